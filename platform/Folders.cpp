@@ -1,0 +1,73 @@
+#include "platform/Folders.h"
+
+#include "platform/FileSystem.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <pwd.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+std::mutex g_mutex;
+CString g_appDirectory;
+
+CString WithSlash(CString s) {
+    if (s.IsEmpty() || s[s.GetLength() - 1] != u'/')
+        s += u'/';
+    return s;
+}
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+        return pw->pw_dir;
+    return "/tmp";
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else the fallback below home.
+CString XdgFolder(const char* variable, const char* fallback) {
+    if (const char* v = std::getenv(variable); v && v[0] == '/')
+        return WithSlash(CString::FromUtf8(v));
+    return WithSlash(CString::FromUtf8(HomeFolder() + "/" + fallback));
+}
+
+} // namespace
+
+CString GetAppDirectory() {
+    std::lock_guard lock(g_mutex);
+    if (g_appDirectory.IsEmpty()) {
+        std::string exe(4096, '\0');
+        const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
+        if (n > 0) {
+            exe.resize(static_cast<std::size_t>(n));
+            const auto slash = exe.rfind('/');
+            if (slash != std::string::npos)
+                g_appDirectory = CString::FromUtf8(exe.substr(0, slash + 1));
+        }
+    }
+    return g_appDirectory;
+}
+
+void SetAppDirectory(const CString& folder) {
+    std::lock_guard lock(g_mutex);
+    g_appDirectory = folder.IsEmpty() ? CString() : WithSlash(folder);
+}
+
+CString GetUserDataDirectory() {
+    const CString folder = XdgFolder("XDG_DATA_HOME", ".local/share") + u"jadewick/";
+    CreateFolders(folder);
+    return folder;
+}
+
+CString GetUserConfigDirectory() {
+    return XdgFolder("XDG_CONFIG_HOME", ".config") + u"jadewick/";
+}
+
+CString GetUserRuntimeDirectory() {
+    if (const char* v = std::getenv("XDG_RUNTIME_DIR"); v && v[0] == '/')
+        return WithSlash(CString::FromUtf8(v));
+    return XdgFolder("XDG_CACHE_HOME", ".cache");
+}

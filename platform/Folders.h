@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/CString.h"
+
+// Where the program's files live. Every folder path ends with "/".
+
+// The folder of the executable (or the one set with SetAppDirectory, --app-dir).
+CString GetAppDirectory();
+void SetAppDirectory(const CString& folder);
+
+// $XDG_DATA_HOME/jadewick/ (fallback ~/.local/share/jadewick/), created on first
+// use: the saved game and the score file live here, and the catalogues walk it
+// after the program folder.
+CString GetUserDataDirectory();
+
+// $XDG_CONFIG_HOME/jadewick/ (fallback ~/.config/jadewick/): the settings store.
+// Not created here; the store creates it when it first writes.
+CString GetUserConfigDirectory();
+
+// $XDG_RUNTIME_DIR (fallback: the user's cache folder) for the instance lock.
+CString GetUserRuntimeDirectory();

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/CString.h"
+#include "platform/Status.h"
+
+#include <cstdint>
+
+// The user's choices. Users read and change the fields directly; Load runs once
+// at start-up and Save when the options screen closes and at exit.
+class CSettings {
+public:
+    std::int32_t orientation = 0;
+    bool sound = true;
+    bool hideClosedTiles = false;
+    bool tileShadows = true;
+    bool statusOnTop = false;
+    CString tilesetPath;
+    CString layoutName;
+    CString languagePath;
+
+    // 0 when the store was read, 1 when it was missing and every field took its default.
+    HRESULT Load();
+    // 0, or E_FAIL when the store could not be written (the old one is then kept).
+    HRESULT Save() const;
+};

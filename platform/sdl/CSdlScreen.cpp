@@ -5,7 +5,11 @@
 #include "platform/Trace.h"
 #include "platform/Utf.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -51,11 +55,33 @@ bool CSdlScreen::InitVideo(CString& reason) {
     // noticeable part of a second on machines without a GPU.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // SDL falls back to drivers that draw nowhere; only a chosen one may.
+    const auto isSet = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    const bool driverChosen = isSet("SDL_VIDEODRIVER");
+    if (!driverChosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+        reason = u"no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         reason = CString::FromUtf8(SDL_GetError());
         return false;
     }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    Trace(u"Info: Video driver: %s\n", driver ? driver : "none");
+    if (!driverChosen && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        reason = u"no display could be opened";
+        return false;
+    }
     return true;
+}
+
+void CSdlScreen::Shutdown() {
+    SDL_Quit();
 }
 
 HRESULT CSdlScreen::Open(const CString& title, std::int32_t width, std::int32_t height) {

@@ -3,9 +3,13 @@
 #include "platform/CMessageQueue.h"
 #include "platform/IScreen.h"
 
-#include <SDL.h>
-
 #include <cstdint>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
+union SDL_Event;
 
 // The device screen in a desktop window: a streaming texture of the physical
 // size, updated by changed rectangles and shown upright at a whole-number zoom
@@ -22,6 +26,7 @@ public:
 
     // Starts SDL's video; false (with SDL's reason) when there is no display.
     static bool InitVideo(CString& reason);
+    static void Shutdown();
 
     HRESULT Open(const CString& title, std::int32_t width, std::int32_t height) override;
     void Show() override;

@@ -93,8 +93,7 @@ int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) 
     } else {
         CString reason;
         if (!backend.init || !backend.init(reason)) {
-            std::fprintf(stderr,
-                         "%s: cannot open a window: %s (no display? use --headless to run without one)\n",
+            std::fprintf(stderr, "%s: cannot open a window: %s; use --headless to run without one\n",
                          program.c_str(), reason.ToUtf8().c_str());
             return EXIT_START_FAILED;
         }

@@ -244,6 +244,7 @@ std::string CUserStore::ToText() const {
     std::u16string text = u"# Jadewick CE settings: Name=dword:<number> or Name=string:\"<text>\"\n";
     for (const Value& v : m_values) {
         text += v.name.View();
+        text += u'=';
         if (v.isString) {
             text += kStringPrefix;
             text += u'"';

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,11 @@ inline CString ScratchPath(const std::string& name) {
     return CString::FromUtf8(std::string(JW_TEST_SCRATCH) + name);
 }
 
+// A plain write: tests that write hundreds of files need no fsync.
 inline void WriteBytes(const CString& path, const std::vector<std::uint8_t>& bytes) {
-    ASSERT_EQ(WriteFileSafely(path, bytes), S_OK);
+    std::ofstream out(path.ToUtf8(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good());
 }
 
 // Remembers every sound the rules ask for.
@@ -118,8 +122,7 @@ inline SavedGame GameWithTiles(const std::vector<SavedGame::Tile>& tiles,
 
 inline HRESULT LoadGame(CBoard& board, const SavedGame& game, const std::string& name = "game.dat") {
     const CString path = ScratchPath(name);
-    if (Failed(WriteFileSafely(path, game.ToBytes())))
-        return E_FAIL;
+    WriteBytes(path, game.ToBytes());
     return board.LoadGameFile(path);
 }
 

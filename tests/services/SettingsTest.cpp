@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 // Points the configuration folder at a scratch folder of its own and the
 // program folder at a fixed path, and restores both afterwards.
 class SettingsTest : public ::testing::Test {
@@ -150,8 +152,7 @@ TEST_F(SettingsTest, SaveThenLoadReproducesEveryField) {
 }
 
 TEST_F(SettingsTest, DamagedStoreCountsAsMissingValues) {
-    WriteStore(
-        std::string("\xFF\xFE\0garbage\nSound=dword:\nTileShadows=string:\"x\nLayout=string:\"ok\"\n", 70));
+    WriteStore("\xFF\xFE\0garbage\nSound=dword:\nTileShadows=string:\"x\nLayout=string:\"ok\"\n"s);
     CSettings settings;
     EXPECT_EQ(settings.Load(), S_OK);
     EXPECT_TRUE(settings.sound);

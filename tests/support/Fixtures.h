@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -113,6 +114,23 @@ inline bool Zip(const std::string& path, const std::vector<Member>& members) {
         args.push_back(m.source);
     }
     return Run(args);
+}
+
+// The pictures of a tile-set package for one folder ("Horizontal" or
+// "Vertical"), drawn at the 192-dpi sizes; kind k is the solid colour 0x0000kk.
+inline std::vector<Member> TilePictures(const std::string& folder) {
+    const bool vertical = folder == "Vertical";
+    const std::string face = vertical ? "48:36:" : "36:48:", body = vertical ? "56:44:" : "44:56:";
+    std::vector<Member> m{{folder + "/tile.png", "png:" + body + "ffffff"},
+                          {folder + "/shadow.png", "png:" + face + "00000080"},
+                          {folder + "/face.png", "png:" + face + "808080"}};
+    for (int k = 1; k <= 42; ++k) {
+        char name[32], colour[8];
+        std::snprintf(name, sizeof name, "%s/%02d.png", folder.c_str(), k);
+        std::snprintf(colour, sizeof colour, "0000%02x", k);
+        m.push_back({name, "png:" + face + colour});
+    }
+    return m;
 }
 
 // Rewrites the uncompressed size that the headers of member name claim.

@@ -19,8 +19,10 @@
 namespace fixtures {
 
 // A fresh folder below the test scratch folder (emptied first), ending in "/".
+// CTest runs each test in its own process, several at once: the process id
+// keeps their folders apart.
 inline std::string Folder(const std::string& name) {
-    const std::string path = std::string(JW_TEST_SCRATCH) + name + "/";
+    const std::string path = std::string(JW_TEST_SCRATCH) + name + "-" + std::to_string(::getpid()) + "/";
     const std::string cmd = "rm -rf '" + path + "' && mkdir -p '" + path + "'";
     if (std::system(cmd.c_str()) != 0)
         return {};

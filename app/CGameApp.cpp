@@ -10,12 +10,7 @@
 
 #include <new>
 
-#if __has_include("ui/CModule.h")
 #include "ui/CModule.h"
-#define JW_HAVE_MODULES 1
-#else
-#define JW_HAVE_MODULES 0
-#endif
 
 CGameApp::CGameApp()
     : m_graphics(m_settings, GetAppDirectory()), m_board(&m_sound, &m_language), m_sound(m_settings) {}
@@ -34,44 +29,37 @@ CGameApp::~CGameApp() {
 }
 
 void CGameApp::DestroyCurrentModule() {
-#if JW_HAVE_MODULES
     if (GetRootControl() == m_module)
         m_root = nullptr;
     delete m_module;
-#endif
     m_module = nullptr;
 }
 
-// Input that no capture or focus control took goes to the current screen.
-#if JW_HAVE_MODULES
-#define JW_FORWARD(call)                                                                                     \
-    do {                                                                                                     \
-        if (!m_module)                                                                                       \
-            return S_OK;                                                                                     \
-        const HRESULT hr = m_module->call;                                                                   \
-        return Failed(hr) ? hr : S_OK;                                                                       \
-    } while (0)
-#else
-#define JW_FORWARD(call) return S_OK
-#endif
+// Input that no capture or focus control took goes to the current screen;
+// only its failures come back.
+namespace {
+HRESULT Forwarded(HRESULT hr) {
+    return Failed(hr) ? hr : S_OK;
+}
+} // namespace
 
-HRESULT CGameApp::OnLButtonDown([[maybe_unused]] std::int32_t x, [[maybe_unused]] std::int32_t y) {
-    JW_FORWARD(OnLButtonDown(x, y));
+HRESULT CGameApp::OnLButtonDown(std::int32_t x, std::int32_t y) {
+    return m_module ? Forwarded(m_module->OnLButtonDown(x, y)) : S_OK;
 }
-HRESULT CGameApp::OnLButtonUp([[maybe_unused]] std::int32_t x, [[maybe_unused]] std::int32_t y) {
-    JW_FORWARD(OnLButtonUp(x, y));
+HRESULT CGameApp::OnLButtonUp(std::int32_t x, std::int32_t y) {
+    return m_module ? Forwarded(m_module->OnLButtonUp(x, y)) : S_OK;
 }
-HRESULT CGameApp::OnLButtonDblClk([[maybe_unused]] std::int32_t x, [[maybe_unused]] std::int32_t y) {
-    JW_FORWARD(OnLButtonDblClk(x, y));
+HRESULT CGameApp::OnLButtonDblClk(std::int32_t x, std::int32_t y) {
+    return m_module ? Forwarded(m_module->OnLButtonDblClk(x, y)) : S_OK;
 }
-HRESULT CGameApp::OnMouseMove([[maybe_unused]] std::int32_t x, [[maybe_unused]] std::int32_t y) {
-    JW_FORWARD(OnMouseMove(x, y));
+HRESULT CGameApp::OnMouseMove(std::int32_t x, std::int32_t y) {
+    return m_module ? Forwarded(m_module->OnMouseMove(x, y)) : S_OK;
 }
-HRESULT CGameApp::OnChar([[maybe_unused]] std::uint32_t character) {
-    JW_FORWARD(OnChar(character));
+HRESULT CGameApp::OnChar(std::uint32_t character) {
+    return m_module ? Forwarded(m_module->OnChar(character)) : S_OK;
 }
-HRESULT CGameApp::OnKey([[maybe_unused]] std::uint32_t keyCode) {
-    JW_FORWARD(OnKey(keyCode));
+HRESULT CGameApp::OnKey(std::uint32_t keyCode) {
+    return m_module ? Forwarded(m_module->OnKey(keyCode)) : S_OK;
 }
 
 HRESULT CGameApp::CheckMemory() {
@@ -149,13 +137,11 @@ HRESULT CGameApp::OnSize(std::int32_t width, std::int32_t height, std::int32_t r
     hr = m_graphics.SetPortrait(height > width);
     if (Failed(hr))
         return hr;
-#if JW_HAVE_MODULES
     if (m_module) {
         hr = m_module->SetRect(0, 0, width, height);
         if (Failed(hr))
             return hr;
     }
-#endif
     return S_OK;
 }
 
@@ -280,10 +266,8 @@ HRESULT CGameApp::OnCommand(CCommand* command) {
     case CMD_START_LOADING:
         return StartLoading();
     default:
-#if JW_HAVE_MODULES
         if (m_module)
             return m_module->OnCommand(command);
-#endif
         return S_OK;
     }
 }
@@ -318,8 +302,7 @@ HRESULT CGameApp::StartNewGameFromSettings() {
     return SwitchModule(MODULE_GAME);
 }
 
-HRESULT CGameApp::CreateModule([[maybe_unused]] std::uint32_t id) {
-#if JW_HAVE_MODULES
+HRESULT CGameApp::CreateModule(std::uint32_t id) {
     const ModuleFactory factory = FindModuleFactory(id);
     if (!factory)
         return E_NOTIMPL;
@@ -338,13 +321,9 @@ HRESULT CGameApp::CreateModule([[maybe_unused]] std::uint32_t id) {
     }
     m_module = module;
     return SetRootControl(module);
-#else
-    return E_NOTIMPL;
-#endif
 }
 
 HRESULT CGameApp::SwitchModule(std::uint32_t id) {
-#if JW_HAVE_MODULES
     if (m_module) {
         // A module that cannot be closed stays on screen.
         HRESULT hr = m_module->OnDestroy();
@@ -354,7 +333,6 @@ HRESULT CGameApp::SwitchModule(std::uint32_t id) {
         delete m_module;
         m_module = nullptr;
     }
-#endif
     HRESULT hr = CreateModule(id);
     if (Succeeded(hr)) {
         m_graphics.ReleaseUnused();

@@ -29,3 +29,14 @@ bool CImage::HasAlpha() const {
         return false;
     return m_pixels && m_pixels->HasAlpha();
 }
+
+void CImage::TakeContents(CImage& other) {
+    if (&other == this)
+        return;
+    m_pixels = std::move(other.m_pixels);
+    m_compressed = std::move(other.m_compressed);
+    state = other.state;
+    width = other.width;
+    height = other.height;
+    other.state = IMAGE_NONE;
+}

@@ -38,6 +38,10 @@ public:
     CMemoryStream* Compressed() { return m_compressed.get(); }
     // Hands the compressed data to the picture (states 3 and 4).
     void SetCompressed(std::unique_ptr<CMemoryStream> stream) { m_compressed = std::move(stream); }
+    // Moves other's state, size, pixels and compressed data into this picture
+    // (other is left not loaded). Use counts stay with their pictures, so holders
+    // of this picture see the new contents.
+    void TakeContents(CImage& other);
     // Replaces the pixel buffer (Resize); state and size are the caller's.
     void SetPixels(std::unique_ptr<CPixelBuffer> pixels) { m_pixels = std::move(pixels); }
 

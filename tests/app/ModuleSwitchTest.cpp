@@ -114,8 +114,10 @@ protected:
 TEST_F(ModuleSwitchTest, SwitchReplacesTheScreenAndPostingTheMenuTwiceMakesItTwice) {
     Command(CMD_MAIN_MENU);
     Command(CMD_MAIN_MENU);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"destroy 1", "delete 1", "create 3", "size 3 240x320",
-                                               "destroy 3", "delete 3", "create 3", "size 3 240x320"}));
+    // Created with an empty rectangle, then given the whole screen.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"destroy 1", "delete 1", "create 3", "size 3 0x0",
+                                               "size 3 240x320", "destroy 3", "delete 3", "create 3",
+                                               "size 3 0x0", "size 3 240x320"}));
     EXPECT_EQ(CurrentId(), MODULE_MENU);
     EXPECT_EQ(app->GetRootControl(), app->GetCurrentModule());
     EXPECT_TRUE(app->GetCurrentModule()->GetFlags() & CControl::FLAG_VISIBLE);

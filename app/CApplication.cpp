@@ -168,6 +168,17 @@ HRESULT CApplication::CreateMainWindow(const StartParams& params, IScreen* scree
     return OnCreate();
 }
 
+void CApplication::DetachScreen() {
+    if (m_mainWindow.load() != NO_WINDOW && m_screen)
+        m_screen->Close();
+    m_mainWindow = NO_WINDOW;
+    CMessageQueue::Instance().SetEventPump(nullptr);
+    CMessageQueue::Instance().KillWindowTimers(MAIN_WINDOW);
+    DrainQueue();
+    m_display.reset();
+    m_screen = nullptr;
+}
+
 void CApplication::FullScreenProcedure() {
     // The window shows the whole device screen; only a change of size is news.
     const DeviceProfile& device = GetDeviceProfile();

@@ -65,6 +65,8 @@ public:
     HRESULT CreateMainWindow(const StartParams& params, IScreen* screen);
     // The message loop; returns when WM_QUIT arrives.
     HRESULT Run();
+    // Lets go of the backend before it is destroyed: the window closes and the display goes.
+    void DetachScreen();
 
     HRESULT RequestRedraw(bool force = false);
     HRESULT SetRootControl(CControl* control);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gfx/CSurface.h"
 #include "platform/IScreen.h"
 #include "platform/Messages.h"
 #include "platform/Rect.h"
@@ -7,8 +8,6 @@
 
 #include <cstdint>
 #include <vector>
-
-class CSurface;
 
 // What the display needs of the application: to hear of a new logical size,
 // and to have the control tree composed into its back buffer.
@@ -64,13 +63,14 @@ public:
     OutputImage GetOutputImage() const;
     const std::vector<Rect>& GetDirtyRects() const { return m_dirty; }
     const std::vector<Rect>& GetPresentRects() const { return m_present; }
+    CSurface& GetBackBuffer() { return m_backBuffer; }
 
     static std::int32_t BytesPerPixel(std::int32_t format);
     static std::int32_t FormatForDepth(std::int32_t bitsPerPixel, std::int32_t current);
 
 private:
     void MergeDirtyRects();
-    void Convert(const Rect& logical, const Rect& physical);
+    void Convert(const Rect& physical);
 
     IScreen* m_screen;
     IDisplayOwner* m_owner;
@@ -81,6 +81,7 @@ private:
     std::int32_t m_physicalWidth = 0;
     std::int32_t m_physicalHeight = 0;
     Rect m_logicalRect;
+    CSurface m_backBuffer;
     std::int32_t m_outputFormat = FORMAT_NONE;
     std::vector<std::uint8_t> m_output;
     std::int32_t m_outputPitch = 0;

@@ -126,16 +126,28 @@ std::uint32_t CHeadlessScreen::GetPixel(std::int32_t x, std::int32_t y) const {
 }
 
 HRESULT CHeadlessScreen::WritePng(const CString& path) const {
-    if (m_width <= 0 || m_height <= 0)
+    const OutputImage image{m_pixels.empty() ? nullptr : m_pixels.data(), m_width, m_height, m_pitch,
+                            m_format};
+    return WriteOutputImagePng(image, path);
+}
+
+HRESULT WriteOutputImagePng(const OutputImage& image, const CString& path) {
+    const std::int32_t w = image.width, h = image.height;
+    const std::int32_t bytes = FormatBytes(image.format);
+    if (w <= 0 || h <= 0)
         return E_FAIL;
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(m_width) * m_height * 3);
-    for (std::int32_t y = 0; y < m_height; ++y) {
-        for (std::int32_t x = 0; x < m_width; ++x) {
-            const std::uint32_t c = GetPixel(x, y);
-            std::uint8_t* out = &rgb[(static_cast<std::size_t>(y) * m_width + x) * 3];
-            out[0] = static_cast<std::uint8_t>(c >> 16);
-            out[1] = static_cast<std::uint8_t>(c >> 8);
-            out[2] = static_cast<std::uint8_t>(c);
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3, 0);
+    if (image.bits && bytes > 0) {
+        for (std::int32_t y = 0; y < h; ++y) {
+            for (std::int32_t x = 0; x < w; ++x) {
+                const std::uint32_t c =
+                    OutputPixelToRgb(image.format, image.bits + static_cast<std::size_t>(y) * image.pitch +
+                                                       static_cast<std::size_t>(x) * bytes);
+                std::uint8_t* out = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+                out[0] = static_cast<std::uint8_t>(c >> 16);
+                out[1] = static_cast<std::uint8_t>(c >> 8);
+                out[2] = static_cast<std::uint8_t>(c);
+            }
         }
     }
 
@@ -148,18 +160,17 @@ HRESULT CHeadlessScreen::WritePng(const CString& path) const {
         png_destroy_write_struct(&png, nullptr);
         return E_FAIL;
     }
-    std::vector<png_bytep> rows(static_cast<std::size_t>(m_height));
-    for (std::int32_t y = 0; y < m_height; ++y)
-        rows[static_cast<std::size_t>(y)] = &rgb[static_cast<std::size_t>(y) * m_width * 3];
+    std::vector<png_bytep> rows(static_cast<std::size_t>(h));
+    for (std::int32_t y = 0; y < h; ++y)
+        rows[static_cast<std::size_t>(y)] = &rgb[static_cast<std::size_t>(y) * w * 3];
     // libpng reports errors by jumping back here.
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         return E_FAIL;
     }
     png_set_write_fn(png, &file, AppendToVector, FlushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(m_width), static_cast<png_uint_32>(m_height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);

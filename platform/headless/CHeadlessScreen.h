@@ -46,5 +46,8 @@ private:
     std::vector<Rect> m_copied;
 };
 
+// Writes an output image as an RGB PNG file; E_FAIL when it cannot (the old file stays).
+HRESULT WriteOutputImagePng(const OutputImage& image, const CString& path);
+
 // The colour of one output-image pixel as 0xRRGGBB (black for formats without colour).
 std::uint32_t OutputPixelToRgb(std::int32_t format, const std::uint8_t* pixel);

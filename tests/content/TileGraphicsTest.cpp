@@ -59,7 +59,8 @@ TEST_F(TileGraphicsTest, SizesAndMetricsFollowTheDpi) {
 TEST_F(TileGraphicsTest, PicturesKeepTheirColoursAndAlpha) {
     CTileGraphics tiles;
     ASSERT_EQ(tiles.Load(Package("both.jwt"), false, 96, 96), S_OK);
-    EXPECT_EQ(tiles.KindPicture(33)->Pixels()->Pixels()[0], 33 >> 3) << "kind 33 is blue 33, packed to 5 bits";
+    EXPECT_EQ(tiles.KindPicture(33)->Pixels()->Pixels()[0], 33 >> 3)
+        << "kind 33 is blue 33, packed to 5 bits";
     EXPECT_EQ(tiles.KindPicture(40)->Pixels()->Pixels()[17], 40 >> 3);
     ASSERT_TRUE(tiles.ShadowPicture()->HasAlpha());
     EXPECT_EQ(tiles.ShadowPicture()->Pixels()->Alpha()[5], 0x80);

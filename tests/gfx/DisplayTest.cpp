@@ -169,4 +169,91 @@ TEST_F(DisplayTest, PaintPresentsTheGivenRectangleAgain) {
     EXPECT_TRUE(display.GetPresentRects().empty());
 }
 
+std::uint32_t ReadOutput(const OutputImage& image, int x, int y) {
+    const std::uint8_t* p = image.bits + y * image.pitch + x * CDisplay::BytesPerPixel(image.format);
+    std::uint32_t v = 0;
+    for (int i = CDisplay::BytesPerPixel(image.format) - 1; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+TEST_F(DisplayTest, OutputFormatsWriteKnownPixels) {
+    struct Case {
+        int depth;
+        std::uint16_t pixel;
+        std::uint32_t written;
+    } cases[] = {
+        {16, 0x7C00, 0x7C00},     {16, 0x1234, 0x1234},     {24, 0x7C00, 0xF80000},
+        {24, 0x03E0, 0x00F800},   {24, 0x001F, 0x0000F8},   {24, 0x7FFF, 0xF8F8F8},
+        {32, 0x7C00, 0x00F80000}, {32, 0x03E0, 0x0000F800}, {32, 0x001F, 0x000000F8},
+        {32, 0x4210, 0x00808080},
+    };
+    for (const Case& c : cases) {
+        UseDevice(0, c.depth);
+        CDisplay display(&screen, &owner);
+        ASSERT_EQ(display.SetGeometry(240, 320, 0), S_OK);
+        std::uint16_t* px = display.GetBackBuffer().Buffer().Pixels();
+        px[5 * 240 + 3] = c.pixel;
+        display.AddDirtyRect({0, 0, 240, 320});
+        ASSERT_EQ(display.Flush(), S_OK);
+        EXPECT_EQ(ReadOutput(display.GetOutputImage(), 3, 5), c.written) << c.depth << " " << c.pixel;
+        EXPECT_EQ(ReadOutput(display.GetOutputImage(), 4, 5), 0u);
+    }
+}
+
+// A pattern with one value per logical pixel comes out exactly where the
+// rotation table puts it, for a part of the screen as for the whole of it.
+TEST_F(DisplayTest, ConversionRotatesEachPixelToItsPhysicalPlace) {
+    for (int r : {0, 90, 270}) {
+        for (int s : {0, 90}) {
+            UseDevice(s, 16);
+            CDisplay display(&screen, &owner);
+            ASSERT_EQ(display.SetGeometry(240, 320, r), S_OK);
+            const int e = display.GetEffectiveRotation();
+            Rect logical;
+            display.GetLogicalRect(logical);
+            const int lw = logical.right, lh = logical.bottom;
+            std::uint16_t* px = display.GetBackBuffer().Buffer().Pixels();
+            for (int y = 0; y < lh; ++y)
+                for (int x = 0; x < lw; ++x)
+                    px[y * lw + x] = static_cast<std::uint16_t>((x * 131 + y * 7) & 0x7FFF);
+            const Rect part{17, 9, 61, 40};
+            display.AddDirtyRect(part);
+            ASSERT_EQ(display.Flush(), S_OK);
+            const OutputImage out = display.GetOutputImage();
+            ASSERT_EQ(display.GetPresentRects().size(), 1u);
+            EXPECT_EQ(display.GetPresentRects()[0], LogicalToPhysical(e, lw, lh, part));
+            int wrong = 0, outside = 0;
+            for (int y = 0; y < lh; ++y) {
+                for (int x = 0; x < lw; ++x) {
+                    const Point p = LogicalToPhysical(e, lw, lh, Point{x, y});
+                    const std::uint32_t v = ReadOutput(out, p.x, p.y);
+                    if (part.Contains(x, y))
+                        wrong += v != px[y * lw + x];
+                    else
+                        outside += v != 0;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << "e=" << e;
+            EXPECT_EQ(outside, 0) << "e=" << e;
+        }
+    }
+}
+
+TEST_F(DisplayTest, FlushComposesEachMergedRectangleOnceAndNothingWhenClean) {
+    UseDevice(0);
+    CDisplay display(&screen, &owner);
+    ASSERT_EQ(display.SetGeometry(240, 320, 0), S_OK);
+    display.AddDirtyRect({0, 0, 20, 20});
+    display.AddDirtyRect({10, 10, 30, 30});
+    display.AddDirtyRect({100, 100, 110, 110});
+    display.Flush();
+    EXPECT_EQ(owner.composed, (std::vector<Rect>{{0, 0, 30, 30}, {100, 100, 110, 110}}));
+    owner.composed.clear();
+    display.Present();
+    display.Flush();
+    EXPECT_TRUE(owner.composed.empty());
+    EXPECT_TRUE(display.GetPresentRects().empty());
+}
+
 } // namespace

@@ -56,8 +56,8 @@ def png_bytes(w, h, colour_type, bit_depth, raw, interlace=False, bkgd=None, cla
     return out
 
 
-def solid_png(spec):
-    w, h, colour = spec.split(":")
+def solid_png(description):
+    w, h, colour = description.split(":")
     w, h = int(w), int(h)
     pixel = bytes.fromhex(colour)
     return png_bytes(w, h, 6 if len(pixel) == 4 else 2, 8, pixel * (w * h))

@@ -7,12 +7,7 @@
 
 #include <new>
 
-#if __has_include("ui/CControl.h")
 #include "ui/CControl.h"
-#define JW_HAVE_CONTROLS 1
-#else
-#define JW_HAVE_CONTROLS 0
-#endif
 
 namespace {
 
@@ -97,13 +92,11 @@ HRESULT CApplication::OnSize(std::int32_t, std::int32_t, std::int32_t) {
 }
 
 HRESULT CApplication::DrawDirtyControls() {
-#if JW_HAVE_CONTROLS
     if (m_root) {
         const HRESULT hr = m_root->DrawDirty();
         if (Failed(hr))
             return hr;
     }
-#endif
     return S_OK;
 }
 
@@ -125,12 +118,9 @@ HRESULT CApplication::OnDisplaySize(std::int32_t width, std::int32_t height, std
     return OnSize(width, height, requestedRotation);
 }
 
-void CApplication::ComposeDisplayArea([[maybe_unused]] CSurface& backBuffer,
-                                      [[maybe_unused]] const Rect& area) {
-#if JW_HAVE_CONTROLS
+void CApplication::ComposeDisplayArea(CSurface& backBuffer, const Rect& area) {
     if (m_root)
         m_root->ComposeTo(backBuffer, area);
-#endif
 }
 
 HRESULT CApplication::CreateMainWindow(const StartParams& params, IScreen* screen) {
@@ -313,12 +303,10 @@ std::intptr_t CApplication::WindowProc(std::uint32_t message, std::uintptr_t wPa
         return 0;
     case WM_CHAR: {
         const std::uint32_t ch = static_cast<std::uint32_t>(wParam & 0xFFFFu);
-#if JW_HAVE_CONTROLS
         if (m_focus) {
             m_focus->OnChar(ch);
             return 0;
         }
-#endif
         OnChar(ch);
         return 0;
     }
@@ -331,42 +319,34 @@ std::intptr_t CApplication::WindowProc(std::uint32_t message, std::uintptr_t wPa
         return 0;
     case WM_MOUSEMOVE:
         MapPoint(lParam, x, y);
-#if JW_HAVE_CONTROLS
         if (m_capture) {
             m_capture->OnMouseMove(x, y);
             return 0;
         }
-#endif
         OnMouseMove(x, y);
         return 0;
     case WM_LBUTTONDOWN:
         MapPoint(lParam, x, y);
-#if JW_HAVE_CONTROLS
         if (m_capture) {
             m_capture->OnLButtonDown(x, y);
             return 0;
         }
-#endif
         OnLButtonDown(x, y);
         return 0;
     case WM_LBUTTONUP:
         MapPoint(lParam, x, y);
-#if JW_HAVE_CONTROLS
         if (m_capture) {
             m_capture->OnLButtonUp(x, y);
             return 0;
         }
-#endif
         OnLButtonUp(x, y);
         return 0;
     case WM_LBUTTONDBLCLK:
         MapPoint(lParam, x, y);
-#if JW_HAVE_CONTROLS
         if (m_capture) {
             m_capture->OnLButtonDblClk(x, y);
             return 0;
         }
-#endif
         OnLButtonDblClk(x, y);
         return 0;
     case WM_PRESENT_FRAME:
@@ -456,15 +436,11 @@ HRESULT CApplication::CloseMainWindow() {
 HRESULT CApplication::SetFocusControl(CControl* control) {
     CControl* old = m_focus;
     m_focus = nullptr;
-#if JW_HAVE_CONTROLS
     if (old) {
         const HRESULT hr = old->OnKillFocus();
         if (Failed(hr))
             return hr;
     }
-#else
-    (void)old;
-#endif
     m_focus = control;
     return S_OK;
 }
@@ -477,15 +453,11 @@ HRESULT CApplication::SetModalControl(CControl* control) {
 HRESULT CApplication::KillFocusControl() {
     CControl* old = m_focus;
     m_focus = nullptr;
-#if JW_HAVE_CONTROLS
     if (old) {
         const HRESULT hr = old->OnKillFocus();
         if (Failed(hr))
             return hr;
     }
-#else
-    (void)old;
-#endif
     return S_FALSE;
 }
 
@@ -493,14 +465,10 @@ HRESULT CApplication::ClearModalControl() {
     CControl* old = m_focus;
     m_capture = nullptr;
     m_focus = nullptr;
-#if JW_HAVE_CONTROLS
     if (old) {
         const HRESULT hr = old->OnKillFocus();
         if (Failed(hr))
             return hr;
     }
-#else
-    (void)old;
-#endif
     return S_OK;
 }

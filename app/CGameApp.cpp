@@ -1,6 +1,7 @@
 #include "app/CGameApp.h"
 
 #include "app/ModuleFactory.h"
+#include "content/LayoutFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Memory.h"
@@ -9,14 +10,18 @@
 
 #include <new>
 
-#if __has_include("ui/CModule.h")
 #include "ui/CModule.h"
-#define JW_HAVE_MODULES 1
-#else
-#define JW_HAVE_MODULES 0
-#endif
 
-CGameApp::CGameApp() = default;
+CGameApp::CGameApp()
+    : m_graphics(m_settings, GetAppDirectory()), m_board(&m_sound, &m_language), m_sound(m_settings) {}
+
+CString CGameApp::GetGameFilePath() {
+    return GetUserDataDirectory() + u"jwcestat.dat";
+}
+
+CString CGameApp::GetScoreFilePath() {
+    return GetUserDataDirectory() + u"jwcescores.dat";
+}
 
 CGameApp::~CGameApp() {
     WaitForLoading();
@@ -24,44 +29,37 @@ CGameApp::~CGameApp() {
 }
 
 void CGameApp::DestroyCurrentModule() {
-#if JW_HAVE_MODULES
     if (GetRootControl() == m_module)
         m_root = nullptr;
     delete m_module;
-#endif
     m_module = nullptr;
 }
 
-// Input that no capture or focus control took goes to the current screen.
-#if JW_HAVE_MODULES
-#define JW_FORWARD(call)                                                                                     \
-    do {                                                                                                     \
-        if (!m_module)                                                                                       \
-            return S_OK;                                                                                     \
-        const HRESULT hr = m_module->call;                                                                   \
-        return Failed(hr) ? hr : S_OK;                                                                       \
-    } while (0)
-#else
-#define JW_FORWARD(call) return S_OK
-#endif
+// Input that no capture or focus control took goes to the current screen;
+// only its failures come back.
+namespace {
+HRESULT Forwarded(HRESULT hr) {
+    return Failed(hr) ? hr : S_OK;
+}
+} // namespace
 
-HRESULT CGameApp::OnLButtonDown([[maybe_unused]] std::int32_t x, [[maybe_unused]] std::int32_t y) {
-    JW_FORWARD(OnLButtonDown(x, y));
+HRESULT CGameApp::OnLButtonDown(std::int32_t x, std::int32_t y) {
+    return m_module ? Forwarded(m_module->OnLButtonDown(x, y)) : S_OK;
 }
-HRESULT CGameApp::OnLButtonUp([[maybe_unused]] std::int32_t x, [[maybe_unused]] std::int32_t y) {
-    JW_FORWARD(OnLButtonUp(x, y));
+HRESULT CGameApp::OnLButtonUp(std::int32_t x, std::int32_t y) {
+    return m_module ? Forwarded(m_module->OnLButtonUp(x, y)) : S_OK;
 }
-HRESULT CGameApp::OnLButtonDblClk([[maybe_unused]] std::int32_t x, [[maybe_unused]] std::int32_t y) {
-    JW_FORWARD(OnLButtonDblClk(x, y));
+HRESULT CGameApp::OnLButtonDblClk(std::int32_t x, std::int32_t y) {
+    return m_module ? Forwarded(m_module->OnLButtonDblClk(x, y)) : S_OK;
 }
-HRESULT CGameApp::OnMouseMove([[maybe_unused]] std::int32_t x, [[maybe_unused]] std::int32_t y) {
-    JW_FORWARD(OnMouseMove(x, y));
+HRESULT CGameApp::OnMouseMove(std::int32_t x, std::int32_t y) {
+    return m_module ? Forwarded(m_module->OnMouseMove(x, y)) : S_OK;
 }
-HRESULT CGameApp::OnChar([[maybe_unused]] std::uint32_t character) {
-    JW_FORWARD(OnChar(character));
+HRESULT CGameApp::OnChar(std::uint32_t character) {
+    return m_module ? Forwarded(m_module->OnChar(character)) : S_OK;
 }
-HRESULT CGameApp::OnKey([[maybe_unused]] std::uint32_t keyCode) {
-    JW_FORWARD(OnKey(keyCode));
+HRESULT CGameApp::OnKey(std::uint32_t keyCode) {
+    return m_module ? Forwarded(m_module->OnKey(keyCode)) : S_OK;
 }
 
 HRESULT CGameApp::CheckMemory() {
@@ -94,6 +92,12 @@ HRESULT CGameApp::OnCreate() {
     if (Failed(hr))
         return hr;
 
+    m_settings.Load();
+    hr = m_graphics.BuildTable();
+    if (Failed(hr))
+        return hr;
+    m_graphics.SetDpi(GetScreenDpiX(), GetScreenDpiY());
+
     const CString folder = GetAppDirectory();
     m_graphicsScale = 1;
     if (GetScreenDpiX() < HI_RES_DPI) {
@@ -105,7 +109,11 @@ HRESULT CGameApp::OnCreate() {
         m_graphicsArchive = folder + u"graph.dat";
         m_graphicsScale = 2;
     }
-    return S_OK;
+    m_graphics.SetScale(static_cast<std::uint32_t>(m_graphicsScale));
+    hr = m_graphics.SetArchive(m_graphicsArchive);
+    if (Failed(hr))
+        return hr;
+    return m_sound.Init(folder);
 }
 
 HRESULT CGameApp::OnStart() {
@@ -126,13 +134,14 @@ HRESULT CGameApp::OnSize(std::int32_t width, std::int32_t height, std::int32_t r
     HRESULT hr = CApplication::OnSize(width, height, requestedRotation);
     if (Failed(hr))
         return hr;
-#if JW_HAVE_MODULES
+    hr = m_graphics.SetPortrait(height > width);
+    if (Failed(hr))
+        return hr;
     if (m_module) {
         hr = m_module->SetRect(0, 0, width, height);
         if (Failed(hr))
             return hr;
     }
-#endif
     return S_OK;
 }
 
@@ -142,6 +151,8 @@ HRESULT CGameApp::StartLoading() {
         std::uint32_t code = CMD_MAIN_MENU;
         if (Failed(hr))
             code = CMD_LOAD_FAILED;
+        else if (!m_graphics.IsTileSetLoaded())
+            code = CMD_OPTIONS; // where another tile set can be chosen
         hr = PostCommand(code);
         return Failed(hr) ? static_cast<std::uint32_t>(hr) : 0;
     });
@@ -153,10 +164,24 @@ void CGameApp::WaitForLoading() {
 
 HRESULT CGameApp::LoadData() {
     Trace(u"Info: Loading started...\r\n");
+    HRESULT hr = m_language.RegisterVariables();
+    if (Failed(hr))
+        return hr;
+    m_language.LoadLanguageFile(m_settings.languagePath);
+
+    if (Failed(m_board.LoadGameFile(GetGameFilePath())))
+        m_board.ResetGameState();
     m_boardLoaded = true;
     Trace(u"Info: Game state set\n");
+
+    if (Failed(m_board.Scores().LoadScores(GetScoreFilePath())))
+        m_board.Scores().ClearScores();
     m_scoresLoaded = true;
     Trace(u"Info: Scores set\n");
+
+    m_graphics.LoadAll();
+    for (std::uint32_t id : {PIC_GAME_MENU, PIC_GAME_UNDO, PIC_BUTTON_SMALL})
+        m_graphics.Preload(id);
     Trace(u"Info: Graphics loaded\n");
     Trace(u"Info: Layout files collected\n");
     Trace(u"Info: Tile set files collected\n");
@@ -170,7 +195,23 @@ HRESULT CGameApp::SaveAll() {
         if (Failed(hr) && Succeeded(first))
             first = hr;
     };
-    keep(S_OK);
+    // Every write runs: settings that cannot be stored must not cost the games just played.
+    const HRESULT settings = m_settings.Save();
+    keep(settings);
+    HRESULT data = S_OK;
+    // What was never loaded is not written over the stored files.
+    if (m_boardLoaded) {
+        const HRESULT hr = m_board.SaveGameFile(GetGameFilePath());
+        keep(hr);
+        data = Failed(hr) ? hr : data;
+    }
+    if (m_scoresLoaded) {
+        const HRESULT hr = m_board.Scores().SaveScores(GetScoreFilePath());
+        keep(hr);
+        data = Failed(data) ? data : hr;
+    }
+    m_onlySettingsFailed = Failed(settings) && Succeeded(data);
+    SetRootControl(nullptr);
     DestroyCurrentModule();
     return first;
 }
@@ -179,8 +220,10 @@ HRESULT CGameApp::OnExit() {
     // The loading thread fills what the exit path writes.
     WaitForLoading();
     const HRESULT hr = SaveAll();
-    if (Failed(hr))
+    if (Failed(hr) && !m_onlySettingsFailed)
         return hr;
+    if (Failed(hr))
+        Trace(u"Warning: CGameApp::OnExit: the settings could not be written\n");
     return m_fatalStatus;
 }
 
@@ -223,20 +266,43 @@ HRESULT CGameApp::OnCommand(CCommand* command) {
     case CMD_START_LOADING:
         return StartLoading();
     default:
-#if JW_HAVE_MODULES
         if (m_module)
             return m_module->OnCommand(command);
-#endif
         return S_OK;
     }
 }
 
 HRESULT CGameApp::StartNewGameFromSettings() {
+    // The layout is loaded on the side and replaces the board's only once a
+    // game could be dealt on it: a file that loads but cannot be dealt leaves
+    // the game in progress as it was.
+    CLayout layout;
+    CString id = m_settings.layoutName;
+    HRESULT hr = E_FAIL;
+    if (id != kBuiltInLayoutId && FileExists(id))
+        hr = LoadLayoutFile(layout, id);
+    if (Failed(hr) && id != kBuiltInLayoutId && FileExists(id))
+        return hr;
+    if (Failed(hr)) {
+        id = kBuiltInLayoutId;
+        hr = LoadBuiltInLayout(layout, &m_language);
+        if (Failed(hr))
+            return hr;
+    }
+    CLayout previous = m_board.Layout();
+    const CString previousId = m_board.LayoutId();
+    m_board.Layout() = std::move(layout);
+    m_board.SetLayoutId(id);
+    hr = m_board.StartNewGame();
+    if (Failed(hr)) {
+        m_board.Layout() = std::move(previous);
+        m_board.SetLayoutId(previousId);
+        return hr;
+    }
     return SwitchModule(MODULE_GAME);
 }
 
-HRESULT CGameApp::CreateModule([[maybe_unused]] std::uint32_t id) {
-#if JW_HAVE_MODULES
+HRESULT CGameApp::CreateModule(std::uint32_t id) {
     const ModuleFactory factory = FindModuleFactory(id);
     if (!factory)
         return E_NOTIMPL;
@@ -255,13 +321,9 @@ HRESULT CGameApp::CreateModule([[maybe_unused]] std::uint32_t id) {
     }
     m_module = module;
     return SetRootControl(module);
-#else
-    return E_NOTIMPL;
-#endif
 }
 
 HRESULT CGameApp::SwitchModule(std::uint32_t id) {
-#if JW_HAVE_MODULES
     if (m_module) {
         // A module that cannot be closed stays on screen.
         HRESULT hr = m_module->OnDestroy();
@@ -271,10 +333,11 @@ HRESULT CGameApp::SwitchModule(std::uint32_t id) {
         delete m_module;
         m_module = nullptr;
     }
-#endif
     HRESULT hr = CreateModule(id);
-    if (Succeeded(hr))
+    if (Succeeded(hr)) {
+        m_graphics.ReleaseUnused();
         return hr;
+    }
     Trace(u"Error: CGameApp::SwitchModule: module %d failed (0x%08X)\n", id, static_cast<std::uint32_t>(hr));
     // Never leave the program without a screen: the menu, or an orderly end.
     if (id != MODULE_MENU && Succeeded(CreateModule(MODULE_MENU)))

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "app/CApplication.h"
+#include "game/CBoard.h"
+#include "gfx/CGraphics.h"
 #include "platform/CThread.h"
+#include "services/CLanguageManager.h"
 #include "services/CSettings.h"
+#include "services/CSoundManager.h"
 
 #include <atomic>
 #include <cstdint>
@@ -46,6 +50,13 @@ public:
     void WaitForLoading();
 
     CSettings& GetSettings() { return m_settings; }
+    CGraphics& GetGraphics() { return m_graphics; }
+    CBoard& GetBoard() { return m_board; }
+    CLanguageManager& GetLanguage() { return m_language; }
+    CSoundManager& GetSound() { return m_sound; }
+    // Where the saved game and the score table are read and written.
+    static CString GetGameFilePath();
+    static CString GetScoreFilePath();
     CModule* GetCurrentModule() const { return m_module; }
     // The picture archive chosen by OnCreate and the enlargement it needs.
     const CString& GetGraphicsArchive() const { return m_graphicsArchive; }
@@ -59,10 +70,16 @@ private:
     void DestroyCurrentModule();
 
     CSettings m_settings;
+    CGraphics m_graphics;
+    CBoard m_board;
+    CLanguageManager m_language;
+    CSoundManager m_sound;
     CModule* m_module = nullptr;
     CThread m_loader;
     std::atomic<bool> m_boardLoaded{false};
     std::atomic<bool> m_scoresLoaded{false};
+    // Set when only the settings could not be written at exit.
+    bool m_onlySettingsFailed = false;
     CString m_graphicsArchive;
     std::int32_t m_graphicsScale = 1;
     HRESULT m_fatalStatus = S_OK;

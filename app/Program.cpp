@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/CGameApp.h"
+#include "game/CRandom.h"
 #include "platform/CInstanceLock.h"
 #include "platform/CMessageQueue.h"
 #include "platform/COptions.h"
@@ -9,6 +10,7 @@
 #include "platform/Trace.h"
 #include "platform/headless/CHeadlessScreen.h"
 #include "platform/headless/CScriptDriver.h"
+#include "platform/headless/WaveRecorder.h"
 
 #include <cstdio>
 #include <sys/utsname.h>
@@ -86,10 +88,14 @@ int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) 
         return EXIT_USAGE;
     }
 
+    if (options.seed)
+        SeedRandomGenerator(*options.seed);
+
     std::unique_ptr<IScreen> screen;
     if (options.headless) {
         UseVirtualClock(true);
         screen = std::make_unique<CHeadlessScreen>();
+        InstallWavePlayer(&wave_recorder::Player());
     } else {
         CString reason;
         if (!backend.init || !backend.init(reason)) {
@@ -98,6 +104,7 @@ int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) 
             return EXIT_START_FAILED;
         }
         SetMessageBoxHandler(backend.messageBox);
+        InstallWavePlayer(backend.wavePlayer);
         screen = backend.createScreen(options.zoom);
     }
 
@@ -137,6 +144,7 @@ int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) 
     lock.StopListening();
     theApp.DetachScreen();
     screen.reset();
+    InstallWavePlayer(nullptr);
 
     if (hr == E_OUTOFMEMORY)
         ShowMessageBox(u"Error! Out of memory", u"Error", MB_OK);

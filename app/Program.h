@@ -3,6 +3,7 @@
 #include "platform/CString.h"
 #include "platform/IScreen.h"
 #include "platform/MessageBox.h"
+#include "platform/WavePlayer.h"
 
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@ struct WindowBackend {
     std::function<bool(CString& reason)> init;
     std::function<std::unique_ptr<IScreen>(std::int32_t zoom)> createScreen;
     MessageBoxHandler messageBox = nullptr;
+    const WavePlayerOps* wavePlayer = nullptr;
 };
 
 // Exit statuses of the program.

@@ -1,5 +1,6 @@
 #include "app/Program.h"
 #include "platform/sdl/CSdlScreen.h"
+#include "platform/sdl/SdlWavePlayer.h"
 
 int main(int argc, char** argv) {
     WindowBackend sdl;
@@ -8,6 +9,7 @@ int main(int argc, char** argv) {
         return std::make_unique<CSdlScreen>(zoom);
     };
     sdl.messageBox = &CSdlScreen::ShowBox;
+    sdl.wavePlayer = &SdlWavePlayer();
     const int status = RunProgram(argc, argv, sdl);
     CSdlScreen::Shutdown();
     return status;

@@ -81,12 +81,7 @@ HRESULT ReadTiles(const pugi::xml_node& tiles, TileGrid& grid, int& count) {
     return S_OK;
 }
 
-HRESULT ReadLayout(CLayout& layout, const CString& path) {
-    if (path.IsEmpty())
-        return E_FAIL;
-    std::vector<std::uint8_t> bytes;
-    if (Failed(ReadWholeFile(path, bytes, kMaxLayoutFileBytes)))
-        return E_FAIL;
+HRESULT ReadLayout(CLayout& layout, std::span<const std::uint8_t> bytes) {
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
     if (parsed.status != pugi::status_ok)
@@ -115,12 +110,20 @@ HRESULT ReadLayout(CLayout& layout, const CString& path) {
 
 } // namespace
 
-HRESULT LoadLayoutFile(CLayout& layout, const CString& path) {
+HRESULT LoadLayoutBuffer(CLayout& layout, std::span<const std::uint8_t> bytes) {
     ClearGrid(layout.grid);
-    const HRESULT hr = ReadLayout(layout, path);
+    const HRESULT hr = ReadLayout(layout, bytes);
     if (Failed(hr))
         ClearGrid(layout.grid);
     return hr;
+}
+
+HRESULT LoadLayoutFile(CLayout& layout, const CString& path) {
+    ClearGrid(layout.grid);
+    std::vector<std::uint8_t> bytes;
+    if (path.IsEmpty() || Failed(ReadWholeFile(path, bytes, kMaxLayoutFileBytes)))
+        return E_FAIL;
+    return LoadLayoutBuffer(layout, bytes);
 }
 
 HRESULT LoadBuiltInLayout(CLayout& layout, const CLanguageManager* language) {

@@ -4,6 +4,9 @@
 #include "platform/CString.h"
 #include "platform/Status.h"
 
+#include <cstdint>
+#include <span>
+
 class CLanguageManager;
 
 // The catalogue entry of the layout that ships inside the program.
@@ -15,6 +18,8 @@ inline constexpr char16_t kBuiltInLayoutId[] = u"*default*";
 // negative status is returned. Duplicate positions are accepted here; the
 // deal refuses a layout without exactly 144 slots.
 HRESULT LoadLayoutFile(CLayout& layout, const CString& path);
+// The same for the bytes of a layout file.
+HRESULT LoadLayoutBuffer(CLayout& layout, std::span<const std::uint8_t> bytes);
 
 // Puts the built-in layout into `layout`; its name is the language text
 // "default_layout_name" (empty without a language manager), the author is

@@ -1,13 +1,12 @@
+// The layout-file reader on arbitrary bytes: a layout either loads with at
+// most 144 listed positions or is left with none.
 #include "content/LayoutFile.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/GridRules.h"
 
-// A layout file either loads with 144 listed positions or leaves no position.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ScratchFile file(data, size, ".jwl");
     CLayout layout;
-    const HRESULT hr = LoadLayoutFile(layout, file.Path());
-    if (Failed(hr))
+    if (Failed(LoadLayoutBuffer(layout, {data, size})))
         FUZZ_CHECK(CountTiles(layout.grid) == 0);
     else
         FUZZ_CHECK(CountTiles(layout.grid) <= 144);

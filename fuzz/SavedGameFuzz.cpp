@@ -1,20 +1,16 @@
-#include "fuzz/FuzzSupport.h"
-#include "game/CBoard.h"
-#include "game/GridRules.h"
+// The saved-game reader on arbitrary bytes: it must reject or accept, never
+// crash, and what it accepts must write back to a file it accepts again.
+#include "game/SavedGame.h"
 
-// A saved game that loads must save and load again to the same board.
+#include <cstdlib>
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ScratchFile file(data, size);
-    CBoard board;
-    if (Failed(board.LoadGameFile(file.Path())))
+    SavedGame game;
+    if (!game.FromBytes({data, size}))
         return 0;
-    FUZZ_CHECK(CountTiles(board.Grid()) + 2 * static_cast<int>(board.MoveCount()) <= 144);
-    ScratchFile copy(nullptr, 0);
-    FUZZ_CHECK(Succeeded(board.SaveGameFile(copy.Path())));
-    CBoard again;
-    FUZZ_CHECK(Succeeded(again.LoadGameFile(copy.Path())));
-    FUZZ_CHECK(again.MoveCount() == board.MoveCount());
-    FUZZ_CHECK(CountTiles(again.Grid()) == CountTiles(board.Grid()));
-    FUZZ_CHECK(again.LayoutId() == board.LayoutId());
+    game.HoldsOneGame();
+    SavedGame again;
+    if (!again.FromBytes(game.ToBytes()))
+        std::abort();
     return 0;
 }

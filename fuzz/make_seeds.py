@@ -39,7 +39,7 @@ def header():
 
 def saved_games():
     no_game = header() + struct.pack("<I", 0) + s("*default*") + s("Player") + struct.pack("<I", MAGIC)
-    put("no-game", "SavedGameFuzz", no_game)
+    put("no-game", "SavedGame", no_game)
     kinds = [k for k in range(1, 35) for _ in range(4)] + list(range(35, 43))
     tiles = sorted(zip(builtin_positions(), kinds), key=lambda t: (t[0][0], t[0][1], t[0][2]))
     # Two pairs taken off: the first two tiles of kind 1 and the flowers 35 and 36.
@@ -52,7 +52,7 @@ def saved_games():
     for a, b in (taken[0:2], taken[2:4]):
         body += bytes((*a[0], a[1], *b[0], b[1]))
     body += bytes((0, 0, 12, 5))
-    put("playing", "SavedGameFuzz", header() + body + s("*default*") + s("Ann") + struct.pack("<I", MAGIC))
+    put("playing", "SavedGame", header() + body + s("*default*") + s("Ann") + struct.pack("<I", MAGIC))
 
 
 def scores():
@@ -62,7 +62,7 @@ def scores():
     entry = b"\x00" + s("Ann") + bytes((0, 0, 4, 2)) + moves
     rec = s("Turtle") + struct.pack("<II", 3, 1) + entry + b"\x01" * 9
     data = struct.pack("<I", MAGIC) + s("Jadewick CE") + struct.pack("<II", VERSION, 1) + rec
-    put("one-record", "ScoresFuzz", data + struct.pack("<I", MAGIC))
+    put("one-record", "ScoreFile", data + struct.pack("<I", MAGIC))
 
 
 def layout():
@@ -70,17 +70,17 @@ def layout():
     xml = ('<?xml version="1.0"?><layout version="1.0" xmlns:jw="urn:x"><jw:name language="en">Seed'
            '</jw:name><jw:author language="en">Fuzz</jw:author><jw:tiles format="1">'
            + tiles + "</jw:tiles></layout>")
-    put("builtin", "LayoutFileFuzz", xml.encode())
+    put("builtin", "LayoutFile", xml.encode())
 
 
 def language():
-    put("lines", "LanguageFileFuzz",
+    put("language", "TextFiles",
         b"# comment\nbtn_exit = Quit\r\nhelp=Line one\\nLine two\ntiles_left=%d tiles, %d hints\n"
         b"lbl_layout_name=Layout: %s\nunknown=x\n=none\ncookie64=\\\\end\\")
 
 
 def store():
-    put("values", "UserStoreFuzz",
+    put("store", "TextFiles",
         b'Orientation=dword:90\nSound=dword:1\nLayout=string:"*default*"\n'
         b'Tileset=string:"/x/\\u0001\\"q\\"\\\\"\n')
 
@@ -96,8 +96,8 @@ def png(width, height, rgba):
 
 
 def images():
-    put("rgb", "ImageFuzz", b"\x01" + png(5, 3, False))
-    put("rgba", "ImageFuzz", b"\x01" + png(3, 4, True))
+    put("rgb", "Image", b"\x01" + png(5, 3, False))
+    put("rgba", "Image", b"\x01" + png(3, 4, True))
 
 
 def archives():
@@ -105,7 +105,7 @@ def archives():
     with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr(zipfile.ZipInfo("A.PNG", (2000, 1, 1, 0, 0, 0)), png(4, 4, True))
         z.writestr(zipfile.ZipInfo("b.txt", (2000, 1, 1, 0, 0, 0)), b"")
-    put("picture", "ArchiveFuzz", buf.getvalue())
+    put("picture", "Archive", buf.getvalue())
 
 
 for make in (saved_games, scores, layout, language, store, images, archives):

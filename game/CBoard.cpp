@@ -36,17 +36,25 @@ CRandom& CBoard::Random() const {
 }
 
 HRESULT CBoard::StartNewGame() {
+    return StartNewGame(m_layout, m_layoutId);
+}
+
+HRESULT CBoard::StartNewGame(const CLayout& layout, const CString& layoutId) {
     // Deal into a copy, so that a failure leaves the game in progress as it was.
     CPlayGrid deal = m_grid;
     bool offersMove = false;
     for (int attempt = 0; attempt < kMaxDeals && !offersMove; ++attempt) {
-        if (const HRESULT hr = deal.DealTiles(m_layout, Random()); Failed(hr))
+        if (const HRESULT hr = deal.DealTiles(layout, Random()); Failed(hr))
             return hr;
         offersMove = !HasNoMoves(deal.grid);
     }
     if (!offersMove) {
         Trace(u"Warning: CBoard::StartNewGame: no deal offered a move\n");
         return E_FAIL;
+    }
+    if (&layout != &m_layout) {
+        m_layout = layout;
+        m_layoutId = layoutId;
     }
     m_grid = deal;
     m_time = {};

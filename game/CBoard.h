@@ -49,6 +49,9 @@ public:
     // counts the game as played and drops the selection. E_FAIL when the
     // layout has no 144 slots or no deal offered a move; nothing changes then.
     HRESULT StartNewGame();
+    // The same on another layout, which becomes the board's layout (with its
+    // catalogue entry) only when the deal succeeds.
+    HRESULT StartNewGame(const CLayout& layout, const CString& layoutId);
     // No game, the built-in layout, the default player name, an empty board
     // and an empty score table.
     void ResetGameState();

@@ -176,7 +176,11 @@ HRESULT CScoreTable::LoadScores(const CString& path) {
         return E_FAIL;
     }
     Trace(u"Info: CScoreTable::Load - Scores are open\n");
+    return ReadScores(bytes);
+}
 
+HRESULT CScoreTable::ReadScores(std::span<const std::uint8_t> bytes) {
+    ClearScores();
     // Entries go through the ranking rule again, as the file is read.
     CScoreTable loaded;
     CByteReader in(bytes);

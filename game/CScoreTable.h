@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 // One won game: who, how fast, and every move in the order played.
@@ -52,6 +53,8 @@ public:
     HRESULT SaveScores(const CString& path) const;
     // E_FAIL when the file is missing or damaged; the table is then empty.
     HRESULT LoadScores(const CString& path);
+    // The same for the bytes of a score file.
+    HRESULT ReadScores(std::span<const std::uint8_t> bytes);
     void ClearScores() { m_records.clear(); }
 
     std::size_t RecordCount() const { return m_records.size(); }

@@ -11,12 +11,12 @@ CC=clang CXX=clang++ "$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=RelWit
   -DJW_SANITIZE=address,undefined
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  for f in "$root"/fuzz/*Fuzz.cpp; do targets+=("$(basename "$f" .cpp)"); done
+  for f in "$root"/fuzz/*Fuzz.cpp; do n=$(basename "$f" .cpp); targets+=("${n%Fuzz}"); done
 fi
 for t in "${targets[@]}"; do
   corpus="$build/corpus/$t"
   mkdir -p "$corpus"
   cp -n "$root/fuzz/corpus/$t/"* "$corpus/" 2>/dev/null || true
   echo "== $t ($seconds s)"
-  (cd "$build" && "./fuzz/$t" -max_total_time="$seconds" -max_len=65536 -timeout=10 "$corpus")
+  (cd "$build" && "./fuzz/fuzz_$t" -max_total_time="$seconds" -max_len=65536 -timeout=10 "$corpus")
 done

@@ -4,7 +4,6 @@
 #include "platform/Trace.h"
 #include "platform/Utf.h"
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -136,10 +135,13 @@ HRESULT CLanguageManager::LoadLanguageFile(const CString& path) {
     std::vector<std::uint8_t> bytes;
     if (Failed(ReadWholeFile(path, bytes, kMaxLanguageFileBytes)))
         return E_FAIL;
+    LoadLanguageText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return S_OK;
+}
+
+void CLanguageManager::LoadLanguageText(std::string_view bytes) {
     // A zero byte ends the text.
-    const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
-    const std::u16string text = Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(bytes.data()),
-                                                             static_cast<std::size_t>(end - bytes.begin())));
+    const std::u16string text = Utf8ToUtf16(bytes.substr(0, bytes.find('\0')));
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t lf = text.find(u'\n', start);
@@ -148,5 +150,4 @@ HRESULT CLanguageManager::LoadLanguageFile(const CString& path) {
         DefineLine(CString(std::u16string_view(text).substr(start, lf - start)));
         start = lf + 1;
     }
-    return S_OK;
 }

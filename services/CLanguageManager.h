@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 // Ids of the language variables. Texts marked "format" are format strings
@@ -68,6 +69,8 @@ public:
     // S_OK when the file was read, whatever its lines held; E_FAIL when it
     // could not be read. Names are case-insensitive; a later line wins.
     HRESULT LoadLanguageFile(const CString& path);
+    // The lines of a language file's bytes.
+    void LoadLanguageText(std::string_view bytes);
 
     // The variable's text, or the empty string when it has none.
     CString GetVariableText(std::int32_t id) const;

@@ -1,8 +1,10 @@
 #include "app/CGameApp.h"
 
+#include "game/BuiltInLayout.h"
 #include "platform/CMessageQueue.h"
 #include "platform/Clock.h"
 #include "platform/DeviceProfile.h"
+#include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Memory.h"
 #include "platform/MessageBox.h"
@@ -10,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -24,9 +28,23 @@ void RecordBox(const CString& text, const CString& caption, std::uint32_t flags)
     g_boxes.push_back(caption.ToUtf8() + "|" + text.ToUtf8() + "|" + std::to_string(flags));
 }
 
+std::string ReadFile(const CString& path) {
+    std::ifstream in(path.ToUtf8(), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 class GameAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The user's own folders stay out of it.
+        home = std::string(JW_TEST_SCRATCH) + "gameapp-home-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        fs::remove_all(home);
+        fs::create_directories(home);
+        for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"})
+            setenv(v, (home + v).c_str(), 1);
         saved = GetDeviceProfile();
         savedFolder = GetAppDirectory();
         CMessageQueue::Instance().Reset();
@@ -56,6 +74,13 @@ protected:
         p.dpiX = p.dpiY = dpi;
         SetDeviceProfile(p);
     }
+    // A started application whose data folders are this test's own.
+    void Start(CGameApp& a, CHeadlessScreen& s) {
+        UseFolder("start", {"graph.dat", "snd.dat", "default.jwt"});
+        UseDpi(96);
+        ASSERT_EQ(a.CreateMainWindow({}, &s), S_OK);
+    }
+    std::string home;
     DeviceProfile saved;
     CString savedFolder;
     CHeadlessScreen screen;
@@ -129,6 +154,68 @@ TEST_F(GameAppTest, DenseScreensUseTheirOwnPicturesOrTheOrdinaryOnesEnlarged) {
         EXPECT_EQ(a.GetGraphicsArchive(), GetAppDirectory() + CString::FromUtf8(c.archive)) << c.dpi;
         EXPECT_EQ(a.GetGraphicsScale(), c.scale) << c.dpi;
     }
+}
+
+TEST_F(GameAppTest, ExitWritesTheGameAndTheScoresThatWereLoaded) {
+    Start(app, screen);
+    ASSERT_EQ(app.LoadData(), S_OK); // neither file exists yet: an empty game and table
+    ASSERT_EQ(app.OnExit(), S_OK);
+    EXPECT_TRUE(FileExists(CGameApp::GetGameFilePath()));
+    EXPECT_TRUE(FileExists(CGameApp::GetScoreFilePath()));
+}
+
+// An exit before the loading thread read the files must not replace them with empty state.
+TEST_F(GameAppTest, ExitWithoutALoadKeepsTheStoredFiles) {
+    Start(app, screen);
+    fs::create_directories(home + "XDG_DATA_HOME/jadewick");
+    std::ofstream(CGameApp::GetGameFilePath().ToUtf8()) << "the player's game";
+    std::ofstream(CGameApp::GetScoreFilePath().ToUtf8()) << "the player's scores";
+    ASSERT_EQ(app.OnExit(), S_OK);
+    EXPECT_EQ(ReadFile(CGameApp::GetGameFilePath()), "the player's game");
+    EXPECT_EQ(ReadFile(CGameApp::GetScoreFilePath()), "the player's scores");
+}
+
+// A settings store that cannot be written costs neither the game nor the
+// scores, and is no reason for an error message at exit.
+TEST_F(GameAppTest, UnwritableSettingsStillSaveTheGameAndScores) {
+    Start(app, screen);
+    ASSERT_EQ(app.LoadData(), S_OK);
+    // A file where the settings folder should be.
+    fs::remove_all(home + "XDG_CONFIG_HOME");
+    std::ofstream(home + "XDG_CONFIG_HOME") << "";
+    EXPECT_EQ(app.SaveAll(), E_FAIL);
+    EXPECT_TRUE(FileExists(CGameApp::GetGameFilePath()));
+    EXPECT_TRUE(FileExists(CGameApp::GetScoreFilePath()));
+    fs::remove(CGameApp::GetGameFilePath().ToUtf8());
+    EXPECT_EQ(app.OnExit(), S_OK);
+    EXPECT_TRUE(FileExists(CGameApp::GetGameFilePath()));
+}
+
+// A layout file that loads but cannot be dealt (a position listed twice)
+// leaves the game in progress, its layout and its id as they were.
+TEST_F(GameAppTest, NewGameOnAnUndealableLayoutKeepsTheGameInProgress) {
+    Start(app, screen);
+    ASSERT_EQ(app.LoadData(), S_OK);
+    ASSERT_EQ(app.GetBoard().StartNewGame(), S_OK);
+    const TileGrid before = app.GetBoard().Grid();
+    const CString idBefore = app.GetBoard().LayoutId();
+
+    const auto& positions = BuiltInLayoutPositions();
+    std::string xml = "<layout xmlns:jw=\"urn:x\"><jw:name>Twice</jw:name><jw:tiles>";
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const TilePos p = positions[i == 143 ? 0 : i];
+        xml += "<t i=\"" + std::to_string(p.x) + "\" j=\"" + std::to_string(p.y) + "\" k=\"" +
+               std::to_string(p.z) + "\"/>";
+    }
+    xml += "</jw:tiles></layout>";
+    const std::string path = home + "twice.jwl";
+    std::ofstream(path) << xml;
+    app.GetSettings().layoutName = CString::FromUtf8(path);
+
+    EXPECT_EQ(app.StartNewGameFromSettings(), E_FAIL);
+    EXPECT_EQ(app.GetBoard().Grid().cells, before.cells);
+    EXPECT_EQ(app.GetBoard().LayoutId(), idBefore);
+    EXPECT_NE(app.GetBoard().Layout().name, u"Twice");
 }
 
 } // namespace

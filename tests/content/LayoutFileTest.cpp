@@ -14,8 +14,15 @@
 
 namespace {
 
+// A scratch file of the running test alone: ctest runs tests side by side.
+std::string TestScratchName(const std::string& name) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string prefix = info ? std::string(info->test_suite_name()) + "." + info->name() + "-" : "";
+    return std::string(JW_TEST_SCRATCH) + prefix + name;
+}
+
 CString Scratch(const std::string& name) {
-    return CString::FromUtf8(std::string(JW_TEST_SCRATCH) + name);
+    return CString::FromUtf8(TestScratchName(name));
 }
 
 std::string TileElement(const TilePos& p, const char* name = "tile") {
@@ -158,7 +165,7 @@ TEST(LayoutFile, FaultsLeaveNoPositions) {
     CLayout layout;
     EXPECT_EQ(LoadLayoutFile(layout, CString()), E_FAIL) << "empty path";
     EXPECT_EQ(LoadLayoutFile(layout, Scratch("no-such-layout.jwl")), E_FAIL);
-    EXPECT_EQ(LoadLayoutFile(layout, Scratch("")), E_FAIL) << "a folder";
+    EXPECT_EQ(LoadLayoutFile(layout, CString::FromUtf8(JW_TEST_SCRATCH)), E_FAIL) << "a folder";
 }
 
 TEST(LayoutFile, TextsReadBeforeAFaultStay) {

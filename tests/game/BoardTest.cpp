@@ -287,6 +287,25 @@ TEST_F(BoardTest, FailedStartLeavesTheGameInProgress) {
     }
 }
 
+TEST_F(BoardTest, NewLayoutTakesEffectOnlyWithASuccessfulDeal) {
+    ASSERT_EQ(board.StartNewGame(), S_OK);
+    const TileGrid before = board.Grid();
+    CLayout broken = BuiltInLayout();
+    broken.grid.At(0, 7, 0).Clear();
+    broken.name = u"Broken";
+    EXPECT_EQ(board.StartNewGame(broken, u"/layouts/broken.jwl"), E_FAIL);
+    EXPECT_EQ(board.Layout().name, u"Classic");
+    EXPECT_EQ(board.LayoutId(), u"*default*");
+    EXPECT_EQ(board.Grid().cells, before.cells);
+
+    CLayout open = OpenLayout();
+    open.name = u"Open";
+    ASSERT_EQ(board.StartNewGame(open, u"/layouts/open.jwl"), S_OK);
+    EXPECT_EQ(board.Layout().name, u"Open");
+    EXPECT_EQ(board.LayoutId(), u"/layouts/open.jwl");
+    EXPECT_EQ(board.Scores().Find(u"Open")->played, 1u);
+}
+
 TEST_F(BoardTest, GameOnAnOpenLayoutPlaysToAWin) {
     board.Layout() = OpenLayout();
     board.Layout().name = u"Open";

@@ -17,8 +17,15 @@
 #include <string>
 #include <vector>
 
+// A scratch file of the running test alone: ctest runs tests side by side.
+inline std::string TestScratchName(const std::string& name) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string prefix = info ? std::string(info->test_suite_name()) + "." + info->name() + "-" : "";
+    return std::string(JW_TEST_SCRATCH) + prefix + name;
+}
+
 inline CString ScratchPath(const std::string& name) {
-    return CString::FromUtf8(std::string(JW_TEST_SCRATCH) + name);
+    return CString::FromUtf8(TestScratchName(name));
 }
 
 // A plain write: tests that write hundreds of files need no fsync.

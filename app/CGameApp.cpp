@@ -1,0 +1,348 @@
+#include "app/CGameApp.h"
+
+#include "app/ModuleFactory.h"
+#include "content/LayoutFile.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/Memory.h"
+#include "platform/MessageBox.h"
+#include "platform/Trace.h"
+
+#include <new>
+
+#include "ui/CModule.h"
+
+CGameApp::CGameApp()
+    : m_graphics(m_settings, GetAppDirectory()), m_board(&m_sound, &m_language), m_sound(m_settings) {}
+
+CString CGameApp::GetGameFilePath() {
+    return GetUserDataDirectory() + u"jwcestat.dat";
+}
+
+CString CGameApp::GetScoreFilePath() {
+    return GetUserDataDirectory() + u"jwcescores.dat";
+}
+
+CGameApp::~CGameApp() {
+    WaitForLoading();
+    DestroyCurrentModule();
+}
+
+void CGameApp::DestroyCurrentModule() {
+    if (GetRootControl() == m_module)
+        m_root = nullptr;
+    delete m_module;
+    m_module = nullptr;
+}
+
+// Input that no capture or focus control took goes to the current screen;
+// only its failures come back.
+namespace {
+HRESULT Forwarded(HRESULT hr) {
+    return Failed(hr) ? hr : S_OK;
+}
+} // namespace
+
+HRESULT CGameApp::OnLButtonDown(std::int32_t x, std::int32_t y) {
+    return m_module ? Forwarded(m_module->OnLButtonDown(x, y)) : S_OK;
+}
+HRESULT CGameApp::OnLButtonUp(std::int32_t x, std::int32_t y) {
+    return m_module ? Forwarded(m_module->OnLButtonUp(x, y)) : S_OK;
+}
+HRESULT CGameApp::OnLButtonDblClk(std::int32_t x, std::int32_t y) {
+    return m_module ? Forwarded(m_module->OnLButtonDblClk(x, y)) : S_OK;
+}
+HRESULT CGameApp::OnMouseMove(std::int32_t x, std::int32_t y) {
+    return m_module ? Forwarded(m_module->OnMouseMove(x, y)) : S_OK;
+}
+HRESULT CGameApp::OnChar(std::uint32_t character) {
+    return m_module ? Forwarded(m_module->OnChar(character)) : S_OK;
+}
+HRESULT CGameApp::OnKey(std::uint32_t keyCode) {
+    return m_module ? Forwarded(m_module->OnKey(keyCode)) : S_OK;
+}
+
+HRESULT CGameApp::CheckMemory() {
+    const std::uint64_t available = GetAvailablePhysicalMemory();
+    Trace(u"Info: Available program memory: %d bytes\n", available);
+    const std::uint64_t floor = GetScreenDpiX() < HI_RES_DPI ? MEMORY_FLOOR : MEMORY_FLOOR_HI_RES;
+    if (available > floor)
+        return S_OK;
+    ShowMessageBox(u"Not enough memory to start Jadewick CE!\n", u"Error", MB_ICONERROR);
+    return E_FAIL;
+}
+
+HRESULT CGameApp::CheckInstallation() {
+    const CString folder = GetAppDirectory();
+    for (const char16_t* name : {u"graph.dat", u"snd.dat", u"default.jwt"}) {
+        if (!FileExists(folder + name)) {
+            ShowMessageBox(u"Jadewick CE installation is broken!\nPlease reinstall the program", u"Error",
+                           MB_ICONERROR);
+            return E_FAIL;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CGameApp::OnCreate() {
+    HRESULT hr = CheckMemory();
+    if (Failed(hr))
+        return hr;
+    hr = CheckInstallation();
+    if (Failed(hr))
+        return hr;
+
+    m_settings.Load();
+    hr = m_graphics.BuildTable();
+    if (Failed(hr))
+        return hr;
+    m_graphics.SetDpi(GetScreenDpiX(), GetScreenDpiY());
+
+    const CString folder = GetAppDirectory();
+    m_graphicsScale = 1;
+    if (GetScreenDpiX() < HI_RES_DPI) {
+        m_graphicsArchive = folder + u"graph.dat";
+    } else if (FileExists(folder + u"graph_hi.dat")) {
+        m_graphicsArchive = folder + u"graph_hi.dat";
+    } else {
+        // No pictures drawn for this density: the ordinary ones, enlarged twice.
+        m_graphicsArchive = folder + u"graph.dat";
+        m_graphicsScale = 2;
+    }
+    m_graphics.SetScale(static_cast<std::uint32_t>(m_graphicsScale));
+    hr = m_graphics.SetArchive(m_graphicsArchive);
+    if (Failed(hr))
+        return hr;
+    return m_sound.Init(folder);
+}
+
+HRESULT CGameApp::OnStart() {
+    HRESULT hr = CApplication::OnStart();
+    if (Failed(hr))
+        return hr;
+    if (CDisplay* display = GetDisplay()) {
+        hr = display->SetRotation(m_settings.orientation);
+        if (Failed(hr))
+            return hr;
+    }
+    // The switch itself falls back to the menu, or ends the program in order.
+    SwitchModule(MODULE_INTRO);
+    return S_OK;
+}
+
+HRESULT CGameApp::OnSize(std::int32_t width, std::int32_t height, std::int32_t requestedRotation) {
+    HRESULT hr = CApplication::OnSize(width, height, requestedRotation);
+    if (Failed(hr))
+        return hr;
+    hr = m_graphics.SetPortrait(height > width);
+    if (Failed(hr))
+        return hr;
+    if (m_module) {
+        hr = m_module->SetRect(0, 0, width, height);
+        if (Failed(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
+HRESULT CGameApp::StartLoading() {
+    return m_loader.Start([this]() -> std::uint32_t {
+        HRESULT hr = LoadData();
+        std::uint32_t code = CMD_MAIN_MENU;
+        if (Failed(hr))
+            code = CMD_LOAD_FAILED;
+        else if (!m_graphics.IsTileSetLoaded())
+            code = CMD_OPTIONS; // where another tile set can be chosen
+        hr = PostCommand(code);
+        return Failed(hr) ? static_cast<std::uint32_t>(hr) : 0;
+    });
+}
+
+void CGameApp::WaitForLoading() {
+    m_loader.Join();
+}
+
+HRESULT CGameApp::LoadData() {
+    Trace(u"Info: Loading started...\r\n");
+    HRESULT hr = m_language.RegisterVariables();
+    if (Failed(hr))
+        return hr;
+    m_language.LoadLanguageFile(m_settings.languagePath);
+
+    if (Failed(m_board.LoadGameFile(GetGameFilePath())))
+        m_board.ResetGameState();
+    m_boardLoaded = true;
+    Trace(u"Info: Game state set\n");
+
+    if (Failed(m_board.Scores().LoadScores(GetScoreFilePath())))
+        m_board.Scores().ClearScores();
+    m_scoresLoaded = true;
+    Trace(u"Info: Scores set\n");
+
+    m_graphics.LoadAll();
+    for (std::uint32_t id : {PIC_GAME_MENU, PIC_GAME_UNDO, PIC_BUTTON_SMALL})
+        m_graphics.Preload(id);
+    Trace(u"Info: Graphics loaded\n");
+    Trace(u"Info: Layout files collected\n");
+    Trace(u"Info: Tile set files collected\n");
+    Trace(u"Info: Loaded OK...\n");
+    return S_OK;
+}
+
+HRESULT CGameApp::SaveAll() {
+    HRESULT first = S_OK;
+    const auto keep = [&first](HRESULT hr) {
+        if (Failed(hr) && Succeeded(first))
+            first = hr;
+    };
+    // Every write runs: settings that cannot be stored must not cost the games just played.
+    const HRESULT settings = m_settings.Save();
+    keep(settings);
+    HRESULT data = S_OK;
+    // What was never loaded is not written over the stored files.
+    if (m_boardLoaded) {
+        const HRESULT hr = m_board.SaveGameFile(GetGameFilePath());
+        keep(hr);
+        data = Failed(hr) ? hr : data;
+    }
+    if (m_scoresLoaded) {
+        const HRESULT hr = m_board.Scores().SaveScores(GetScoreFilePath());
+        keep(hr);
+        data = Failed(data) ? data : hr;
+    }
+    m_onlySettingsFailed = Failed(settings) && Succeeded(data);
+    SetRootControl(nullptr);
+    DestroyCurrentModule();
+    return first;
+}
+
+HRESULT CGameApp::OnExit() {
+    // The loading thread fills what the exit path writes.
+    WaitForLoading();
+    const HRESULT hr = SaveAll();
+    if (Failed(hr) && !m_onlySettingsFailed)
+        return hr;
+    if (Failed(hr))
+        Trace(u"Warning: CGameApp::OnExit: the settings could not be written\n");
+    return m_fatalStatus;
+}
+
+HRESULT CGameApp::SetOrientation(std::int32_t angle) {
+    if (CDisplay* display = GetDisplay()) {
+        const HRESULT hr = display->SetRotation(angle);
+        if (Failed(hr))
+            return hr;
+    }
+    m_settings.orientation = angle;
+    return RequestRedraw(false);
+}
+
+HRESULT CGameApp::OnCommand(CCommand* command) {
+    command->kind = CCommand::KIND;
+    switch (command->code) {
+    case CMD_LOAD_FAILED:
+        Trace(u"Error: Load failed\n");
+        return CloseMainWindow();
+    case CMD_MAIN_MENU:
+        return SwitchModule(MODULE_MENU);
+    case CMD_CONTINUE_GAME:
+        return SwitchModule(MODULE_GAME);
+    case CMD_NEW_GAME:
+        return StartNewGameFromSettings();
+    case CMD_OPTIONS:
+        return SwitchModule(MODULE_OPTIONS);
+    case CMD_TOP_SCORES:
+        return SwitchModule(MODULE_SCORES);
+    case CMD_EXIT:
+        return CloseMainWindow();
+    case CMD_HELP:
+        return SwitchModule(MODULE_HELP);
+    case CMD_ORIENTATION_0:
+        return SetOrientation(0);
+    case CMD_ORIENTATION_90:
+        return SetOrientation(90);
+    case CMD_ORIENTATION_270:
+        return SetOrientation(270);
+    case CMD_START_LOADING:
+        return StartLoading();
+    default:
+        if (m_module)
+            return m_module->OnCommand(command);
+        return S_OK;
+    }
+}
+
+HRESULT CGameApp::StartNewGameFromSettings() {
+    // The layout is loaded on the side and replaces the board's only once a
+    // game could be dealt on it: a file that loads but cannot be dealt leaves
+    // the game in progress as it was.
+    CLayout layout;
+    CString id = m_settings.layoutName;
+    HRESULT hr = E_FAIL;
+    if (id != kBuiltInLayoutId && FileExists(id))
+        hr = LoadLayoutFile(layout, id);
+    if (Failed(hr) && id != kBuiltInLayoutId && FileExists(id))
+        return hr;
+    if (Failed(hr)) {
+        id = kBuiltInLayoutId;
+        hr = LoadBuiltInLayout(layout, &m_language);
+        if (Failed(hr))
+            return hr;
+    }
+    CLayout previous = m_board.Layout();
+    const CString previousId = m_board.LayoutId();
+    m_board.Layout() = std::move(layout);
+    m_board.SetLayoutId(id);
+    hr = m_board.StartNewGame();
+    if (Failed(hr)) {
+        m_board.Layout() = std::move(previous);
+        m_board.SetLayoutId(previousId);
+        return hr;
+    }
+    return SwitchModule(MODULE_GAME);
+}
+
+HRESULT CGameApp::CreateModule(std::uint32_t id) {
+    const ModuleFactory factory = FindModuleFactory(id);
+    if (!factory)
+        return E_NOTIMPL;
+    CModule* module = factory();
+    if (!module)
+        return E_OUTOFMEMORY;
+    HRESULT hr = module->Create(Rect{});
+    if (Succeeded(hr))
+        hr = module->SetVisible(true);
+    Rect screen;
+    if (Succeeded(hr) && GetDisplay() && Succeeded(GetDisplay()->GetLogicalRect(screen)))
+        hr = module->SetRect(screen);
+    if (Failed(hr)) {
+        delete module;
+        return hr;
+    }
+    m_module = module;
+    return SetRootControl(module);
+}
+
+HRESULT CGameApp::SwitchModule(std::uint32_t id) {
+    if (m_module) {
+        // A module that cannot be closed stays on screen.
+        HRESULT hr = m_module->OnDestroy();
+        if (Failed(hr))
+            return hr;
+        SetRootControl(nullptr);
+        delete m_module;
+        m_module = nullptr;
+    }
+    HRESULT hr = CreateModule(id);
+    if (Succeeded(hr)) {
+        m_graphics.ReleaseUnused();
+        return hr;
+    }
+    Trace(u"Error: CGameApp::SwitchModule: module %d failed (0x%08X)\n", id, static_cast<std::uint32_t>(hr));
+    // Never leave the program without a screen: the menu, or an orderly end.
+    if (id != MODULE_MENU && Succeeded(CreateModule(MODULE_MENU)))
+        return hr;
+    m_fatalStatus = hr == E_OUTOFMEMORY ? E_OUTOFMEMORY : E_FAIL;
+    CloseMainWindow();
+    return hr;
+}

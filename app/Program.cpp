@@ -1,0 +1,156 @@
+#include "app/Program.h"
+
+#include "app/CGameApp.h"
+#include "game/CRandom.h"
+#include "platform/CInstanceLock.h"
+#include "platform/CMessageQueue.h"
+#include "platform/COptions.h"
+#include "platform/Clock.h"
+#include "platform/Folders.h"
+#include "platform/Trace.h"
+#include "platform/headless/CHeadlessScreen.h"
+#include "platform/headless/CScriptDriver.h"
+#include "platform/headless/WaveRecorder.h"
+
+#include <cstdio>
+#include <sys/utsname.h>
+
+namespace {
+
+constexpr int INSTANCE_TRIES = 25;
+constexpr std::uint32_t INSTANCE_RETRY_MS = 100;
+
+CString MachineName() {
+    utsname u{};
+    if (uname(&u) != 0)
+        return u"unknown";
+    return CString::FromUtf8(std::string(u.sysname) + " " + u.release + " " + u.machine);
+}
+
+// S_OK: this is the first instance (or the others never showed a window);
+// S_FALSE: another instance brought its window forward.
+HRESULT CheckSingleInstance(CInstanceLock& lock) {
+    for (int attempt = 1; attempt <= INSTANCE_TRIES; ++attempt) {
+        const HRESULT hr = lock.TryAcquire();
+        if (Failed(hr))
+            return hr;
+        if (hr == S_OK)
+            return S_OK;
+        const CInstanceLock::RaiseResult raise = lock.RequestRaise();
+        if (raise == CInstanceLock::RaiseResult::Raised)
+            return S_FALSE;
+        Trace(u"Info: Another instance runs without a window it could raise (attempt %d)\n", attempt);
+        if (raise == CInstanceLock::RaiseResult::NoWindow)
+            SleepMs(INSTANCE_RETRY_MS);
+    }
+    Trace(u"Info: Starting beside the other instance\n");
+    return S_OK;
+}
+
+int ExitStatusFor(HRESULT hr) {
+    if (hr == S_OK)
+        return EXIT_OK;
+    if (hr == S_FALSE)
+        return EXIT_ANOTHER_INSTANCE;
+    return Failed(hr) ? EXIT_START_FAILED : EXIT_OK;
+}
+
+} // namespace
+
+int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) {
+    const std::string program = "jadewick";
+    ProgramOptions options;
+    std::string error;
+    if (Failed(ParseOptions(argc, argv, options, error))) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", program.c_str(),
+                     error.c_str(), program.c_str());
+        return EXIT_USAGE;
+    }
+    if (options.help) {
+        std::fputs(OptionsHelpText(program).c_str(), stdout);
+        return EXIT_OK;
+    }
+    if (options.version) {
+        std::printf("Jadewick CE %s\n", JW_VERSION_TEXT);
+        return EXIT_OK;
+    }
+    if (!options.trace.empty() && !trace::EnableFile(options.trace)) {
+        std::fprintf(stderr, "%s: cannot write the trace file %s\n", program.c_str(), options.trace.c_str());
+        return EXIT_USAGE;
+    }
+    if (!options.appDir.empty())
+        SetAppDirectory(CString::FromUtf8(options.appDir));
+    SetDeviceProfile(options.device);
+
+    CScriptDriver script;
+    if (!options.script.empty() && Failed(script.Open(options.script, error))) {
+        std::fprintf(stderr, "%s: script %s\n", program.c_str(), error.c_str());
+        return EXIT_USAGE;
+    }
+
+    if (options.seed)
+        SeedRandomGenerator(*options.seed);
+
+    std::unique_ptr<IScreen> screen;
+    if (options.headless) {
+        UseVirtualClock(true);
+        screen = std::make_unique<CHeadlessScreen>();
+        InstallWavePlayer(&wave_recorder::Player());
+    } else {
+        CString reason;
+        if (!backend.init || !backend.init(reason)) {
+            std::fprintf(stderr, "%s: cannot open a window: %s; use --headless to run without one\n",
+                         program.c_str(), reason.ToUtf8().c_str());
+            return EXIT_START_FAILED;
+        }
+        SetMessageBoxHandler(backend.messageBox);
+        InstallWavePlayer(backend.wavePlayer);
+        screen = backend.createScreen(options.zoom);
+    }
+
+    // The entry sequence.
+    Trace(u"%s\n", CString(75, u'='));
+    Trace(u"Info: %s started. Compiled for version %d\n", u"Jadewick CE", 420);
+    Trace(u"Info: Machine name: %s\n", MachineName());
+    Trace(u"Info: PIXEL size: %d\n", 2);
+
+    CInstanceLock lock;
+    HRESULT hr = CheckSingleInstance(lock);
+    if (hr != S_OK) {
+        if (Failed(hr))
+            std::fprintf(stderr, "%s: cannot make the instance lock %s\n", program.c_str(),
+                         lock.GetLockPath().ToUtf8().c_str());
+        return ExitStatusFor(hr);
+    }
+
+    static CGameApp theApp;
+    CApplication::StartParams params;
+    params.title = u"Jadewick CE";
+    params.fullScreen = true;
+    hr = theApp.CreateMainWindow(params, screen.get());
+    if (Succeeded(hr)) {
+        if (lock.IsHeld())
+            lock.Listen([] { PostMessageTo(MAIN_WINDOW, WM_RAISE_WINDOW); });
+        if (!options.script.empty()) {
+            CDisplay* display = theApp.GetDisplay();
+            script.SetShotHandler([display](const CString& path) {
+                return display ? WriteOutputImagePng(display->GetOutputImage(), path) : E_FAIL;
+            });
+            CMessageQueue::Instance().SetIdleSource(&script);
+        }
+        hr = theApp.Run();
+        CMessageQueue::Instance().SetIdleSource(nullptr);
+    }
+    lock.StopListening();
+    theApp.DetachScreen();
+    screen.reset();
+    InstallWavePlayer(nullptr);
+
+    if (hr == E_OUTOFMEMORY)
+        ShowMessageBox(u"Error! Out of memory", u"Error", MB_OK);
+    else if (hr == E_FAIL)
+        ShowMessageBox(u"Unexpected error!", u"Error", MB_OK);
+    if (Succeeded(hr) && script.HadError())
+        return EXIT_USAGE;
+    return ExitStatusFor(Failed(hr) ? hr : S_OK);
+}

@@ -1,0 +1,16 @@
+#include "app/Program.h"
+#include "platform/sdl/CSdlScreen.h"
+#include "platform/sdl/SdlWavePlayer.h"
+
+int main(int argc, char** argv) {
+    WindowBackend sdl;
+    sdl.init = [](CString& reason) { return CSdlScreen::InitVideo(reason); };
+    sdl.createScreen = [](std::int32_t zoom) -> std::unique_ptr<IScreen> {
+        return std::make_unique<CSdlScreen>(zoom);
+    };
+    sdl.messageBox = &CSdlScreen::ShowBox;
+    sdl.wavePlayer = &SdlWavePlayer();
+    const int status = RunProgram(argc, argv, sdl);
+    CSdlScreen::Shutdown();
+    return status;
+}

@@ -1,0 +1,102 @@
+#include "content/CTileGraphics.h"
+
+#include "gfx/Archive.h"
+#include "gfx/Blit.h"
+#include "platform/Trace.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+std::int32_t Scale(std::int32_t length, std::int32_t dpi) {
+    return (length * dpi + 48) / 96;
+}
+
+// The pictures are drawn for the high-density screen: shrinking averages the
+// pixels (strokes survive halving); enlarging repeats them.
+HRESULT FitPicture(CImage& picture, std::int32_t w, std::int32_t h) {
+    if (w <= picture.width && h <= picture.height)
+        return ResizeAreaAverage(picture, w, h);
+    return Resize(picture, w, h, RESIZE_NEAREST);
+}
+
+HRESULT LoadPicture(CImage& picture, const CString& package, const CString& member, std::int32_t w,
+                    std::int32_t h) {
+    HRESULT hr = LoadImageFromArchive(picture, package, member, true, IMAGE_FORMAT_PNG);
+    if (Succeeded(hr))
+        hr = FitPicture(picture, w, h);
+    return Failed(hr) ? hr : S_OK;
+}
+
+} // namespace
+
+HRESULT CTileGraphics::Load(const CString& package, bool vertical, std::int32_t dpiX, std::int32_t dpiY) {
+    const char16_t* folder = vertical ? u"Vertical" : u"Horizontal";
+    const auto sx = [dpiX](std::int32_t l) { return Scale(l, dpiX); };
+    const auto sy = [dpiY](std::int32_t l) { return Scale(l, dpiY); };
+    // Faces, shadow and closed face share one size; the body carries the tile's edge.
+    const std::int32_t faceW = vertical ? sx(24) : sx(18), faceH = vertical ? sy(18) : sy(24);
+    const std::int32_t bodyW = vertical ? sx(28) : sx(22), bodyH = vertical ? sy(22) : sy(28);
+
+    std::unique_ptr<Pictures> fresh(new (std::nothrow) Pictures);
+    if (!fresh)
+        return E_OUTOFMEMORY;
+    HRESULT hr = LoadPicture(fresh->body, package, CString::Formatted(u"%s/tile.png", folder), bodyW, bodyH);
+    if (Failed(hr))
+        return hr;
+    Trace(u"Info: tile body loaded\n");
+    hr = LoadPicture(fresh->shadow, package, CString::Formatted(u"%s/shadow.png", folder), faceW, faceH);
+    if (Failed(hr))
+        return hr;
+    Trace(u"Info: shadow loaded\n");
+    hr = LoadPicture(fresh->closed, package, CString::Formatted(u"%s/face.png", folder), faceW, faceH);
+    if (Failed(hr))
+        return hr;
+    Trace(u"Info: face loaded\n");
+    for (int k = 1; k <= kKinds; ++k) {
+        hr = LoadPicture(fresh->kinds[k - 1], package, CString::Formatted(u"%s/%02d.png", folder, k), faceW,
+                         faceH);
+        if (Failed(hr))
+            return hr;
+        Trace(u"Info: tile %d loaded\n", k);
+    }
+
+    // Move the new pixels into the pictures that holders already point at.
+    for (int k = 0; k < kKinds; ++k)
+        m_pictures.kinds[k].TakeContents(fresh->kinds[k]);
+    m_pictures.body.TakeContents(fresh->body);
+    m_pictures.closed.TakeContents(fresh->closed);
+    m_pictures.shadow.TakeContents(fresh->shadow);
+    m_vertical = vertical;
+    m_loaded = true;
+    m_dpiX = dpiX;
+    m_dpiY = dpiY;
+    return S_OK;
+}
+
+void CTileGraphics::Unload() {
+    for (CImage& p : m_pictures.kinds)
+        p.Unload();
+    m_pictures.body.Unload();
+    m_pictures.closed.Unload();
+    m_pictures.shadow.Unload();
+    m_loaded = false;
+}
+
+CImage* CTileGraphics::KindPicture(int kind) {
+    return kind >= 1 && kind <= kKinds ? &m_pictures.kinds[kind - 1] : nullptr;
+}
+
+TileMetrics CTileGraphics::Metrics() const {
+    return {m_vertical ? Scale(24, m_dpiX) : Scale(18, m_dpiX),
+            m_vertical ? Scale(18, m_dpiY) : Scale(24, m_dpiY), Scale(4, m_dpiX)};
+}
+
+std::int64_t CTileGraphics::KindBytes() const {
+    std::int64_t bytes = 0;
+    for (const CImage& p : m_pictures.kinds)
+        if (p.IsLoaded())
+            bytes += std::int64_t(p.width) * p.height * 2;
+    return bytes;
+}

@@ -1,0 +1,22 @@
+// The two text formats a player may edit by hand: the language file and the
+// settings store. Whatever the store reads must survive its own round trip.
+#include "platform/CUserStore.h"
+#include "services/CLanguageManager.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CLanguageManager language;
+    language.RegisterVariables();
+    language.LoadLanguageText(text);
+
+    CUserStore store;
+    store.FromText(text);
+    const std::string written = store.ToText();
+    CUserStore again;
+    again.FromText(written);
+    if (again.ToText() != written)
+        std::abort();
+    return 0;
+}

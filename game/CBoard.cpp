@@ -1,0 +1,287 @@
+#include "game/CBoard.h"
+
+#include "content/LayoutFile.h"
+#include "game/CHintList.h"
+#include "game/CRandom.h"
+#include "game/GridRules.h"
+#include "game/SavedGame.h"
+#include "platform/FileSystem.h"
+#include "platform/Trace.h"
+#include "services/CLanguageManager.h"
+#include "services/ISoundSink.h"
+
+namespace {
+
+// A saved game is about 2 KB plus two texts; this bounds a hostile file.
+constexpr std::uint64_t kMaxGameFileBytes = 1024 * 1024;
+
+constexpr PlayTime kLongestTime{127, 23, 59, 59};
+
+} // namespace
+
+CBoard::CBoard(ISoundSink* sounds, const CLanguageManager* language, CRandom* random)
+    : m_sounds(sounds), m_language(language), m_random(random) {}
+
+void CBoard::Play(std::int32_t sound) const {
+    if (m_sounds)
+        m_sounds->Play(sound);
+}
+
+CString CBoard::Text(std::int32_t id) const {
+    return m_language ? m_language->GetVariableText(id) : CString();
+}
+
+CRandom& CBoard::Random() const {
+    return m_random ? *m_random : ProgramRandom();
+}
+
+HRESULT CBoard::StartNewGame() {
+    return StartNewGame(m_layout, m_layoutId);
+}
+
+HRESULT CBoard::StartNewGame(const CLayout& layout, const CString& layoutId) {
+    // Deal into a copy, so that a failure leaves the game in progress as it was.
+    CPlayGrid deal = m_grid;
+    bool offersMove = false;
+    for (int attempt = 0; attempt < kMaxDeals && !offersMove; ++attempt) {
+        if (const HRESULT hr = deal.DealTiles(layout, Random()); Failed(hr))
+            return hr;
+        offersMove = !HasNoMoves(deal.grid);
+    }
+    if (!offersMove) {
+        Trace(u"Warning: CBoard::StartNewGame: no deal offered a move\n");
+        return E_FAIL;
+    }
+    if (&layout != &m_layout) {
+        m_layout = layout;
+        m_layoutId = layoutId;
+    }
+    m_grid = deal;
+    m_time = {};
+    m_gameState = GAME_PLAYING;
+    m_currentGame.Reset();
+    m_scores.CountPlayed(m_layout.name);
+    // The old selection named a tile of the old board.
+    m_selected = TilePos::None();
+    m_pending = TilePos::None();
+    m_matchCount = 0;
+    return S_OK;
+}
+
+void CBoard::ResetGameState() {
+    m_variant = 0;
+    m_variant4Extra = 0;
+    m_variant7Extra = 0;
+    m_gameState = GAME_NONE;
+    m_matchCount = 0;
+    LoadBuiltInLayout(m_layout, m_language);
+    m_layoutId = kBuiltInLayoutId;
+    m_playerName = Text(LANG_DEFAULT_PLAYER_NAME);
+    m_scores.ClearScores();
+    // Nothing of a rejected file stays on the board.
+    m_grid = CPlayGrid{};
+    m_selected = TilePos::None();
+    m_pending = TilePos::None();
+    m_time = {};
+    m_currentGame.Reset();
+}
+
+void CBoard::GameWon() {
+    Play(SOUND_GAMEWON);
+    m_scores.CountWon(m_layout.name);
+    m_currentGame.playerName = Text(LANG_DEFAULT_PLAYER_NAME);
+    m_currentGame.time = m_time;
+    m_currentGame.moves = m_grid.history;
+    m_currentGame.empty = false;
+    ClearGrid(m_grid.grid);
+    // The game is over: an undo would bring back a pair of a game already won.
+    m_grid.moveCount = 0;
+    m_gameState = GAME_NONE;
+}
+
+void CBoard::GameOver() {
+    Play(SOUND_GAMEOVER);
+    m_gameState = GAME_NO_MOVES;
+}
+
+void CBoard::TickPlayTime() {
+    // The days are a signed byte: the clock stops rather than run backwards.
+    if (m_time == kLongestTime)
+        return;
+    if (++m_time.seconds < 60)
+        return;
+    m_time.seconds = 0;
+    if (++m_time.minutes < 60)
+        return;
+    m_time.minutes = 0;
+    if (++m_time.hours < 24)
+        return;
+    m_time.hours = 0;
+    ++m_time.days;
+}
+
+TapOutcome CBoard::TapTile(TilePos p) {
+    if (m_gameState != GAME_PLAYING)
+        return TapOutcome::Ignored;
+    // A pair that is fading out takes no further taps.
+    if (m_selected.IsInGrid() && m_grid.grid.At(m_selected).IsRemoving())
+        return TapOutcome::Ignored;
+    m_pending = p;
+    if (!IsTileFree(m_grid.grid, p)) {
+        m_pending = TilePos::None();
+        return TapOutcome::Blocked;
+    }
+    TileCell& cell = m_grid.grid.At(p);
+    if (!m_selected.IsInGrid()) {
+        Play(SOUND_SELECT);
+        m_selected = p;
+        cell.SetSelected(true);
+        return TapOutcome::Selected;
+    }
+    if (p == m_selected) {
+        Play(SOUND_UNSELECT);
+        cell.SetSelected(false);
+        m_selected = TilePos::None();
+        m_pending = TilePos::None();
+        return TapOutcome::Unselected;
+    }
+    TileCell& first = m_grid.grid.At(m_selected);
+    if (!TilesMatch(cell, first))
+        return TapOutcome::NoMatch;
+    cell.SetRemoving(true);
+    first.SetRemoving(true);
+    Play(SOUND_REMOVE);
+    return TapOutcome::Matched;
+}
+
+RemovalOutcome CBoard::CompleteRemoval(CHintList& hints) {
+    // The second tile tapped is the first of the record.
+    m_grid.RemovePair(m_pending, m_selected);
+    m_selected = TilePos::None();
+    m_pending = TilePos::None();
+    if (CountTiles(m_grid.grid) == 0) {
+        GameWon();
+        return RemovalOutcome::Won;
+    }
+    if (HasNoMoves(m_grid.grid)) {
+        GameOver();
+        return RemovalOutcome::NoMoves;
+    }
+    hints.Build(m_grid.grid);
+    return RemovalOutcome::Continues;
+}
+
+bool CBoard::Undo(CHintList& hints) {
+    if (m_grid.moveCount == 0)
+        return false;
+    Play(SOUND_UNDO);
+    m_grid.UndoMove();
+    // A pair caught in its fade stays on the board.
+    for (const TilePos p : {m_selected, m_pending}) {
+        if (p.IsInGrid()) {
+            m_grid.grid.At(p).SetSelected(false);
+            m_grid.grid.At(p).SetRemoving(false);
+        }
+    }
+    m_selected = TilePos::None();
+    m_pending = TilePos::None();
+    m_gameState = GAME_PLAYING;
+    hints.Build(m_grid.grid);
+    return true;
+}
+
+void CBoard::DropSelection() {
+    if (m_selected.IsInGrid())
+        m_grid.grid.At(m_selected).SetSelected(false);
+    m_selected = TilePos::None();
+}
+
+void CBoard::RestoreSelectionMark() {
+    if (m_selected.IsInGrid())
+        m_grid.grid.At(m_selected).SetSelected(true);
+}
+
+void CBoard::HighlightMatches(TilePos p) {
+    m_matchList[0] = p;
+    m_matchCount = 1;
+    if (!p.IsInGrid())
+        return;
+    const TileCell examined = m_grid.grid.At(p);
+    // Layer-major order, unlike the scan order of the grid.
+    for (int z = 0; z < kGridLayers; ++z) {
+        for (int x = 0; x < kGridWidth; ++x) {
+            for (int y = 0; y < kGridHeight; ++y) {
+                const TilePos q = TilePos::At(x, y, z);
+                if (m_matchCount == m_matchList.size())
+                    return;
+                if (q != p && IsTileFree(m_grid.grid, x, y, z) && TilesMatch(examined, m_grid.grid.At(q)))
+                    m_matchList[m_matchCount++] = q;
+            }
+        }
+    }
+}
+
+void CBoard::ShowNextHint(CHintList& hints) {
+    const TilePos hint = hints.Next();
+    if (hint.IsValid())
+        HighlightMatches(hint);
+}
+
+HRESULT CBoard::SaveGameFile(const CString& path) const {
+    SavedGame saved;
+    saved.variant = m_variant;
+    saved.variantExtra = m_variant == 4 ? m_variant4Extra : m_variant7Extra;
+    saved.gameState = m_gameState;
+    if (m_gameState != GAME_NONE) {
+        for (std::size_t i = 0; i < m_grid.grid.cells.size(); ++i) {
+            const TileCell cell = m_grid.grid.cells[i];
+            if (cell.IsPresent())
+                saved.tiles.push_back({TileGrid::PosOf(i), static_cast<std::uint8_t>(cell.Kind())});
+        }
+        saved.moves.assign(m_grid.history.begin(), m_grid.history.begin() + m_grid.moveCount);
+        saved.time = m_time;
+    }
+    saved.layoutId = m_layoutId;
+    saved.playerName = m_playerName;
+    return WriteFileSafely(path, saved.ToBytes());
+}
+
+HRESULT CBoard::LoadGameFile(const CString& path) {
+    std::vector<std::uint8_t> bytes;
+    if (Failed(ReadWholeFile(path, bytes, kMaxGameFileBytes))) {
+        Trace(u"Warning: No game stat file\r\n");
+        return E_FAIL;
+    }
+    SavedGame saved;
+    if (!saved.FromBytes(bytes) || !saved.HoldsOneGame())
+        return E_FAIL;
+
+    CLayout layout = m_layout;
+    const HRESULT hr = saved.layoutId == kBuiltInLayoutId ? LoadBuiltInLayout(layout, m_language)
+                                                          : LoadLayoutFile(layout, saved.layoutId);
+    if (Failed(hr)) {
+        LoadBuiltInLayout(m_layout, m_language);
+        m_layoutId = kBuiltInLayoutId;
+        return E_FAIL;
+    }
+
+    m_variant = saved.variant;
+    if (saved.variant == 4)
+        m_variant4Extra = saved.variantExtra;
+    else if (saved.variant == 7)
+        m_variant7Extra = saved.variantExtra;
+    m_gameState = saved.gameState;
+    m_grid = CPlayGrid{};
+    for (const SavedGame::Tile& tile : saved.tiles)
+        m_grid.grid.At(tile.pos).SetKind(tile.kind);
+    std::copy(saved.moves.begin(), saved.moves.end(), m_grid.history.begin());
+    m_grid.moveCount = static_cast<std::uint32_t>(saved.moves.size());
+    m_time = saved.time;
+    m_layout = std::move(layout);
+    m_layoutId = saved.layoutId;
+    m_playerName = saved.playerName;
+    m_selected = TilePos::None();
+    m_pending = TilePos::None();
+    m_matchCount = 0;
+    return S_OK;
+}

@@ -1,0 +1,218 @@
+#include "game/CScoreTable.h"
+
+#include "game/CByteStream.h"
+#include "platform/FileSystem.h"
+#include "platform/Trace.h"
+
+#include <utility>
+
+namespace {
+
+// Bounds for a hostile file, far above what play produces: a record holds at
+// most 10 used entries of about 600 bytes, and one record is kept in memory
+// for every layout ever played.
+constexpr std::uint64_t kMaxScoreFileBytes = 32ull * 1024 * 1024;
+constexpr std::uint32_t kMaxRecords = 4096;
+
+void WriteHalfMove(CByteWriter& out, TilePos pos, TileCell cell) {
+    out.U8(pos.x);
+    out.U8(pos.y);
+    out.U8(pos.z);
+    out.U8(static_cast<std::uint8_t>(cell.Kind()));
+}
+
+void WriteMove(CByteWriter& out, const MoveRecord& move) {
+    WriteHalfMove(out, move.first, move.firstCell);
+    WriteHalfMove(out, move.second, move.secondCell);
+}
+
+bool ReadHalfMove(CByteReader& in, TilePos& pos, TileCell& cell) {
+    std::uint8_t kind = 0;
+    if (!in.U8(pos.x) || !in.U8(pos.y) || !in.U8(pos.z) || !in.U8(kind))
+        return false;
+    if (!pos.IsInGrid() || kind < 1 || kind > kLastKind)
+        return false;
+    cell = TileCell::WithKind(kind);
+    return true;
+}
+
+bool ReadMove(CByteReader& in, MoveRecord& move) {
+    return ReadHalfMove(in, move.first, move.firstCell) && ReadHalfMove(in, move.second, move.secondCell);
+}
+
+bool ReadUsedEntry(CByteReader& in, CScoreEntry& entry) {
+    entry.empty = false;
+    if (!in.String(entry.playerName) || !in.I8(entry.time.days) || !in.I8(entry.time.hours) ||
+        !in.I8(entry.time.minutes) || !in.I8(entry.time.seconds))
+        return false;
+    for (MoveRecord& move : entry.moves) {
+        if (!ReadMove(in, move))
+            return false;
+    }
+    return true;
+}
+
+bool ReadHeader(CByteReader& in) {
+    std::uint32_t magic = 0;
+    if (!in.U32(magic) || magic != kDataFileMagic)
+        return false;
+    Trace(u"Info: CScoreTable::Load - Check value passed\n");
+    CString product;
+    if (!in.String(product) || product != kDataFileProduct)
+        return false;
+    Trace(u"Info: CScoreTable::Load - App ID passed\n");
+    std::uint32_t version = 0;
+    if (!in.U32(version) || version < kDataFileVersion)
+        return false;
+    Trace(u"Info: CScoreTable::Load - Version passed\n");
+    return true;
+}
+
+} // namespace
+
+void CScoreEntry::Reset() {
+    empty = true;
+    playerName.Empty();
+    time = {};
+    moves.fill(MoveRecord::Empty());
+}
+
+int CLayoutScores::Insert(const CScoreEntry& entry) {
+    const std::int32_t total = entry.time.TotalSeconds();
+    for (int i = 0; i < kEntries; ++i) {
+        const CScoreEntry& listed = entries[static_cast<std::size_t>(i)];
+        if (listed.empty || total <= listed.time.TotalSeconds()) {
+            for (int j = kEntries - 1; j > i; --j)
+                entries[static_cast<std::size_t>(j)] = entries[static_cast<std::size_t>(j - 1)];
+            entries[static_cast<std::size_t>(i)] = entry;
+            return i;
+        }
+    }
+    return -1;
+}
+
+const CLayoutScores* CScoreTable::Find(const CString& layoutName) const {
+    for (const CLayoutScores& record : m_records) {
+        if (record.layoutName == layoutName)
+            return &record;
+    }
+    return nullptr;
+}
+
+CLayoutScores* CScoreTable::FindRecord(const CString& layoutName) {
+    return const_cast<CLayoutScores*>(std::as_const(*this).Find(layoutName));
+}
+
+CLayoutScores& CScoreTable::FindOrAppend(const CString& layoutName) {
+    if (CLayoutScores* record = FindRecord(layoutName))
+        return *record;
+    CLayoutScores& record = m_records.emplace_back();
+    record.layoutName = layoutName;
+    return record;
+}
+
+void CScoreTable::CountPlayed(const CString& layoutName) {
+    ++FindOrAppend(layoutName).played;
+}
+
+int CScoreTable::CountWon(const CString& layoutName) {
+    CLayoutScores* record = FindRecord(layoutName);
+    if (!record)
+        return 1;
+    ++record->won;
+    return 0;
+}
+
+int CScoreTable::AddScore(const CString& layoutName, const CScoreEntry& entry) {
+    if (entry.empty)
+        return -1;
+    return FindOrAppend(layoutName).Insert(entry);
+}
+
+int CScoreTable::SetScoreName(const CString& layoutName, int place, const CString& name) {
+    CLayoutScores* record = FindRecord(layoutName);
+    if (!record || place < 0 || place >= CLayoutScores::kEntries)
+        return 0;
+    CScoreEntry& entry = record->entries[static_cast<std::size_t>(place)];
+    if (entry.empty)
+        return 0;
+    entry.playerName = name;
+    return 1;
+}
+
+HRESULT CScoreTable::SaveScores(const CString& path) const {
+    CByteWriter out;
+    out.U32(kDataFileMagic);
+    out.String(kDataFileProduct);
+    out.U32(kDataFileVersion);
+    out.U32(static_cast<std::uint32_t>(m_records.size()));
+    for (const CLayoutScores& record : m_records) {
+        out.String(record.layoutName);
+        out.U32(record.played);
+        out.U32(record.won);
+        for (const CScoreEntry& entry : record.entries) {
+            out.U8(entry.empty ? 1 : 0);
+            if (entry.empty)
+                continue;
+            // An empty name is written as one blank.
+            out.String(entry.playerName.IsEmpty() ? std::u16string_view(u" ") : entry.playerName.View());
+            out.I8(entry.time.days);
+            out.I8(entry.time.hours);
+            out.I8(entry.time.minutes);
+            out.I8(entry.time.seconds);
+            for (const MoveRecord& move : entry.moves)
+                WriteMove(out, move);
+        }
+    }
+    out.U32(kDataFileMagic);
+    return WriteFileSafely(path, out.Bytes());
+}
+
+HRESULT CScoreTable::LoadScores(const CString& path) {
+    ClearScores();
+    std::vector<std::uint8_t> bytes;
+    if (Failed(ReadWholeFile(path, bytes, kMaxScoreFileBytes))) {
+        Trace(u"Warning: No score table file\r\n");
+        return E_FAIL;
+    }
+    Trace(u"Info: CScoreTable::Load - Scores are open\n");
+    return ReadScores(bytes);
+}
+
+HRESULT CScoreTable::ReadScores(std::span<const std::uint8_t> bytes) {
+    ClearScores();
+    // Entries go through the ranking rule again, as the file is read.
+    CScoreTable loaded;
+    CByteReader in(bytes);
+    std::uint32_t recordCount = 0;
+    if (!ReadHeader(in) || !in.U32(recordCount) || recordCount > kMaxRecords)
+        return E_FAIL;
+    CScoreEntry entry;
+    for (std::uint32_t r = 0; r < recordCount; ++r) {
+        CString name;
+        std::uint32_t played = 0;
+        std::uint32_t won = 0;
+        if (!in.String(name) || !in.U32(played) || !in.U32(won))
+            return E_FAIL;
+        for (int i = 0; i < CLayoutScores::kEntries; ++i) {
+            std::uint8_t empty = 0;
+            if (!in.U8(empty))
+                return E_FAIL;
+            if (empty != 0)
+                continue;
+            if (!ReadUsedEntry(in, entry) || loaded.AddScore(name, entry) < 0)
+                return E_FAIL;
+            Trace(u"Info: CScoreTable::Load - One record loaded\n");
+        }
+        CLayoutScores& record = loaded.FindOrAppend(name);
+        record.played = played;
+        record.won = won;
+    }
+    std::uint32_t endMagic = 0;
+    if (!in.U32(endMagic) || endMagic != kDataFileMagic)
+        return E_FAIL;
+    Trace(u"Info: CScoreTable::Load - Check value passed\n");
+    Trace(u"Info: CScoreTable::Load - Scores are loaded\n");
+    m_records = std::move(loaded.m_records);
+    return S_OK;
+}

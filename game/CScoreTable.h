@@ -1,0 +1,69 @@
+#pragma once
+
+#include "game/BoardTypes.h"
+#include "platform/CString.h"
+#include "platform/Status.h"
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <vector>
+
+// One won game: who, how fast, and every move in the order played.
+class CScoreEntry {
+public:
+    bool empty = true;
+    CString playerName;
+    PlayTime time;
+    std::array<MoveRecord, kMaxMoves> moves{};
+
+    // Back to an entry that holds no game.
+    void Reset();
+};
+
+// The counts and the ten fastest games of one layout, best first.
+class CLayoutScores {
+public:
+    static constexpr int kEntries = 10;
+
+    CString layoutName;
+    std::uint32_t played = 0;
+    std::uint32_t won = 0;
+    std::array<CScoreEntry, kEntries> entries{};
+
+    // The ranking rule: the place 0..9 the entry took, or -1 when it is slower
+    // than all ten. An equal time ranks before the listed one.
+    int Insert(const CScoreEntry& entry);
+};
+
+// Per-layout statistics and top scores, kept in "jwcescores.dat". Records
+// stay in the order they were added and are found by exact layout name.
+class CScoreTable {
+public:
+    // A game started on the layout; creates its record on first use.
+    void CountPlayed(const CString& layoutName);
+    // 0 when counted, 1 when the layout has no record.
+    int CountWon(const CString& layoutName);
+    // The place 0..9 a used entry took, or -1 when it does not make the table.
+    int AddScore(const CString& layoutName, const CScoreEntry& entry);
+    // 1 when entry `place` of the layout holds a game and got the name, else 0.
+    int SetScoreName(const CString& layoutName, int place, const CString& name);
+
+    // E_FAIL when the file cannot be written; the old file is then kept.
+    HRESULT SaveScores(const CString& path) const;
+    // E_FAIL when the file is missing or damaged; the table is then empty.
+    HRESULT LoadScores(const CString& path);
+    // The same for the bytes of a score file.
+    HRESULT ReadScores(std::span<const std::uint8_t> bytes);
+    void ClearScores() { m_records.clear(); }
+
+    std::size_t RecordCount() const { return m_records.size(); }
+    const CLayoutScores& Record(std::size_t i) const { return m_records[i]; }
+    const CLayoutScores* Find(const CString& layoutName) const;
+
+private:
+    CLayoutScores* FindRecord(const CString& layoutName);
+    CLayoutScores& FindOrAppend(const CString& layoutName);
+
+    std::vector<CLayoutScores> m_records;
+};

@@ -1,0 +1,162 @@
+#include "game/SavedGame.h"
+
+#include "game/CByteStream.h"
+
+#include <array>
+#include <bitset>
+
+namespace {
+
+constexpr std::uint8_t kTileListEnd = 0xFF;
+constexpr std::uint32_t kMaxVariant4Extra = 63;
+constexpr std::uint32_t kLastGameState = 2;
+
+void WriteHalfMove(CByteWriter& out, TilePos pos, TileCell cell) {
+    out.U8(pos.x);
+    out.U8(pos.y);
+    out.U8(pos.z);
+    out.U8(static_cast<std::uint8_t>(cell.Kind()));
+}
+
+bool IsKind(std::uint8_t kind) {
+    return kind >= 1 && kind <= kLastKind;
+}
+
+bool ReadHalfMove(CByteReader& in, TilePos& pos, TileCell& cell) {
+    std::uint8_t kind = 0;
+    if (!in.U8(pos.x) || !in.U8(pos.y) || !in.U8(pos.z) || !in.U8(kind))
+        return false;
+    if (!pos.IsInGrid() || !IsKind(kind))
+        return false;
+    cell = TileCell::WithKind(kind);
+    return true;
+}
+
+bool IsTimeOfDay(const PlayTime& t) {
+    return t.days >= 0 && t.hours >= 0 && t.hours < 24 && t.minutes >= 0 && t.minutes < 60 &&
+           t.seconds >= 0 && t.seconds < 60;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> SavedGame::ToBytes() const {
+    CByteWriter out;
+    out.U32(kDataFileMagic);
+    out.String(kDataFileProduct);
+    out.U32(kDataFileVersion);
+    out.U32(variant);
+    if (HasVariantExtra(variant))
+        out.U32(variantExtra);
+    out.U32(gameState);
+    if (gameState != 0) {
+        for (const Tile& tile : tiles) {
+            out.U8(tile.pos.x);
+            out.U8(tile.pos.y);
+            out.U8(tile.pos.z);
+            out.U8(tile.kind);
+        }
+        out.U8(kTileListEnd);
+        out.U32(static_cast<std::uint32_t>(moves.size()));
+        for (const MoveRecord& move : moves) {
+            WriteHalfMove(out, move.first, move.firstCell);
+            WriteHalfMove(out, move.second, move.secondCell);
+        }
+        out.I8(time.days);
+        out.I8(time.hours);
+        out.I8(time.minutes);
+        out.I8(time.seconds);
+    }
+    out.String(layoutId);
+    out.String(playerName);
+    out.U32(kDataFileMagic);
+    return out.Bytes();
+}
+
+bool SavedGame::FromBytes(std::span<const std::uint8_t> bytes) {
+    CByteReader in(bytes);
+    std::uint32_t magic = 0;
+    if (!in.U32(magic) || magic != kDataFileMagic)
+        return false;
+    CString product;
+    if (!in.String(product) || product != kDataFileProduct)
+        return false;
+    std::uint32_t version = 0;
+    if (!in.U32(version) || version < kDataFileVersion)
+        return false;
+    if (!in.U32(variant))
+        return false;
+    variantExtra = 0;
+    if (HasVariantExtra(variant)) {
+        if (!in.U32(variantExtra) || (variant == 4 && variantExtra > kMaxVariant4Extra))
+            return false;
+    }
+    // Only the three states of play exist; anything else was not written by the game.
+    if (!in.U32(gameState) || gameState > kLastGameState)
+        return false;
+
+    tiles.clear();
+    moves.clear();
+    time = {};
+    if (gameState != 0) {
+        for (;;) {
+            Tile tile;
+            if (!in.U8(tile.pos.x))
+                return false;
+            if (tile.pos.x == kTileListEnd)
+                break;
+            if (tiles.size() == kTilesPerGame)
+                return false; // the 145th entry must be the list end
+            if (!in.U8(tile.pos.y) || !in.U8(tile.pos.z) || !in.U8(tile.kind))
+                return false;
+            if (!tile.pos.IsInGrid() || !IsKind(tile.kind))
+                return false;
+            tiles.push_back(tile);
+        }
+        std::uint32_t moveCount = 0;
+        if (!in.U32(moveCount) || moveCount > kMaxMoves)
+            return false;
+        moves.resize(moveCount);
+        for (MoveRecord& move : moves) {
+            if (!ReadHalfMove(in, move.first, move.firstCell) ||
+                !ReadHalfMove(in, move.second, move.secondCell))
+                return false;
+        }
+        if (!in.I8(time.days) || !in.I8(time.hours) || !in.I8(time.minutes) || !in.I8(time.seconds))
+            return false;
+        // A clock the game cannot show or tick.
+        if (!IsTimeOfDay(time))
+            return false;
+    }
+    std::uint32_t endMagic = 0;
+    return in.String(layoutId) && in.String(playerName) && in.U32(endMagic) && endMagic == kDataFileMagic;
+}
+
+bool SavedGame::HoldsOneGame() const {
+    if (gameState == 0)
+        return true;
+    std::bitset<kGridCells> used;
+    std::array<int, kLastKind + 1> kinds{};
+    const auto take = [&](TilePos pos, std::uint32_t kind) {
+        if (!pos.IsInGrid() || kind < 1 || kind > kLastKind)
+            return false;
+        const std::size_t index = TileGrid::Index(pos.x, pos.y, pos.z);
+        if (used.test(index))
+            return false;
+        used.set(index);
+        ++kinds[kind];
+        return true;
+    };
+    for (const Tile& tile : tiles) {
+        if (!take(tile.pos, tile.kind))
+            return false;
+    }
+    for (const MoveRecord& move : moves) {
+        if (!take(move.first, move.firstCell.Kind()) || !take(move.second, move.secondCell.Kind()))
+            return false;
+    }
+    for (std::uint32_t kind = 1; kind <= kLastKind; ++kind) {
+        if (kinds[kind] != (kind <= kLastRegularKind ? 4 : 1))
+            return false;
+    }
+    return true;
+}

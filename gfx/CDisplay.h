@@ -1,0 +1,91 @@
+#pragma once
+
+#include "gfx/CSurface.h"
+#include "platform/IScreen.h"
+#include "platform/Messages.h"
+#include "platform/Rect.h"
+#include "platform/Status.h"
+
+#include <cstdint>
+#include <vector>
+
+// What the display needs of the application: to hear of a new logical size,
+// and to have the control tree composed into its back buffer.
+class IDisplayOwner {
+public:
+    virtual ~IDisplayOwner() = default;
+    virtual HRESULT OnDisplaySize(std::int32_t logicalWidth, std::int32_t logicalHeight,
+                                  std::int32_t requestedRotation) = 0;
+    virtual void ComposeDisplayArea(CSurface& backBuffer, const Rect& area) = 0;
+};
+
+// Between the framework's drawing and the screen: keeps the logical rectangles
+// that changed, converts exactly those from the back buffer into the output
+// image in the screen's format, rotated to the chosen orientation, and hands
+// the converted physical rectangles to the window backend.
+class CDisplay {
+public:
+    // How a back-buffer pixel is written to the output image.
+    enum OutputFormat : std::int32_t {
+        FORMAT_NONE = -1,
+        FORMAT_ZERO8 = 1,  // one byte 0 (screens of 8 bits or fewer)
+        FORMAT_RGB565 = 2, // not chosen for any depth
+        FORMAT_RGB555 = 3, // 16 bits, unchanged
+        FORMAT_BGR24 = 4,  // three bytes blue, green, red
+        FORMAT_XRGB32 = 5, // 0x00RRGGBB
+    };
+
+    CDisplay(IScreen* screen, IDisplayOwner* owner);
+    virtual ~CDisplay();
+    CDisplay(const CDisplay&) = delete;
+    CDisplay& operator=(const CDisplay&) = delete;
+
+    virtual HRESULT Init(WindowId window);
+    virtual HRESULT Paint(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+    virtual HRESULT Present();
+    virtual HRESULT BlitTo(IScreen* screen);
+    virtual HRESULT CreateOutput(std::int32_t width, std::int32_t height);
+    virtual HRESULT SetGeometry(std::int32_t width, std::int32_t height, std::int32_t requestedRotation);
+
+    HRESULT SetRotation(std::int32_t requestedRotation);
+    HRESULT AddDirtyRect(const Rect& rect);
+    HRESULT AddPresentRect(const Rect& rect);
+    HRESULT GetLogicalRect(Rect& out) const;
+    HRESULT GetLogicalSize(std::int32_t& width, std::int32_t& height) const;
+    HRESULT Flush();
+
+    std::int32_t GetSystemRotation() const { return m_systemRotation; }
+    std::int32_t GetRequestedRotation() const { return m_requestedRotation; }
+    std::int32_t GetEffectiveRotation() const { return m_effectiveRotation; }
+    std::int32_t GetPhysicalWidth() const { return m_physicalWidth; }
+    std::int32_t GetPhysicalHeight() const { return m_physicalHeight; }
+    std::int32_t GetOutputFormat() const { return m_outputFormat; }
+    OutputImage GetOutputImage() const;
+    const std::vector<Rect>& GetDirtyRects() const { return m_dirty; }
+    const std::vector<Rect>& GetPresentRects() const { return m_present; }
+    CSurface& GetBackBuffer() { return m_backBuffer; }
+
+    static std::int32_t BytesPerPixel(std::int32_t format);
+    static std::int32_t FormatForDepth(std::int32_t bitsPerPixel, std::int32_t current);
+
+private:
+    void MergeDirtyRects();
+    void Convert(const Rect& physical);
+
+    IScreen* m_screen;
+    IDisplayOwner* m_owner;
+    WindowId m_window = NO_WINDOW;
+    std::int32_t m_systemRotation = 0;
+    std::int32_t m_requestedRotation = 0;
+    std::int32_t m_effectiveRotation = 0;
+    std::int32_t m_physicalWidth = 0;
+    std::int32_t m_physicalHeight = 0;
+    Rect m_logicalRect;
+    CSurface m_backBuffer;
+    std::int32_t m_outputFormat = FORMAT_NONE;
+    std::vector<std::uint8_t> m_output;
+    std::int32_t m_outputPitch = 0;
+    bool m_hasOutput = false;
+    std::vector<Rect> m_dirty;
+    std::vector<Rect> m_present;
+};

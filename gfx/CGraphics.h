@@ -1,0 +1,132 @@
+#pragma once
+
+#include "content/CTileGraphics.h"
+#include "gfx/CImage.h"
+#include "platform/CCountedPtr.h"
+#include "platform/CString.h"
+#include "platform/Status.h"
+#include "services/CSettings.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Picture ids, in the order in which BuildTable adds them.
+enum PictureId : std::uint32_t {
+    PIC_FONT = 262,
+    PIC_FONT_SMALL = 263,
+    PIC_BUTTON = 283,
+    PIC_BUTTON_SMALL = 266,
+    PIC_BUTTON_MENU = 264,
+    PIC_BUTTON_OPTION_TAB = 279,
+    PIC_CHECKBOX = 275,
+    PIC_KEYBOARD_KEY = 276,
+    PIC_KEYBOARD_SPACE = 277,
+    PIC_KEYBOARD_ENTER = 278,
+    PIC_GAME_MENU = 271,
+    PIC_GAME_UNDO = 272,
+    PIC_GAME_HINT = 273,
+    PIC_GAME_NEWGAME = 274,
+    PIC_ORIENTATION_L = 268,
+    PIC_ORIENTATION_R = 269,
+    PIC_ORIENTATION_N = 270,
+    PIC_TILE_SMALL = 267,
+    PIC_BKG_INTRO = 256,
+    PIC_BKG_MENU = 257,
+    PIC_BKG_GAME = 258,
+    PIC_BKG_OPTIONS = 259,
+    PIC_BKG_SCORES = 260,
+    PIC_BKG_HELP = 261,
+};
+
+// The one place that knows which picture files exist: a table of pictures by
+// id, each with a portrait and a landscape member of the graphics archive,
+// loaded on first request, enlarged when the screen needs it, kept while
+// referenced and dropped when unused. It also holds the two font sheets and the
+// tile graphics of both orientations.
+class CGraphics {
+public:
+    enum Font { FONT_NORMAL = 0, FONT_SMALL = 1 };
+    // Hands a font its sheet while loading (the toolkit's fonts measure their
+    // glyphs here). The default keeps a reference on the sheet (GetFontSheet).
+    using FontHook = std::function<HRESULT(Font font, CImage& sheet)>;
+
+    // settings: the tile-set path, read and rewritten by LoadAll. programFolder
+    // (ending with "/") holds "default.jwt".
+    CGraphics(CSettings& settings, const CString& programFolder);
+    ~CGraphics();
+    CGraphics(const CGraphics&) = delete;
+    CGraphics& operator=(const CGraphics&) = delete;
+
+    // Fills the picture table (once); E_OUTOFMEMORY when it cannot grow.
+    HRESULT BuildTable();
+
+    // Stores the archive path and unloads every picture, referenced or not.
+    HRESULT SetArchive(const CString& path);
+    CString GetArchive() const { return m_archive; }
+    // 2 enlarges every picture when it is loaded (a high-density screen without graph_hi.dat).
+    void SetScale(std::uint32_t factor) { m_scale = factor; }
+    std::uint32_t GetScale() const { return m_scale; }
+    // Selects the file column (portrait: the logical screen is taller than wide),
+    // then releases unused pictures.
+    HRESULT SetPortrait(bool portrait);
+    bool IsPortrait() const { return m_portrait; }
+    // The screen's dpi, for the sizes of the tile pictures (96 until set).
+    void SetDpi(std::int32_t dpiX, std::int32_t dpiY);
+
+    // The picture, loaded if needed, or null when the id is unknown or loading
+    // fails. A caller that keeps it holds a reference (CCountedPtr); the table
+    // keeps ownership.
+    CImage* GetImage(std::uint32_t id);
+    // Loads the picture if needed; E_FAIL when the id is unknown or loading fails.
+    HRESULT Preload(std::uint32_t id);
+    // Unloads every loaded picture that nobody references.
+    HRESULT ReleaseUnused();
+
+    // Hands the two fonts their sheets, then loads the tile set of the "Tileset"
+    // setting, falling back to "default.jwt" (and rewriting the setting).
+    HRESULT LoadAll();
+    // Loads the tile graphics of the current orientation from a package.
+    HRESULT LoadTileSet(const CString& path);
+    // Set when the last tile-set load succeeded.
+    bool IsTileSetLoaded() const { return m_tileSetLoaded; }
+    // The portrait tile graphics while portrait, else the landscape ones.
+    CTileGraphics& GetTileGraphics() { return m_portrait ? m_portraitTiles : m_landscapeTiles; }
+
+    void SetFontHook(FontHook hook);
+    // The sheet the default font hook keeps, or null.
+    CImage* GetFontSheet(Font font) const { return m_fontSheets[font].Get(); }
+
+    // Bytes held by loaded pictures and the tile pictures of both orientations.
+    std::int64_t MemoryUse() const;
+
+private:
+    struct Entry {
+        std::uint32_t id;
+        const char16_t* portraitFile;
+        const char16_t* landscapeFile;
+        std::uint32_t format;
+        bool keepDecoded;
+        std::unique_ptr<CImage> picture;
+    };
+
+    Entry* Find(std::uint32_t id);
+    HRESULT Load(Entry& entry);
+    HRESULT HandFont(Font font, std::uint32_t id);
+    void LogMemory() const;
+
+    CSettings& m_settings;
+    CString m_programFolder;
+    CString m_archive;
+    bool m_portrait = false;
+    std::uint32_t m_scale = 1;
+    bool m_tileSetLoaded = false;
+    std::int32_t m_dpiX = 96;
+    std::int32_t m_dpiY = 96;
+    CTileGraphics m_portraitTiles;
+    CTileGraphics m_landscapeTiles;
+    FontHook m_fontHook;
+    CCountedPtr<CImage> m_fontSheets[2];
+    std::vector<Entry> m_table;
+};

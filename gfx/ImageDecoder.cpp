@@ -1,0 +1,351 @@
+#include "gfx/ImageDecoder.h"
+
+// libjpeg needs FILE and size_t declared before its header.
+#include <cstddef>
+#include <cstdio>
+
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <jerror.h>
+#include <jpeglib.h>
+#include <png.h>
+
+// Both libraries report errors by jumping back to the operation (setjmp and
+// longjmp). The frames they jump over and the frame they jump into therefore hold
+// no C++ object with a destructor: all state lives in a plain job structure owned
+// by the caller, and every allocation made after the jump target is set is freed
+// explicitly on the error path.
+
+namespace {
+
+// (r, g, b) of 8 bits per channel as X1R5G5B5.
+inline std::uint16_t PackRgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+    return static_cast<std::uint16_t>(((r & 0xF8u) << 7) | ((g & 0xF8u) << 2) | (b >> 3));
+}
+
+// The destination indexes [first, first + n) that row y of a picture of the
+// given width may fill; n is 0 when the row lies beyond the destination.
+std::int64_t RowRoom(const CPixelBuffer& dest, std::int64_t first, std::int64_t width) {
+    const std::int64_t room = dest.Count() - first;
+    return room <= 0 ? 0 : (room < width ? room : width);
+}
+
+bool TooLarge(std::uint64_t w, std::uint64_t h) {
+    return w == 0 || h == 0 || w * h > static_cast<std::uint64_t>(kMaxPixels);
+}
+
+// ---------------------------------------------------------------- JPEG
+
+constexpr std::size_t kJpegBufferSize = 4096;
+// What libjpeg may allocate for one picture (multi-scan files buffer all coefficients).
+constexpr long kJpegMemoryLimit = 256l * 1024 * 1024;
+
+struct JpegError {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+struct JpegSource {
+    jpeg_source_mgr pub;
+    CMemoryStream* stream;
+    bool startOfFile;
+    JOCTET buffer[kJpegBufferSize];
+};
+
+struct JpegJob {
+    jpeg_decompress_struct cinfo;
+    JpegError error;
+    JpegSource source;
+};
+
+void JpegErrorExit(j_common_ptr cinfo) {
+    auto* error = reinterpret_cast<JpegError*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, error->message);
+    std::longjmp(error->jump, 1);
+}
+
+// Warnings (a file cut short, corrupt data the library recovers from) are dropped.
+void JpegOutputMessage(j_common_ptr) {}
+
+void JpegInitSource(j_decompress_ptr cinfo) {
+    reinterpret_cast<JpegSource*>(cinfo->src)->startOfFile = true;
+}
+
+boolean JpegFillInputBuffer(j_decompress_ptr cinfo) {
+    auto* src = reinterpret_cast<JpegSource*>(cinfo->src);
+    std::size_t n = src->stream->Read(src->buffer, 1, kJpegBufferSize);
+    if (n == 0) {
+        if (src->startOfFile)
+            ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        // A file cut short: end it here, the library fills the missing rows.
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        n = 2;
+    }
+    src->pub.next_input_byte = src->buffer;
+    src->pub.bytes_in_buffer = n;
+    src->startOfFile = false;
+    return TRUE;
+}
+
+void JpegSkipInputData(j_decompress_ptr cinfo, long count) {
+    if (count <= 0)
+        return;
+    jpeg_source_mgr* src = cinfo->src;
+    while (count > static_cast<long>(src->bytes_in_buffer)) {
+        count -= static_cast<long>(src->bytes_in_buffer);
+        JpegFillInputBuffer(cinfo);
+    }
+    src->next_input_byte += count;
+    src->bytes_in_buffer -= static_cast<std::size_t>(count);
+}
+
+void JpegTermSource(j_decompress_ptr) {}
+
+// Reads the header, and with dest the whole picture. No destructors in this frame.
+HRESULT RunJpeg(JpegJob& job, CImage& picture, CMemoryStream& stream, CPixelBuffer* dest) {
+    jpeg_decompress_struct& cinfo = job.cinfo;
+    cinfo.err = jpeg_std_error(&job.error.pub);
+    job.error.pub.error_exit = JpegErrorExit;
+    job.error.pub.output_message = JpegOutputMessage;
+    if (setjmp(job.error.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return E_FAIL;
+    }
+    jpeg_create_decompress(&cinfo);
+    cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
+
+    job.source.stream = &stream;
+    job.source.pub.init_source = JpegInitSource;
+    job.source.pub.fill_input_buffer = JpegFillInputBuffer;
+    job.source.pub.skip_input_data = JpegSkipInputData;
+    job.source.pub.resync_to_restart = jpeg_resync_to_restart;
+    job.source.pub.term_source = JpegTermSource;
+    job.source.pub.bytes_in_buffer = 0;
+    job.source.pub.next_input_byte = nullptr;
+    cinfo.src = &job.source.pub;
+
+    jpeg_read_header(&cinfo, TRUE);
+    if (TooLarge(cinfo.image_width, cinfo.image_height)) {
+        jpeg_destroy_decompress(&cinfo);
+        return E_FAIL;
+    }
+    if (!dest) {
+        picture.state = IMAGE_COMPRESSED_JPEG;
+        picture.width = static_cast<std::int32_t>(cinfo.image_width);
+        picture.height = static_cast<std::int32_t>(cinfo.image_height);
+        jpeg_destroy_decompress(&cinfo);
+        return S_OK;
+    }
+
+    // Grey files come out as grey RGB too, so every row holds three bytes a pixel.
+    cinfo.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&cinfo);
+    const std::int64_t width = cinfo.output_width;
+    const std::int64_t rowBytes = width * cinfo.output_components;
+    JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                                static_cast<JDIMENSION>(rowBytes), 1);
+    std::uint16_t* pixels = dest->Pixels();
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const std::int64_t first = std::int64_t(cinfo.output_scanline) * width;
+        if (jpeg_read_scanlines(&cinfo, row, 1) != 1)
+            break;
+        const std::int64_t n = RowRoom(*dest, first, std::min<std::int64_t>(width, rowBytes / 3));
+        const JSAMPLE* p = row[0];
+        for (std::int64_t x = 0; x < n; ++x)
+            pixels[first + x] = PackRgb(p[3 * x], p[3 * x + 1], p[3 * x + 2]);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return S_OK;
+}
+
+HRESULT Jpeg(CImage& picture, CMemoryStream& stream, CPixelBuffer* dest) {
+    stream.Seek(0, 0);
+    // The job (with its 4096-byte input buffer) is large: keep it off the stack.
+    std::unique_ptr<JpegJob> job(new (std::nothrow) JpegJob());
+    if (!job)
+        return E_OUTOFMEMORY;
+    return RunJpeg(*job, picture, stream, dest);
+}
+
+// ---------------------------------------------------------------- PNG
+
+struct PngJob {
+    png_structp png;
+    png_infop info;
+    CMemoryStream* stream;
+    png_bytep rows;
+    char message[256];
+};
+
+void PngRead(png_structp png, png_bytep data, png_size_t length) {
+    auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
+    if (job->stream->Read(data, 1, length) < length)
+        png_error(png, "Read Error");
+}
+
+void PngError(png_structp png, png_const_charp message) {
+    auto* job = static_cast<PngJob*>(png_get_error_ptr(png));
+    std::snprintf(job->message, sizeof job->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+// Without this, libpng would print its warnings to standard error.
+void PngWarning(png_structp, png_const_charp) {}
+
+void PngCleanup(PngJob& job) {
+    std::free(job.rows);
+    job.rows = nullptr;
+    png_destroy_read_struct(&job.png, &job.info, nullptr);
+}
+
+void ConvertPngRow(const png_byte* p, std::int32_t depth, std::uint16_t* pixels, std::uint8_t* alpha,
+                   std::int64_t n) {
+    if (depth == 24) {
+        for (std::int64_t x = 0; x < n; ++x)
+            pixels[x] = PackRgb(p[3 * x + 2], p[3 * x + 1], p[3 * x]);
+    } else {
+        for (std::int64_t x = 0; x < n; ++x) {
+            pixels[x] = PackRgb(p[4 * x + 2], p[4 * x + 1], p[4 * x]);
+            alpha[x] = p[4 * x + 3];
+        }
+    }
+}
+
+// Reads the header, and with dest the whole picture. No destructors in this frame.
+HRESULT RunPng(PngJob& job, CImage& picture, CMemoryStream& stream, CPixelBuffer* dest) {
+    job.stream = &stream;
+    job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, PngError, PngWarning);
+    if (!job.png)
+        return E_FAIL;
+    job.info = png_create_info_struct(job.png);
+    if (!job.info) {
+        PngCleanup(job);
+        return E_FAIL;
+    }
+    if (setjmp(png_jmpbuf(job.png))) {
+        PngCleanup(job);
+        return E_FAIL;
+    }
+    png_set_read_fn(job.png, &job, PngRead);
+    png_read_info(job.png, job.info);
+
+    const png_uint_32 width = png_get_image_width(job.png, job.info);
+    const png_uint_32 height = png_get_image_height(job.png, job.info);
+    if (TooLarge(width, height)) {
+        PngCleanup(job);
+        return E_FAIL;
+    }
+    if (!dest) {
+        picture.state = IMAGE_COMPRESSED_PNG;
+        picture.width = static_cast<std::int32_t>(width);
+        picture.height = static_cast<std::int32_t>(height);
+        PngCleanup(job);
+        stream.Seek(0, 0);
+        return S_OK;
+    }
+
+    // The file's own pixel depth, before any transformation: only 8-bit RGB and
+    // RGBA decode. Checked before any row is read, as rows of other depths would
+    // not fit the row buffer.
+    const std::int32_t bitDepth = png_get_bit_depth(job.png, job.info);
+    const std::int32_t depth = bitDepth * png_get_channels(job.png, job.info);
+    if (depth != 24 && depth != 32) {
+        PngCleanup(job);
+        return E_NOTIMPL;
+    }
+    png_color_16p background = nullptr;
+    if (depth != 32) {
+        if (png_get_bKGD(job.png, job.info, &background))
+            png_set_background(job.png, background, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
+        else {
+            png_color_16 grey{0, 192, 192, 192, 192};
+            png_set_background(job.png, &grey, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
+        }
+    } else {
+        png_get_bKGD(job.png, job.info, &background);
+        const HRESULT hr = dest->SetAlpha(true);
+        if (Failed(hr)) {
+            PngCleanup(job);
+            return hr;
+        }
+    }
+    if (bitDepth == 16)
+        png_set_strip_16(job.png);
+    if (png_get_color_type(job.png, job.info) & PNG_COLOR_MASK_COLOR)
+        png_set_bgr(job.png);
+    const int passes = png_set_interlace_handling(job.png);
+    png_read_update_info(job.png, job.info);
+
+    // An interlaced file fills each row over several passes, a few pixels at a
+    // time, so every row keeps its own bytes until the last pass.
+    const std::uint64_t rowBytes = std::max<std::uint64_t>(png_get_rowbytes(job.png, job.info),
+                                                           std::uint64_t((depth + 7) / 8) * width + 10);
+    const std::uint64_t rowCount = passes > 1 ? height : 1;
+    job.rows = static_cast<png_bytep>(std::calloc(rowCount, rowBytes));
+    if (!job.rows) {
+        PngCleanup(job);
+        return E_OUTOFMEMORY;
+    }
+    std::uint16_t* pixels = dest->Pixels();
+    std::uint8_t* alpha = dest->Alpha();
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_bytep row = job.rows + (passes > 1 ? y * rowBytes : 0);
+            png_read_row(job.png, row, nullptr);
+            if (pass + 1 < passes)
+                continue;
+            const std::int64_t first = std::int64_t(y) * width;
+            const std::int64_t n = RowRoom(*dest, first, width);
+            if (n > 0)
+                ConvertPngRow(row, depth, pixels + first, alpha ? alpha + first : nullptr, n);
+        }
+    }
+    std::free(job.rows);
+    job.rows = nullptr;
+    png_read_end(job.png, nullptr);
+    PngCleanup(job);
+    return S_OK;
+}
+
+HRESULT Png(CImage& picture, CMemoryStream& stream, CPixelBuffer* dest) {
+    stream.Seek(0, 0);
+    PngJob job{};
+    return RunPng(job, picture, stream, dest);
+}
+
+// S_OK for the formats that decode, else the code for the format.
+HRESULT CheckFormat(std::uint32_t format) {
+    switch (format) {
+    case IMAGE_FORMAT_JPEG:
+    case IMAGE_FORMAT_PNG:
+        return S_OK;
+    case IMAGE_FORMAT_RESERVED2:
+    case IMAGE_FORMAT_RESERVED5:
+        return E_NOTIMPL;
+    default:
+        return E_INVALIDARG;
+    }
+}
+
+} // namespace
+
+HRESULT ReadHeader(CImage& picture, CMemoryStream& stream) {
+    const HRESULT hr = CheckFormat(stream.Format());
+    if (hr != S_OK)
+        return hr;
+    return stream.Format() == IMAGE_FORMAT_JPEG ? Jpeg(picture, stream, nullptr)
+                                                : Png(picture, stream, nullptr);
+}
+
+HRESULT Decode(CImage& picture, CMemoryStream& stream, CPixelBuffer& destination) {
+    const HRESULT hr = CheckFormat(stream.Format());
+    if (hr != S_OK)
+        return hr;
+    return stream.Format() == IMAGE_FORMAT_JPEG ? Jpeg(picture, stream, &destination)
+                                                : Png(picture, stream, &destination);
+}

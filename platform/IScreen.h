@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/CString.h"
+#include "platform/Rect.h"
+#include "platform/Status.h"
+
+#include <cstdint>
+
+class IEventPump;
+
+// The output image as the display holds it: the physical screen's pixels in
+// one of the display's output formats, rows top to bottom without padding.
+struct OutputImage {
+    const std::uint8_t* bits = nullptr;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t pitch = 0;
+    std::int32_t format = -1; // 1 to 5, as the display chose it
+};
+
+// A window backend: the device screen on the desktop (SDL) or in memory (headless).
+class IScreen {
+public:
+    virtual ~IScreen() = default;
+    // Creates the window for a device screen of width x height, not shown yet.
+    virtual HRESULT Open(const CString& title, std::int32_t width, std::int32_t height) = 0;
+    virtual void Show() = 0;
+    virtual void Close() = 0;
+    // The display's effective rotation, so that the window can show the picture upright.
+    virtual void SetRotation(std::int32_t effectiveRotation) = 0;
+    // Copies one physical rectangle of the image; false when it could not.
+    virtual bool CopyRect(const OutputImage& image, const Rect& rect) = 0;
+    // Shows what the copies since the last call brought.
+    virtual void Flip() = 0;
+    // Brings the window to the front.
+    virtual void Raise() = 0;
+    // The backend's events, for the message queue's wait; none for the headless screen.
+    virtual IEventPump* GetEventPump() = 0;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The platform's wave player: plays a complete WAV file image from memory,
+// asynchronously and without falling back to a default sound. A new sound ends
+// the one still playing. Each backend fills one table of operations; the
+// application installs one at start-up (SDL audio, or the recorder of headless runs).
+struct WavePlayerOps {
+    const char* name;
+    // Gets the audio device ready; false when there is none. Play opens it on
+    // first use, so calling this is optional.
+    bool (*open)();
+    // Starts the sound and returns at once; the bytes stay valid while it plays
+    // (the caller keeps them for the whole run). False when it cannot be played.
+    bool (*play)(const std::uint8_t* data, std::size_t size);
+    // Stops what plays and releases the device.
+    void (*close)();
+};
+
+// Makes ops the player of PlayWave (null: none, every sound fails). The caller
+// keeps the table alive; the previous player is closed.
+void InstallWavePlayer(const WavePlayerOps* ops);
+const WavePlayerOps* GetWavePlayer();
+
+// Hands the bytes to the installed player; false without a player or when it refuses.
+bool PlayWave(const std::uint8_t* data, std::size_t size);

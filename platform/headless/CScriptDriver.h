@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/CMessageQueue.h"
+#include "platform/CString.h"
+#include "platform/Status.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Drives the program from a script of user actions. The queue calls it once
+// every message, due timer and worker thread has settled; it then performs
+// lines until one posts input or waits. The end of the script closes the main
+// window as "close" does.
+class CScriptDriver : public IIdleSource {
+public:
+    struct Line {
+        enum Kind { Wait, Down, Move, Up, Tap, Char, Activate, Shot, Close } kind;
+        std::int64_t a = 0;
+        std::int64_t b = 0;
+        std::u16string text;
+        int number = 0;
+    };
+
+    using ShotHandler = std::function<HRESULT(const CString& path)>;
+
+    CScriptDriver() = default;
+    ~CScriptDriver() override;
+    CScriptDriver(const CScriptDriver&) = delete;
+    CScriptDriver& operator=(const CScriptDriver&) = delete;
+
+    // Reads a whole script file and checks every line: E_INVALIDARG with the
+    // first bad line in error. "-" reads standard input line by line as the
+    // script goes on.
+    HRESULT Open(const std::string& path, std::string& error);
+    // A script given as text (tests).
+    HRESULT OpenText(const std::string& text, std::string& error);
+    void SetShotHandler(ShotHandler handler) { m_shot = std::move(handler); }
+
+    // Parses one line; false with a reason for a bad one. Empty and comment lines give no command.
+    static bool ParseLine(const std::string& text, int number, std::vector<Line>& out, std::string& error);
+
+    std::uint64_t OnSettled(std::uint64_t now) override;
+    bool IsFinished() const { return m_closed; }
+    // Whether a line failed (a shot that could not be written, a bad line read from standard input).
+    bool HadError() const { return m_error; }
+
+private:
+    bool NextLine(Line& out);
+
+    std::string m_name;
+    std::vector<Line> m_lines;
+    std::size_t m_next = 0;
+    bool m_streaming = false;
+    int m_streamLine = 0;
+    bool m_haveCurrent = false;
+    Line m_current{};
+    int m_phase = 0;
+    std::uint64_t m_until = 0;
+    bool m_closed = false;
+    bool m_error = false;
+    ShotHandler m_shot;
+};

@@ -1,0 +1,337 @@
+#include "platform/sdl/CSdlScreen.h"
+
+#include "platform/Messages.h"
+#include "platform/Rotation.h"
+#include "platform/Trace.h"
+#include "platform/Utf.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::uint32_t TextureFormatFor(std::int32_t outputFormat) {
+    switch (outputFormat) {
+    case 2:
+        return SDL_PIXELFORMAT_RGB565;
+    case 3:
+        return SDL_PIXELFORMAT_RGB555;
+    case 4:
+        return SDL_PIXELFORMAT_BGR24;
+    case 5:
+        return SDL_PIXELFORMAT_RGB888;
+    default:
+        return SDL_PIXELFORMAT_RGB332; // the zero bytes of small depths show black
+    }
+}
+
+std::int32_t BytesFor(std::int32_t outputFormat) {
+    switch (outputFormat) {
+    case 2:
+    case 3:
+        return 2;
+    case 4:
+        return 3;
+    case 5:
+        return 4;
+    default:
+        return 1;
+    }
+}
+
+} // namespace
+
+CSdlScreen::CSdlScreen(std::int32_t zoom) : m_requestedZoom(zoom) {}
+
+CSdlScreen::~CSdlScreen() {
+    Close();
+}
+
+bool CSdlScreen::InitVideo(CString& reason) {
+    // The software renderer starts in well under a millisecond; OpenGL's takes a
+    // noticeable part of a second on machines without a GPU.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // SDL falls back to drivers that draw nowhere; only a chosen one may.
+    const auto isSet = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    const bool driverChosen = isSet("SDL_VIDEODRIVER");
+    if (!driverChosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY")) {
+        reason = u"no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        reason = CString::FromUtf8(SDL_GetError());
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    Trace(u"Info: Video driver: %s\n", driver ? driver : "none");
+    if (!driverChosen && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        reason = u"no display could be opened";
+        return false;
+    }
+    return true;
+}
+
+void CSdlScreen::Shutdown() {
+    SDL_Quit();
+}
+
+HRESULT CSdlScreen::Open(const CString& title, std::int32_t width, std::int32_t height) {
+    if (width <= 0 || height <= 0)
+        return E_INVALIDARG;
+    m_width = width;
+    m_height = height;
+    m_zoom = m_requestedZoom;
+    if (m_zoom <= 0) {
+        // The largest zoom at which the screen fits the desktop either way up.
+        SDL_Rect usable{0, 0, 1024, 768};
+        SDL_GetDisplayUsableBounds(0, &usable);
+        const std::int32_t longest = std::max(width, height);
+        m_zoom = std::max(1, std::min(usable.w, usable.h) / longest);
+    }
+    m_wakeEvent = SDL_RegisterEvents(1);
+    m_window =
+        SDL_CreateWindow(title.ToUtf8().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         width * m_zoom, height * m_zoom, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m_window) {
+        Trace(u"Error: SDL_CreateWindow: %s\n", SDL_GetError());
+        return E_FAIL;
+    }
+    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
+    if (!m_renderer) {
+        Trace(u"Error: SDL_CreateRenderer: %s\n", SDL_GetError());
+        Close();
+        return E_FAIL;
+    }
+    SDL_StartTextInput();
+    return S_OK;
+}
+
+void CSdlScreen::Show() {
+    if (!m_window)
+        return;
+    SDL_ShowWindow(m_window);
+    SDL_RaiseWindow(m_window);
+}
+
+void CSdlScreen::Close() {
+    if (m_texture)
+        SDL_DestroyTexture(m_texture);
+    if (m_renderer)
+        SDL_DestroyRenderer(m_renderer);
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+    m_texture = nullptr;
+    m_renderer = nullptr;
+    m_window = nullptr;
+    m_textureFormat = -1;
+}
+
+void CSdlScreen::SetRotation(std::int32_t effectiveRotation) {
+    if (effectiveRotation == m_rotation)
+        return;
+    m_rotation = effectiveRotation;
+    UpdateWindowShape();
+}
+
+void CSdlScreen::UpdateWindowShape() {
+    if (!m_window || m_fullScreen)
+        return;
+    const bool quarter = IsQuarterTurn(m_rotation);
+    SDL_SetWindowSize(m_window, (quarter ? m_height : m_width) * m_zoom,
+                      (quarter ? m_width : m_height) * m_zoom);
+}
+
+void CSdlScreen::ToggleFullScreen() {
+    if (!m_window)
+        return;
+    m_fullScreen = !m_fullScreen;
+    SDL_SetWindowFullscreen(m_window, m_fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!m_fullScreen)
+        UpdateWindowShape();
+    CMessageQueue::Instance().Post(MAIN_WINDOW, WM_PAINT);
+}
+
+bool CSdlScreen::EnsureTexture(const OutputImage& image) {
+    if (m_texture && m_textureFormat == image.format)
+        return true;
+    if (m_texture)
+        SDL_DestroyTexture(m_texture);
+    m_texture = SDL_CreateTexture(m_renderer, TextureFormatFor(image.format), SDL_TEXTUREACCESS_STREAMING,
+                                  m_width, m_height);
+    m_textureFormat = m_texture ? image.format : -1;
+    return m_texture != nullptr;
+}
+
+bool CSdlScreen::CopyRect(const OutputImage& image, const Rect& rect) {
+    if (!m_renderer || !image.bits || image.width != m_width || image.height != m_height)
+        return false;
+    if (!EnsureTexture(image))
+        return false;
+    const Rect r = Intersect(rect, Rect{0, 0, m_width, m_height});
+    if (r.IsEmpty())
+        return true;
+    const SDL_Rect area{r.left, r.top, r.Width(), r.Height()};
+    const std::uint8_t* first = image.bits + static_cast<std::ptrdiff_t>(r.top) * image.pitch +
+                                static_cast<std::ptrdiff_t>(r.left) * BytesFor(image.format);
+    return SDL_UpdateTexture(m_texture, &area, first, image.pitch) == 0;
+}
+
+SDL_Rect CSdlScreen::PictureRect() const {
+    const bool quarter = IsQuarterTurn(m_rotation);
+    const int uw = quarter ? m_height : m_width;
+    const int uh = quarter ? m_width : m_height;
+    int ow = uw * m_zoom, oh = uh * m_zoom;
+    if (m_renderer)
+        SDL_GetRendererOutputSize(m_renderer, &ow, &oh);
+    // Whole-number zoom when it fits, else the largest picture that does.
+    double scale = std::min(static_cast<double>(ow) / uw, static_cast<double>(oh) / uh);
+    if (scale >= 1.0)
+        scale = static_cast<int>(scale);
+    const int w = std::max(1, static_cast<int>(uw * scale));
+    const int h = std::max(1, static_cast<int>(uh * scale));
+    return SDL_Rect{(ow - w) / 2, (oh - h) / 2, w, h};
+}
+
+void CSdlScreen::Flip() {
+    if (!m_renderer || !m_texture)
+        return;
+    const SDL_Rect picture = PictureRect();
+    SDL_Rect dst = picture;
+    if (IsQuarterTurn(m_rotation)) {
+        // The texture keeps the physical shape; turned about its centre it fills the picture.
+        dst.w = picture.h;
+        dst.h = picture.w;
+        dst.x = picture.x + (picture.w - dst.w) / 2;
+        dst.y = picture.y + (picture.h - dst.h) / 2;
+    }
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_RenderCopyEx(m_renderer, m_texture, nullptr, &dst, static_cast<double>((360 - m_rotation) % 360),
+                     nullptr, SDL_FLIP_NONE);
+    SDL_RenderPresent(m_renderer);
+}
+
+void CSdlScreen::Raise() {
+    if (!m_window)
+        return;
+    SDL_RestoreWindow(m_window);
+    SDL_RaiseWindow(m_window);
+}
+
+void CSdlScreen::Wake() {
+    SDL_Event e{};
+    e.type = m_wakeEvent;
+    SDL_PushEvent(&e);
+}
+
+void CSdlScreen::WaitEvents(std::int64_t timeoutMs) {
+    SDL_Event e;
+    const int timeout = timeoutMs < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(timeoutMs, 0x7FFFFFFF));
+    if (SDL_WaitEventTimeout(&e, timeout) == 0)
+        return;
+    HandleEvent(e);
+    while (SDL_PollEvent(&e))
+        HandleEvent(e);
+}
+
+void CSdlScreen::PostStylus(std::uint32_t message, std::int32_t wx, std::int32_t wy) {
+    // The window shows the logical picture upright; turn the point into the
+    // physical pixel that the device's stylus would have touched.
+    const SDL_Rect picture = PictureRect();
+    const bool quarter = IsQuarterTurn(m_rotation);
+    const int lw = quarter ? m_height : m_width;
+    const int lh = quarter ? m_width : m_height;
+    // Window coordinates may be in points while the renderer counts pixels.
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(m_window, &ww, &wh);
+    SDL_GetRendererOutputSize(m_renderer, &ow, &oh);
+    const double px = static_cast<double>(wx) * ow / std::max(1, ww);
+    const double py = static_cast<double>(wy) * oh / std::max(1, wh);
+    Point logical{static_cast<int>((px - picture.x) * lw / picture.w),
+                  static_cast<int>((py - picture.y) * lh / picture.h)};
+    logical.x = std::clamp(logical.x, 0, lw - 1);
+    logical.y = std::clamp(logical.y, 0, lh - 1);
+    const Point physical = LogicalToPhysical(m_rotation, lw, lh, logical);
+    CMessageQueue::Instance().Post(MAIN_WINDOW, message, 0, MakePointParam(physical.x, physical.y));
+}
+
+void CSdlScreen::HandleEvent(const SDL_Event& e) {
+    CMessageQueue& queue = CMessageQueue::Instance();
+    switch (e.type) {
+    case SDL_QUIT:
+        queue.Post(MAIN_WINDOW, WM_CLOSE);
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            queue.Post(MAIN_WINDOW, WM_CLOSE);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            queue.Post(MAIN_WINDOW, WM_PAINT);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            queue.Post(MAIN_WINDOW, WM_ACTIVATE, WA_ACTIVE);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            queue.Post(MAIN_WINDOW, WM_ACTIVATE, WA_INACTIVE);
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT) {
+            m_stylusDown = true;
+            PostStylus(WM_LBUTTONDOWN, e.button.x, e.button.y);
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && m_stylusDown) {
+            m_stylusDown = false;
+            PostStylus(WM_LBUTTONUP, e.button.x, e.button.y);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        // A stylus does not hover.
+        if (m_stylusDown)
+            PostStylus(WM_MOUSEMOVE, e.motion.x, e.motion.y);
+        break;
+    case SDL_TEXTINPUT:
+        for (char16_t unit : Utf8ToUtf16(e.text.text))
+            queue.Post(MAIN_WINDOW, WM_CHAR, unit);
+        break;
+    case SDL_KEYDOWN:
+        switch (e.key.keysym.sym) {
+        case SDLK_F11:
+            ToggleFullScreen();
+            break;
+        case SDLK_BACKSPACE:
+            queue.Post(MAIN_WINDOW, WM_CHAR, 8);
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            queue.Post(MAIN_WINDOW, WM_CHAR, 13);
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CSdlScreen::ShowBox(const CString& text, const CString& caption, std::uint32_t flags) {
+    const std::uint32_t kind = (flags & 0x10) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    SDL_ShowSimpleMessageBox(kind, caption.ToUtf8().c_str(), text.ToUtf8().c_str(), nullptr);
+}

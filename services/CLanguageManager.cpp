@@ -1,0 +1,153 @@
+#include "services/CLanguageManager.h"
+
+#include "platform/FileSystem.h"
+#include "platform/Trace.h"
+#include "platform/Utf.h"
+
+#include <string>
+
+namespace {
+
+// A language file is a few hundred lines; anything this large is not one.
+constexpr std::uint64_t kMaxLanguageFileBytes = 16ull * 1024 * 1024;
+
+struct Variable {
+    const char16_t* name;
+    std::int32_t id;
+};
+
+// In the order of the variable table; "time" comes twice, both times as 8.
+constexpr Variable kVariables[] = {
+    {u"cap_menu", LANG_CAP_MENU},
+    {u"version", LANG_VERSION},
+    {u"time_played_days", LANG_TIME_PLAYED_DAYS},
+    {u"time_played_hours", LANG_TIME_PLAYED_HOURS},
+    {u"time_played_minutes", LANG_TIME_PLAYED_MINUTES},
+    {u"time", LANG_TIME},
+    {u"time_played", LANG_TIME_PLAYED},
+    {u"tiles_left", LANG_TILES_LEFT},
+    {u"tile_is_blocked", LANG_TILE_IS_BLOCKED},
+    {u"no_matching_tiles", LANG_NO_MATCHING_TILES},
+    {u"1_matching_tile", LANG_1_MATCHING_TILE},
+    {u"n_matching_tiles", LANG_N_MATCHING_TILES},
+    {u"help", LANG_HELP},
+    {u"game_over", LANG_GAME_OVER},
+    {u"time_days", LANG_TIME_DAYS},
+    {u"time_hours", LANG_TIME_HOURS},
+    {u"time", LANG_TIME},
+    {u"default_layout_name", LANG_DEFAULT_LAYOUT_NAME},
+    {u"default_player_name", LANG_DEFAULT_PLAYER_NAME},
+    {u"top_scores", LANG_TOP_SCORES},
+    {u"btn_continue", LANG_BTN_CONTINUE},
+    {u"lbl_enter_name", LANG_LBL_ENTER_NAME},
+    {u"btn_about", LANG_BTN_ABOUT},
+    {u"btn_help", LANG_BTN_HELP},
+    {u"btn_back_menu", LANG_BTN_BACK_MENU},
+    {u"btn_new_game", LANG_BTN_NEW_GAME},
+    {u"btn_continue_game", LANG_BTN_CONTINUE_GAME},
+    {u"btn_options", LANG_BTN_OPTIONS},
+    {u"btn_scores", LANG_BTN_SCORES},
+    {u"btn_exit", LANG_BTN_EXIT},
+    {u"msg_start_new_game", LANG_MSG_START_NEW_GAME},
+    {u"msg_game_over", LANG_MSG_GAME_OVER},
+    {u"btn_layout", LANG_BTN_LAYOUT},
+    {u"btn_tileset", LANG_BTN_TILESET},
+    {u"btn_game", LANG_BTN_GAME},
+    {u"chk_sound", LANG_CHK_SOUND},
+    {u"chk_status_on_top", LANG_CHK_STATUS_ON_TOP},
+    {u"chk_hide_closed_tiles", LANG_CHK_HIDE_CLOSED_TILES},
+    {u"chk_tile_shadows", LANG_CHK_TILE_SHADOWS},
+    {u"lbl_screen_orientation", LANG_LBL_SCREEN_ORIENTATION},
+    {u"lbl_layout_name", LANG_LBL_LAYOUT_NAME},
+    {u"btn_cancel", LANG_BTN_CANCEL},
+    {u"lbl_layout_played", LANG_LBL_LAYOUT_PLAYED},
+    {u"lbl_layout_win", LANG_LBL_LAYOUT_WIN},
+};
+
+std::u16string Numbered(const char* prefix, int n) {
+    const std::string name = prefix + std::to_string(n);
+    return std::u16string(name.begin(), name.end());
+}
+
+// Backslash escapes of a value: \n, \r and \\; any other escape is dropped
+// together with its backslash, as is a backslash at the end.
+CString Unescape(std::u16string_view value) {
+    CString out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != u'\\') {
+            out += value[i];
+            continue;
+        }
+        if (++i == value.size())
+            break;
+        if (value[i] == u'n')
+            out += u'\n';
+        else if (value[i] == u'r')
+            out += u'\r';
+        else if (value[i] == u'\\')
+            out += u'\\';
+    }
+    return out;
+}
+
+} // namespace
+
+HRESULT CLanguageManager::RegisterVariables() {
+    for (const Variable& v : kVariables)
+        Register(v.name, v.id);
+    for (int kind = 1; kind <= 42; ++kind)
+        Register(Numbered("tile", kind), LANG_TILE_FIRST - 1 + kind);
+    for (int n = 1; n <= kCookieCount; ++n)
+        Register(Numbered("cookie", n), LANG_COOKIE_FIRST - 1 + n);
+    return S_OK;
+}
+
+std::int32_t CLanguageManager::FindVariable(const std::u16string& name) const {
+    const auto it = m_variables.find(name);
+    return it == m_variables.end() ? 0 : it->second;
+}
+
+CString CLanguageManager::GetVariableText(std::int32_t id) const {
+    const auto it = m_texts.find(id);
+    return it == m_texts.end() ? CString() : it->second;
+}
+
+void CLanguageManager::DefineLine(const CString& rawLine) {
+    CString line = rawLine;
+    line.Trim();
+    if (line.IsEmpty() || line[0] == u'#')
+        return;
+    const std::size_t equals = line.Find(u'=');
+    if (equals == CString::npos || equals == 0)
+        return;
+    CString name = line.Left(equals);
+    name.Trim().MakeLower();
+    CString value = Unescape(line.View().substr(equals + 1));
+    const std::int32_t id = FindVariable(name.Str());
+    if (id == 0) {
+        Trace(u"Warning: Language Manager: Undefined variable '%s'\n", name);
+        return;
+    }
+    m_texts[id] = value.Trim();
+}
+
+HRESULT CLanguageManager::LoadLanguageFile(const CString& path) {
+    std::vector<std::uint8_t> bytes;
+    if (Failed(ReadWholeFile(path, bytes, kMaxLanguageFileBytes)))
+        return E_FAIL;
+    LoadLanguageText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return S_OK;
+}
+
+void CLanguageManager::LoadLanguageText(std::string_view bytes) {
+    // A zero byte ends the text.
+    const std::u16string text = Utf8ToUtf16(bytes.substr(0, bytes.find('\0')));
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t lf = text.find(u'\n', start);
+        if (lf == std::u16string::npos)
+            lf = text.size();
+        DefineLine(CString(std::u16string_view(text).substr(start, lf - start)));
+        start = lf + 1;
+    }
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/CString.h"
+#include "platform/Status.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+// Ids of the language variables. Texts marked "format" are format strings
+// whose arguments are listed beside them.
+enum LanguageVariable : std::int32_t {
+    LANG_CAP_MENU = 1,
+    LANG_VERSION = 2,
+    LANG_TIME_PLAYED = 3,
+    LANG_HELP = 4,
+    LANG_GAME_OVER = 5,
+    LANG_TIME_DAYS = 6,  // format: days, hours, minutes, seconds
+    LANG_TIME_HOURS = 7, // format: hours, minutes, seconds
+    LANG_TIME = 8,       // format: minutes, seconds
+    LANG_TOP_SCORES = 9,
+    LANG_TIME_PLAYED_DAYS = 10,    // format: days, hours, minutes, seconds
+    LANG_TIME_PLAYED_HOURS = 11,   // format: hours, minutes, seconds
+    LANG_TIME_PLAYED_MINUTES = 12, // format: minutes, seconds
+    LANG_TILES_LEFT = 13,          // format: tiles left, hint count
+    LANG_TILE_IS_BLOCKED = 14,
+    LANG_NO_MATCHING_TILES = 15,
+    LANG_1_MATCHING_TILE = 16,
+    LANG_N_MATCHING_TILES = 17, // format: number of matching tiles
+    LANG_DEFAULT_LAYOUT_NAME = 18,
+    LANG_DEFAULT_PLAYER_NAME = 19,
+    LANG_BTN_CONTINUE = 20,
+    LANG_LBL_ENTER_NAME = 21,
+    LANG_BTN_ABOUT = 22,
+    LANG_BTN_HELP = 23,
+    LANG_BTN_NEW_GAME = 24,
+    LANG_BTN_CONTINUE_GAME = 25,
+    LANG_BTN_OPTIONS = 26,
+    LANG_BTN_SCORES = 27,
+    LANG_BTN_EXIT = 28,
+    LANG_BTN_BACK_MENU = 29,
+    LANG_MSG_START_NEW_GAME = 30,
+    LANG_MSG_GAME_OVER = 31,
+    LANG_BTN_LAYOUT = 34,
+    LANG_BTN_TILESET = 35,
+    LANG_BTN_GAME = 36,
+    LANG_CHK_SOUND = 37,
+    LANG_CHK_STATUS_ON_TOP = 38,
+    LANG_CHK_HIDE_CLOSED_TILES = 39,
+    LANG_CHK_TILE_SHADOWS = 40,
+    LANG_LBL_SCREEN_ORIENTATION = 41,
+    LANG_LBL_LAYOUT_NAME = 42,   // format: the layout's name (a string)
+    LANG_LBL_LAYOUT_PLAYED = 47, // format: games played
+    LANG_LBL_LAYOUT_WIN = 48,    // format: games won
+    LANG_BTN_CANCEL = 54,
+    LANG_TILE_FIRST = 55,   // "tile1" .. "tile42": 54 + kind
+    LANG_COOKIE_FIRST = 97, // "cookie1" .. "cookie64": 96 + n
+};
+
+constexpr int kCookieCount = 64;
+
+// The texts of the screens, read from a language file of name=value lines.
+class CLanguageManager {
+public:
+    // Fills the table of variable names; lines of other names are ignored.
+    HRESULT RegisterVariables();
+    // S_OK when the file was read, whatever its lines held; E_FAIL when it
+    // could not be read. Names are case-insensitive; a later line wins.
+    HRESULT LoadLanguageFile(const CString& path);
+    // The lines of a language file's bytes.
+    void LoadLanguageText(std::string_view bytes);
+
+    // The variable's text, or the empty string when it has none.
+    CString GetVariableText(std::int32_t id) const;
+    CString GetTileName(std::uint32_t kind) const {
+        return GetVariableText(LANG_TILE_FIRST - 1 + static_cast<std::int32_t>(kind));
+    }
+    CString GetCookieText(int index) const { return GetVariableText(LANG_COOKIE_FIRST + index); }
+
+    // The id of a variable name, or 0 when the name is not in the table.
+    std::int32_t FindVariable(const std::u16string& name) const;
+
+private:
+    void Register(const std::u16string& name, std::int32_t id) { m_variables[name] = id; }
+    void DefineLine(const CString& line);
+
+    std::unordered_map<std::u16string, std::int32_t> m_variables;
+    std::map<std::int32_t, CString> m_texts;
+};

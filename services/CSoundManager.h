@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/CString.h"
+#include "platform/Status.h"
+#include "services/CSettings.h"
+#include "services/ISoundSink.h"
+
+#include <cstdint>
+#include <vector>
+
+// Plays the game's short sound effects: wave files in "snd.dat" beside the
+// program, read on first request and kept for the rest of the run, handed to the
+// platform's wave player (platform/WavePlayer.h). Requests are ignored while the
+// setting `sound` is off.
+class CSoundManager final : public ISoundSink {
+public:
+    explicit CSoundManager(const CSettings& settings) : m_settings(settings) {}
+    CSoundManager(const CSoundManager&) = delete;
+    CSoundManager& operator=(const CSoundManager&) = delete;
+
+    // Builds the table of sounds; nothing is opened yet. programFolder ends with "/".
+    HRESULT Init(const CString& programFolder);
+
+    // S_OK when the sound started or sound is off; E_INVALIDARG for an id not in
+    // the table; E_FAIL when the sound could not be read or the player refused it.
+    HRESULT Play(std::int32_t id) override;
+
+private:
+    struct Entry {
+        std::int32_t id;
+        const char16_t* file;
+        std::vector<std::uint8_t> data; // empty until first requested
+    };
+
+    const CSettings& m_settings;
+    CString m_archive;
+    std::vector<Entry> m_table;
+};

@@ -1,0 +1,221 @@
+#include "app/CGameApp.h"
+
+#include "game/BuiltInLayout.h"
+#include "platform/CMessageQueue.h"
+#include "platform/Clock.h"
+#include "platform/DeviceProfile.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/Memory.h"
+#include "platform/MessageBox.h"
+#include "platform/headless/CHeadlessScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> g_boxes;
+
+void RecordBox(const CString& text, const CString& caption, std::uint32_t flags) {
+    g_boxes.push_back(caption.ToUtf8() + "|" + text.ToUtf8() + "|" + std::to_string(flags));
+}
+
+std::string ReadFile(const CString& path) {
+    std::ifstream in(path.ToUtf8(), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class GameAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The user's own folders stay out of it.
+        home = std::string(JW_TEST_SCRATCH) + "gameapp-home-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        fs::remove_all(home);
+        fs::create_directories(home);
+        for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"})
+            setenv(v, (home + v).c_str(), 1);
+        saved = GetDeviceProfile();
+        savedFolder = GetAppDirectory();
+        CMessageQueue::Instance().Reset();
+        UseVirtualClock(true);
+        g_boxes.clear();
+        SetMessageBoxHandler(RecordBox);
+    }
+    void TearDown() override {
+        SetMessageBoxHandler(nullptr);
+        SetAvailableMemoryOverride(std::nullopt);
+        SetAppDirectory(savedFolder);
+        SetDeviceProfile(saved);
+        CMessageQueue::Instance().Reset();
+        UseVirtualClock(false);
+    }
+    // A program folder holding exactly these files.
+    void UseFolder(const std::string& name, std::initializer_list<const char*> files) {
+        const std::string folder = std::string(JW_TEST_SCRATCH) + "gameapp/" + name + "/";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const char* f : files)
+            std::ofstream(folder + f) << "";
+        SetAppDirectory(CString::FromUtf8(folder));
+    }
+    void UseDpi(int dpi) {
+        DeviceProfile p;
+        p.dpiX = p.dpiY = dpi;
+        SetDeviceProfile(p);
+    }
+    // A started application whose data folders are this test's own.
+    void Start(CGameApp& a, CHeadlessScreen& s) {
+        UseFolder("start", {"graph.dat", "snd.dat", "default.jwt"});
+        UseDpi(96);
+        ASSERT_EQ(a.CreateMainWindow({}, &s), S_OK);
+    }
+    std::string home;
+    DeviceProfile saved;
+    CString savedFolder;
+    CHeadlessScreen screen;
+    CGameApp app;
+};
+
+TEST_F(GameAppTest, MemoryMustExceedTheFloorOfTheScreen) {
+    struct Case {
+        int dpi;
+        std::uint64_t bytes;
+        HRESULT result;
+    } cases[] = {
+        {96, 5u << 20, E_FAIL},  {96, (5u << 20) + 1, S_OK},    {129, (5u << 20) + 1, S_OK},
+        {130, 8u << 20, E_FAIL}, {192, (5u << 20) + 1, E_FAIL}, {192, (8u << 20) + 1, S_OK},
+    };
+    UseFolder("memory", {"graph.dat", "snd.dat", "default.jwt"});
+    for (const Case& c : cases) {
+        UseDpi(c.dpi);
+        CHeadlessScreen s;
+        CGameApp a;
+        SetAvailableMemoryOverride(c.bytes);
+        g_boxes.clear();
+        EXPECT_EQ(a.CreateMainWindow({}, &s), c.result) << c.dpi << " " << c.bytes;
+        if (Failed(c.result))
+            EXPECT_EQ(g_boxes,
+                      (std::vector<std::string>{"Error|Not enough memory to start Jadewick CE!\n|16"}));
+        else
+            EXPECT_TRUE(g_boxes.empty());
+    }
+}
+
+TEST_F(GameAppTest, EachInstallationFileIsNeeded) {
+    UseDpi(96);
+    const char* all[] = {"graph.dat", "snd.dat", "default.jwt"};
+    for (const char* missing : all) {
+        UseFolder("install", {});
+        for (const char* f : all)
+            if (f != missing)
+                std::ofstream((GetAppDirectory() + CString::FromUtf8(f)).ToUtf8()) << "";
+        g_boxes.clear();
+        EXPECT_EQ(app.CheckInstallation(), E_FAIL) << missing;
+        EXPECT_EQ(g_boxes,
+                  (std::vector<std::string>{
+                      "Error|Jadewick CE installation is broken!\nPlease reinstall the program|16"}));
+    }
+    UseFolder("install", {"graph.dat", "snd.dat", "default.jwt"});
+    EXPECT_EQ(app.CheckInstallation(), S_OK);
+}
+
+TEST_F(GameAppTest, DenseScreensUseTheirOwnPicturesOrTheOrdinaryOnesEnlarged) {
+    struct Case {
+        int dpi;
+        bool hiPresent;
+        const char* archive;
+        int scale;
+    } cases[] = {
+        {96, true, "graph.dat", 1},
+        {129, true, "graph.dat", 1},
+        {130, true, "graph_hi.dat", 1},
+        {192, false, "graph.dat", 2},
+    };
+    for (const Case& c : cases) {
+        if (c.hiPresent)
+            UseFolder("hi", {"graph.dat", "graph_hi.dat", "snd.dat", "default.jwt"});
+        else
+            UseFolder("nohi", {"graph.dat", "snd.dat", "default.jwt"});
+        UseDpi(c.dpi);
+        CHeadlessScreen s;
+        CGameApp a;
+        ASSERT_EQ(a.CreateMainWindow({}, &s), S_OK);
+        EXPECT_EQ(a.GetGraphicsArchive(), GetAppDirectory() + CString::FromUtf8(c.archive)) << c.dpi;
+        EXPECT_EQ(a.GetGraphicsScale(), c.scale) << c.dpi;
+    }
+}
+
+TEST_F(GameAppTest, ExitWritesTheGameAndTheScoresThatWereLoaded) {
+    Start(app, screen);
+    ASSERT_EQ(app.LoadData(), S_OK); // neither file exists yet: an empty game and table
+    ASSERT_EQ(app.OnExit(), S_OK);
+    EXPECT_TRUE(FileExists(CGameApp::GetGameFilePath()));
+    EXPECT_TRUE(FileExists(CGameApp::GetScoreFilePath()));
+}
+
+// An exit before the loading thread read the files must not replace them with empty state.
+TEST_F(GameAppTest, ExitWithoutALoadKeepsTheStoredFiles) {
+    Start(app, screen);
+    fs::create_directories(home + "XDG_DATA_HOME/jadewick");
+    std::ofstream(CGameApp::GetGameFilePath().ToUtf8()) << "the player's game";
+    std::ofstream(CGameApp::GetScoreFilePath().ToUtf8()) << "the player's scores";
+    ASSERT_EQ(app.OnExit(), S_OK);
+    EXPECT_EQ(ReadFile(CGameApp::GetGameFilePath()), "the player's game");
+    EXPECT_EQ(ReadFile(CGameApp::GetScoreFilePath()), "the player's scores");
+}
+
+// A settings store that cannot be written costs neither the game nor the
+// scores, and is no reason for an error message at exit.
+TEST_F(GameAppTest, UnwritableSettingsStillSaveTheGameAndScores) {
+    Start(app, screen);
+    ASSERT_EQ(app.LoadData(), S_OK);
+    // A file where the settings folder should be.
+    fs::remove_all(home + "XDG_CONFIG_HOME");
+    std::ofstream(home + "XDG_CONFIG_HOME") << "";
+    EXPECT_EQ(app.SaveAll(), E_FAIL);
+    EXPECT_TRUE(FileExists(CGameApp::GetGameFilePath()));
+    EXPECT_TRUE(FileExists(CGameApp::GetScoreFilePath()));
+    fs::remove(CGameApp::GetGameFilePath().ToUtf8());
+    EXPECT_EQ(app.OnExit(), S_OK);
+    EXPECT_TRUE(FileExists(CGameApp::GetGameFilePath()));
+}
+
+// A layout file that loads but cannot be dealt (a position listed twice)
+// leaves the game in progress, its layout and its id as they were.
+TEST_F(GameAppTest, NewGameOnAnUndealableLayoutKeepsTheGameInProgress) {
+    Start(app, screen);
+    ASSERT_EQ(app.LoadData(), S_OK);
+    ASSERT_EQ(app.GetBoard().StartNewGame(), S_OK);
+    const TileGrid before = app.GetBoard().Grid();
+    const CString idBefore = app.GetBoard().LayoutId();
+
+    const auto& positions = BuiltInLayoutPositions();
+    std::string xml = "<layout xmlns:jw=\"urn:x\"><jw:name>Twice</jw:name><jw:tiles>";
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const TilePos p = positions[i == 143 ? 0 : i];
+        xml += "<t i=\"" + std::to_string(p.x) + "\" j=\"" + std::to_string(p.y) + "\" k=\"" +
+               std::to_string(p.z) + "\"/>";
+    }
+    xml += "</jw:tiles></layout>";
+    const std::string path = home + "twice.jwl";
+    std::ofstream(path) << xml;
+    app.GetSettings().layoutName = CString::FromUtf8(path);
+
+    EXPECT_EQ(app.StartNewGameFromSettings(), E_FAIL);
+    EXPECT_EQ(app.GetBoard().Grid().cells, before.cells);
+    EXPECT_EQ(app.GetBoard().LayoutId(), idBefore);
+    EXPECT_NE(app.GetBoard().Layout().name, u"Twice");
+}
+
+} // namespace

@@ -1,0 +1,191 @@
+#include "app/CGameApp.h"
+#include "app/ModuleFactory.h"
+
+#include "platform/CMessageQueue.h"
+#include "platform/Clock.h"
+#include "platform/DeviceProfile.h"
+#include "platform/Folders.h"
+#include "platform/headless/CHeadlessScreen.h"
+#include "ui/CModule.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the fake screens did, in order: "create 3", "destroy 3", "delete 3", "size 3 640x480".
+std::vector<std::string> g_log;
+HRESULT g_createResult[8] = {};
+HRESULT g_destroyResult[8] = {};
+
+class FakeModule : public CModule {
+public:
+    explicit FakeModule(std::uint32_t id) : CModule(id) {}
+    ~FakeModule() override { g_log.push_back("delete " + std::to_string(GetId())); }
+    HRESULT OnCreate() override {
+        g_log.push_back("create " + std::to_string(GetId()));
+        return g_createResult[GetId()];
+    }
+    HRESULT OnDestroy() override {
+        g_log.push_back("destroy " + std::to_string(GetId()));
+        return g_destroyResult[GetId()];
+    }
+    HRESULT OnSize(std::int32_t w, std::int32_t h) override {
+        g_log.push_back("size " + std::to_string(GetId()) + " " + std::to_string(w) + "x" +
+                        std::to_string(h));
+        return S_OK;
+    }
+};
+
+template <std::uint32_t Id> CModule* MakeFake() {
+    return new FakeModule(Id);
+}
+CModule* NoMemory() {
+    return nullptr;
+}
+
+class ModuleSwitchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home = std::string(JW_TEST_SCRATCH) + "switch-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        fs::remove_all(home);
+        fs::create_directories(home + "app");
+        for (const char* f : {"graph.dat", "snd.dat", "default.jwt"})
+            std::ofstream(home + "app/" + f) << "";
+        for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"})
+            setenv(v, (home + v).c_str(), 1);
+        savedFolder = GetAppDirectory();
+        SetAppDirectory(CString::FromUtf8(home + "app/"));
+        saved = GetDeviceProfile();
+        DeviceProfile p;
+        p.width = 240;
+        p.height = 320;
+        p.dpiX = p.dpiY = 96;
+        SetDeviceProfile(p);
+        CMessageQueue::Instance().Reset();
+        UseVirtualClock(true);
+        g_log.clear();
+        for (HRESULT& r : g_createResult)
+            r = S_OK;
+        for (HRESULT& r : g_destroyResult)
+            r = S_OK;
+        ReplaceModuleFactory(MODULE_INTRO, MakeFake<MODULE_INTRO>);
+        ReplaceModuleFactory(MODULE_MENU, MakeFake<MODULE_MENU>);
+        ReplaceModuleFactory(MODULE_GAME, MakeFake<MODULE_GAME>);
+        ReplaceModuleFactory(MODULE_OPTIONS, MakeFake<MODULE_OPTIONS>);
+
+        app = std::make_unique<CGameApp>();
+        ASSERT_EQ(app->CreateMainWindow({}, &screen), S_OK);
+        app->ApplyFullScreen();
+        ASSERT_EQ(app->SwitchModule(MODULE_INTRO), S_OK);
+        g_log.clear();
+    }
+    void TearDown() override {
+        app.reset();
+        for (std::uint32_t id : {MODULE_INTRO, MODULE_MENU, MODULE_GAME, MODULE_OPTIONS})
+            ReplaceModuleFactory(id, nullptr);
+        SetDeviceProfile(saved);
+        SetAppDirectory(savedFolder);
+        CMessageQueue::Instance().Reset();
+        UseVirtualClock(false);
+    }
+    std::uint32_t CurrentId() const { return app->GetCurrentModule() ? app->GetCurrentModule()->GetId() : 0; }
+    void Command(std::uint32_t code) {
+        CCommand c;
+        c.code = code;
+        app->OnCommand(&c);
+    }
+
+    std::string home;
+    CString savedFolder;
+    DeviceProfile saved;
+    CHeadlessScreen screen;
+    std::unique_ptr<CGameApp> app;
+};
+
+TEST_F(ModuleSwitchTest, SwitchReplacesTheScreenAndPostingTheMenuTwiceMakesItTwice) {
+    Command(CMD_MAIN_MENU);
+    Command(CMD_MAIN_MENU);
+    // Created with an empty rectangle, then given the whole screen.
+    EXPECT_EQ(g_log, (std::vector<std::string>{"destroy 1", "delete 1", "create 3", "size 3 0x0",
+                                               "size 3 240x320", "destroy 3", "delete 3", "create 3",
+                                               "size 3 0x0", "size 3 240x320"}));
+    EXPECT_EQ(CurrentId(), MODULE_MENU);
+    EXPECT_EQ(app->GetRootControl(), app->GetCurrentModule());
+    EXPECT_TRUE(app->GetCurrentModule()->GetFlags() & CControl::FLAG_VISIBLE);
+}
+
+TEST_F(ModuleSwitchTest, ScreenThatCannotCloseStaysCurrent) {
+    g_destroyResult[MODULE_INTRO] = E_FAIL;
+    CModule* intro = app->GetCurrentModule();
+    EXPECT_EQ(app->SwitchModule(MODULE_MENU), E_FAIL);
+    EXPECT_EQ(app->GetCurrentModule(), intro);
+    EXPECT_EQ(app->GetRootControl(), intro);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"destroy 1"}));
+}
+
+TEST_F(ModuleSwitchTest, ScreenThatCannotBeShownFallsBackToTheMenu) {
+    g_createResult[MODULE_OPTIONS] = E_FAIL;
+    Command(CMD_OPTIONS);
+    EXPECT_EQ(CurrentId(), MODULE_MENU);
+    EXPECT_EQ(app->GetRootControl(), app->GetCurrentModule());
+    EXPECT_NE(app->GetMainWindow(), NO_WINDOW);
+}
+
+// Without even the menu the program ends through the normal exit path, with
+// the failure's message, instead of a dead screen.
+TEST_F(ModuleSwitchTest, NoScreenAtAllEndsTheProgramInOrder) {
+    struct Case {
+        ModuleFactory gameFactory;
+        HRESULT status;
+    } cases[] = {{MakeFake<MODULE_GAME>, E_FAIL}, {NoMemory, E_OUTOFMEMORY}};
+    for (const Case& c : cases) {
+        SetUp();
+        ReplaceModuleFactory(MODULE_GAME, c.gameFactory);
+        ReplaceModuleFactory(MODULE_MENU, NoMemory);
+        g_createResult[MODULE_GAME] = E_FAIL;
+        Command(CMD_CONTINUE_GAME);
+        EXPECT_EQ(app->GetCurrentModule(), nullptr);
+        EXPECT_EQ(app->GetMainWindow(), NO_WINDOW) << "the window closed";
+        EXPECT_EQ(app->OnExit(), c.status);
+        TearDown();
+    }
+}
+
+TEST_F(ModuleSwitchTest, OrientationCommandsTurnTheScreenAndAreRemembered) {
+    Command(CMD_ORIENTATION_90);
+    EXPECT_EQ(app->GetDisplay()->GetEffectiveRotation(), 90);
+    EXPECT_EQ(app->GetSettings().orientation, 90);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"size 1 320x240"}));
+    Rect r = app->GetCurrentModule()->GetRect();
+    EXPECT_EQ(r, (Rect{0, 0, 320, 240}));
+    Command(CMD_ORIENTATION_0);
+    EXPECT_EQ(app->GetSettings().orientation, 0);
+    EXPECT_EQ(app->GetCurrentModule()->GetRect(), (Rect{0, 0, 240, 320}));
+}
+
+TEST_F(ModuleSwitchTest, UnknownCommandChangesNothing) {
+    CModule* intro = app->GetCurrentModule();
+    Command(999);
+    EXPECT_EQ(app->GetCurrentModule(), intro);
+    EXPECT_TRUE(g_log.empty());
+}
+
+// The loading thread hands over by one command: the menu, or the options
+// screen when no tile set could be loaded.
+TEST_F(ModuleSwitchTest, LoadingEndsOnTheOptionsScreenWithoutATileSet) {
+    Command(CMD_START_LOADING);
+    app->WaitForLoading();
+    app->PumpReadyMessages();
+    EXPECT_EQ(CurrentId(), MODULE_OPTIONS); // the empty default.jwt is no tile set
+}
+
+} // namespace

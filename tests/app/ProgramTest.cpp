@@ -1,0 +1,113 @@
+#include "ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/file.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Scratch(const std::string& name) {
+    const std::string folder = std::string(JW_TEST_SCRATCH) + "program/" + name + "/";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+// A program folder with exactly the given files (empty ones do for the installation check).
+std::string AppFolder(const std::string& scratch, std::initializer_list<const char*> files) {
+    const std::string folder = scratch + "app/";
+    fs::create_directories(folder);
+    for (const char* f : files)
+        std::ofstream(folder + f) << "";
+    return folder;
+}
+
+TEST(ProgramTest, HelpVersionAndBadOptions) {
+    const std::string s = Scratch("options");
+    {
+        ChildProcess p(s + "help/", {"--help"});
+        EXPECT_EQ(p.Wait(), 0);
+        for (const char* option : {"--device", "--depth", "--system-rotation", "--zoom", "--seed",
+                                   "--headless", "--script", "--trace", "--app-dir", "--version"})
+            EXPECT_NE(p.Stdout().find(option), std::string::npos) << option;
+    }
+    {
+        ChildProcess p(s + "version/", {"--version"});
+        EXPECT_EQ(p.Wait(), 0);
+        EXPECT_EQ(p.Stdout().rfind("Jadewick CE ", 0), 0u);
+    }
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--device", "480x640"}, "bad value '480x640' for --device"},
+        {{"--depth=15"}, "bad value '15' for --depth"},
+        {{"--seed"}, "--seed needs a value"},
+        {{"--headless", "--script", "/nonexistent/script"}, "cannot read the script"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        ChildProcess p(s + "bad" + std::to_string(i++) + "/", c.args);
+        EXPECT_EQ(p.Wait(), 2) << c.says;
+        EXPECT_NE(p.Stderr().find(c.says), std::string::npos) << p.Stderr();
+    }
+}
+
+TEST(ProgramTest, BadScriptLineIsNamedBeforeAnythingStarts) {
+    const std::string s = Scratch("badscript");
+    std::ofstream(s + "script.txt") << "wait 10\n# fine\ntap 10\n";
+    ChildProcess p(s + "run/", {"--headless", "--script", s + "script.txt"});
+    EXPECT_EQ(p.Wait(), 2);
+    EXPECT_NE(p.Stderr().find("script.txt:3: usage: tap X Y"), std::string::npos) << p.Stderr();
+}
+
+// Each file the installation needs, missing alone: two messages, exit status 3.
+TEST(ProgramTest, MissingInstallationFileStopsTheStart) {
+    const char* all[] = {"graph.dat", "snd.dat", "default.jwt"};
+    for (const char* missing : all) {
+        const std::string s = Scratch(std::string("install-") + missing);
+        std::vector<const char*> present;
+        for (const char* f : all)
+            if (f != missing)
+                present.push_back(f);
+        const std::string app = s + "app/";
+        fs::create_directories(app);
+        for (const char* f : present)
+            std::ofstream(app + f) << "";
+        ChildProcess p(s + "run/", {"--headless", "--app-dir", app});
+        EXPECT_EQ(p.Wait(), 3) << missing;
+        const std::string err = p.Stderr();
+        const auto broken =
+            err.find("Error: Jadewick CE installation is broken!\nPlease reinstall the program\n");
+        const auto unexpected = err.find("Error: Unexpected error!\n");
+        EXPECT_NE(broken, std::string::npos) << missing << "\n" << err;
+        EXPECT_NE(unexpected, std::string::npos) << missing;
+        EXPECT_LT(broken, unexpected);
+    }
+}
+
+TEST(ProgramTest, StartsAfterTwentyFiveTriesWhenTheFirstHasNoWindowYet) {
+    const std::string s = Scratch("notyet");
+    const std::string app = AppFolder(s, {"graph.dat", "snd.dat", "default.jwt"});
+    fs::create_directories(s + "run/run");
+    // Holding the lock without a window is what a first instance does while it starts.
+    const int fd = open((s + "run/run/jadewick.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    ChildProcess p(s + "run/", {"--headless", "--app-dir", app, "--trace", s + "trace.log"});
+    const int status = p.Wait();
+    close(fd);
+    const std::string log = ChildProcess::Read(s + "trace.log");
+    EXPECT_NE(log.find("(attempt 25)"), std::string::npos);
+    EXPECT_EQ(log.find("(attempt 26)"), std::string::npos);
+    EXPECT_NE(log.find("Info: Starting beside the other instance"), std::string::npos);
+    EXPECT_NE(log.find("WM_CREATE"), std::string::npos);
+    EXPECT_NE(status, 1);
+}
+
+} // namespace

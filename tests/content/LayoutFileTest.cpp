@@ -1,0 +1,214 @@
+#include "content/LayoutFile.h"
+
+#include "game/BuiltInLayout.h"
+#include "game/CPlayGrid.h"
+#include "game/CRandom.h"
+#include "game/GridRules.h"
+#include "services/CLanguageManager.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A scratch file of the running test alone: ctest runs tests side by side.
+std::string TestScratchName(const std::string& name) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string prefix = info ? std::string(info->test_suite_name()) + "." + info->name() + "-" : "";
+    return std::string(JW_TEST_SCRATCH) + prefix + name;
+}
+
+CString Scratch(const std::string& name) {
+    return CString::FromUtf8(TestScratchName(name));
+}
+
+std::string TileElement(const TilePos& p, const char* name = "tile") {
+    return "<" + std::string(name) + " i=\"" + std::to_string(p.x) + "\" j=\"" + std::to_string(p.y) +
+           "\" k=\"" + std::to_string(p.z) + "\"/>";
+}
+
+std::vector<TilePos> BuiltIn() {
+    const auto& positions = BuiltInLayoutPositions();
+    return {positions.begin(), positions.end()};
+}
+
+std::string TilesOf(const std::vector<TilePos>& positions) {
+    std::string tiles;
+    for (const TilePos& p : positions)
+        tiles += TileElement(p);
+    return tiles;
+}
+
+// A layout file with the given children of the root.
+std::string File(const std::string& children, const std::string& rootAttributes = " version=\"1.0\"") {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<jwlayout" + rootAttributes +
+           " date=\"2004-05-01\" target=\"ppc\" xmlns:jw=\"http://example.org/jadewick\">\n" + children +
+           "\n</jwlayout>\n";
+}
+
+std::string Tiles(const std::vector<TilePos>& positions) {
+    return "<jw:tiles format=\"ijk\">" + TilesOf(positions) + "</jw:tiles>";
+}
+
+CString Write(const std::string& name, const std::string& text) {
+    const CString path = Scratch(name);
+    std::ofstream(path.ToUtf8(), std::ios::binary) << text;
+    return path;
+}
+
+int Slots(const CLayout& layout) {
+    int n = 0;
+    for (const TileCell& cell : layout.grid.cells)
+        n += cell.IsEmptySlot() ? 1 : 0;
+    return n;
+}
+
+TEST(LayoutFile, ReadsNameAuthorVersionAndPositions) {
+    std::vector<TilePos> positions = BuiltIn();
+    std::string tiles = "<jw:tiles format=\"ijk\">\n  <!-- layer 0 -->\n";
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        tiles += "  " + TileElement(positions[i], i % 2 ? "t" : "jw:tile") + "\n";
+    tiles += "</jw:tiles>";
+    const CString path = Write("layout-good.jwl", File("<jw:name language=\"en\">Turtle \u00C9</jw:name>\n"
+                                                       "<jw:author language=\"en\">A. Author</jw:author>\n" +
+                                                       tiles));
+    CLayout layout;
+    layout.grid.At(1, 1, 1).MakeEmptySlot();
+    ASSERT_EQ(LoadLayoutFile(layout, path), S_OK);
+    EXPECT_EQ(layout.name, CString::FromUtf8("Turtle \u00C9"));
+    EXPECT_EQ(layout.author, u"A. Author");
+    EXPECT_EQ(layout.version, u"1.0");
+    EXPECT_FALSE(layout.grid.At(1, 1, 1).IsPresent()) << "the old positions are gone";
+    CLayout builtIn;
+    LoadBuiltInLayout(builtIn, nullptr);
+    EXPECT_EQ(layout.grid.cells, builtIn.grid.cells);
+}
+
+TEST(LayoutFile, FormatRulesOfTheReader) {
+    const std::vector<TilePos> all = BuiltIn();
+    const std::vector<TilePos> first100(all.begin(), all.begin() + 100);
+    const std::vector<TilePos> rest(all.begin() + 100, all.end());
+    struct Case {
+        const char* what;
+        std::string text;
+        const char16_t* name;
+        const char16_t* version;
+    };
+    const Case cases[] = {
+        {"two tile lists add up", File("<jw:name>N</jw:name>" + Tiles(first100) + Tiles(rest)), u"N", u"1.0"},
+        {"the last name wins",
+         File("<jw:name language=\"en\">One</jw:name><jw:name language=\"de\">Two</jw:name>" + Tiles(all)),
+         u"Two", u"1.0"},
+        {"a name below a direct child is not found",
+         File("<group><jw:name>Deep</jw:name></group>" + Tiles(all)), u"kept", u"1.0"},
+        {"an element name without the prefix is ignored", File("<name>Plain</name>" + Tiles(all)), u"kept",
+         u"1.0"},
+        {"no version attribute", File(Tiles(all), ""), u"kept", u""},
+        {"blanks around numbers",
+         File("<jw:tiles>" + TilesOf(std::vector<TilePos>(all.begin(), all.end() - 1)) +
+              "<t i=\" 13 \" j=\"7\" k=\"4 \"/></jw:tiles>"),
+         u"kept", u"1.0"},
+        {"text and comments around the tiles",
+         File("text <!-- c --> <jw:tiles> <?pi x?> \n" + TilesOf(all) + " more text </jw:tiles>"), u"kept",
+         u"1.0"},
+    };
+    for (const Case& c : cases) {
+        CLayout layout;
+        layout.name = u"kept";
+        EXPECT_EQ(LoadLayoutFile(layout, Write("layout-rule.jwl", c.text)), S_OK) << c.what;
+        EXPECT_EQ(Slots(layout), 144) << c.what;
+        EXPECT_EQ(layout.name, c.name) << c.what;
+        EXPECT_EQ(layout.version, c.version) << c.what;
+    }
+}
+
+TEST(LayoutFile, FaultsLeaveNoPositions) {
+    std::vector<TilePos> all = BuiltIn();
+    std::vector<TilePos> extra = all;
+    extra.push_back(TilePos::At(0, 0, 4));
+    std::vector<TilePos> few(all.begin(), all.end() - 1);
+    const std::string valid100 = TilesOf(std::vector<TilePos>(all.begin(), all.begin() + 100));
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"143 tiles", File(Tiles(few))},
+        {"145 tiles", File(Tiles(extra))},
+        {"column 30 after valid tiles",
+         File("<jw:tiles>" + valid100 + "<t i=\"30\" j=\"0\" k=\"0\"/></jw:tiles>")},
+        {"row 16", File("<jw:tiles>" + valid100 + "<t i=\"0\" j=\"16\" k=\"0\"/></jw:tiles>")},
+        {"layer 5", File("<jw:tiles>" + valid100 + "<t i=\"0\" j=\"0\" k=\"5\"/></jw:tiles>")},
+        {"no k", File("<jw:tiles>" + valid100 + "<t i=\"0\" j=\"0\"/></jw:tiles>")},
+        {"a word for a number", File("<jw:tiles>" + valid100 + "<t i=\"two\" j=\"0\" k=\"0\"/></jw:tiles>")},
+        {"a negative number", File("<jw:tiles>" + valid100 + "<t i=\"-1\" j=\"0\" k=\"0\"/></jw:tiles>")},
+        {"an empty number", File("<jw:tiles>" + valid100 + "<t i=\"\" j=\"0\" k=\"0\"/></jw:tiles>")},
+        {"a number beyond 32 bits",
+         File("<jw:tiles>" + valid100 + "<t i=\"4294967296\" j=\"0\" k=\"0\"/></jw:tiles>")},
+        {"not well-formed", File(Tiles(all)).substr(0, 3000)},
+        {"mismatched tags", File("<jw:name>x</jw:author>" + Tiles(all))},
+        {"no root element", "<?xml version=\"1.0\"?><!-- nothing -->"},
+        {"empty file", ""},
+        {"binary", std::string("\xFF\xFE\x00\x01garbage", 11)},
+    };
+    for (const Case& c : cases) {
+        CLayout layout;
+        LoadBuiltInLayout(layout, nullptr);
+        EXPECT_LT(LoadLayoutFile(layout, Write("layout-bad.jwl", c.text)), 0) << c.what;
+        EXPECT_EQ(Slots(layout), 0) << c.what;
+        EXPECT_EQ(CountTiles(layout.grid), 0) << c.what;
+    }
+
+    CLayout layout;
+    EXPECT_EQ(LoadLayoutFile(layout, CString()), E_FAIL) << "empty path";
+    EXPECT_EQ(LoadLayoutFile(layout, Scratch("no-such-layout.jwl")), E_FAIL);
+    EXPECT_EQ(LoadLayoutFile(layout, CString::FromUtf8(JW_TEST_SCRATCH)), E_FAIL) << "a folder";
+}
+
+TEST(LayoutFile, TextsReadBeforeAFaultStay) {
+    std::vector<TilePos> few = BuiltIn();
+    few.pop_back();
+    CLayout layout;
+    EXPECT_EQ(
+        LoadLayoutFile(layout, Write("layout-texts.jwl",
+                                     File("<jw:name>Half</jw:name><jw:author>Me</jw:author>" + Tiles(few),
+                                          " version=\"3\""))),
+        E_FAIL);
+    EXPECT_EQ(layout.name, u"Half");
+    EXPECT_EQ(layout.author, u"Me");
+    EXPECT_EQ(layout.version, u"3");
+}
+
+TEST(LayoutFile, DuplicatePositionLoadsButCannotBeDealt) {
+    std::vector<TilePos> positions = BuiltIn();
+    positions.back() = positions.front();
+    CLayout layout;
+    ASSERT_EQ(LoadLayoutFile(layout, Write("layout-duplicate.jwl", File(Tiles(positions)))), S_OK);
+    EXPECT_EQ(Slots(layout), 143);
+    CPlayGrid play;
+    CRandom random(1);
+    EXPECT_EQ(play.DealTiles(layout, random), E_FAIL);
+}
+
+TEST(LayoutFile, BuiltInLayoutTakesItsNameFromTheLanguage) {
+    const CString lng = Write("layout-english.lng", "default_layout_name = Dragon\n");
+    CLanguageManager language;
+    language.RegisterVariables();
+    ASSERT_EQ(language.LoadLanguageFile(lng), S_OK);
+
+    CLayout layout;
+    layout.version = u"9";
+    layout.author = u"someone";
+    layout.grid.At(0, 0, 4).MakeEmptySlot();
+    ASSERT_EQ(LoadBuiltInLayout(layout, &language), S_OK);
+    EXPECT_EQ(layout.name, u"Dragon");
+    EXPECT_EQ(layout.author, u"");
+    EXPECT_EQ(layout.version, u"9") << "left as it was";
+    EXPECT_EQ(Slots(layout), 144);
+    EXPECT_FALSE(layout.grid.At(0, 0, 4).IsPresent());
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+#include "content/CTileGraphics.h"
+#include "platform/Trace.h"
+
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TileGraphicsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = fixtures::Folder("tiles");
+        auto both = fixtures::TilePictures("Horizontal");
+        const auto vertical = fixtures::TilePictures("Vertical");
+        both.insert(both.end(), vertical.begin(), vertical.end());
+        ASSERT_TRUE(fixtures::Zip(s_dir + "both.jwt", both));
+        ASSERT_TRUE(fixtures::Zip(s_dir + "landscape-only.jwt", fixtures::TilePictures("Horizontal")));
+        auto broken = fixtures::TilePictures("Horizontal");
+        broken.erase(broken.begin() + 3 + 20); // no Horizontal/21.png
+        ASSERT_TRUE(fixtures::Zip(s_dir + "broken.jwt", broken));
+    }
+    static CString Package(const char* name) { return CString::FromUtf8(s_dir + name); }
+    static inline std::string s_dir;
+};
+
+TEST_F(TileGraphicsTest, SizesAndMetricsFollowTheDpi) {
+    struct Case {
+        bool vertical;
+        int dpi, faceW, faceH, bodyW, bodyH, layerShift;
+    };
+    const Case cases[] = {
+        {false, 96, 18, 24, 22, 28, 4},
+        {false, 192, 36, 48, 44, 56, 8},
+        {true, 96, 24, 18, 28, 22, 4},
+        {true, 192, 48, 36, 56, 44, 8},
+    };
+    for (const Case& c : cases) {
+        CTileGraphics tiles;
+        ASSERT_EQ(tiles.Load(Package("both.jwt"), c.vertical, c.dpi, c.dpi), S_OK);
+        EXPECT_TRUE(tiles.IsLoaded());
+        EXPECT_EQ(tiles.IsVertical(), c.vertical);
+        for (CImage* p :
+             {tiles.KindPicture(1), tiles.KindPicture(42), tiles.ShadowPicture(), tiles.ClosedPicture()}) {
+            EXPECT_EQ(p->width, c.faceW) << c.dpi;
+            EXPECT_EQ(p->height, c.faceH) << c.dpi;
+        }
+        EXPECT_EQ(tiles.BodyPicture()->width, c.bodyW);
+        EXPECT_EQ(tiles.BodyPicture()->height, c.bodyH);
+        const TileMetrics m = tiles.Metrics();
+        EXPECT_EQ(m.tileW, c.faceW);
+        EXPECT_EQ(m.tileH, c.faceH);
+        EXPECT_EQ(m.layerShift, c.layerShift);
+        EXPECT_EQ(tiles.KindPicture(0), nullptr);
+        EXPECT_EQ(tiles.KindPicture(43), nullptr);
+    }
+}
+
+TEST_F(TileGraphicsTest, PicturesKeepTheirColoursAndAlpha) {
+    CTileGraphics tiles;
+    ASSERT_EQ(tiles.Load(Package("both.jwt"), false, 96, 96), S_OK);
+    EXPECT_EQ(tiles.KindPicture(33)->Pixels()->Pixels()[0], 33 >> 3)
+        << "kind 33 is blue 33, packed to 5 bits";
+    EXPECT_EQ(tiles.KindPicture(40)->Pixels()->Pixels()[17], 40 >> 3);
+    ASSERT_TRUE(tiles.ShadowPicture()->HasAlpha());
+    EXPECT_EQ(tiles.ShadowPicture()->Pixels()->Alpha()[5], 0x80);
+}
+
+TEST_F(TileGraphicsTest, PortraitReadsOnlyTheVerticalPictures) {
+    CTileGraphics tiles;
+    trace::EnableCapture();
+    EXPECT_EQ(tiles.Load(Package("landscape-only.jwt"), true, 96, 96), E_FAIL);
+    EXPECT_EQ(trace::TakeCaptured(), u"Error: Unzip: Couldn't locate Vertical/tile.png in " +
+                                         Package("landscape-only.jwt").Str() + u"\n");
+    trace::Disable();
+    EXPECT_FALSE(tiles.IsLoaded());
+    EXPECT_EQ(tiles.Load(Package("landscape-only.jwt"), false, 96, 96), S_OK);
+}
+
+TEST_F(TileGraphicsTest, FailedReloadLeavesTheOldSetDrawable) {
+    CTileGraphics tiles;
+    ASSERT_EQ(tiles.Load(Package("both.jwt"), false, 96, 96), S_OK);
+    CImage* face = tiles.KindPicture(5);
+    trace::EnableCapture();
+    EXPECT_EQ(tiles.Load(Package("broken.jwt"), false, 192, 192), E_FAIL);
+    const std::u16string log = trace::TakeCaptured();
+    trace::Disable();
+    EXPECT_NE(
+        log.find(u"Info: tile body loaded\nInfo: shadow loaded\nInfo: face loaded\nInfo: tile 1 loaded\n"),
+        std::u16string::npos);
+    EXPECT_NE(log.find(u"Info: tile 20 loaded\nError: Unzip: Couldn't locate Horizontal/21.png"),
+              std::u16string::npos);
+    EXPECT_TRUE(tiles.IsLoaded());
+    EXPECT_EQ(tiles.KindPicture(5), face);
+    EXPECT_EQ(face->width, 18) << "still the 96-dpi set";
+    EXPECT_EQ(face->state, IMAGE_DECODED);
+    EXPECT_EQ(tiles.Metrics().tileW, 18);
+
+    ASSERT_EQ(tiles.Load(Package("both.jwt"), true, 192, 192), S_OK);
+    EXPECT_EQ(tiles.KindPicture(5), face) << "a reload fills the same pictures";
+    EXPECT_EQ(face->width, 48);
+}
+
+} // namespace

@@ -1,0 +1,354 @@
+#include "game/CBoard.h"
+
+#include "game/CHintList.h"
+#include "game/CRandom.h"
+#include "game/GridRules.h"
+
+#include "TestBoards.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Tile = SavedGame::Tile;
+
+constexpr TilePos A = TilePos::At(0, 0, 0);
+constexpr TilePos B = TilePos::At(10, 0, 0);
+constexpr TilePos C = TilePos::At(20, 0, 0);
+constexpr TilePos Under = TilePos::At(20, 4, 0);
+constexpr TilePos Over = TilePos::At(20, 4, 1);
+
+class BoardTest : public ::testing::Test {
+protected:
+    void SetUp() override { board.ResetGameState(); }
+
+    void Load(const std::vector<Tile>& tiles, std::uint32_t state = GAME_PLAYING, PlayTime time = {}) {
+        SavedGame game = GameWithTiles(tiles, state);
+        game.time = time;
+        ASSERT_EQ(LoadGame(board, game, "board-test.dat"), S_OK);
+        sounds.played.clear();
+    }
+
+    // Taps two tiles and lets the fade finish.
+    RemovalOutcome RemovePair(TilePos first, TilePos second) {
+        EXPECT_EQ(board.TapTile(first), TapOutcome::Selected);
+        EXPECT_EQ(board.TapTile(second), TapOutcome::Matched);
+        return board.CompleteRemoval(hints);
+    }
+
+    const TileCell& Cell(TilePos p) const { return board.Grid().At(p); }
+
+    RecordingSink sounds;
+    CLanguageManager language = TestLanguage();
+    CRandom random{2024};
+    CBoard board{&sounds, &language, &random};
+    CHintList hints;
+};
+
+TEST_F(BoardTest, TapsSelectUnselectAndMatch) {
+    Load({{A, 5}, {B, 5}, {C, 6}, {TilePos::At(0, 4, 0), 6}, {Under, 7}, {Over, 7}});
+
+    EXPECT_EQ(board.TapTile(Under), TapOutcome::Blocked);
+    EXPECT_FALSE(board.Pending().IsValid()) << "a blocked tap clears pending";
+    EXPECT_FALSE(board.Selected().IsValid());
+
+    EXPECT_EQ(board.TapTile(A), TapOutcome::Selected);
+    EXPECT_EQ(board.Selected(), A);
+    EXPECT_TRUE(Cell(A).IsSelected());
+    EXPECT_EQ(board.TapTile(A), TapOutcome::Unselected);
+    EXPECT_FALSE(board.Selected().IsValid());
+    EXPECT_FALSE(board.Pending().IsValid());
+    EXPECT_FALSE(Cell(A).IsSelected());
+
+    EXPECT_EQ(board.TapTile(A), TapOutcome::Selected);
+    EXPECT_EQ(board.TapTile(C), TapOutcome::NoMatch);
+    EXPECT_EQ(board.Selected(), A) << "another class keeps the first selection";
+    EXPECT_FALSE(Cell(C).IsSelected());
+
+    EXPECT_EQ(board.TapTile(B), TapOutcome::Matched);
+    EXPECT_TRUE(Cell(A).IsRemoving());
+    EXPECT_TRUE(Cell(B).IsRemoving());
+    EXPECT_TRUE(Cell(A).IsSelected()) << "the first tile stays selected during the fade";
+    EXPECT_EQ(board.TapTile(C), TapOutcome::Ignored) << "no taps while the pair fades";
+
+    const std::uint32_t movesBefore = board.MoveCount();
+    EXPECT_EQ(board.CompleteRemoval(hints), RemovalOutcome::Continues);
+    EXPECT_FALSE(Cell(A).IsPresent());
+    EXPECT_FALSE(Cell(B).IsPresent());
+    EXPECT_FALSE(board.Selected().IsValid());
+    EXPECT_FALSE(board.Pending().IsValid());
+    ASSERT_EQ(board.MoveCount(), movesBefore + 1);
+    const MoveRecord& last = board.PlayGrid().history[movesBefore];
+    EXPECT_EQ(last.first, B) << "the second tile tapped comes first";
+    EXPECT_EQ(last.second, A);
+    EXPECT_EQ(hints.Count(), 1u) << "rebuilt: the 6s are a hint, the covered pair of 7s is none";
+
+    EXPECT_EQ(sounds.played,
+              (std::vector<std::int32_t>{SOUND_SELECT, SOUND_UNSELECT, SOUND_SELECT, SOUND_REMOVE}));
+}
+
+TEST_F(BoardTest, GroupTilesMatchWithinTheirGroup) {
+    Load({{A, 36}, {B, 38}, {C, 39}, {TilePos::At(0, 4, 0), 42}});
+    EXPECT_EQ(board.TapTile(A), TapOutcome::Selected);
+    EXPECT_EQ(board.TapTile(C), TapOutcome::NoMatch);
+    EXPECT_EQ(board.TapTile(B), TapOutcome::Matched);
+}
+
+TEST_F(BoardTest, TapsAreIgnoredWithoutAGameInPlay) {
+    Load({{A, 5}, {B, 5}}, GAME_NO_MOVES);
+    EXPECT_EQ(board.TapTile(A), TapOutcome::Ignored);
+    EXPECT_FALSE(board.Selected().IsValid());
+    EXPECT_TRUE(sounds.played.empty());
+}
+
+TEST_F(BoardTest, LastPairWinsTheGame) {
+    Load({{A, 5}, {B, 5}}, GAME_PLAYING, {0, 1, 2, 3});
+    board.Scores().CountPlayed(u"Classic");
+    EXPECT_EQ(RemovePair(A, B), RemovalOutcome::Won);
+    EXPECT_EQ(board.GetGameState(), GAME_NONE);
+    EXPECT_EQ(sounds.played, (std::vector<std::int32_t>{SOUND_SELECT, SOUND_REMOVE, SOUND_GAMEWON}));
+    EXPECT_EQ(board.Scores().Find(u"Classic")->won, 1u);
+
+    const CScoreEntry& won = board.CurrentGame();
+    EXPECT_FALSE(won.empty);
+    EXPECT_EQ(won.playerName, u"Player");
+    EXPECT_EQ(won.time, (PlayTime{0, 1, 2, 3}));
+    EXPECT_EQ(won.moves[71], (MoveRecord{B, TileCell::WithKind(5), A, TileCell::WithKind(5)}));
+    EXPECT_EQ(won.moves, board.PlayGrid().history);
+
+    EXPECT_EQ(CountTiles(board.Grid()), 0);
+    EXPECT_EQ(board.MoveCount(), 0u) << "a won game cannot be undone into a second win";
+    EXPECT_FALSE(board.Undo(hints));
+    EXPECT_EQ(CountTiles(board.Grid()), 0);
+}
+
+TEST_F(BoardTest, WinOnALayoutWithoutRecordCountsNothing) {
+    Load({{A, 5}, {B, 5}});
+    EXPECT_EQ(RemovePair(A, B), RemovalOutcome::Won);
+    EXPECT_EQ(board.Scores().RecordCount(), 0u);
+}
+
+TEST_F(BoardTest, NoMovesEndsTheGameAndUndoResumesIt) {
+    Load({{A, 5}, {B, 5}, {Under, 1}, {Over, 1}});
+    hints.Build(board.Grid());
+    ASSERT_EQ(hints.Count(), 1u);
+    hints.Next();
+
+    EXPECT_EQ(RemovePair(A, B), RemovalOutcome::NoMoves);
+    EXPECT_EQ(board.GetGameState(), GAME_NO_MOVES);
+    EXPECT_EQ(sounds.played.back(), SOUND_GAMEOVER);
+    EXPECT_EQ(hints.Count(), 1u) << "the hint list is not rebuilt";
+    EXPECT_EQ(hints.Cursor(), 1u);
+
+    sounds.played.clear();
+    EXPECT_TRUE(board.Undo(hints));
+    EXPECT_EQ(sounds.played, (std::vector<std::int32_t>{SOUND_UNDO}));
+    EXPECT_EQ(board.GetGameState(), GAME_PLAYING);
+    EXPECT_EQ(Cell(A), TileCell::WithKind(5));
+    EXPECT_EQ(Cell(B), TileCell::WithKind(5));
+    EXPECT_EQ(hints.Count(), 1u);
+    EXPECT_EQ(hints.Cursor(), 0u) << "rebuilt";
+}
+
+TEST_F(BoardTest, UndoDropsTheSelectionAndStopsAtTheDeal) {
+    ASSERT_EQ(board.StartNewGame(), S_OK);
+    sounds.played.clear();
+    const CPlayGrid dealt = board.PlayGrid();
+    EXPECT_FALSE(board.Undo(hints));
+    EXPECT_TRUE(sounds.played.empty());
+    EXPECT_EQ(board.PlayGrid().grid.cells, dealt.grid.cells);
+
+    Load({{A, 5}, {B, 5}, {C, 6}, {TilePos::At(0, 4, 0), 6}});
+    ASSERT_EQ(RemovePair(A, B), RemovalOutcome::Continues);
+    ASSERT_EQ(board.TapTile(C), TapOutcome::Selected);
+    EXPECT_TRUE(board.Undo(hints));
+    EXPECT_FALSE(board.Selected().IsValid());
+    EXPECT_FALSE(Cell(C).IsSelected());
+}
+
+TEST_F(BoardTest, UndoDuringAFadeLeavesThePairOnTheBoard) {
+    Load({{A, 5}, {B, 5}, {C, 6}, {TilePos::At(0, 4, 0), 6}});
+    ASSERT_EQ(RemovePair(C, TilePos::At(0, 4, 0)), RemovalOutcome::Continues);
+    ASSERT_EQ(board.TapTile(A), TapOutcome::Selected);
+    ASSERT_EQ(board.TapTile(B), TapOutcome::Matched);
+    EXPECT_TRUE(board.Undo(hints));
+    EXPECT_EQ(Cell(A), TileCell::WithKind(5));
+    EXPECT_EQ(Cell(B), TileCell::WithKind(5));
+    EXPECT_EQ(board.TapTile(A), TapOutcome::Selected) << "play goes on normally";
+}
+
+TEST_F(BoardTest, HighlightListsFreePartnersInLayerMajorOrder) {
+    const TilePos q1 = TilePos::At(20, 0, 0);
+    const TilePos q2 = TilePos::At(4, 10, 0);
+    const TilePos q3 = TilePos::At(2, 2, 2);
+    Load({{B, 3}, {q1, 3}, {q2, 3}, {q3, 3}, {A, 9}, {TilePos::At(0, 8, 0), 10}, {Under, 36}, {Over, 37}});
+    board.HighlightMatches(B);
+    EXPECT_EQ(std::vector<TilePos>(board.Matches().begin(), board.Matches().end()),
+              (std::vector<TilePos>{B, q2, q1, q3}));
+
+    board.HighlightMatches(A);
+    EXPECT_EQ(board.MatchCount(), 1u) << "no partner";
+    board.HighlightMatches(Over);
+    EXPECT_EQ(board.MatchCount(), 1u) << "the partner is covered";
+}
+
+TEST_F(BoardTest, HintsCycleAndStartAgainAfterARemoval) {
+    const TilePos d = TilePos::At(0, 8, 0);
+    const TilePos e = TilePos::At(10, 8, 0);
+    // Free pairs of the classes 2, 35 and 5, and a covered 7 whose partner is free.
+    Load({{A, 35}, {B, 38}, {C, 5}, {d, 5}, {e, 2}, {TilePos::At(20, 8, 0), 2}, {Under, 7}, {Over, 7}});
+    hints.Build(board.Grid());
+    ASSERT_EQ(hints.Count(), 3u);
+    EXPECT_EQ(hints.At(0), e) << "class 2 comes first";
+    EXPECT_EQ(hints.At(1), d) << "then class 5: its first tile in layer-major order";
+    EXPECT_EQ(hints.At(2), A) << "then the group";
+
+    std::vector<TilePos> shown;
+    for (int i = 0; i < 5; ++i) {
+        board.ShowNextHint(hints);
+        shown.push_back(board.Matches()[0]);
+        EXPECT_EQ(board.MatchCount(), 2u);
+    }
+    EXPECT_EQ(shown, (std::vector<TilePos>{e, d, A, e, d}));
+
+    EXPECT_EQ(RemovePair(C, d), RemovalOutcome::Continues);
+    board.ShowNextHint(hints);
+    EXPECT_EQ(board.Matches()[0], e);
+}
+
+TEST_F(BoardTest, ShowNextHintWithoutHintsShowsNothing) {
+    Load({{A, 5}, {Under, 5}, {Over, 6}, {C, 7}});
+    hints.Build(board.Grid());
+    EXPECT_TRUE(hints.IsEmpty());
+    board.ShowNextHint(hints);
+    EXPECT_EQ(board.MatchCount(), 0u);
+}
+
+TEST_F(BoardTest, PlayTimeCarriesAndStops) {
+    struct Case {
+        PlayTime before;
+        PlayTime after;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, {0, 0, 0, 1}},        {{0, 0, 0, 59}, {0, 0, 1, 0}},
+        {{0, 0, 59, 59}, {0, 1, 0, 0}},      {{0, 23, 59, 59}, {1, 0, 0, 0}},
+        {{126, 23, 59, 59}, {127, 0, 0, 0}}, {{127, 23, 59, 59}, {127, 23, 59, 59}},
+    };
+    for (const Case& c : cases) {
+        Load({{A, 5}, {B, 5}}, GAME_PLAYING, c.before);
+        board.TickPlayTime();
+        EXPECT_EQ(board.Time(), c.after) << int(c.before.days) << " " << int(c.before.hours);
+    }
+    EXPECT_EQ((PlayTime{1, 2, 3, 4}).TotalSeconds(), ((24 + 2) * 60 + 3) * 60 + 4);
+}
+
+TEST_F(BoardTest, StartNewGameDealsAPlayableBoardAndCountsIt) {
+    Load({{A, 5}, {B, 5}}, GAME_PLAYING, {0, 0, 5, 0});
+    ASSERT_EQ(board.TapTile(A), TapOutcome::Selected);
+    board.CurrentGame().empty = false;
+    ASSERT_EQ(LoadBuiltInLayout(board.Layout(), &language), S_OK);
+
+    ASSERT_EQ(board.StartNewGame(), S_OK);
+    EXPECT_EQ(board.GetGameState(), GAME_PLAYING);
+    EXPECT_EQ(board.Time(), PlayTime{});
+    EXPECT_EQ(board.MoveCount(), 0u);
+    EXPECT_EQ(CountTiles(board.Grid()), kTilesPerGame);
+    EXPECT_FALSE(HasNoMoves(board.Grid()));
+    EXPECT_TRUE(board.CurrentGame().empty);
+    EXPECT_FALSE(board.Selected().IsValid()) << "the old selection named a tile of the old board";
+    ASSERT_EQ(board.Scores().RecordCount(), 1u);
+    EXPECT_EQ(board.Scores().Record(0).layoutName, u"Classic");
+    EXPECT_EQ(board.Scores().Record(0).played, 1u);
+    EXPECT_EQ(board.Scores().Record(0).won, 0u);
+
+    const TileGrid first = board.Grid();
+    ASSERT_EQ(board.StartNewGame(), S_OK);
+    EXPECT_NE(board.Grid().cells, first.cells);
+    EXPECT_EQ(board.Scores().Record(0).played, 2u);
+}
+
+TEST_F(BoardTest, FailedStartLeavesTheGameInProgress) {
+    ASSERT_EQ(board.StartNewGame(), S_OK);
+    board.TickPlayTime();
+    CLayout duplicate = BuiltInLayout();
+    duplicate.grid.At(13, 7, 4).Clear();
+    duplicate.name = u"Broken";
+    CLayout pyramid = PyramidLayout();
+    pyramid.name = u"Pyramid";
+
+    for (const CLayout& layout : {duplicate, pyramid}) {
+        const TileGrid before = board.Grid();
+        board.Layout() = layout;
+        EXPECT_EQ(board.StartNewGame(), E_FAIL) << layout.name.ToUtf8();
+        EXPECT_EQ(board.Grid().cells, before.cells);
+        EXPECT_EQ(board.GetGameState(), GAME_PLAYING);
+        EXPECT_EQ(board.Time(), (PlayTime{0, 0, 0, 1}));
+        EXPECT_EQ(board.Scores().RecordCount(), 1u) << "no games-played count";
+    }
+}
+
+TEST_F(BoardTest, NewLayoutTakesEffectOnlyWithASuccessfulDeal) {
+    ASSERT_EQ(board.StartNewGame(), S_OK);
+    const TileGrid before = board.Grid();
+    CLayout broken = BuiltInLayout();
+    broken.grid.At(0, 7, 0).Clear();
+    broken.name = u"Broken";
+    EXPECT_EQ(board.StartNewGame(broken, u"/layouts/broken.jwl"), E_FAIL);
+    EXPECT_EQ(board.Layout().name, u"Classic");
+    EXPECT_EQ(board.LayoutId(), u"*default*");
+    EXPECT_EQ(board.Grid().cells, before.cells);
+
+    CLayout open = OpenLayout();
+    open.name = u"Open";
+    ASSERT_EQ(board.StartNewGame(open, u"/layouts/open.jwl"), S_OK);
+    EXPECT_EQ(board.Layout().name, u"Open");
+    EXPECT_EQ(board.LayoutId(), u"/layouts/open.jwl");
+    EXPECT_EQ(board.Scores().Find(u"Open")->played, 1u);
+}
+
+TEST_F(BoardTest, GameOnAnOpenLayoutPlaysToAWin) {
+    board.Layout() = OpenLayout();
+    board.Layout().name = u"Open";
+    ASSERT_EQ(board.StartNewGame(), S_OK);
+    std::vector<MoveRecord> played;
+    RemovalOutcome outcome = RemovalOutcome::Continues;
+    while (outcome == RemovalOutcome::Continues) {
+        // Any free tile and its first free partner.
+        TilePos first;
+        for (std::size_t i = 0; i < board.Grid().cells.size() && !first.IsValid(); ++i) {
+            const TilePos p = TileGrid::PosOf(i);
+            if (IsTileFree(board.Grid(), p)) {
+                board.HighlightMatches(p);
+                if (board.MatchCount() > 1)
+                    first = p;
+            }
+        }
+        ASSERT_TRUE(first.IsValid()) << "every tile of the open layout is free";
+        const TilePos second = board.Matches()[1];
+        played.push_back({second, TileCell::WithKind(board.Grid().At(second).Kind()), first,
+                          TileCell::WithKind(board.Grid().At(first).Kind())});
+        outcome = RemovePair(first, second);
+    }
+    EXPECT_EQ(outcome, RemovalOutcome::Won);
+    ASSERT_EQ(played.size(), static_cast<std::size_t>(kMaxMoves));
+    EXPECT_EQ(std::vector<MoveRecord>(board.CurrentGame().moves.begin(), board.CurrentGame().moves.end()),
+              played);
+    EXPECT_EQ(board.Scores().Find(u"Open")->played, 1u);
+    EXPECT_EQ(board.Scores().Find(u"Open")->won, 1u);
+    EXPECT_EQ(board.Scores().AddScore(u"Open", board.CurrentGame()), 0);
+}
+
+TEST_F(BoardTest, ResetGivesTheBuiltInLayoutAndNoGame) {
+    Load({{A, 5}, {B, 5}});
+    board.Scores().CountPlayed(u"x");
+    board.ResetGameState();
+    EXPECT_EQ(board.GetGameState(), GAME_NONE);
+    EXPECT_EQ(board.LayoutId(), u"*default*");
+    EXPECT_EQ(board.Layout().name, u"Classic");
+    EXPECT_EQ(board.Layout().grid.cells, BuiltInLayout().grid.cells);
+    EXPECT_EQ(board.PlayerName(), u"Player");
+    EXPECT_EQ(board.Scores().RecordCount(), 0u);
+    EXPECT_EQ(CountTiles(board.Grid()), 0);
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+#pragma once
+
+// Small boards and files shared by the game tests.
+
+#include "content/LayoutFile.h"
+#include "game/BoardTypes.h"
+#include "game/CBoard.h"
+#include "game/CLayout.h"
+#include "game/SavedGame.h"
+#include "platform/FileSystem.h"
+#include "services/ISoundSink.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// A scratch file of the running test alone: ctest runs tests side by side.
+inline std::string TestScratchName(const std::string& name) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string prefix = info ? std::string(info->test_suite_name()) + "." + info->name() + "-" : "";
+    return std::string(JW_TEST_SCRATCH) + prefix + name;
+}
+
+inline CString ScratchPath(const std::string& name) {
+    return CString::FromUtf8(TestScratchName(name));
+}
+
+// A plain write: tests that write hundreds of files need no fsync.
+inline void WriteBytes(const CString& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path.ToUtf8(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good());
+}
+
+// Remembers every sound the rules ask for.
+class RecordingSink : public ISoundSink {
+public:
+    HRESULT Play(std::int32_t id) override {
+        played.push_back(id);
+        return S_OK;
+    }
+    std::vector<std::int32_t> played;
+};
+
+inline CLayout BuiltInLayout() {
+    CLayout layout;
+    LoadBuiltInLayout(layout, nullptr);
+    return layout;
+}
+
+inline CLayout LayoutOf(const std::vector<TilePos>& positions) {
+    CLayout layout;
+    for (const TilePos& p : positions)
+        layout.grid.At(p).MakeEmptySlot();
+    return layout;
+}
+
+// Every tile of this layout is free whatever lies around it: pairs of tiles
+// with a gap on layers 0 and 2, single tiles over the gaps on layer 1. Any
+// deal on it can be played to the end.
+inline CLayout OpenLayout() {
+    std::vector<TilePos> positions;
+    for (const int z : {0, 1, 2}) {
+        for (int y = 0; y < kGridHeight; y += 2) {
+            for (int x = 0; x < kGridWidth; x += 2) {
+                const bool gap = x % 6 == 4;
+                if (gap == (z == 1) && positions.size() < kTilesPerGame)
+                    positions.push_back(TilePos::At(x, y, z));
+            }
+        }
+    }
+    return LayoutOf(positions);
+}
+
+// Only the top tile of this pyramid is ever free, so no deal offers a move:
+// every position of a layer lies under the 3 x 3 block of positions above it.
+inline CLayout PyramidLayout() {
+    std::vector<TilePos> positions;
+    for (int z = kGridLayers - 1; z >= 0; --z) {
+        const int reach = kGridLayers - 1 - z;
+        for (int x = 10 - reach; x <= 10 + reach; ++x) {
+            for (int y = 7 - reach; y <= 7 + reach; ++y) {
+                if (positions.size() < kTilesPerGame)
+                    positions.push_back(TilePos::At(x, y, z));
+            }
+        }
+    }
+    return LayoutOf(positions);
+}
+
+// The 144 kinds of one game, in ascending order.
+inline std::vector<std::uint8_t> GameKinds() {
+    std::vector<std::uint8_t> kinds;
+    for (std::uint8_t k = 1; k <= kLastKind; ++k)
+        kinds.insert(kinds.end(), k <= kLastRegularKind ? 4 : 1, k);
+    return kinds;
+}
+
+// A game in progress with `tiles` on the board; the other tiles of the game
+// are recorded as removed pairs on spare positions of the top layers.
+inline SavedGame GameWithTiles(const std::vector<SavedGame::Tile>& tiles,
+                               std::uint32_t state = GAME_PLAYING) {
+    SavedGame game;
+    game.gameState = state;
+    game.tiles = tiles;
+    game.layoutId = kBuiltInLayoutId;
+    game.playerName = u"Ann";
+    std::vector<std::uint8_t> rest = GameKinds();
+    for (const SavedGame::Tile& t : tiles)
+        rest.erase(std::find(rest.begin(), rest.end(), t.kind));
+    std::vector<TilePos> spare;
+    for (int z = 3; z < kGridLayers; ++z) {
+        for (int x = 0; x < kGridWidth; x += 2) {
+            for (int y = 0; y < kGridHeight; y += 2) {
+                const TilePos p = TilePos::At(x, y, z);
+                if (std::none_of(tiles.begin(), tiles.end(), [&](const auto& t) { return t.pos == p; }))
+                    spare.push_back(p);
+            }
+        }
+    }
+    for (std::size_t i = 0; i + 1 < rest.size(); i += 2)
+        game.moves.push_back(
+            {spare[i], TileCell::WithKind(rest[i]), spare[i + 1], TileCell::WithKind(rest[i + 1])});
+    return game;
+}
+
+inline HRESULT LoadGame(CBoard& board, const SavedGame& game, const std::string& name = "game.dat") {
+    const CString path = ScratchPath(name);
+    WriteBytes(path, game.ToBytes());
+    return board.LoadGameFile(path);
+}
+
+#include "services/CLanguageManager.h"
+
+// A language with the two texts the rules use.
+inline CLanguageManager TestLanguage() {
+    const CString path = ScratchPath("rules-english.lng");
+    const std::string text = "default_layout_name=Classic\ndefault_player_name=Player\n";
+    EXPECT_EQ(WriteFileSafely(path, std::vector<std::uint8_t>(text.begin(), text.end())), S_OK);
+    CLanguageManager language;
+    language.RegisterVariables();
+    EXPECT_EQ(language.LoadLanguageFile(path), S_OK);
+    return language;
+}

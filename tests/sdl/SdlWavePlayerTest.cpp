@@ -1,0 +1,53 @@
+#include "platform/sdl/SdlWavePlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// A WAV file image of 8-bit mono samples.
+std::string Wav(int rate, int samples) {
+    auto u32 = [](std::uint32_t v) {
+        return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    };
+    auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    std::string data(static_cast<std::size_t>(samples), '\x80');
+    std::string fmt = u16(1) + u16(1) + u32(rate) + u32(rate) + u16(1) + u16(8);
+    std::string body = "WAVE" + std::string("fmt ") + u32(16) + fmt + "data" + u32(samples) + data;
+    return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+// SDL's dummy driver stands in for a sound card, so the parsing, conversion
+// and queueing run on any machine.
+class SdlWavePlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ::setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    void TearDown() override { SdlWavePlayer().close(); }
+};
+
+TEST_F(SdlWavePlayerTest, PlaysWaveFilesFromMemory) {
+    const WavePlayerOps& player = SdlWavePlayer();
+    ASSERT_TRUE(player.open());
+    const std::string a = Wav(22050, 2000), b = Wav(44100, 100);
+    EXPECT_TRUE(player.play(reinterpret_cast<const std::uint8_t*>(a.data()), a.size()));
+    EXPECT_TRUE(player.play(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()));
+}
+
+TEST_F(SdlWavePlayerTest, RefusesWhatIsNotAWave) {
+    const WavePlayerOps& player = SdlWavePlayer();
+    const std::string junk = "RIFF-tap", cut = Wav(22050, 2000).substr(0, 30);
+    EXPECT_FALSE(player.play(reinterpret_cast<const std::uint8_t*>(junk.data()), junk.size()));
+    EXPECT_FALSE(player.play(reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size()));
+    EXPECT_FALSE(player.play(nullptr, 0));
+}
+
+TEST_F(SdlWavePlayerTest, NoDeviceMeansFailure) {
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    const std::string a = Wav(22050, 100);
+    EXPECT_FALSE(SdlWavePlayer().play(reinterpret_cast<const std::uint8_t*>(a.data()), a.size()));
+}
+
+} // namespace

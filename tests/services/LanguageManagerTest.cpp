@@ -1,0 +1,174 @@
+#include "services/CLanguageManager.h"
+
+#include "platform/Trace.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+// A scratch file of the running test alone: ctest runs tests side by side.
+std::string TestScratchName(const std::string& name) {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string prefix = info ? std::string(info->test_suite_name()) + "." + info->name() + "-" : "";
+    return std::string(JW_TEST_SCRATCH) + prefix + name;
+}
+
+CString WriteFile(const std::string& name, const std::string& text) {
+    const CString path = CString::FromUtf8(TestScratchName(name));
+    std::ofstream(path.ToUtf8(), std::ios::binary) << text;
+    return path;
+}
+
+class LanguageManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { language.RegisterVariables(); }
+
+    // Loads one file and returns the diagnostic lines it produced.
+    std::u16string Load(const std::string& text) {
+        trace::EnableCapture();
+        EXPECT_EQ(language.LoadLanguageFile(WriteFile("test.lng", text)), S_OK);
+        std::u16string log = trace::TakeCaptured();
+        trace::Disable();
+        return log;
+    }
+
+    CString Exit() const { return language.GetVariableText(LANG_BTN_EXIT); }
+
+    CLanguageManager language;
+};
+
+TEST_F(LanguageManagerTest, VariableTableHasEveryNameAndId) {
+    const std::pair<const char16_t*, std::int32_t> table[] = {
+        {u"cap_menu", 1},
+        {u"version", 2},
+        {u"time_played", 3},
+        {u"help", 4},
+        {u"game_over", 5},
+        {u"time_days", 6},
+        {u"time_hours", 7},
+        {u"time", 8},
+        {u"top_scores", 9},
+        {u"time_played_days", 10},
+        {u"time_played_hours", 11},
+        {u"time_played_minutes", 12},
+        {u"tiles_left", 13},
+        {u"tile_is_blocked", 14},
+        {u"no_matching_tiles", 15},
+        {u"1_matching_tile", 16},
+        {u"n_matching_tiles", 17},
+        {u"default_layout_name", 18},
+        {u"default_player_name", 19},
+        {u"btn_continue", 20},
+        {u"lbl_enter_name", 21},
+        {u"btn_about", 22},
+        {u"btn_help", 23},
+        {u"btn_new_game", 24},
+        {u"btn_continue_game", 25},
+        {u"btn_options", 26},
+        {u"btn_scores", 27},
+        {u"btn_exit", 28},
+        {u"btn_back_menu", 29},
+        {u"msg_start_new_game", 30},
+        {u"msg_game_over", 31},
+        {u"btn_layout", 34},
+        {u"btn_tileset", 35},
+        {u"btn_game", 36},
+        {u"chk_sound", 37},
+        {u"chk_status_on_top", 38},
+        {u"chk_hide_closed_tiles", 39},
+        {u"chk_tile_shadows", 40},
+        {u"lbl_screen_orientation", 41},
+        {u"lbl_layout_name", 42},
+        {u"lbl_layout_played", 47},
+        {u"lbl_layout_win", 48},
+        {u"btn_cancel", 54},
+        {u"tile1", 55},
+        {u"tile42", 96},
+        {u"cookie1", 97},
+        {u"cookie64", 160},
+    };
+    for (const auto& [name, id] : table)
+        EXPECT_EQ(language.FindVariable(name), id) << CString(name).ToUtf8();
+    EXPECT_EQ(language.FindVariable(u"tile43"), 0);
+    EXPECT_EQ(language.FindVariable(u"cookie65"), 0);
+    EXPECT_EQ(language.FindVariable(u"cookie0"), 0);
+}
+
+TEST_F(LanguageManagerTest, LinesOfTheFile) {
+    struct Case {
+        std::string line;
+        const char16_t* exitText; // what "btn_exit" then reads
+    };
+    const Case cases[] = {
+        {"btn_exit=Quit", u"Quit"},
+        {"  BTN_EXIT =  Quit  \r", u"Quit"},
+        {"btn_exit=x=y", u"x=y"},
+        {"=Exit", u""},
+        {"   # btn_exit=Exit", u""},
+        {"", u""},
+        {"btn_exit", u""},
+        {"btn_exit=Ex\\tit", u"Exit"},
+        {"btn_exit=C:\\\\dir", u"C:\\dir"},
+        {"btn_exit=\\nExit", u"Exit"},
+        {"btn_exit=Exit\\r\\n", u"Exit"},
+        {"btn_exit=Exit\\", u"Exit"},
+        {"btn_exit=a\\rb", u"a\rb"},
+        {"btn_exit=\t Tab \t", u"Tab"},
+        {"btn_exit=\xE2\x82\xAC 5", u"\u20AC 5"},
+        {"btn_exit=bad \xFF byte", u"bad \uFFFD byte"},
+    };
+    for (const Case& c : cases) {
+        CLanguageManager fresh;
+        fresh.RegisterVariables();
+        ASSERT_EQ(fresh.LoadLanguageFile(WriteFile("line.lng", c.line)), S_OK) << c.line;
+        EXPECT_EQ(fresh.GetVariableText(LANG_BTN_EXIT), c.exitText) << c.line;
+    }
+}
+
+TEST_F(LanguageManagerTest, WholeFileWithEscapesRepeatsAndUnknownNames) {
+    const std::u16string log = Load("# Jadewick texts\r\n"
+                                    "help=Line one\\nLine two\r\n"
+                                    "btn_exit=First\r\n"
+                                    "a_var=x=y\r\n"
+                                    "btn_exit=Second\r\n"
+                                    "tile42=Winter\n"
+                                    "cookie1=Luck\n"
+                                    "cookie64=Last\n"
+                                    "lbl_layout_name=Layout: %s");
+    EXPECT_EQ(language.GetVariableText(LANG_HELP), u"Line one\nLine two");
+    EXPECT_EQ(Exit(), u"Second") << "a later line wins";
+    EXPECT_EQ(log, u"Warning: Language Manager: Undefined variable 'a_var'\n");
+    EXPECT_EQ(language.GetTileName(42), u"Winter");
+    EXPECT_EQ(language.GetCookieText(0), u"Luck");
+    EXPECT_EQ(language.GetCookieText(63), u"Last");
+    EXPECT_EQ(language.GetVariableText(LANG_LBL_LAYOUT_NAME), u"Layout: %s")
+        << "the last line needs no line feed";
+    EXPECT_EQ(language.GetVariableText(LANG_BTN_ABOUT), u"") << "undefined reads as empty, not as its name";
+    EXPECT_EQ(language.GetTileName(1), u"");
+}
+
+TEST_F(LanguageManagerTest, ZeroByteEndsTheText) {
+    Load(std::string("btn_exit=Quit\nbtn_help=Help\0\nbtn_about=About\n", 44));
+    EXPECT_EQ(Exit(), u"Quit");
+    EXPECT_EQ(language.GetVariableText(LANG_BTN_HELP), u"Help");
+    EXPECT_EQ(language.GetVariableText(LANG_BTN_ABOUT), u"");
+}
+
+TEST_F(LanguageManagerTest, MissingFileDefinesNothing) {
+    EXPECT_EQ(language.LoadLanguageFile(CString::FromUtf8(std::string(JW_TEST_SCRATCH) + "none.lng")),
+              E_FAIL);
+    EXPECT_EQ(language.LoadLanguageFile(CString()), E_FAIL);
+    EXPECT_EQ(Exit(), u"");
+}
+
+TEST_F(LanguageManagerTest, PlayerTextsAreSafeFormatStrings) {
+    Load("tiles_left=%d tiles, %d hints %s %n %%\n");
+    const CString text = language.GetVariableText(LANG_TILES_LEFT);
+    // A conversion without an argument of its kind is written as it stands.
+    EXPECT_EQ(CString::Formatted(text.View(), 12, 3), u"12 tiles, 3 hints %s %n %");
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+#include "services/CSettings.h"
+
+#include "platform/CUserStore.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace std::string_literals;
+
+// Points the configuration folder at a scratch folder of its own and the
+// program folder at a fixed path, and restores both afterwards.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+            m_oldConfig = old;
+        m_oldAppDir = GetAppDirectory();
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_config = std::string(JW_TEST_SCRATCH) + "config-" + name;
+        std::filesystem::remove_all(m_config);
+        ::setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
+        SetAppDirectory(u"/opt/jadewick/");
+    }
+    void TearDown() override {
+        if (m_oldConfig.empty())
+            ::unsetenv("XDG_CONFIG_HOME");
+        else
+            ::setenv("XDG_CONFIG_HOME", m_oldConfig.c_str(), 1);
+        SetAppDirectory(m_oldAppDir);
+    }
+
+    void WriteStore(const std::string& text) {
+        const CString path = CUserStore::SettingsPath();
+        ASSERT_EQ(CreateFolders(GetUserConfigDirectory()), S_OK);
+        std::ofstream(path.ToUtf8(), std::ios::binary) << text;
+    }
+    std::string ReadStore() {
+        std::vector<std::uint8_t> bytes;
+        EXPECT_EQ(ReadWholeFile(CUserStore::SettingsPath(), bytes), S_OK);
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    std::string m_config;
+
+private:
+    std::string m_oldConfig;
+    CString m_oldAppDir;
+};
+
+void ExpectDefaults(const CSettings& s) {
+    EXPECT_EQ(s.orientation, 0);
+    EXPECT_TRUE(s.sound);
+    EXPECT_TRUE(s.tileShadows);
+    EXPECT_FALSE(s.hideClosedTiles);
+    EXPECT_FALSE(s.statusOnTop);
+    EXPECT_EQ(s.layoutName, u"*default*");
+    EXPECT_EQ(s.tilesetPath, u"/opt/jadewick/default.jwt");
+    EXPECT_EQ(s.languagePath, u"/opt/jadewick/english.lng");
+}
+
+TEST_F(SettingsTest, WithoutAStoreEveryFieldTakesItsDefault) {
+    CSettings settings;
+    settings.sound = false;
+    settings.orientation = 90;
+    settings.layoutName = u"x";
+    EXPECT_EQ(settings.Load(), S_FALSE);
+    ExpectDefaults(settings);
+}
+
+TEST_F(SettingsTest, MissingValuesTakeDefaultsOrKeepTheirFields) {
+    WriteStore("TileShadows=dword:0\n");
+    CSettings settings;
+    EXPECT_EQ(settings.Load(), S_OK);
+    EXPECT_FALSE(settings.tileShadows);
+    EXPECT_TRUE(settings.sound);
+    EXPECT_EQ(settings.layoutName, u"*default*");
+    EXPECT_EQ(settings.tilesetPath, u"/opt/jadewick/default.jwt");
+
+    CSettings changed;
+    changed.sound = false;
+    changed.statusOnTop = true;
+    changed.orientation = 270;
+    EXPECT_EQ(changed.Load(), S_OK);
+    EXPECT_FALSE(changed.sound) << "a missing flag keeps its field";
+    EXPECT_TRUE(changed.statusOnTop);
+    EXPECT_EQ(changed.orientation, 0) << "a missing orientation is 0";
+}
+
+TEST_F(SettingsTest, ValuesAsStored) {
+    struct Case {
+        std::string store;
+        std::int32_t orientation;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"Orientation=dword:45\n", 0, true},
+        {"Orientation=dword:180\n", 180, true},
+        {"Orientation=dword:270\nSound=dword:0\n", 270, false},
+        {"Orientation=dword:4294967206\n", 0, true},
+        {"Sound=dword:7\n", 0, true},
+        {"Sound=string:\"0\"\n", 0, true},
+        {"Orientation=string:\"90\"\n", 0, true},
+    };
+    for (const Case& c : cases) {
+        WriteStore(c.store);
+        CSettings settings;
+        EXPECT_EQ(settings.Load(), S_OK) << c.store;
+        EXPECT_EQ(settings.orientation, c.orientation) << c.store;
+        EXPECT_EQ(settings.sound, c.sound) << c.store;
+    }
+}
+
+TEST_F(SettingsTest, FlagsAreSavedAsOneOrZeroAndLanguageIsAlwaysBesideTheProgram) {
+    WriteStore("Sound=dword:7\nLanguage=string:\"/elsewhere/klingon.lng\"\nKeep=dword:5\n");
+    CSettings settings;
+    ASSERT_EQ(settings.Load(), S_OK);
+    EXPECT_EQ(settings.languagePath, u"/opt/jadewick/english.lng");
+    ASSERT_EQ(settings.Save(), S_OK);
+    const std::string text = ReadStore();
+    EXPECT_NE(text.find("Sound=dword:1\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Language=string:\"/opt/jadewick/english.lng\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Keep=dword:5\n"), std::string::npos) << "other values stay";
+}
+
+TEST_F(SettingsTest, SaveThenLoadReproducesEveryField) {
+    CSettings saved;
+    saved.orientation = 180;
+    saved.sound = false;
+    saved.hideClosedTiles = true;
+    saved.tileShadows = false;
+    saved.statusOnTop = true;
+    saved.tilesetPath = u"/home/p\u00E4t/tiles \"best\"\\set.jwt";
+    saved.layoutName = CString(std::u16string(u"line\nbreak\r\t=#\U0001F004\xD800 end"));
+    ASSERT_EQ(saved.Save(), S_OK);
+
+    CSettings loaded;
+    ASSERT_EQ(loaded.Load(), S_OK);
+    EXPECT_EQ(loaded.orientation, 180);
+    EXPECT_FALSE(loaded.sound);
+    EXPECT_TRUE(loaded.hideClosedTiles);
+    EXPECT_FALSE(loaded.tileShadows);
+    EXPECT_TRUE(loaded.statusOnTop);
+    EXPECT_EQ(loaded.tilesetPath, saved.tilesetPath);
+    EXPECT_EQ(loaded.layoutName, saved.layoutName);
+}
+
+TEST_F(SettingsTest, DamagedStoreCountsAsMissingValues) {
+    WriteStore("\xFF\xFE\0garbage\nSound=dword:\nTileShadows=string:\"x\nLayout=string:\"ok\"\n"s);
+    CSettings settings;
+    EXPECT_EQ(settings.Load(), S_OK);
+    EXPECT_TRUE(settings.sound);
+    EXPECT_TRUE(settings.tileShadows);
+    EXPECT_EQ(settings.layoutName, u"ok");
+}
+
+TEST_F(SettingsTest, SaveFailsWithoutTouchingAnything) {
+    const std::string blocker = m_config + "-file";
+    std::ofstream(blocker) << "not a folder";
+    ::setenv("XDG_CONFIG_HOME", blocker.c_str(), 1);
+    CSettings settings;
+    EXPECT_EQ(settings.Save(), E_FAIL);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(ReadWholeFile(CString::FromUtf8(blocker), bytes), S_OK);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "not a folder");
+}
+
+} // namespace

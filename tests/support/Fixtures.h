@@ -1,0 +1,143 @@
+#pragma once
+
+// Test pictures and archives, made at test time by tests/support/fixtures.py
+// (Python's zlib and zipfile, ImageMagick for JPEG), so that the game's readers
+// are checked against encoders that are not the game's own.
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace fixtures {
+
+// A fresh folder below the test scratch folder (emptied first), ending in "/".
+// CTest runs each test in its own process, several at once: the process id
+// keeps their folders apart.
+inline std::string Folder(const std::string& name) {
+    const std::string path = std::string(JW_TEST_SCRATCH) + name + "-" + std::to_string(::getpid()) + "/";
+    const std::string cmd = "rm -rf '" + path + "' && mkdir -p '" + path + "'";
+    if (std::system(cmd.c_str()) != 0)
+        return {};
+    return path;
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+inline std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Runs the fixture script; true on success.
+inline bool Run(const std::vector<std::string>& args) {
+    // The distribution's interpreter when there is one: wrappers in PATH may take
+    // longer to start than the script takes to run.
+    static const std::string python =
+        ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+    std::string cmd = python + " " + Quote(std::string(JW_SOURCE_DIR) + "tests/support/fixtures.py");
+    for (const std::string& a : args)
+        cmd += " " + Quote(a);
+    return std::system(cmd.c_str()) == 0;
+}
+
+inline std::string TempPath(const std::string& suffix) {
+    static std::atomic<int> counter{0};
+    return std::string(JW_TEST_SCRATCH) + "fixture-" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter++) + suffix;
+}
+
+// A PNG file of the given rows (bytes without filter bytes).
+inline std::string Png(int w, int h, int colourType, int bitDepth, const std::string& raw,
+                       const std::vector<std::string>& options = {}) {
+    const std::string in = TempPath(".raw"), out = TempPath(".png");
+    WriteFile(in, raw);
+    std::vector<std::string> args{"png",
+                                  out,
+                                  std::to_string(w),
+                                  std::to_string(h),
+                                  std::to_string(colourType),
+                                  std::to_string(bitDepth),
+                                  in};
+    args.insert(args.end(), options.begin(), options.end());
+    const std::string bytes = Run(args) ? ReadFile(out) : std::string();
+    ::unlink(in.c_str());
+    ::unlink(out.c_str());
+    return bytes;
+}
+
+// A JPEG file of r, g, b bytes per pixel (one grey byte per pixel with grey).
+inline std::string Jpeg(int w, int h, const std::string& raw, int quality = 95, bool grey = false) {
+    const std::string in = TempPath(".raw"), out = TempPath(".jpg");
+    WriteFile(in, raw);
+    std::vector<std::string> args{
+        "jpeg", out, std::to_string(w), std::to_string(h), in, std::to_string(quality)};
+    if (grey)
+        args.push_back("grey");
+    const std::string bytes = Run(args) ? ReadFile(out) : std::string();
+    ::unlink(in.c_str());
+    ::unlink(out.c_str());
+    return bytes;
+}
+
+// A member of a zip: its name and where its bytes come from: "file:PATH",
+// "text:STRING", "empty:" or "png:W:H:RRGGBB[AA]" (a solid picture).
+struct Member {
+    std::string name;
+    std::string source;
+};
+
+inline Member Bytes(const std::string& name, const std::string& bytes) {
+    const std::string path = TempPath(".member");
+    WriteFile(path, bytes);
+    return {name, "file:" + path};
+}
+
+inline bool Zip(const std::string& path, const std::vector<Member>& members) {
+    std::vector<std::string> args{"zip", path};
+    for (const Member& m : members) {
+        args.push_back(m.name);
+        args.push_back(m.source);
+    }
+    return Run(args);
+}
+
+// The pictures of a tile-set package for one folder ("Horizontal" or
+// "Vertical"), drawn at the 192-dpi sizes; kind k is the solid colour 0x0000kk.
+inline std::vector<Member> TilePictures(const std::string& folder) {
+    const bool vertical = folder == "Vertical";
+    const std::string face = vertical ? "48:36:" : "36:48:", body = vertical ? "56:44:" : "44:56:";
+    std::vector<Member> m{{folder + "/tile.png", "png:" + body + "ffffff"},
+                          {folder + "/shadow.png", "png:" + face + "00000080"},
+                          {folder + "/face.png", "png:" + face + "808080"}};
+    for (int k = 1; k <= 42; ++k) {
+        char name[32], colour[8];
+        std::snprintf(name, sizeof name, "%s/%02d.png", folder.c_str(), k);
+        std::snprintf(colour, sizeof colour, "0000%02x", k);
+        m.push_back({name, "png:" + face + colour});
+    }
+    return m;
+}
+
+// Rewrites the uncompressed size that the headers of member name claim.
+inline bool Lie(const std::string& zipPath, const std::string& name, std::uint32_t size) {
+    return Run({"lie", zipPath, name, std::to_string(size)});
+}
+
+} // namespace fixtures

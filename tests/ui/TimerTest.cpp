@@ -1,0 +1,100 @@
+#include "ui/CTimer.h"
+
+#include "platform/CMessageQueue.h"
+#include "platform/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Counter {
+    int ticks = 0;
+    static HRESULT Tick(void* self) {
+        ++static_cast<Counter*>(self)->ticks;
+        return S_OK;
+    }
+};
+
+class TimerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CMessageQueue::Instance().Reset();
+        CTimer::ResetTable();
+        UseVirtualClock(true);
+    }
+    void TearDown() override {
+        CMessageQueue::Instance().Reset();
+        CTimer::ResetTable();
+        UseVirtualClock(false);
+    }
+    void RunFor(std::uint64_t ms) {
+        const std::uint64_t end = NowMs() + ms;
+        Message m;
+        for (;;) {
+            while (CMessageQueue::Instance().Peek(m, true))
+                CMessageQueue::CallTimerProc(m);
+            if (NowMs() >= end)
+                return;
+            AdvanceVirtualClock(NowMs() + 1);
+        }
+    }
+};
+
+TEST_F(TimerTest, TwoTimersTickAtTheirOwnIntervalsAndAStoppedOneNeverTicks) {
+    Counter fast, slow, idle;
+    CTimer a, b, c;
+    ASSERT_EQ(a.SetCallback(&fast, Counter::Tick), S_OK);
+    ASSERT_EQ(b.SetCallback(&slow, Counter::Tick), S_OK);
+    ASSERT_EQ(c.SetCallback(&idle, Counter::Tick), S_OK);
+    ASSERT_EQ(a.SetInterval(100), S_OK);
+    ASSERT_EQ(b.SetInterval(250), S_OK);
+    ASSERT_EQ(c.SetInterval(50), S_OK); // an interval but never started
+    a.Start();
+    b.Start();
+    RunFor(1000);
+    EXPECT_EQ(fast.ticks, 10);
+    EXPECT_EQ(slow.ticks, 4);
+    EXPECT_EQ(idle.ticks, 0);
+
+    EXPECT_EQ(a.Stop(), S_OK);
+    EXPECT_EQ(a.Stop(), S_OK); // out of the table: nothing to do
+    RunFor(500);
+    EXPECT_EQ(fast.ticks, 10);
+    EXPECT_EQ(slow.ticks, 6);
+}
+
+TEST_F(TimerTest, MissingTargetOrCallbackIsRefused) {
+    Counter counter;
+    CTimer t;
+    EXPECT_EQ(t.SetCallback(nullptr, Counter::Tick), E_INVALIDARG);
+    EXPECT_EQ(t.SetCallback(&counter, nullptr), E_INVALIDARG);
+    EXPECT_EQ(t.SetInterval(10), E_FAIL);
+    EXPECT_EQ(t.Start(), E_FAIL);
+    EXPECT_EQ(t.GetTimerId(), CTimer::NO_TIMER_ID);
+}
+
+TEST_F(TimerTest, TheHundredAndFirstTimerGetsNoSlotUntilOneIsFreed) {
+    Counter counter;
+    std::vector<std::unique_ptr<CTimer>> timers;
+    for (int i = 0; i < 100; ++i) {
+        timers.push_back(std::make_unique<CTimer>());
+        timers.back()->SetCallback(&counter, Counter::Tick);
+        ASSERT_EQ(timers.back()->SetInterval(10), S_OK);
+    }
+    CTimer extra;
+    extra.SetCallback(&counter, Counter::Tick);
+    EXPECT_EQ(extra.SetInterval(10), E_FAIL);
+
+    timers[42].reset(); // the destructor frees its slot
+    CTimer late;
+    late.SetCallback(&counter, Counter::Tick);
+    EXPECT_EQ(late.SetInterval(10), S_OK);
+    late.Start();
+    RunFor(10);
+    EXPECT_EQ(counter.ticks, 1);
+}
+
+} // namespace

@@ -1,0 +1,13 @@
+#include "ui/CModule.h"
+
+HRESULT CModule::OnCreate() {
+    return S_OK;
+}
+
+HRESULT CModule::OnDestroy() {
+    return S_OK;
+}
+
+HRESULT CModule::OnCommand(CCommand*) {
+    return S_OK;
+}

@@ -165,16 +165,17 @@ void DrawIcon(cairo_t* cr, Icon icon, double w, double h, Rgb c, bool halo) {
             break;
         case Icon::TurnRight:
         case Icon::TurnLeft: {
-            cairo_set_line_width(cr, 1.4 + extra);
-            Device(cr, cx, cy + 1.5, 6.5, 10.0);
+            cairo_set_line_width(cr, 1.2 + extra);
+            Device(cr, cx, cy + 2.0, 5.6, 8.6);
             cairo_stroke(cr);
+            cairo_set_line_width(cr, 1.6 + extra);
             IconPath(cr, icon, w, h);
             cairo_stroke(cr);
             const double r = 7.2;
             const double a = icon == Icon::TurnRight ? -M_PI * 0.2 : -M_PI * 0.8;
             const double hx = cx + r * std::cos(a), hy = cy + 1.5 + r * std::sin(a);
             const double dir = icon == Icon::TurnRight ? a + M_PI / 2 : a - M_PI / 2;
-            ArrowHead(cr, hx, hy, dir, 2.4 + extra / 2);
+            ArrowHead(cr, hx, hy, dir, 3.3 + extra / 2);
             cairo_fill(cr);
             break;
         }

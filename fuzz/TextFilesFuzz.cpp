@@ -10,6 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CLanguageManager language;
     language.RegisterVariables();
     language.LoadLanguageText(text);
+    // Every text is a format string a translator controls: formatting it with
+    // the arguments the screens pass must be safe whatever it holds.
+    for (std::int32_t id = 1; id <= 160; ++id) {
+        const CString t = language.GetVariableText(id);
+        (void)CString::Formatted(t.View(), 1, 2, 3, 4);
+        (void)CString::Formatted(t.View(), u"name");
+    }
 
     CUserStore store;
     store.FromText(text);

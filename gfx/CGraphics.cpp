@@ -52,16 +52,13 @@ std::int64_t PictureBytes(const CImage& p) {
 
 CGraphics::CGraphics(CSettings& settings, const CString& programFolder)
     : m_settings(settings), m_programFolder(programFolder) {
-    m_fontHook = [this](Font font, CImage& sheet) {
-        m_fontSheets[font] = &sheet;
-        return S_OK;
-    };
+    m_fontHook = [this](Font font, CImage& sheet) { return m_fonts[font].SetPicture(&sheet); };
 }
 
 CGraphics::~CGraphics() {
     // Drop the table's own holders first, so that only outside references are reported.
-    m_fontSheets[FONT_NORMAL].Reset();
-    m_fontSheets[FONT_SMALL].Reset();
+    m_fonts[FONT_NORMAL].SetPicture(nullptr);
+    m_fonts[FONT_SMALL].SetPicture(nullptr);
     m_fontHook = nullptr;
     for (const Entry& e : m_table)
         if (e.picture->RefCount() > 0)

@@ -6,6 +6,7 @@
 #include "platform/CString.h"
 #include "platform/Status.h"
 #include "services/CSettings.h"
+#include "ui/CBitmapFont.h"
 
 #include <cstdint>
 #include <functional>
@@ -48,8 +49,8 @@ enum PictureId : std::uint32_t {
 class CGraphics {
 public:
     enum Font { FONT_NORMAL = 0, FONT_SMALL = 1 };
-    // Hands a font its sheet while loading (the toolkit's fonts measure their
-    // glyphs here). The default keeps a reference on the sheet (GetFontSheet).
+    // Hands a font its sheet while loading. The default gives it to the font
+    // object (GetFont), which keeps a reference and measures its glyphs.
     using FontHook = std::function<HRESULT(Font font, CImage& sheet)>;
 
     // settings: the tile-set path, read and rewritten by LoadAll. programFolder
@@ -95,8 +96,10 @@ public:
     CTileGraphics& GetTileGraphics() { return m_portrait ? m_portraitTiles : m_landscapeTiles; }
 
     void SetFontHook(FontHook hook);
-    // The sheet the default font hook keeps, or null.
-    CImage* GetFontSheet(Font font) const { return m_fontSheets[font].Get(); }
+    // The sheet the default font hook gave the font, or null.
+    CImage* GetFontSheet(Font font) const { return m_fonts[font].GetPicture(); }
+    // The normal and the small font; usable once LoadAll handed them their sheets.
+    CBitmapFont* GetFont(Font font) { return &m_fonts[font]; }
 
     // Bytes held by loaded pictures and the tile pictures of both orientations.
     std::int64_t MemoryUse() const;
@@ -127,6 +130,7 @@ private:
     CTileGraphics m_portraitTiles;
     CTileGraphics m_landscapeTiles;
     FontHook m_fontHook;
-    CCountedPtr<CImage> m_fontSheets[2];
     std::vector<Entry> m_table;
+    // After the table: the fonts hold references on two of its pictures.
+    CBitmapFont m_fonts[2];
 };

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "gfx/CImage.h"
+#include "platform/CCountedPtr.h"
+#include "platform/CString.h"
+#include "ui/CBitmapFont.h"
+#include "ui/CWidget.h"
+
+// A push button skinned by a picture of four equal columns: normal, pressed,
+// (unused), disabled. Any release inside an enabled, visible button is a click
+// (EVT_CLICKED); a press that slides off shows normal again and still clicks
+// if released back inside.
+class CButton : public CWidget {
+public:
+    enum State : std::uint32_t { STATE_PRESSED = 1 };
+    enum Column : std::int32_t { COLUMN_NORMAL = 0, COLUMN_PRESSED = 1, COLUMN_DISABLED = 3 };
+
+    HRESULT Create(const CString& text, const Rect& rect, CImage* picture, CBitmapFont* font);
+    HRESULT SetText(const CString& text);
+    const CString& GetText() const { return m_text; }
+    HRESULT SetPicture(CImage* picture);
+    CImage* GetPicture() const { return m_picture.Get(); }
+    bool IsPressed() const { return (m_state & STATE_PRESSED) != 0; }
+
+    // E_FAIL without a picture.
+    HRESULT OnDraw() override;
+    HRESULT OnLButtonDown(std::int32_t x, std::int32_t y) override;
+    HRESULT OnLButtonUp(std::int32_t x, std::int32_t y) override;
+    HRESULT OnLButtonDblClk(std::int32_t x, std::int32_t y) override;
+    HRESULT OnMouseMove(std::int32_t x, std::int32_t y) override;
+
+private:
+    bool TakesStylus(std::int32_t x, std::int32_t y) const;
+
+    std::uint32_t m_state = 0;
+    CString m_text;
+    CCountedPtr<CImage> m_picture;
+    CCountedPtr<CBitmapFont> m_font;
+};

@@ -131,7 +131,8 @@ int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) 
     if (Succeeded(hr)) {
         if (lock.IsHeld())
             lock.Listen([] { PostMessageTo(MAIN_WINDOW, WM_RAISE_WINDOW); });
-        if (!options.script.empty()) {
+        // A headless run without a script is an empty one: start, settle, close.
+        if (!options.script.empty() || options.headless) {
             CDisplay* display = theApp.GetDisplay();
             script.SetShotHandler([display](const CString& path) {
                 return display ? WriteOutputImagePng(display->GetOutputImage(), path) : E_FAIL;

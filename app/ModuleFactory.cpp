@@ -1,11 +1,20 @@
 #include "app/ModuleFactory.h"
 
 #include "app/CCommand.h"
+#include "app/CGameApp.h"
+#include "screens/CIntroModule.h"
+#include "screens/CScoresModule.h"
 
 #include <map>
 #include <new>
 
 namespace {
+
+// A screen with the running application's services; null without one.
+template <class Screen> CModule* NewScreen() {
+    CGameApp* app = CGameApp::GetGameApp();
+    return app ? new (std::nothrow) Screen(ScreenContext::FromApp(*app)) : nullptr;
+}
 
 // Each screen joins this table when it is built.
 ModuleFactory BuiltIn(std::uint32_t id) {
@@ -14,7 +23,8 @@ ModuleFactory BuiltIn(std::uint32_t id) {
         ModuleFactory factory;
     };
     static const Entry table[] = {
-        {0, nullptr},
+        {MODULE_INTRO, NewScreen<CIntroModule>},
+        {MODULE_SCORES, NewScreen<CScoresModule>},
     };
     for (const Entry& e : table) {
         if (e.id == id && e.factory)

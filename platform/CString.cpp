@@ -87,7 +87,7 @@ CString& CString::Trim() {
 
 namespace {
 
-struct Spec {
+struct Field {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -101,16 +101,16 @@ void Pad(std::u16string& out, std::size_t count, char16_t c) {
     out.append(count, c);
 }
 
-void EmitField(std::u16string& out, const Spec& spec, std::u16string_view prefix, std::u16string_view body,
+void EmitField(std::u16string& out, const Field& field, std::u16string_view prefix, std::u16string_view body,
                bool zeroPadAllowed) {
     const std::size_t len = prefix.size() + body.size();
-    const std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+    const std::size_t width = field.width > 0 ? static_cast<std::size_t>(field.width) : 0;
     const std::size_t fill = width > len ? width - len : 0;
-    if (spec.left) {
+    if (field.left) {
         out += prefix;
         out += body;
         Pad(out, fill, u' ');
-    } else if (spec.zero && zeroPadAllowed) {
+    } else if (field.zero && zeroPadAllowed) {
         out += prefix;
         Pad(out, fill, u'0');
         out += body;
@@ -191,21 +191,21 @@ std::u16string CString::FormatList(std::u16string_view fmt, std::span<const Form
             ++i;
             continue;
         }
-        Spec spec;
+        Field field;
         std::size_t used = next;
         bool ok = true;
         for (; i < n; ++i) {
             const char16_t f = fmt[i];
             if (f == u'-')
-                spec.left = true;
+                field.left = true;
             else if (f == u'+')
-                spec.plus = true;
+                field.plus = true;
             else if (f == u' ')
-                spec.space = true;
+                field.space = true;
             else if (f == u'0')
-                spec.zero = true;
+                field.zero = true;
             else if (f == u'#')
-                spec.alt = true;
+                field.alt = true;
             else
                 break;
         }
@@ -228,16 +228,16 @@ std::u16string CString::FormatList(std::u16string_view fmt, std::span<const Form
             }
             target = v;
         };
-        readNumber(spec.width);
-        if (spec.width < 0) {
-            spec.left = true;
-            spec.width = -spec.width;
+        readNumber(field.width);
+        if (field.width < 0) {
+            field.left = true;
+            field.width = -field.width;
         }
         if (ok && i < n && fmt[i] == u'.') {
             ++i;
-            readNumber(spec.precision);
-            if (spec.precision < 0)
-                spec.precision = -1;
+            readNumber(field.precision);
+            if (field.precision < 0)
+                field.precision = -1;
         }
         // Length modifiers carry no meaning here: arguments are typed.
         while (ok && i < n) {
@@ -268,11 +268,11 @@ std::u16string CString::FormatList(std::u16string_view fmt, std::span<const Form
                                               ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(v)
                                               : static_cast<std::uint64_t>(v);
                 std::u16string body =
-                    (spec.precision == 0 && v == 0) ? std::u16string() : Digits(mag, 10, false);
-                if (spec.precision > 0 && body.size() < static_cast<std::size_t>(spec.precision))
-                    body.insert(0, static_cast<std::size_t>(spec.precision) - body.size(), u'0');
-                const char16_t* prefix = v < 0 ? u"-" : (spec.plus ? u"+" : (spec.space ? u" " : u""));
-                EmitField(out, spec, prefix, body, spec.precision < 0);
+                    (field.precision == 0 && v == 0) ? std::u16string() : Digits(mag, 10, false);
+                if (field.precision > 0 && body.size() < static_cast<std::size_t>(field.precision))
+                    body.insert(0, static_cast<std::size_t>(field.precision) - body.size(), u'0');
+                const char16_t* prefix = v < 0 ? u"-" : (field.plus ? u"+" : (field.space ? u" " : u""));
+                EmitField(out, field, prefix, body, field.precision < 0);
                 done = true;
             }
             break;
@@ -283,12 +283,12 @@ std::u16string CString::FormatList(std::u16string_view fmt, std::span<const Form
                 const std::uint64_t v = AsUnsigned(*arg);
                 const unsigned base = conv == u'u' ? 10 : 16;
                 std::u16string body =
-                    (spec.precision == 0 && v == 0) ? std::u16string() : Digits(v, base, conv == u'X');
-                if (spec.precision > 0 && body.size() < static_cast<std::size_t>(spec.precision))
-                    body.insert(0, static_cast<std::size_t>(spec.precision) - body.size(), u'0');
+                    (field.precision == 0 && v == 0) ? std::u16string() : Digits(v, base, conv == u'X');
+                if (field.precision > 0 && body.size() < static_cast<std::size_t>(field.precision))
+                    body.insert(0, static_cast<std::size_t>(field.precision) - body.size(), u'0');
                 const char16_t* prefix =
-                    (spec.alt && base == 16 && v != 0) ? (conv == u'X' ? u"0X" : u"0x") : u"";
-                EmitField(out, spec, prefix, body, spec.precision < 0);
+                    (field.alt && base == 16 && v != 0) ? (conv == u'X' ? u"0X" : u"0x") : u"";
+                EmitField(out, field, prefix, body, field.precision < 0);
                 done = true;
             }
             break;
@@ -296,7 +296,7 @@ std::u16string CString::FormatList(std::u16string_view fmt, std::span<const Form
         case u'C':
             if (arg && IsInteger(*arg)) {
                 const char16_t c = static_cast<char16_t>(AsUnsigned(*arg) & 0xFFFF);
-                EmitField(out, spec, u"", std::u16string_view(&c, 1), false);
+                EmitField(out, field, u"", std::u16string_view(&c, 1), false);
                 done = true;
             }
             break;
@@ -311,9 +311,9 @@ std::u16string CString::FormatList(std::u16string_view fmt, std::span<const Form
                     converted = Utf8ToUtf16(arg->text8);
                     body = converted;
                 }
-                if (spec.precision >= 0 && body.size() > static_cast<std::size_t>(spec.precision))
-                    body = body.substr(0, static_cast<std::size_t>(spec.precision));
-                EmitField(out, spec, u"", body, false);
+                if (field.precision >= 0 && body.size() > static_cast<std::size_t>(field.precision))
+                    body = body.substr(0, static_cast<std::size_t>(field.precision));
+                EmitField(out, field, u"", body, false);
                 done = true;
             }
             break;

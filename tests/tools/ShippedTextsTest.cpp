@@ -1,0 +1,138 @@
+// "english.lng" as the game reads it: every variable of the table defined, no
+// line with a name the game does not know, and every format string taking
+// exactly the arguments the screens pass.
+#include "platform/Trace.h"
+#include "services/CLanguageManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+namespace {
+
+// The conversions of a format string in order: 'd' for an integer, 's' for a
+// string; "%%" takes nothing.
+std::string Conversions(const std::u16string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'%') {
+            continue;
+        }
+        size_t j = i + 1;
+        while (j < text.size() &&
+               std::u16string_view(u"-+ 0#.0123456789*hlI6").find(text[j]) != std::u16string::npos) {
+            ++j;
+        }
+        if (j < text.size() && text[j] != u'%') {
+            out += text[j] == u's'
+                       ? 's'
+                       : (std::u16string_view(u"diuxXc").find(text[j]) != std::u16string::npos ? 'd' : '?');
+        }
+        i = j;
+    }
+    return out;
+}
+
+struct Row {
+    std::int32_t id;
+    const char* args;
+};
+
+// Every row of the variable table with the arguments the screens pass.
+const Row kRows[] = {
+    {LANG_CAP_MENU, ""},
+    {LANG_VERSION, ""},
+    {LANG_TIME_PLAYED, ""},
+    {LANG_HELP, ""},
+    {LANG_GAME_OVER, ""},
+    {LANG_TIME_DAYS, "dddd"},
+    {LANG_TIME_HOURS, "ddd"},
+    {LANG_TIME, "dd"},
+    {LANG_TOP_SCORES, ""},
+    {LANG_TIME_PLAYED_DAYS, "dddd"},
+    {LANG_TIME_PLAYED_HOURS, "ddd"},
+    {LANG_TIME_PLAYED_MINUTES, "dd"},
+    {LANG_TILES_LEFT, "dd"},
+    {LANG_TILE_IS_BLOCKED, ""},
+    {LANG_NO_MATCHING_TILES, ""},
+    {LANG_1_MATCHING_TILE, ""},
+    {LANG_N_MATCHING_TILES, "d"},
+    {LANG_DEFAULT_LAYOUT_NAME, ""},
+    {LANG_DEFAULT_PLAYER_NAME, ""},
+    {LANG_BTN_CONTINUE, ""},
+    {LANG_LBL_ENTER_NAME, ""},
+    {LANG_BTN_ABOUT, ""},
+    {LANG_BTN_HELP, ""},
+    {LANG_BTN_NEW_GAME, ""},
+    {LANG_BTN_CONTINUE_GAME, ""},
+    {LANG_BTN_OPTIONS, ""},
+    {LANG_BTN_SCORES, ""},
+    {LANG_BTN_EXIT, ""},
+    {LANG_BTN_BACK_MENU, ""},
+    {LANG_MSG_START_NEW_GAME, ""},
+    {LANG_MSG_GAME_OVER, ""},
+    {LANG_BTN_LAYOUT, ""},
+    {LANG_BTN_TILESET, ""},
+    {LANG_BTN_GAME, ""},
+    {LANG_CHK_SOUND, ""},
+    {LANG_CHK_STATUS_ON_TOP, ""},
+    {LANG_CHK_HIDE_CLOSED_TILES, ""},
+    {LANG_CHK_TILE_SHADOWS, ""},
+    {LANG_LBL_SCREEN_ORIENTATION, ""},
+    {LANG_LBL_LAYOUT_NAME, "s"},
+    {LANG_LBL_LAYOUT_PLAYED, "d"},
+    {LANG_LBL_LAYOUT_WIN, "d"},
+    {LANG_BTN_CANCEL, ""},
+};
+
+class ShippedTexts : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Succeeded(m_language.RegisterVariables()));
+        trace::EnableCapture();
+        const HRESULT hr = m_language.LoadLanguageFile(CString::FromUtf8(JW_PROGRAM_DIR "english.lng"));
+        m_warnings = CString(trace::TakeCaptured()).ToUtf8();
+        trace::Disable();
+        ASSERT_EQ(hr, S_OK);
+    }
+    CLanguageManager m_language;
+    std::string m_warnings;
+};
+
+TEST_F(ShippedTexts, NameNoUnknownVariable) {
+    EXPECT_EQ(m_warnings.find("Undefined variable"), std::string::npos) << m_warnings;
+}
+
+TEST_F(ShippedTexts, DefineEveryVariableWithTheArgumentsOfItsRow) {
+    for (const Row& row : kRows) {
+        const std::u16string text(m_language.GetVariableText(row.id).View());
+        EXPECT_FALSE(text.empty()) << "variable " << row.id;
+        EXPECT_EQ(Conversions(text), row.args) << "variable " << row.id << ": " << CString(text).ToUtf8();
+    }
+}
+
+TEST_F(ShippedTexts, NameEveryTileAndHoldSixtyFourDifferentCookies) {
+    for (std::uint32_t kind = 1; kind <= 42; ++kind) {
+        const std::u16string name(m_language.GetTileName(kind).View());
+        EXPECT_FALSE(name.empty()) << "tile " << kind;
+        EXPECT_EQ(Conversions(name), "") << "tile " << kind;
+    }
+    std::set<std::u16string> cookies;
+    for (int i = 0; i < kCookieCount; ++i) {
+        const std::u16string cookie(m_language.GetCookieText(i).View());
+        EXPECT_FALSE(cookie.empty()) << "cookie " << i + 1;
+        EXPECT_EQ(Conversions(cookie), "") << "cookie " << i + 1;
+        cookies.insert(cookie);
+    }
+    EXPECT_EQ(cookies.size(), static_cast<size_t>(kCookieCount));
+}
+
+TEST_F(ShippedTexts, HelpKeepsItsLineBreaks) {
+    const std::u16string help(m_language.GetVariableText(LANG_HELP).View());
+    EXPECT_GT(std::count(help.begin(), help.end(), u'\n'), 10);
+    EXPECT_EQ(help.find(u'\\'), std::u16string::npos);
+}
+
+} // namespace

@@ -1,0 +1,568 @@
+#!/usr/bin/env python3
+"""Checks the generated installation data with readers independent of the game.
+
+usage: check_data.py PROGRAM_DIR CHECK
+
+CHECK is one of: graph, sound, tilesets, layouts, language, fonts, texts.
+Prints what is wrong and exits with 1, or exits with 0.
+"""
+import os
+import re
+import struct
+import sys
+import xml.etree.ElementTree as ET
+import zipfile
+import zlib
+
+FAULTS = []
+
+
+def fault(message):
+    FAULTS.append(message)
+
+
+# ---- pictures ---------------------------------------------------------------
+
+class Png:
+    def __init__(self, data):
+        if data[:8] != b"\x89PNG\r\n\x1a\n":
+            raise ValueError("not a PNG")
+        pos, idat = 8, b""
+        self.width = self.height = None
+        while pos < len(data):
+            length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+            body = data[pos + 8:pos + 8 + length]
+            crc = struct.unpack(">I", data[pos + 8 + length:pos + 12 + length])[0]
+            if zlib.crc32(kind + body) & 0xFFFFFFFF != crc:
+                raise ValueError("bad CRC in " + kind.decode())
+            if kind == b"IHDR":
+                (self.width, self.height, self.depth, self.colour, _, _,
+                 self.interlace) = struct.unpack(">IIBBBBB", body)
+            elif kind == b"IDAT":
+                idat += body
+            pos += 12 + length
+        self.channels = {2: 3, 6: 4}.get(self.colour)
+        self.raw = zlib.decompress(idat)
+
+    def decodable(self):
+        """What the game's decoder takes: 8-bit RGB or RGBA, any interlace."""
+        return self.depth == 8 and self.colour in (2, 6)
+
+    def pixels(self):
+        """Rows of bytes, unfiltered (non-interlaced pictures only)."""
+        bpp, stride = self.channels, self.channels * self.width
+        rows, prev, pos = [], bytearray(stride), 0
+        for _ in range(self.height):
+            f, line = self.raw[pos], bytearray(self.raw[pos + 1:pos + 1 + stride])
+            pos += 1 + stride
+            for i in range(stride):
+                a = line[i - bpp] if i >= bpp else 0
+                b = prev[i]
+                c = prev[i - bpp] if i >= bpp else 0
+                if f == 1:
+                    line[i] = (line[i] + a) & 0xFF
+                elif f == 2:
+                    line[i] = (line[i] + b) & 0xFF
+                elif f == 3:
+                    line[i] = (line[i] + (a + b) // 2) & 0xFF
+                elif f == 4:
+                    p = a + b - c
+                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                    pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                    line[i] = (line[i] + pred) & 0xFF
+            rows.append(bytes(line))
+            prev = line
+        return rows
+
+    def alpha(self):
+        if self.channels != 4:
+            return [[255] * self.width for _ in range(self.height)]
+        return [list(row[3::4]) for row in self.pixels()]
+
+
+def jpeg_info(data):
+    """(width, height, components) of a baseline JPEG, or raises ValueError."""
+    if data[:2] != b"\xff\xd8":
+        raise ValueError("not a JPEG")
+    pos = 2
+    while pos < len(data):
+        if data[pos] != 0xFF:
+            raise ValueError("broken marker sequence")
+        marker = data[pos + 1]
+        if marker == 0xD8 or 0xD0 <= marker <= 0xD7:
+            pos += 2
+            continue
+        length = struct.unpack(">H", data[pos + 2:pos + 4])[0]
+        if marker == 0xC0:
+            _, h, w, n = struct.unpack(">BHHB", data[pos + 4:pos + 10])
+            return w, h, n
+        if 0xC1 <= marker <= 0xCF and marker not in (0xC4, 0xC8, 0xCC):
+            raise ValueError("not baseline (SOF%d)" % (marker - 0xC0))
+        if marker == 0xDA:
+            break
+        pos += 2 + length
+    raise ValueError("no baseline frame header")
+
+
+def open_zip(path):
+    try:
+        return zipfile.ZipFile(path)
+    except (OSError, zipfile.BadZipFile) as e:
+        fault("%s: cannot be opened as a zip archive (%s)" % (path, e))
+        return None
+
+
+def png_member(z, name, where):
+    try:
+        png = Png(z.read(name))
+    except KeyError:
+        fault("%s: member %s is missing" % (where, name))
+        return None
+    except (ValueError, zlib.error, struct.error) as e:
+        fault("%s: %s is not a valid PNG (%s)" % (where, name, e))
+        return None
+    if not png.decodable():
+        fault("%s: %s is not 8-bit RGB or RGBA" % (where, name))
+        return None
+    return png
+
+
+def expect_size(where, name, png, w, h):
+    if png and (png.width, png.height) != (w, h):
+        fault("%s: %s is %dx%d, expected %dx%d" % (where, name, png.width, png.height, w, h))
+
+
+# ---- graph.dat and graph_hi.dat -------------------------------------------
+
+# name: (width, height) of one column at 96 dpi and the number of columns
+BUTTONS = {
+    "Common/button_small.png": (16, 16, 4),
+    "Common/button_menu.png": (120, 20, 4),
+    "Common/checkbox.png": (20, 20, 2),
+    "Common/btn_keyboard.png": (16, 16, 4),
+    "Common/btn_keyboard_space.png": (80, 16, 4),
+    "Common/btn_keyboard_enter.png": (48, 16, 4),
+    "Common/game_menu_button.png": (16, 16, 4),
+    "Common/game_undo_button.png": (16, 16, 4),
+    "Common/game_hint_button.png": (16, 16, 4),
+    "Common/game_newgame_button.png": (16, 16, 4),
+    "Common/btn_orientation_l.png": (30, 20, 4),
+    "Common/btn_orientation_r.png": (30, 20, 4),
+    "Common/btn_orientation_n.png": (20, 30, 4),
+}
+BACKGROUNDS = ["bkg_intro.jpg", "bkg_menu.jpg", "bkg_game.jpg", "bkg_options.jpg",
+               "bkg_scores.jpg", "bkg_help.jpg"]
+
+
+def check_opaque(where, name, png):
+    # Buttons are copied into their controls without their alpha: a transparent
+    # pixel would show whatever colour it happens to hold.
+    if png and png.channels == 4 and any(a != 255 for row in png.alpha() for a in row):
+        fault("%s: %s has transparent pixels but is drawn opaque" % (where, name))
+
+
+def check_graph(program_dir):
+    for archive, s in (("graph.dat", 1), ("graph_hi.dat", 2)):
+        z = open_zip(os.path.join(program_dir, archive))
+        if not z:
+            continue
+        for name, (w, h, columns) in BUTTONS.items():
+            png = png_member(z, name, archive)
+            expect_size(archive, name, png, w * s * columns, h * s)
+            check_opaque(archive, name, png)
+        # the message box button: as wide as the box's Yes/No buttons, which
+        # the box lays out with unscaled margins
+        png = png_member(z, "Common/button.png", archive)
+        expect_size(archive, "Common/button.png", png, 4 * ((180 * s - 30) // 2), 20 * s)
+        check_opaque(archive, "Common/button.png", png)
+        png = png_member(z, "Common/button_option_tab.png", archive)
+        if png and (png.width % 4 or png.height != 20 * s):
+            fault("%s: the option tab is %dx%d" % (archive, png.width, png.height))
+        for name in ("Common/font.png", "Common/font_small.png"):
+            png = png_member(z, name, archive)
+            if png and (png.channels != 4 or png.width % 16 or png.height % 16):
+                fault("%s: %s must be RGBA with 16 x 16 equal cells" % (archive, name))
+        for folder, (w, h) in (("Vertical", (240, 320)), ("Horizontal", (320, 240))):
+            png = png_member(z, folder + "/tile_small.png", archive)
+            expect_size(archive, folder + "/tile_small.png", png, 14 * s, 14 * s)
+            for b in BACKGROUNDS:
+                name = folder + "/" + b
+                try:
+                    info = jpeg_info(z.read(name))
+                except KeyError:
+                    fault("%s: member %s is missing" % (archive, name))
+                    continue
+                except (ValueError, struct.error) as e:
+                    fault("%s: %s: %s" % (archive, name, e))
+                    continue
+                if info != (w * s, h * s, 3):
+                    fault("%s: %s is %s, expected %dx%d in colour" % (archive, name, info, w * s, h * s))
+        for i in range(16):
+            name = "Animation/ha%d.png" % i
+            png = png_member(z, name, archive)
+            if png and png.channels != 4:
+                fault("%s: %s needs an alpha channel" % (archive, name))
+            expect_size(archive, name, png, 32 * s, 32 * s)
+
+
+# ---- fonts -----------------------------------------------------------------
+
+def cell_of(c):
+    """The game's character-to-cell map."""
+    if c < 128:
+        return c
+    table = [(0x80, 0x83, 128), (0xC4, 0xC4, 132), (0x401, 0x401, 133), (0xD6, 0xD6, 150),
+             (0xE0, 0xEF, 160), (0xF1, 0xF6, 177), (0x451, 0x451, 183), (0xF8, 0xFD, 184),
+             (0xFF, 0xFF, 191), (0x410, 0x44F, 192)]
+    for lo, hi, cell in table:
+        if lo <= c <= hi:
+            return cell + c - lo
+    return 63
+
+
+def needed_cells():
+    cells = [8, 16, 17, 18, 19] + list(range(33, 127))
+    for c in list(range(0xE0, 0xF0)) + list(range(0xF1, 0xF7)) + list(range(0xF8, 0xFE)) + \
+            [0xFF, 0xC4, 0xD6, 0x401, 0x451] + list(range(0x410, 0x450)):
+        cells.append(cell_of(c))
+    return sorted(set(cells))
+
+
+class Font:
+    """A font sheet measured the way the game measures it."""
+
+    def __init__(self, png, scale):
+        self.cell_w, self.cell_h = png.width // 16, png.height // 16
+        self.scale = scale
+        alpha = png.alpha()
+        self.left, self.right = [0] * 256, [0] * 256
+        for n in range(1, 256):
+            ox, oy = (n % 16) * self.cell_w, (n // 16) * self.cell_h
+            left, right = self.cell_w, 0
+            for y in range(self.cell_h):
+                row = alpha[oy + y]
+                for x in range(self.cell_w):
+                    if row[ox + x] == 255:
+                        right, left = max(right, x), min(left, x)
+            self.left[n], self.right[n] = left, right + 1 if right > 0 else right
+        self.left[32], self.right[32] = 0, int(self.cell_w * 0.6)
+
+    def width(self, n):
+        return self.right[n] - self.left[n]
+
+    def measure(self, text):
+        return sum(self.width(cell_of(ord(c))) + self.scale for c in text)
+
+    def wrap(self, text, max_width):
+        """The game's word wrap; returns the lines."""
+        lines, word, line, line_w = [], "", "", 0
+        space = self.measure(" ")
+
+        def add(w):
+            nonlocal line, line_w
+            m = self.measure(w)
+            if line_w + space + m > max_width:
+                lines.append(line)
+                line, line_w = w, m
+            else:
+                line = (line + " " if line else "") + w
+                line_w += space + m
+        for c in text:
+            if c in " \t\r\0-":
+                if word:
+                    add(word)
+                    word = ""
+            elif c == "\n":
+                if word:
+                    add(word)
+                    word = ""
+                lines.append(line)
+                line, line_w = "", 0
+            else:
+                word += c
+        if word:
+            add(word)
+        if line:
+            lines.append(line)
+        return lines
+
+
+def load_fonts(program_dir, archive, scale):
+    z = open_zip(os.path.join(program_dir, archive))
+    if not z:
+        return None, None
+    fonts = []
+    for name in ("Common/font.png", "Common/font_small.png"):
+        png = png_member(z, name, archive)
+        fonts.append(Font(png, scale) if png and png.channels == 4 else None)
+    return fonts
+
+
+def check_fonts(program_dir):
+    for archive, s in (("graph.dat", 1), ("graph_hi.dat", 2)):
+        normal, small = load_fonts(program_dir, archive, s)
+        for label, font in (("font.png", normal), ("font_small.png", small)):
+            if not font:
+                fault("%s: %s cannot be measured" % (archive, label))
+                continue
+            empty = [n for n in needed_cells() if font.width(n) <= 0]
+            if empty:
+                fault("%s: %s has no glyph in cells %s" % (archive, label, empty))
+        if normal and normal.cell_h > 14 * s:
+            fault("%s: the normal font is %d high, more than the status line's %d" %
+                  (archive, normal.cell_h, 14 * s))
+        if small and 13 * small.cell_h + 32 * s > 210 * s:
+            fault("%s: ten score lines of the small font do not fit 210 units" % archive)
+
+
+# ---- the language file -----------------------------------------------------
+
+# name: the conversions its text takes, in order ("" for plain texts)
+FORMATS = {
+    "cap_menu": "", "version": "", "time_played": "", "help": "", "game_over": "",
+    "time_days": "dddd", "time_hours": "ddd", "time": "dd", "top_scores": "",
+    "time_played_days": "dddd", "time_played_hours": "ddd", "time_played_minutes": "dd",
+    "tiles_left": "dd", "tile_is_blocked": "", "no_matching_tiles": "", "1_matching_tile": "",
+    "n_matching_tiles": "d", "default_layout_name": "", "default_player_name": "",
+    "btn_continue": "", "lbl_enter_name": "", "btn_about": "", "btn_help": "", "btn_new_game": "",
+    "btn_continue_game": "", "btn_options": "", "btn_scores": "", "btn_exit": "",
+    "btn_back_menu": "", "msg_start_new_game": "", "msg_game_over": "", "btn_layout": "",
+    "btn_tileset": "", "btn_game": "", "chk_sound": "", "chk_status_on_top": "",
+    "chk_hide_closed_tiles": "", "chk_tile_shadows": "", "lbl_screen_orientation": "",
+    "lbl_layout_name": "s", "lbl_layout_played": "d", "lbl_layout_win": "d", "btn_cancel": "",
+}
+FORMATS.update({"tile%d" % k: "" for k in range(1, 43)})
+FORMATS.update({"cookie%d" % k: "" for k in range(1, 65)})
+
+CONVERSION = re.compile(r"%[-+ 0#]*(\d+|\*)?(\.(\d+|\*))?(h|l|ll|I64)?([diuxXsc%])")
+
+
+def conversions(text):
+    out = ""
+    for m in CONVERSION.finditer(text):
+        if m.group(5) != "%":
+            out += "s" if m.group(5) == "s" else "d"
+    return out
+
+
+def read_language(program_dir):
+    """The texts as the language manager reads them."""
+    texts = {}
+    with open(os.path.join(program_dir, "english.lng"), "rb") as f:
+        text = f.read().decode("utf-8").split("\0")[0]
+    for line in text.split("\n"):
+        line = line.strip()
+        if not line or line[0] == "#" or "=" not in line or line[0] == "=":
+            continue
+        name, raw = line.split("=", 1)
+        value, i = "", 0
+        while i < len(raw):
+            if raw[i] == "\\":
+                nxt = raw[i + 1] if i + 1 < len(raw) else ""
+                value += {"n": "\n", "r": "\r", "\\": "\\"}.get(nxt, "")
+                i += 2
+                continue
+            value += raw[i]
+            i += 1
+        texts[name.strip().lower()] = value.strip()
+    return texts
+
+
+def check_language(program_dir):
+    texts = read_language(program_dir)
+    for name in sorted(set(texts) - set(FORMATS)):
+        fault("english.lng: unknown variable %s" % name)
+    for name, wanted in FORMATS.items():
+        if not texts.get(name):
+            fault("english.lng: %s is not defined" % name)
+        elif conversions(texts[name]) != wanted:
+            fault("english.lng: %s takes '%s', its row lists '%s'" % (name, conversions(texts[name]), wanted))
+    if len(set(texts.get("cookie%d" % k) for k in range(1, 65))) != 64:
+        fault("english.lng: the fortune cookies are not 64 different texts")
+
+
+def sample(fmt, *args):
+    """printf with the values the game passes."""
+    return re.sub(r"%%", "%", fmt % args) if args else fmt
+
+
+def check_texts(program_dir):
+    """Every text fits the place the screens give it, on both screens."""
+    texts = read_language(program_dir)
+    for archive, s in (("graph.dat", 1), ("graph_hi.dat", 2)):
+        normal, small = load_fonts(program_dir, archive, s)
+        if not normal or not small:
+            fault("%s: no fonts to measure the texts with" % archive)
+            continue
+
+        def fits(font, text, width, what):
+            if font.measure(text) > width:
+                fault("%s: '%s' (%s) is %d wide, more than %d" % (archive, text, what,
+                                                              font.measure(text), width))
+        for name in ("btn_new_game", "btn_continue_game", "btn_options", "btn_scores", "btn_help",
+                     "btn_exit"):
+            fits(normal, texts.get(name, ""), 120 * s - 2, "menu button")
+        fits(normal, texts.get("btn_back_menu", ""), 70 * s - 2, "back button")
+        fits(normal, texts.get("btn_continue", ""), 100 * s - 2, "continue button")
+        for name in ("btn_game", "btn_layout", "btn_tileset", "btn_about", "btn_help"):
+            fits(normal, texts.get(name, ""), 220 * s - 48 * s, "page title")
+        for name in ("chk_sound", "chk_status_on_top", "chk_hide_closed_tiles", "chk_tile_shadows"):
+            fits(normal, texts.get(name, ""), 200 * s - 20 * s - 4, "check box")
+        fits(normal, texts.get("lbl_screen_orientation", ""), 200 * s - 8 * s, "orientation label")
+        fits(normal, texts.get("lbl_enter_name", ""), 200 * s, "name label")
+        # the status line of a portrait screen, the narrower one: W - 64 units, less 8 pixels
+        status = (240 - 64) * s - 8
+        for name, args in (("time_played_days", (99, 23, 59, 59)), ("time_played_hours", (23, 59, 59)),
+                           ("time_played_minutes", (59, 59)), ("tiles_left", (144, 36)),
+                           ("tile_is_blocked", ()), ("no_matching_tiles", ()), ("1_matching_tile", ()),
+                           ("n_matching_tiles", (3,))):
+            fits(normal, sample(texts.get(name, ""), *args), status, "status line")
+        for k in range(1, 43):
+            fits(normal, texts.get("tile%d" % k, ""), status, "status line")
+        # a score line: time and name in the small font, 210 units
+        fits(small, sample(texts.get("time_days", ""), 9, 23, 59, 59) + " Maximilian B", 210 * s,
+             "score line")
+        # message boxes: the lines above the buttons, 180 x 100 units
+        lines_room = (100 * s - 20 * s - 10 - 4) // normal.cell_h
+        for name in ("msg_start_new_game", "msg_game_over"):
+            lines = normal.wrap(texts.get(name, ""), 180 * s - 10)
+            if len(lines) > lines_room:
+                fault("%s: %s needs %d lines in the message box, %d fit" % (archive, name, len(lines),
+                                                                          lines_room))
+            for line in lines:
+                fits(normal, line, 180 * s - 8, "message box line")
+
+
+# ---- sounds ----------------------------------------------------------------
+
+EFFECTS = ["tap.wav", "start.wav", "select.wav", "unselect.wav", "remove.wav", "undo.wav",
+           "gameover.wav", "gamewon.wav", "chimes.wav"]
+
+
+def wave_seconds(data):
+    if data[:4] != b"RIFF" or data[8:12] != b"WAVE":
+        raise ValueError("not a RIFF WAVE file")
+    pos, fmt = 12, None
+    while pos + 8 <= len(data):
+        kind, size = struct.unpack("<4sI", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + size]
+        if kind == b"fmt ":
+            fmt = struct.unpack("<HHIIHH", body[:16])
+        elif kind == b"data":
+            if not fmt or fmt[0] != 1 or fmt[5] != 16:
+                raise ValueError("not 16-bit PCM")
+            if size != len(body) or size == 0:
+                raise ValueError("data chunk of the wrong length")
+            return size / (fmt[2] * fmt[1] * 2)
+        pos += 8 + size + (size & 1)
+    raise ValueError("no data chunk")
+
+
+def check_sound(program_dir):
+    z = open_zip(os.path.join(program_dir, "snd.dat"))
+    if not z:
+        return
+    for name in EFFECTS:
+        try:
+            seconds = wave_seconds(z.read(name))
+        except KeyError:
+            fault("snd.dat: %s is missing" % name)
+            continue
+        except (ValueError, struct.error) as e:
+            fault("snd.dat: %s: %s" % (name, e))
+            continue
+        limit = 3.0 if name in ("gameover.wav", "gamewon.wav", "chimes.wav") else 1.0
+        if seconds >= limit:
+            fault("snd.dat: %s lasts %.2f s, the limit is %.0f s" % (name, seconds, limit))
+    for k in range(1, 5):
+        name = "track%d.mid" % k
+        try:
+            data = z.read(name)
+        except KeyError:
+            fault("snd.dat: %s is missing" % name)
+            continue
+        ok = data[:4] == b"MThd" and struct.unpack(">I", data[4:8])[0] == 6 and data[14:18] == b"MTrk"
+        if ok:
+            length = struct.unpack(">I", data[18:22])[0]
+            ok = len(data) == 22 + length and data[-3:] == b"\xff\x2f\x00"
+        if not ok:
+            fault("snd.dat: %s is not a well-formed MIDI file" % name)
+
+
+# ---- tile sets -------------------------------------------------------------
+
+def check_tilesets(program_dir):
+    packages = sorted(f for f in os.listdir(program_dir) if f.endswith(".jwt"))
+    if "default.jwt" not in packages or len(packages) < 3:
+        fault("the program folder holds %s, expected default.jwt and at least two more" % packages)
+    for package in packages:
+        z = open_zip(os.path.join(program_dir, package))
+        if not z:
+            continue
+        try:
+            ini = z.read("tileset.ini").decode("utf-8")
+        except KeyError:
+            fault("%s: tileset.ini is missing" % package)
+            ini = ""
+        keys = {}
+        for line in ini.split("\n"):
+            if "=" in line:
+                k, v = line.split("=", 1)
+                keys[k.strip().lower()] = v.strip()
+        for key in ("name", "author"):
+            if not keys.get(key):
+                fault("%s: tileset.ini has no %s" % (package, key))
+        for folder, (fw, fh) in (("Horizontal", (36, 48)), ("Vertical", (48, 36))):
+            expect_size(package, folder + "/tile.png", png_member(z, folder + "/tile.png", package),
+                        fw + 8, fh + 8)
+            for name in ["shadow.png", "face.png"] + ["%02d.png" % k for k in range(1, 43)]:
+                member = folder + "/" + name
+                expect_size(package, member, png_member(z, member, package), fw, fh)
+
+
+# ---- layouts ---------------------------------------------------------------
+
+def check_layouts(program_dir):
+    folder = os.path.join(program_dir, "layouts")
+    files = sorted(f for f in os.listdir(folder) if f.endswith(".jwl")) if os.path.isdir(folder) else []
+    if len(files) < 6:
+        fault("the layouts folder holds %d layout files, expected at least six" % len(files))
+    shapes = set()
+    for f in files:
+        try:
+            root = ET.parse(os.path.join(folder, f)).getroot()
+        except ET.ParseError as e:
+            fault("%s: %s" % (f, e))
+            continue
+        ns = root.tag.split("}")[0] + "}" if root.tag.startswith("{") else ""
+        name, author = root.find(ns + "name"), root.find(ns + "author")
+        if name is None or not (name.text or "").strip() or author is None or not (author.text or "").strip():
+            fault("%s: needs a name and an author" % f)
+        positions = [(int(t.get("i")), int(t.get("j")), int(t.get("k")))
+                     for tiles in root.findall(ns + "tiles") for t in tiles]
+        if len(positions) != 144 or len(set(positions)) != 144:
+            fault("%s: %d tiles, %d distinct; expected 144" % (f, len(positions), len(set(positions))))
+        if any(not (0 <= x < 30 and 0 <= y < 16 and 0 <= z < 5) for x, y, z in positions):
+            fault("%s: a position lies outside the grid" % f)
+        shapes.add(frozenset(positions))
+    if len(shapes) != len(files):
+        fault("two layout files have the same shape")
+
+
+CHECKS = {"graph": check_graph, "fonts": check_fonts, "language": check_language,
+          "texts": check_texts, "sound": check_sound, "tilesets": check_tilesets,
+          "layouts": check_layouts}
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[2] not in CHECKS:
+        print(__doc__)
+        return 2
+    CHECKS[sys.argv[2]](sys.argv[1])
+    for f in FAULTS:
+        print(f)
+    return 1 if FAULTS else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

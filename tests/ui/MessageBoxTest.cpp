@@ -1,0 +1,191 @@
+#include "UiTestSupport.h"
+
+#include "ui/CMessageBox.h"
+#include "ui/CModule.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using uitest::PixelAt;
+
+struct Owner {
+    CMessageBox* box = nullptr;
+    std::vector<std::uint32_t> events;
+    CWidget* sender = nullptr;
+    int behindClicks = 0;
+
+    HRESULT Record(std::uint32_t event, CWidget* s) {
+        events.push_back(event);
+        sender = s;
+        return box->SetVisible(false);
+    }
+    HRESULT OnYes(CWidget* s) { return Record(EVT_YES, s); }
+    HRESULT OnNo(CWidget* s) { return Record(EVT_NO, s); }
+    HRESULT OnOk(CWidget* s) { return Record(EVT_OK, s); }
+    HRESULT OnBehind(CWidget*) {
+        ++behindClicks;
+        return S_OK;
+    }
+};
+
+class MessageBoxTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        skin = uitest::MakeColumns(8, 20, {0x0011, 0x0022, 0x0033, 0x0044});
+        sheet = uitest::MakeFontSheet(8, 10, {{'a', 0, 3}});
+        ASSERT_EQ(font.SetPicture(sheet.get()), S_OK);
+        owner.box = &box;
+        ASSERT_EQ(module.Create({}), S_OK);
+        ASSERT_EQ(behind.Create(u"", {0, 0, 240, 320}, skin.get(), &font), S_OK);
+        ASSERT_EQ(behind.SetHandler(EVT_CLICKED, &owner, &Owner::OnBehind), S_OK);
+        ASSERT_EQ(behind.SetVisible(true), S_OK);
+        ASSERT_EQ(module.AddChild(&behind), S_OK);
+        ASSERT_EQ(module.SetVisible(true), S_OK);
+        ASSERT_EQ(module.SetRect(0, 0, 240, 320), S_OK);
+        app.SetRootControl(&module);
+    }
+    // A box of the kind as a screen builds it: 180 x 100, hidden, the last child.
+    void Build(std::uint32_t kind) {
+        ASSERT_EQ(box.Create(&font, skin.get(), kind), S_OK);
+        ASSERT_EQ(box.SetRect(0, 0, 180, 100), S_OK);
+        ASSERT_EQ(box.SetHandler(EVT_YES, &owner, &Owner::OnYes), S_OK);
+        ASSERT_EQ(box.SetHandler(EVT_NO, &owner, &Owner::OnNo), S_OK);
+        ASSERT_EQ(box.SetHandler(EVT_OK, &owner, &Owner::OnOk), S_OK);
+        box.SetFill(0x1234, 255);
+        ASSERT_EQ(box.SetAlphaPlane(true), S_OK);
+        ASSERT_EQ(module.AddChild(&box), S_OK);
+    }
+    // Pixels of a row of the box that show neither the fill nor the frame.
+    int TextIn(std::int32_t y) {
+        int n = 0;
+        for (std::int32_t x = 1; x < box.Width() - 1; ++x)
+            n += PixelAt(box.GetSurface(), x, y) != 0x1234 ? 1 : 0;
+        return n;
+    }
+
+    std::unique_ptr<CImage> skin, sheet;
+    CBitmapFont font;
+    Owner owner;
+    CModule module;
+    CButton behind;
+    CMessageBox box;
+};
+
+TEST_F(MessageBoxTest, AYesNoBoxIsModalWhileShownAndReportsTheChoice) {
+    Build(CMessageBox::KIND_YES_NO);
+    EXPECT_EQ(box.IsVisible(), S_FALSE) << "hidden after Create";
+    Tap(5, 5);
+    EXPECT_EQ(owner.behindClicks, 1);
+
+    ASSERT_EQ(box.Center(), S_OK);
+    ASSERT_EQ(box.SetText(u"aa"), S_OK);
+    ASSERT_EQ(box.SetVisible(true), S_OK);
+    EXPECT_EQ(box.GetRect(), Rect({30, 110, 210, 210}));
+    EXPECT_EQ(app.GetCaptureControl(), &box);
+    EXPECT_EQ(app.GetFocusControl(), &box);
+    // Two buttons of (180 - 30) / 2 at 10 and 180 / 2 + 5, 10 above the bottom.
+    EXPECT_EQ(box.GetYesButton().GetRect(), Rect({40, 180, 115, 200}));
+    EXPECT_EQ(box.GetNoButton().GetRect(), Rect({125, 180, 200, 200}));
+
+    Tap(5, 5);     // outside the box
+    Tap(100, 130); // inside the box, beside the buttons
+    Tap(120, 190); // between the two buttons
+    EXPECT_EQ(owner.behindClicks, 1);
+    EXPECT_TRUE(owner.events.empty());
+
+    Tap(150, 190);
+    EXPECT_EQ(owner.events, std::vector<std::uint32_t>{EVT_NO});
+    EXPECT_EQ(owner.sender, &box) << "the box is the sender of its own events";
+    EXPECT_EQ(app.GetCaptureControl(), nullptr) << "hiding the box ends the capture";
+    EXPECT_FALSE(box.GetNoButton().GetSurface().IsActive());
+    Tap(5, 5);
+    EXPECT_EQ(owner.behindClicks, 2);
+
+    ASSERT_EQ(box.SetVisible(true), S_OK);
+    Tap(50, 190);
+    EXPECT_EQ(owner.events, (std::vector<std::uint32_t>{EVT_NO, EVT_YES}));
+}
+
+TEST_F(MessageBoxTest, AnOkBoxHasOneButtonAThirdOfTheInnerWidthInTheMiddle) {
+    Build(CMessageBox::KIND_OK);
+    EXPECT_EQ(box.GetChildren().size(), 1u);
+    // (180 - 20) / 3 = 53 wide, starting 10 + 53 from the left.
+    EXPECT_EQ(box.GetOkButton().GetRect(), Rect({63, 70, 116, 90}));
+    EXPECT_EQ(box.GetOkButton().GetText(), CString(u"Ok"));
+    ASSERT_EQ(box.SetVisible(true), S_OK);
+    EXPECT_EQ(box.GetOkButton().IsVisible(), S_OK);
+    Tap(90, 80);
+    EXPECT_EQ(owner.events, std::vector<std::uint32_t>{EVT_OK});
+
+    CMessageBox odd;
+    ASSERT_EQ(odd.Create(&font, skin.get(), 0x103), S_OK);
+    EXPECT_TRUE(odd.GetChildren().empty()) << "an unknown kind has no buttons";
+    CMessageBox okCancel;
+    ASSERT_EQ(okCancel.Create(&font, skin.get(), CMessageBox::KIND_OK_CANCEL), S_OK);
+    EXPECT_EQ(okCancel.GetChildren(),
+              (std::vector<CControl*>{&okCancel.GetOkButton(), &okCancel.GetCancelButton()}));
+    EXPECT_EQ(okCancel.GetCancelButton().GetText(), CString(u"Cancel"));
+}
+
+TEST_F(MessageBoxTest, OnlyTheLinesThatFitAreShownFromTheFirst) {
+    Build(CMessageBox::KIND_OK);
+    ASSERT_EQ(box.SetRect(0, 0, 180, 40), S_OK);
+    // Line i holds i + 1 letters; 40 / 10 lines fit, the fourth cut by the margin.
+    ASSERT_EQ(box.SetText(u"a\naa\naaa\naaaa\naaaaa\naaaaaa"), S_OK);
+    ASSERT_EQ(box.SetVisible(true), S_OK);
+    ASSERT_EQ(module.DrawDirty(), S_OK);
+    EXPECT_EQ(TextIn(5), 3);
+    EXPECT_EQ(TextIn(15), 6);
+    EXPECT_EQ(TextIn(25), 9);
+    EXPECT_EQ(TextIn(35), 12);
+    for (std::int32_t y : {2, 37, 39})
+        EXPECT_EQ(TextIn(y), 0) << y;
+
+    // Shown again with another text, the box shows that text.
+    ASSERT_EQ(box.SetVisible(false), S_OK);
+    ASSERT_EQ(box.SetText(u"aaaaa"), S_OK);
+    ASSERT_EQ(box.SetVisible(true), S_OK);
+    ASSERT_EQ(module.DrawDirty(), S_OK);
+    EXPECT_EQ(TextIn(5), 15);
+    EXPECT_EQ(TextIn(15), 0);
+}
+
+TEST_F(MessageBoxTest, TheFrameIsDrawnOnlyForANonZeroColour) {
+    Build(CMessageBox::KIND_OK);
+    box.SetBorder(0, 255);
+    ASSERT_EQ(box.SetVisible(true), S_OK);
+    ASSERT_EQ(module.DrawDirty(), S_OK);
+    EXPECT_EQ(PixelAt(box.GetSurface(), 0, 0), 0x1234);
+    EXPECT_EQ(PixelAt(box.GetSurface(), 179, 99), 0x1234);
+
+    box.SetBorder(0x7C00, 0);
+    box.Invalidate();
+    ASSERT_EQ(module.DrawDirty(), S_OK);
+    for (auto [x, y] : {std::pair{0, 0}, {179, 0}, {0, 99}, {179, 99}, {90, 0}, {0, 50}})
+        EXPECT_EQ(PixelAt(box.GetSurface(), x, y), 0x7C00) << x << "," << y;
+    EXPECT_EQ(PixelAt(box.GetSurface(), 1, 1), 0x1234);
+}
+
+TEST_F(MessageBoxTest, AFontWithoutLinesDrawsNoText) {
+    auto flat = uitest::MakePicture(16, 8, 0x7FFF, 255);
+    CBitmapFont empty;
+    ASSERT_EQ(empty.SetPicture(flat.get()), S_OK);
+    CMessageBox bare;
+    ASSERT_EQ(bare.Create(&empty, skin.get(), CMessageBox::KIND_OK), S_OK);
+    ASSERT_EQ(bare.SetRect(0, 0, 50, 50), S_OK);
+    ASSERT_EQ(bare.SetText(u"a b c"), S_OK);
+    ASSERT_EQ(bare.SetVisible(true), S_OK);
+    EXPECT_EQ(bare.DrawDirty(), S_OK);
+    ASSERT_EQ(bare.SetVisible(false), S_OK);
+
+    CMessageBox noFont;
+    ASSERT_EQ(noFont.Create(nullptr, skin.get(), CMessageBox::KIND_OK), S_OK);
+    EXPECT_EQ(noFont.SetText(u"kept"), S_OK);
+    EXPECT_TRUE(noFont.GetLines().empty());
+}
+
+} // namespace

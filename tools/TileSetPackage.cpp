@@ -1,0 +1,74 @@
+#include "tools/TileSetPackage.h"
+
+#include "tools/CZipWriter.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr double kHiScale = 2.0; // the packages hold the 192-dpi pictures
+
+HRESULT AddPicture(CZipWriter& zip, CPictureSink& sink, const std::string& group, const std::string& name,
+                   CCanvas& canvas) {
+    if (!canvas.Ok()) {
+        return E_FAIL;
+    }
+    PrepareForHalving(canvas);
+    std::vector<std::uint8_t> png;
+    HRESULT hr = canvas.EncodePng(png, true);
+    if (Succeeded(hr)) {
+        hr = zip.Add(name, png);
+    }
+    if (Succeeded(hr)) {
+        sink.Add(group, name, canvas);
+    }
+    return hr;
+}
+
+int Px(double units) {
+    return static_cast<int>(units * kHiScale + 0.5);
+}
+
+} // namespace
+
+HRESULT WriteTileSet(const std::string& outDir, const TileSetInfo& info, const CFontLibrary& fonts,
+                     CPictureSink& sink) {
+    CZipWriter zip;
+    HRESULT hr = zip.Open(outDir + "/" + info.fileName);
+    if (Failed(hr)) {
+        return hr;
+    }
+    const std::string ini = "Name=" + info.name + "\r\nAuthor=" + info.author + "\r\n";
+    hr = zip.Add("tileset.ini", std::span(reinterpret_cast<const std::uint8_t*>(ini.data()), ini.size()));
+    for (bool lying : {false, true}) {
+        const std::string folder = lying ? "Vertical" : "Horizontal";
+        const double fw = lying ? kFaceH : kFaceW;
+        const double fh = lying ? kFaceW : kFaceH;
+        if (Succeeded(hr)) {
+            CCanvas body(Px(fw + kEdge), Px(fh + kEdge), kHiScale);
+            DrawTileBody(body.Cr(), info.style, lying);
+            hr = AddPicture(zip, sink, info.fileName, folder + "/tile.png", body);
+        }
+        if (Succeeded(hr)) {
+            CCanvas shadow(Px(fw), Px(fh), kHiScale);
+            DrawTileShadow(shadow.Cr(), lying);
+            hr = AddPicture(zip, sink, info.fileName, folder + "/shadow.png", shadow);
+        }
+        if (Succeeded(hr)) {
+            CCanvas closed(Px(fw), Px(fh), kHiScale);
+            DrawClosedFace(closed.Cr(), info.style, lying);
+            hr = AddPicture(zip, sink, info.fileName, folder + "/face.png", closed);
+        }
+        for (int kind = 1; kind <= 42 && Succeeded(hr); ++kind) {
+            CCanvas face(Px(fw), Px(fh), kHiScale);
+            DrawTileFace(face.Cr(), fonts, info.style, kind, lying);
+            char name[32];
+            std::snprintf(name, sizeof name, "%s/%02d.png", folder.c_str(), kind);
+            hr = AddPicture(zip, sink, info.fileName, name, face);
+        }
+    }
+    if (Failed(hr)) {
+        return hr;
+    }
+    return zip.Close();
+}

@@ -1,0 +1,79 @@
+// jw_datagen: writes the installation data of the game into the program folder.
+//
+//   jw_datagen --data DIR --fonts DIR --out DIR [--sheet FILE]
+//
+// DIR of --data holds the authored sources (the language file, the layouts);
+// --fonts is the root of Debian's TrueType folders. Every output is written to a
+// temporary file first, so a failed run leaves the old files in place.
+#include "tools/CFontLibrary.h"
+#include "tools/CPictureSink.h"
+#include "tools/ContactSheet.h"
+#include "tools/GraphArchive.h"
+#include "tools/InstallFiles.h"
+#include "tools/SoundArchive.h"
+#include "tools/TileSetPackage.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: jw_datagen --data DIR --fonts DIR --out DIR [--sheet FILE]\n");
+    return 2;
+}
+
+bool Step(HRESULT hr, const char* what) {
+    if (Failed(hr)) {
+        std::fprintf(stderr, "jw_datagen: %s failed (0x%08X)\n", what, static_cast<unsigned>(hr));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string dataDir, fontDir, outDir, sheetPath;
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--data") && hasValue) {
+            dataDir = argv[++i];
+        } else if (!std::strcmp(argv[i], "--fonts") && hasValue) {
+            fontDir = argv[++i];
+        } else if (!std::strcmp(argv[i], "--out") && hasValue) {
+            outDir = argv[++i];
+        } else if (!std::strcmp(argv[i], "--sheet") && hasValue) {
+            sheetPath = argv[++i];
+        } else {
+            return Usage();
+        }
+    }
+    if (dataDir.empty() || fontDir.empty() || outDir.empty()) {
+        return Usage();
+    }
+
+    CFontLibrary fonts;
+    if (!Step(fonts.Load(fontDir), "loading the fonts")) {
+        return 1;
+    }
+    CPictureSink sink;
+    const TileSetInfo tileSets[] = {
+        {"default.jwt", "Jade Classic", "Jadewick CE", TileStyle::Classic},
+        {"teahouse.jwt", "Teahouse (with corner marks)", "Jadewick CE", TileStyle::Teahouse},
+        {"clearview.jwt", "Clear View (large symbols)", "Jadewick CE", TileStyle::ClearView},
+    };
+    bool ok = Step(WriteGraphArchive(outDir + "/graph.dat", 1, fonts, sink), "graph.dat") &&
+              Step(WriteGraphArchive(outDir + "/graph_hi.dat", 2, fonts, sink), "graph_hi.dat");
+    for (const auto& set : tileSets) {
+        ok = ok && Step(WriteTileSet(outDir, set, fonts, sink), set.fileName.c_str());
+    }
+    ok = ok && Step(WriteSoundArchive(outDir + "/snd.dat"), "snd.dat") &&
+         Step(WriteLanguageFile(dataDir, outDir), "english.lng") &&
+         Step(WriteLayouts(dataDir, outDir), "the layouts");
+    if (ok && !sheetPath.empty()) {
+        ok = Step(WriteContactSheet(sheetPath, sink, fonts), "the contact sheet");
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,147 @@
+#include "ui/CMessageBox.h"
+
+#include "app/CApplication.h"
+#include "gfx/Primitives.h"
+#include "ui/Text.h"
+
+#include <algorithm>
+
+namespace {
+
+// Margins in pixels, not scaled.
+constexpr std::int32_t BUTTON_MARGIN = 10;
+constexpr std::int32_t BUTTON_GAP = 5;
+constexpr std::int32_t TEXT_MARGIN = 4;
+
+} // namespace
+
+CMessageBox::ChoiceList CMessageBox::Choices() {
+    // The labels are fixed texts, not from the language file.
+    const Choice yes{&m_yesButton, u"Yes", &CMessageBox::OnYesClicked};
+    const Choice no{&m_noButton, u"No", &CMessageBox::OnNoClicked};
+    const Choice ok{&m_okButton, u"Ok", &CMessageBox::OnOkClicked};
+    const Choice cancel{&m_cancelButton, u"Cancel", &CMessageBox::OnCancelClicked};
+    switch (m_kind) {
+    case KIND_OK:
+        return {{ok, {}}, 1};
+    case KIND_YES_NO:
+        return {{yes, no}, 2};
+    case KIND_OK_CANCEL:
+        return {{ok, cancel}, 2};
+    default:
+        return {};
+    }
+}
+
+HRESULT CMessageBox::Create(CBitmapFont* font, CImage* buttonPicture, std::uint32_t kind) {
+    m_font = font;
+    m_buttonPicture = buttonPicture;
+    m_kind = kind;
+    for (const Choice& c : Choices()) {
+        HRESULT hr = c.button->Create(c.label, {}, buttonPicture, font);
+        if (Succeeded(hr))
+            hr = c.button->SetHandler(EVT_CLICKED, this, c.forward);
+        if (Succeeded(hr))
+            hr = AddChild(c.button);
+        if (Failed(hr))
+            return hr;
+    }
+    m_fillColour = 0;
+    m_fillAlpha = 0;
+    return CWidget::Create({});
+}
+
+HRESULT CMessageBox::SetText(const CString& text) {
+    m_text = text;
+    const HRESULT hr = Wrap();
+    return Failed(hr) ? hr : S_OK;
+}
+
+HRESULT CMessageBox::Wrap() {
+    if (!m_font)
+        return S_FALSE;
+    return WrapText(m_text, m_font.Get(), static_cast<std::uint32_t>(Width() - 10), m_lines);
+}
+
+void CMessageBox::SetFill(std::uint16_t colour, std::uint8_t alpha) {
+    m_fillColour = colour;
+    m_fillAlpha = alpha;
+}
+
+void CMessageBox::SetBorder(std::uint16_t colour, std::uint8_t alpha) {
+    m_borderColour = colour;
+    m_borderAlpha = alpha;
+}
+
+HRESULT CMessageBox::Center() {
+    CApplication* app = CApplication::GetApp();
+    if (!app || !app->GetDisplay())
+        return E_FAIL;
+    Rect screen;
+    const HRESULT hr = app->GetDisplay()->GetLogicalRect(screen);
+    if (Failed(hr))
+        return hr;
+    const std::int32_t w = Width(), h = Height();
+    return SetRect((screen.Width() - w) / 2, (screen.Height() - h) / 2, w, h);
+}
+
+HRESULT CMessageBox::OnSize(std::int32_t, std::int32_t) {
+    const Rect& r = GetRect();
+    const std::int32_t bh = m_buttonPicture ? m_buttonPicture->height : 0;
+    const std::int32_t y = r.bottom - bh - BUTTON_MARGIN;
+    const ChoiceList choices = Choices();
+    HRESULT hr = S_OK;
+    if (choices.count == 1) {
+        // One button, a third of the inner width, in the middle.
+        const std::int32_t w3 = (r.Width() - 2 * BUTTON_MARGIN) / 3;
+        hr = choices.items[0].button->SetRect(r.left + BUTTON_MARGIN + w3, y, w3, bh);
+    } else if (choices.count == 2) {
+        const std::int32_t w2 = (r.Width() - 3 * BUTTON_MARGIN) / 2;
+        hr = choices.items[0].button->SetRect(r.left + BUTTON_MARGIN, y, w2, bh);
+        if (Succeeded(hr))
+            hr = choices.items[1].button->SetRect(r.left + r.Width() / 2 + BUTTON_GAP, y, w2, bh);
+    }
+    if (Failed(hr))
+        return hr;
+    hr = Wrap();
+    return Failed(hr) ? hr : S_OK;
+}
+
+HRESULT CMessageBox::OnDraw() {
+    CSurface& surface = GetSurface();
+    const Rect client = GetClientRect();
+    const std::int32_t w = client.right, h = client.bottom;
+    Clear(surface, client);
+    FillRect(surface, client, m_fillColour, m_fillAlpha);
+    if (m_borderColour != 0) {
+        DrawLine(surface, 0, 0, w - 1, 0, m_borderColour);
+        DrawLine(surface, 0, 0, 0, h - 1, m_borderColour);
+        DrawLine(surface, w - 1, 0, w - 1, h - 1, m_borderColour);
+        DrawLine(surface, 0, h - 1, w - 1, h - 1, m_borderColour);
+    }
+    const auto lh = static_cast<std::int32_t>(FontHeight(m_font.Get()));
+    // A font without lines shows none (and is not divided by).
+    const std::size_t n = lh > 0 ? std::min<std::size_t>(m_lines.size(), std::max(h, 0) / lh) : 0;
+    const Rect textBox{TEXT_MARGIN, TEXT_MARGIN, w - TEXT_MARGIN, h - TEXT_MARGIN};
+    Rect line{textBox.left, textBox.top, textBox.right, textBox.top + lh};
+    for (std::size_t i = 0; i < n; ++i) {
+        const Rect r = Intersect(line, textBox);
+        if (r.IsEmpty())
+            break;
+        DrawText(surface, m_lines[i], r, m_font.Get(), TEXT_HCENTER);
+        line = line.Offset(0, lh);
+    }
+    return S_OK;
+}
+
+HRESULT CMessageBox::OnShow(bool visible) {
+    for (const Choice& choice : Choices()) {
+        const HRESULT hr = choice.button->SetVisible(visible);
+        if (Failed(hr))
+            return hr;
+    }
+    CApplication* app = CApplication::GetApp();
+    if (!app)
+        return S_OK;
+    return visible ? app->SetModalControl(this) : app->ClearModalControl();
+}

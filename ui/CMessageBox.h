@@ -1,0 +1,91 @@
+#pragma once
+
+#include "gfx/CImage.h"
+#include "platform/CCountedPtr.h"
+#include "platform/CString.h"
+#include "ui/CBitmapFont.h"
+#include "ui/CButton.h"
+#include "ui/CWidget.h"
+
+#include <array>
+#include <vector>
+
+// Events of a message box, fired on its own handler map with the box as sender.
+enum MessageBoxEvent : std::uint32_t {
+    EVT_YES = 0x1000,
+    EVT_NO = 0x1001,
+    EVT_OK = 0x1002,
+    EVT_CANCEL = 0x1003,
+};
+
+// A small modal panel with a wrapped text and one or two buttons. While shown
+// it holds the application's capture and focus, so the stylus reaches nothing
+// else. It never hides itself: the owner's handler of the chosen event does.
+//
+//   box.Create(font, buttonPicture, CMessageBox::KIND_YES_NO);
+//   box.SetRect(0, 0, ScaleX(180), ScaleY(100));
+//   box.SetHandler(EVT_YES, this, &CMyModule::OnYes); ...
+//   later: box.Center(); box.SetText(question); box.SetVisible(true);
+class CMessageBox : public CWidget {
+public:
+    enum Kind : std::uint32_t {
+        KIND_OK = 0x100,
+        KIND_YES_NO = 0x101,
+        KIND_OK_CANCEL = 0x102,
+    };
+
+    HRESULT Create(CBitmapFont* font, CImage* buttonPicture, std::uint32_t kind);
+    // Wraps the text again; no repaint of its own (the box is normally hidden).
+    HRESULT SetText(const CString& text);
+    const CString& GetText() const { return m_text; }
+    void SetFill(std::uint16_t colour, std::uint8_t alpha);
+    // Colour 0 draws no frame; the frame is opaque whatever the alpha.
+    void SetBorder(std::uint16_t colour, std::uint8_t alpha);
+    // Moves the box, keeping its size, to the middle of the logical screen.
+    HRESULT Center();
+
+    std::uint32_t GetKind() const { return m_kind; }
+    const std::vector<CString>& GetLines() const { return m_lines; }
+    CButton& GetYesButton() { return m_yesButton; }
+    CButton& GetNoButton() { return m_noButton; }
+    CButton& GetOkButton() { return m_okButton; }
+    CButton& GetCancelButton() { return m_cancelButton; }
+
+    HRESULT OnSize(std::int32_t width, std::int32_t height) override;
+    HRESULT OnDraw() override;
+    HRESULT OnShow(bool visible) override;
+
+private:
+    // The kind's buttons, left to right, with their labels and forwarders.
+    struct Choice {
+        CButton* button;
+        const char16_t* label;
+        HRESULT (CMessageBox::*forward)(CWidget*);
+    };
+    struct ChoiceList {
+        std::array<Choice, 2> items{};
+        std::size_t count = 0;
+        const Choice* begin() const { return items.data(); }
+        const Choice* end() const { return items.data() + count; }
+    };
+    ChoiceList Choices();
+    HRESULT Wrap();
+    HRESULT OnYesClicked(CWidget*) { return Fire(EVT_YES); }
+    HRESULT OnNoClicked(CWidget*) { return Fire(EVT_NO); }
+    HRESULT OnOkClicked(CWidget*) { return Fire(EVT_OK); }
+    HRESULT OnCancelClicked(CWidget*) { return Fire(EVT_CANCEL); }
+
+    std::uint32_t m_kind = KIND_OK;
+    CCountedPtr<CBitmapFont> m_font;
+    CCountedPtr<CImage> m_buttonPicture;
+    std::uint16_t m_fillColour = 0;
+    std::uint8_t m_fillAlpha = 0;
+    std::uint16_t m_borderColour = 0;
+    std::uint8_t m_borderAlpha = 0;
+    CString m_text;
+    std::vector<CString> m_lines;
+    CButton m_yesButton;
+    CButton m_noButton;
+    CButton m_okButton;
+    CButton m_cancelButton;
+};

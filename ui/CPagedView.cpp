@@ -1,0 +1,134 @@
+#include "ui/CPagedView.h"
+
+#include "gfx/Primitives.h"
+#include "ui/Scale.h"
+#include "ui/Text.h"
+
+#include <new>
+
+HRESULT CPagedView::Create(const Rect& rect, CBitmapFont* font, CImage* buttonPicture) {
+    HRESULT hr = CWidget::Create(rect);
+    if (Failed(hr))
+        return hr;
+    const struct {
+        CButton& button;
+        char16_t label;
+        HRESULT (CPagedView::*handler)(CWidget*);
+    } arrows[] = {{m_prevButton, PREVIOUS_ARROW, &CPagedView::OnPreviousClicked},
+                  {m_nextButton, NEXT_ARROW, &CPagedView::OnNextClicked}};
+    for (const auto& a : arrows) {
+        hr = a.button.Create(CString(1, a.label), {}, buttonPicture, font);
+        if (Succeeded(hr))
+            hr = a.button.SetHandler(EVT_CLICKED, this, a.handler);
+        if (Succeeded(hr))
+            hr = a.button.SetVisible(false);
+        if (Succeeded(hr))
+            hr = AddChild(&a.button);
+        if (Failed(hr))
+            return hr;
+    }
+    m_font = font;
+    UpdateArrows();
+    return S_OK;
+}
+
+HRESULT CPagedView::AddPage(CPage* page) {
+    if (!page)
+        return E_POINTER;
+    try {
+        m_pages.push_back(page);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    HRESULT hr = AddChild(page);
+    if (Failed(hr)) {
+        m_pages.pop_back();
+        return hr;
+    }
+    if (m_pages.size() == 1) {
+        m_current = 0;
+        hr = ShowPage(page);
+        if (Failed(hr))
+            return hr;
+    }
+    UpdateArrows();
+    return S_OK;
+}
+
+HRESULT CPagedView::ShowPage(CPage* page) {
+    const Rect& r = GetRect();
+    HRESULT hr = page->SetRect(r.left, r.top, r.Width(), r.Height() - ScaleY(STRIP_HEIGHT));
+    if (Succeeded(hr))
+        hr = page->Activate();
+    if (Succeeded(hr))
+        hr = page->SetVisible(true);
+    if (Failed(hr))
+        return hr;
+    return page->Invalidate();
+}
+
+HRESULT CPagedView::HidePage(CPage* page) {
+    const HRESULT hr = page->OnDeactivate();
+    if (Failed(hr))
+        return hr;
+    return page->SetVisible(false);
+}
+
+HRESULT CPagedView::MoveTo(std::uint32_t index) {
+    HRESULT hr = HidePage(m_pages[m_current]);
+    if (Failed(hr))
+        return hr;
+    m_current = index;
+    hr = ShowPage(m_pages[m_current]);
+    if (Failed(hr))
+        return hr;
+    UpdateArrows();
+    return Invalidate();
+}
+
+HRESULT CPagedView::PreviousPage() {
+    // The index is checked here, not only by the arrows' visibility: a page
+    // that failed to show must not lead past either end of the list.
+    if (m_current == 0 || m_current >= m_pages.size())
+        return S_FALSE;
+    return MoveTo(m_current - 1);
+}
+
+HRESULT CPagedView::NextPage() {
+    if (m_current + 1 >= m_pages.size())
+        return S_FALSE;
+    return MoveTo(m_current + 1);
+}
+
+void CPagedView::UpdateArrows() {
+    m_prevButton.SetVisible(m_current > 0);
+    m_nextButton.SetVisible(m_current + 1 < m_pages.size());
+}
+
+HRESULT CPagedView::OnSize(std::int32_t, std::int32_t) {
+    const Rect& r = GetRect();
+    const std::int32_t w = ScaleX(STRIP_HEIGHT), h = ScaleY(STRIP_HEIGHT);
+    HRESULT hr = m_prevButton.SetRect(r.left, r.bottom - h, w, h);
+    if (Succeeded(hr))
+        hr = m_nextButton.SetRect(r.right - w, r.bottom - h, w, h);
+    if (Succeeded(hr) && !m_pages.empty())
+        hr = ShowPage(m_pages[m_current]);
+    if (Failed(hr))
+        return hr;
+    return Invalidate();
+}
+
+HRESULT CPagedView::OnDraw() {
+    CSurface& surface = GetSurface();
+    const Rect client = GetClientRect();
+    Clear(surface, client);
+    const Rect strip{0, client.bottom - ScaleY(STRIP_HEIGHT), client.right, client.bottom};
+    FillRect(surface, strip, STRIP_COLOUR, 255);
+    const CPage* page = GetCurrentPage();
+    if (!page)
+        return S_OK;
+    const Rect title{strip.left + ScaleX(STRIP_HEIGHT), strip.top, strip.right - ScaleX(STRIP_HEIGHT),
+                     strip.bottom};
+    const HRESULT hr = DrawText(surface, page->GetTitle(), title, m_font.Get(), TEXT_CENTER);
+    return Failed(hr) ? hr : S_OK;
+}

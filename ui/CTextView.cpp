@@ -1,0 +1,119 @@
+#include "ui/CTextView.h"
+
+#include "gfx/Primitives.h"
+#include "ui/Scale.h"
+#include "ui/Text.h"
+
+#include <algorithm>
+
+namespace {
+
+// Not scaled, so on dense screens the ends of long lines run under the arrows.
+constexpr std::int32_t WRAP_MARGIN = 20;
+
+} // namespace
+
+HRESULT CTextView::Create(const Rect& rect, CImage* buttonPicture, CBitmapFont* font) {
+    m_font = font;
+    const struct {
+        CButton& button;
+        char16_t label;
+        HRESULT (CTextView::*handler)(CWidget*);
+    } arrows[] = {{m_upButton, UP_ARROW, &CTextView::OnUpClicked},
+                  {m_downButton, DOWN_ARROW, &CTextView::OnDownClicked}};
+    for (const auto& a : arrows) {
+        HRESULT hr = a.button.Create(CString(1, a.label), {}, buttonPicture, font);
+        if (Succeeded(hr))
+            hr = a.button.SetHandler(EVT_CLICKED, this, a.handler);
+        if (Succeeded(hr))
+            hr = a.button.SetVisible(false);
+        if (Succeeded(hr))
+            hr = AddChild(&a.button);
+        if (Failed(hr))
+            return hr;
+    }
+    return CWidget::Create(rect);
+}
+
+HRESULT CTextView::SetText(const CString& text) {
+    m_text = text;
+    const HRESULT hr = Wrap();
+    if (Failed(hr))
+        return hr;
+    UpdateArrows();
+    return Invalidate();
+}
+
+HRESULT CTextView::Wrap() {
+    if (!m_font)
+        return S_FALSE;
+    const HRESULT hr =
+        WrapText(m_text, m_font.Get(), static_cast<std::uint32_t>(Width() - WRAP_MARGIN), m_lines);
+    m_firstLine = 0;
+    return hr;
+}
+
+std::uint32_t CTextView::GetVisibleLineCount() const {
+    const std::uint32_t lh = FontHeight(m_font.Get());
+    return lh == 0 || Height() <= 0 ? 0 : static_cast<std::uint32_t>(Height()) / lh;
+}
+
+std::uint32_t CTextView::LastFirstLine() const {
+    const auto count = static_cast<std::uint32_t>(m_lines.size());
+    return count - std::min(GetVisibleLineCount(), count);
+}
+
+void CTextView::UpdateArrows() {
+    if (FontHeight(m_font.Get()) == 0)
+        return;
+    m_upButton.SetVisible(m_firstLine > 0);
+    m_downButton.SetVisible(m_firstLine < LastFirstLine());
+}
+
+HRESULT CTextView::ScrollUp() {
+    if (m_firstLine > 0)
+        --m_firstLine;
+    Invalidate();
+    UpdateArrows();
+    return S_OK;
+}
+
+HRESULT CTextView::ScrollDown() {
+    if (m_firstLine < LastFirstLine())
+        ++m_firstLine;
+    Invalidate();
+    UpdateArrows();
+    return S_OK;
+}
+
+HRESULT CTextView::OnSize(std::int32_t, std::int32_t) {
+    HRESULT hr = Wrap();
+    if (Failed(hr))
+        return hr;
+    const Rect& r = GetRect();
+    const std::int32_t w = ScaleX(16), h = ScaleY(16);
+    hr = m_upButton.SetRect(r.right - w, r.top, w, h);
+    if (Succeeded(hr))
+        hr = m_downButton.SetRect(r.right - w, r.bottom - h, w, h);
+    if (Failed(hr))
+        return hr;
+    UpdateArrows();
+    return S_OK;
+}
+
+HRESULT CTextView::OnDraw() {
+    CSurface& surface = GetSurface();
+    const Rect client = GetClientRect();
+    Clear(surface, client);
+    const auto lh = static_cast<std::int32_t>(FontHeight(m_font.Get()));
+    const std::size_t n = std::min<std::size_t>(m_lines.size(), GetVisibleLineCount());
+    // Lines span the whole width, the arrow column included.
+    Rect line{0, 0, client.right, lh};
+    for (std::size_t i = 0; i < n && m_firstLine + i < m_lines.size(); ++i) {
+        const Rect r = Intersect(line, client);
+        if (!r.IsEmpty())
+            DrawText(surface, m_lines[m_firstLine + i], r, m_font.Get(), m_textFlags);
+        line = line.Offset(0, lh);
+    }
+    return S_OK;
+}

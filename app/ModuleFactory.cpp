@@ -2,7 +2,9 @@
 
 #include "app/CCommand.h"
 #include "app/CGameApp.h"
+#include "screens/CHelpModule.h"
 #include "screens/CIntroModule.h"
+#include "screens/CMenuModule.h"
 #include "screens/CScoresModule.h"
 
 #include <map>
@@ -24,7 +26,9 @@ ModuleFactory BuiltIn(std::uint32_t id) {
     };
     static const Entry table[] = {
         {MODULE_INTRO, NewScreen<CIntroModule>},
+        {MODULE_MENU, NewScreen<CMenuModule>},
         {MODULE_SCORES, NewScreen<CScoresModule>},
+        {MODULE_HELP, NewScreen<CHelpModule>},
     };
     for (const Entry& e : table) {
         if (e.id == id && e.factory)

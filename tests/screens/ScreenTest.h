@@ -127,6 +127,8 @@ protected:
 
     void Start(const Device& device) {
         s_current = this;
+        sound.played.clear();
+        commands.posted.clear();
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         home = fixtures::Folder("screens-" + test);
         ASSERT_FALSE(home.empty());

@@ -212,7 +212,8 @@ HRESULT CApplication::Run() {
             return S_OK;
         }
         DispatchMessage(msg);
-        idleAllowed = !(msg.message == WM_PAINT || msg.message == 0x118 || msg.message == WM_MOUSEMOVE);
+        if (msg.message != WM_PAINT && msg.message != 0x118 && msg.message != WM_MOUSEMOVE)
+            idleAllowed = true;
     }
 }
 

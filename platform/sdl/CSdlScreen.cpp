@@ -54,6 +54,9 @@ bool CSdlScreen::InitVideo(CString& reason) {
     // The software renderer starts in well under a millisecond; OpenGL's takes a
     // noticeable part of a second on machines without a GPU.
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Behind the window surface SDL would put a GPU renderer again; the
+    // driver's own framebuffer (shared memory on X11) is what we want.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // SDL falls back to drivers that draw nowhere; only a chosen one may.
     const auto isSet = [](const char* name) {
@@ -218,6 +221,30 @@ void CSdlScreen::Flip() {
     SDL_RenderCopyEx(m_renderer, m_texture, nullptr, &dst, static_cast<double>((360 - m_rotation) % 360),
                      nullptr, SDL_FLIP_NONE);
     SDL_RenderPresent(m_renderer);
+}
+
+bool CSdlScreen::ReadShownPixels(std::vector<std::uint32_t>& out, std::int32_t& width,
+                                 std::int32_t& height) const {
+    if (!m_renderer)
+        return false;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    out.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGB888, out.data(), w * 4) != 0)
+        return false;
+    for (std::uint32_t& p : out)
+        p &= 0xFFFFFFu;
+    width = w;
+    height = h;
+    return true;
+}
+
+void CSdlScreen::GetWindowPixelSize(std::int32_t& width, std::int32_t& height) const {
+    int w = 0, h = 0;
+    if (m_renderer)
+        SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    width = w;
+    height = h;
 }
 
 void CSdlScreen::Raise() {

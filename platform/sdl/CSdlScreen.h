@@ -4,6 +4,7 @@
 #include "platform/IScreen.h"
 
 #include <cstdint>
+#include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -39,6 +40,11 @@ public:
 
     void WaitEvents(std::int64_t timeoutMs) override;
     void Wake() override;
+
+    // The window's picture as it was last shown, 0xRRGGBB per pixel.
+    bool ReadShownPixels(std::vector<std::uint32_t>& out, std::int32_t& width, std::int32_t& height) const;
+    // The window's size in pixels.
+    void GetWindowPixelSize(std::int32_t& width, std::int32_t& height) const;
 
     // The SDL box for start-up messages.
     static void ShowBox(const CString& text, const CString& caption, std::uint32_t flags);

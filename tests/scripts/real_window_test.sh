@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Starts the game in a real window under Xvfb, waits for the main menu, clicks
+# it, takes a screenshot that must not be blank, and closes the game the way a
+# desktop session does (SIGTERM, which SDL turns into a quit request), so that
+# the normal exit path runs and writes the player's files.
+# usage: real_window_test.sh PROGRAM SCRATCH_DIR
+set -uo pipefail
+program=$1
+scratch=$2
+skip() { echo "SKIP: $*"; exit 77; }
+fail() { echo "FAIL: $*"; [[ -f "$scratch/trace.log" ]] && tail -n 20 "$scratch/trace.log"; exit 1; }
+
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+done
+
+rm -rf "$scratch"
+mkdir -p "$scratch"/{run,data,config,cache}
+chmod 700 "$scratch/run"
+export XDG_RUNTIME_DIR="$scratch/run" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
+export XDG_CACHE_HOME="$scratch/cache"
+unset WAYLAND_DISPLAY
+
+# Xvfb picks a free display and writes its number to the file.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+xvfb=$!
+game=
+cleanup() {
+  [[ -n "$game" ]] && kill -KILL "$game" 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+for _ in $(seq 100); do
+  [[ -s "$scratch/display" ]] && break
+  sleep 0.1
+done
+[[ -s "$scratch/display" ]] || skip "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$scratch/display")"
+
+"$program" --zoom 1 --trace "$scratch/trace.log" >"$scratch/stdout.log" 2>"$scratch/stderr.log" &
+game=$!
+
+window=
+for _ in $(seq 200); do
+  window=$(xdotool search --onlyvisible --name '^Jadewick CE$' 2>/dev/null | head -n1)
+  [[ -n "$window" ]] && break
+  kill -0 "$game" 2>/dev/null || fail "the game ended before its window showed: $(cat "$scratch/stderr.log")"
+  sleep 0.1
+done
+[[ -n "$window" ]] || fail "no window"
+
+# The loading thread ends by posting the menu command.
+for _ in $(seq 300); do
+  grep -q "Info: Loaded OK" "$scratch/trace.log" 2>/dev/null && break
+  sleep 0.1
+done
+grep -q "Info: Loaded OK" "$scratch/trace.log" || fail "loading did not finish"
+sleep 1
+
+read -r width height < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/WIDTH/{w=$2} /HEIGHT/{h=$2} END{print w, h}')
+xdotool mousemove --window "$window" $((width / 2)) $((height / 2)) click 1
+sleep 1
+kill -0 "$game" 2>/dev/null || fail "the game ended after the click"
+
+import -window root "$scratch/screen.png" || fail "no screenshot"
+colours=$(convert "$scratch/screen.png" -format '%k' info:)
+[[ "$colours" -gt 16 ]] || fail "the screenshot is blank ($colours colours)"
+
+kill -TERM "$game"
+wait "$game"
+status=$?
+game=
+[[ $status -eq 0 ]] || fail "exit status $status: $(cat "$scratch/stderr.log")"
+grep -q "WM_PAINT" "$scratch/trace.log" || fail "the window was never painted"
+[[ -f "$scratch/data/jadewick/jwcestat.dat" ]] || fail "no saved game after the exit"
+[[ -f "$scratch/data/jadewick/jwcescores.dat" ]] || fail "no score file after the exit"
+echo "PASS: window ${width}x${height}, $colours colours on the screenshot"

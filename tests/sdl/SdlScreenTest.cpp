@@ -1,0 +1,148 @@
+#include "platform/sdl/CSdlScreen.h"
+
+#include "platform/CMessageQueue.h"
+#include "platform/Rotation.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// SDL's offscreen driver renders without a display, so the window's picture can be read back.
+class SdlScreenTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+    void SetUp() override {
+        CMessageQueue::Instance().Reset();
+        CString reason;
+        if (!CSdlScreen::InitVideo(reason))
+            GTEST_SKIP() << "no SDL video: " << reason.ToUtf8();
+        ASSERT_EQ(screen.Open(u"Jadewick CE", W, H), S_OK);
+        screen.Show();
+    }
+    void TearDown() override {
+        screen.Close();
+        CMessageQueue::Instance().Reset();
+    }
+    // A 32-bit output image: black, with the given physical pixels coloured.
+    OutputImage Image(std::initializer_list<std::pair<Point, std::uint32_t>> pixels) {
+        bits.assign(static_cast<std::size_t>(W) * H, 0);
+        for (const auto& [p, colour] : pixels)
+            bits[static_cast<std::size_t>(p.y) * W + p.x] = colour;
+        return {reinterpret_cast<const std::uint8_t*>(bits.data()), W, H, W * 4, 5};
+    }
+    // The messages that the pending events became, without the window's own (paint, activation).
+    std::vector<Message> TakeMessages() {
+        screen.WaitEvents(0);
+        std::vector<Message> out;
+        Message m;
+        while (CMessageQueue::Instance().Peek(m, true)) {
+            if (m.message != WM_PAINT && m.message != WM_ACTIVATE)
+                out.push_back(m);
+        }
+        return out;
+    }
+    void Push(SDL_Event e) { SDL_PushEvent(&e); }
+
+    static constexpr int W = 48, H = 64;
+    CSdlScreen screen{2};
+    std::vector<std::uint32_t> bits;
+};
+
+// With a quarter turn the window takes the landscape shape and shows the
+// picture upright: the logical top-left corner is the window's top-left.
+TEST_F(SdlScreenTest, TurnedScreenIsShownUprightAtTheZoom) {
+    for (int e : {0, 90, 180, 270}) {
+        screen.SetRotation(e);
+        const int lw = IsQuarterTurn(e) ? H : W, lh = IsQuarterTurn(e) ? W : H;
+        const Point corner = LogicalToPhysical(e, lw, lh, Point{0, 0});
+        const Point far = LogicalToPhysical(e, lw, lh, Point{lw - 1, lh - 1});
+        const OutputImage image = Image({{corner, 0xFF0000}, {far, 0x00FF00}});
+        ASSERT_TRUE(screen.CopyRect(image, Rect{0, 0, W, H}));
+        screen.Flip();
+        std::vector<std::uint32_t> shown;
+        int sw = 0, sh = 0;
+        ASSERT_TRUE(screen.ReadShownPixels(shown, sw, sh));
+        ASSERT_EQ(sw, lw * 2) << e;
+        ASSERT_EQ(sh, lh * 2) << e;
+        EXPECT_EQ(shown[0], 0xFF0000u) << e;
+        EXPECT_EQ(shown[static_cast<std::size_t>(sw) + 1], 0xFF0000u) << e;
+        EXPECT_EQ(shown.back(), 0x00FF00u) << e;
+        EXPECT_EQ(shown[static_cast<std::size_t>(sw) * 2 + 4], 0u) << e;
+    }
+}
+
+// A click on the upright picture reaches the program as the physical point
+// that the handheld's stylus would have touched; moves count only while held.
+TEST_F(SdlScreenTest, LeftButtonIsTheStylusInPhysicalPoints) {
+    screen.SetRotation(90);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 10;
+    e.motion.y = 10;
+    Push(e);
+    EXPECT_TRUE(TakeMessages().empty()) << "a stylus does not hover";
+
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 1; // logical (0, 0) at zoom 2
+    e.button.y = 1;
+    Push(e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 2 * 5 + 1; // logical (5, 3)
+    e.motion.y = 2 * 3 + 1;
+    Push(e);
+    e = {};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 2 * 5;
+    e.button.y = 2 * 3;
+    Push(e);
+    const std::vector<Message> m = TakeMessages();
+    ASSERT_EQ(m.size(), 3u);
+    const Point p0 = LogicalToPhysical(90, H, W, Point{0, 0});
+    const Point p1 = LogicalToPhysical(90, H, W, Point{5, 3});
+    EXPECT_EQ(m[0].message, WM_LBUTTONDOWN);
+    EXPECT_EQ(m[0].lParam, MakePointParam(p0.x, p0.y));
+    EXPECT_EQ(m[1].message, WM_MOUSEMOVE);
+    EXPECT_EQ(m[1].lParam, MakePointParam(p1.x, p1.y));
+    EXPECT_EQ(m[2].message, WM_LBUTTONUP);
+    EXPECT_EQ(m[2].lParam, MakePointParam(p1.x, p1.y));
+    // And the mapping of the window procedure brings it back to the logical point.
+    EXPECT_EQ(PhysicalToLogical(90, W, H, p1), (Point{5, 3}));
+}
+
+TEST_F(SdlScreenTest, TypedTextArrivesAsCharacterCodeUnits) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::strcpy(e.text.text, "A\xC3\xA9\xF0\x9F\x80\x84"); // A, e acute, a mahjong tile (two code units)
+    Push(e);
+    e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_BACKSPACE;
+    Push(e);
+    e.key.keysym.sym = SDLK_RETURN;
+    Push(e);
+    std::vector<std::uintptr_t> chars;
+    for (const Message& m : TakeMessages()) {
+        EXPECT_EQ(m.message, WM_CHAR);
+        chars.push_back(m.wParam);
+    }
+    EXPECT_EQ(chars, (std::vector<std::uintptr_t>{0x41, 0xE9, 0xD83C, 0xDC04, 8, 13}));
+}
+
+TEST_F(SdlScreenTest, ClosingTheWindowAsksTheProgramToClose) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    Push(e);
+    const std::vector<Message> m = TakeMessages();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].message, WM_CLOSE);
+}
+
+} // namespace

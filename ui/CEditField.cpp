@@ -1,0 +1,121 @@
+#include "ui/CEditField.h"
+
+#include "app/CApplication.h"
+#include "gfx/Primitives.h"
+#include "platform/Trace.h"
+#include "ui/Text.h"
+
+namespace {
+
+constexpr char16_t BACKSPACE = 8;
+constexpr char16_t ENTER = 13;
+
+} // namespace
+
+CEditField::~CEditField() {
+    if (CApplication* app = CApplication::GetApp())
+        app->ClearModalControl();
+    m_caretTimer.Stop();
+}
+
+HRESULT CEditField::Create(const Rect& rect, CBitmapFont* font) {
+    HRESULT hr = CWidget::Create(rect);
+    if (Failed(hr))
+        return hr;
+    m_font = font;
+    hr = m_caretTimer.SetCallback(this, &CEditField::ToggleCaret);
+    if (Succeeded(hr))
+        hr = m_caretTimer.SetInterval(CARET_INTERVAL_MS);
+    if (Succeeded(hr))
+        hr = m_caretTimer.Start();
+    // The field still takes text without a blinking caret.
+    if (Failed(hr))
+        Trace(u"Warning: CEditField::Create: no caret timer\n");
+    return S_OK;
+}
+
+HRESULT CEditField::SetText(const CString& text) {
+    m_text = text;
+    return Invalidate();
+}
+
+void CEditField::SetFill(std::uint16_t colour, std::uint8_t alpha) {
+    m_fillColour = colour;
+    m_fillAlpha = alpha;
+}
+
+void CEditField::SetBorder(std::uint16_t colour, std::uint8_t alpha) {
+    m_borderColour = colour;
+    m_borderAlpha = alpha;
+}
+
+HRESULT CEditField::ToggleCaret(void* self) {
+    auto* field = static_cast<CEditField*>(self);
+    field->m_caretOn = !field->m_caretOn;
+    return field->Invalidate();
+}
+
+HRESULT CEditField::OnLButtonDown(std::int32_t x, std::int32_t y) {
+    if (!HitTest(x, y) || IsDisabled() || !IsVisibleFlag())
+        return S_FALSE;
+    if (CApplication* app = CApplication::GetApp()) {
+        const HRESULT hr = app->SetFocusControl(this);
+        if (Failed(hr))
+            return hr;
+    }
+    Invalidate();
+    return S_OK;
+}
+
+HRESULT CEditField::OnChar(std::uint32_t character) {
+    const auto c = static_cast<char16_t>(character & 0xFFFFu);
+    if (c == BACKSPACE) {
+        if (!m_text.IsEmpty())
+            m_text = m_text.Left(m_text.GetLength() - 1);
+    } else if (c == ENTER) {
+        // A parent that routes characters to its children by default would
+        // hand Enter straight back: it goes up once and no further.
+        if (GetParent() && !m_passingEnter) {
+            m_passingEnter = true;
+            const HRESULT hr = GetParent()->OnChar(ENTER);
+            m_passingEnter = false;
+            if (Failed(hr))
+                return hr;
+        }
+    } else {
+        m_text += c;
+    }
+    Invalidate();
+    return S_OK;
+}
+
+HRESULT CEditField::OnKey(std::uint32_t) {
+    return S_OK;
+}
+
+HRESULT CEditField::OnDraw() {
+    CSurface& surface = GetSurface();
+    const Rect client = GetClientRect();
+    const std::int32_t w = client.right, h = client.bottom;
+    Clear(surface, client);
+    FillRect(surface, client, m_fillColour, m_fillAlpha);
+    if (m_borderColour != 0) {
+        DrawLine(surface, 0, 0, w - 1, 0, m_borderColour);
+        DrawLine(surface, 0, 0, 0, h - 1, m_borderColour);
+        DrawLine(surface, w - 1, 0, w - 1, h - 1, m_borderColour);
+        DrawLine(surface, 0, h - 1, w - 1, h - 1, m_borderColour);
+    }
+    const Rect textBox{3, 1, w - 3, h - 1};
+    CApplication* app = CApplication::GetApp();
+    const bool focused = app && app->GetFocusControl() == this;
+    if (focused && m_caretOn)
+        DrawText(surface, m_text + u"_", textBox, m_font.Get(), TEXT_VCENTER);
+    else
+        DrawText(surface, m_text, textBox, m_font.Get(), TEXT_VCENTER);
+    return S_OK;
+}
+
+HRESULT CEditField::OnKillFocus() {
+    Invalidate();
+    return S_OK;
+}

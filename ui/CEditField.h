@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/CCountedPtr.h"
+#include "platform/CString.h"
+#include "ui/CBitmapFont.h"
+#include "ui/CTimer.h"
+#include "ui/CWidget.h"
+
+// A single-line text field. Tapping it makes it the focus control, which
+// receives the characters of the main window (the on-screen keyboard's and the
+// desktop keyboard's). Backspace (8) removes the last character; Enter (13)
+// goes on to the parent, which takes the text. While focused, a caret
+// (an underscore after the text) blinks at 1 Hz.
+class CEditField : public CWidget {
+public:
+    static constexpr std::uint32_t CARET_INTERVAL_MS = 500;
+
+    CEditField() = default;
+    ~CEditField() override;
+
+    HRESULT Create(const Rect& rect, CBitmapFont* font);
+    HRESULT SetText(const CString& text);
+    CString GetText() const { return m_text; }
+    void SetFill(std::uint16_t colour, std::uint8_t alpha);
+    // Colour 0 draws no frame; the frame is opaque whatever the alpha.
+    void SetBorder(std::uint16_t colour, std::uint8_t alpha);
+    bool IsCaretOn() const { return m_caretOn; }
+
+    HRESULT OnLButtonDown(std::int32_t x, std::int32_t y) override;
+    HRESULT OnChar(std::uint32_t character) override;
+    HRESULT OnKey(std::uint32_t keyCode) override;
+    HRESULT OnDraw() override;
+    HRESULT OnKillFocus() override;
+
+private:
+    static HRESULT ToggleCaret(void* self);
+
+    CString m_text;
+    CCountedPtr<CBitmapFont> m_font;
+    std::uint16_t m_fillColour = 0;
+    std::uint8_t m_fillAlpha = 0;
+    std::uint16_t m_borderColour = 0;
+    std::uint8_t m_borderAlpha = 0;
+    CTimer m_caretTimer;
+    bool m_caretOn = false;
+    bool m_passingEnter = false;
+};

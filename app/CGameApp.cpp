@@ -183,7 +183,15 @@ HRESULT CGameApp::LoadData() {
     for (std::uint32_t id : {PIC_GAME_MENU, PIC_GAME_UNDO, PIC_BUTTON_SMALL})
         m_graphics.Preload(id);
     Trace(u"Info: Graphics loaded\n");
+
+    const std::vector<CString> folders = CatalogueFolders();
+    hr = RefreshLayoutCatalogue(m_layouts, folders);
+    if (Failed(hr))
+        return hr;
     Trace(u"Info: Layout files collected\n");
+    hr = RefreshTileSetCatalogue(m_tileSets, folders);
+    if (Failed(hr))
+        return hr;
     Trace(u"Info: Tile set files collected\n");
     Trace(u"Info: Loaded OK...\n");
     return S_OK;
@@ -273,22 +281,19 @@ HRESULT CGameApp::OnCommand(CCommand* command) {
 }
 
 HRESULT CGameApp::StartNewGameFromSettings() {
+    // A layout that is no longer listed gives way to the built-in one.
+    int index = FindEntry(m_layouts, m_settings.layoutName);
+    if (index < 0)
+        index = 0;
     // The layout is loaded on the side and replaces the board's only once a
     // game could be dealt on it: a file that loads but cannot be dealt leaves
     // the game in progress as it was.
     CLayout layout;
-    CString id = m_settings.layoutName;
-    HRESULT hr = E_FAIL;
-    if (id != kBuiltInLayoutId && FileExists(id))
-        hr = LoadLayoutFile(layout, id);
-    if (Failed(hr) && id != kBuiltInLayoutId && FileExists(id))
+    HRESULT hr = LoadLayoutEntry(m_layouts, index, layout, &m_language);
+    if (Failed(hr))
         return hr;
-    if (Failed(hr)) {
-        id = kBuiltInLayoutId;
-        hr = LoadBuiltInLayout(layout, &m_language);
-        if (Failed(hr))
-            return hr;
-    }
+    const CString id = m_layouts.GetEntry(static_cast<std::size_t>(index));
+
     CLayout previous = m_board.Layout();
     const CString previousId = m_board.LayoutId();
     m_board.Layout() = std::move(layout);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CApplication.h"
+#include "content/CCatalogue.h"
 #include "game/CBoard.h"
 #include "gfx/CGraphics.h"
 #include "platform/CThread.h"
@@ -54,6 +55,8 @@ public:
     CBoard& GetBoard() { return m_board; }
     CLanguageManager& GetLanguage() { return m_language; }
     CSoundManager& GetSound() { return m_sound; }
+    CLayoutCatalogue& GetLayouts() { return m_layouts; }
+    CTileSetCatalogue& GetTileSets() { return m_tileSets; }
     // Where the saved game and the score table are read and written.
     static CString GetGameFilePath();
     static CString GetScoreFilePath();
@@ -74,6 +77,8 @@ private:
     CBoard m_board;
     CLanguageManager m_language;
     CSoundManager m_sound;
+    CLayoutCatalogue m_layouts;
+    CTileSetCatalogue m_tileSets;
     CModule* m_module = nullptr;
     CThread m_loader;
     std::atomic<bool> m_boardLoaded{false};

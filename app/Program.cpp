@@ -92,9 +92,12 @@ int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) 
         SeedRandomGenerator(*options.seed);
 
     std::unique_ptr<IScreen> screen;
+    CHeadlessScreen* headless = nullptr;
     if (options.headless) {
         UseVirtualClock(true);
-        screen = std::make_unique<CHeadlessScreen>();
+        auto inMemory = std::make_unique<CHeadlessScreen>();
+        headless = inMemory.get();
+        screen = std::move(inMemory);
         InstallWavePlayer(&wave_recorder::Player());
     } else {
         CString reason;
@@ -131,9 +134,14 @@ int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) 
     if (Succeeded(hr)) {
         if (lock.IsHeld())
             lock.Listen([] { PostMessageTo(MAIN_WINDOW, WM_RAISE_WINDOW); });
-        if (!options.script.empty()) {
+        // A headless run without a script is an empty one: start, settle, close.
+        if (!options.script.empty() || options.headless) {
+            // What the screen shows: the headless screen keeps what was presented;
+            // a window shows the output image once the frame is presented.
             CDisplay* display = theApp.GetDisplay();
-            script.SetShotHandler([display](const CString& path) {
+            script.SetShotHandler([display, headless](const CString& path) {
+                if (headless)
+                    return headless->WritePng(path);
                 return display ? WriteOutputImagePng(display->GetOutputImage(), path) : E_FAIL;
             });
             CMessageQueue::Instance().SetIdleSource(&script);

@@ -21,21 +21,26 @@ extern char** environ;
 // standard output and error in files, and optionally a pipe as standard input.
 class ChildProcess {
 public:
-    // folder: a scratch folder of the test; the child's XDG folders live below it.
-    ChildProcess(std::string folder, std::vector<std::string> args, bool pipeStdin = false)
+    // folder: a scratch folder of the test for the child's output; its XDG
+    // folders live below home (by default the same folder), so two children
+    // with one home are the same user's two starts.
+    ChildProcess(std::string folder, std::vector<std::string> args, bool pipeStdin = false,
+                 std::string home = {})
         : m_folder(std::move(folder)) {
         std::filesystem::create_directories(m_folder);
+        if (home.empty())
+            home = m_folder;
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string v = *e;
             if (v.rfind("XDG_", 0) != 0 && v.rfind("DISPLAY=", 0) != 0)
                 env.push_back(v);
         }
-        env.push_back("XDG_RUNTIME_DIR=" + m_folder + "run");
-        env.push_back("XDG_DATA_HOME=" + m_folder + "data");
-        env.push_back("XDG_CONFIG_HOME=" + m_folder + "config");
-        env.push_back("XDG_CACHE_HOME=" + m_folder + "cache");
-        std::filesystem::create_directories(m_folder + "run");
+        env.push_back("XDG_RUNTIME_DIR=" + home + "run");
+        env.push_back("XDG_DATA_HOME=" + home + "data");
+        env.push_back("XDG_CONFIG_HOME=" + home + "config");
+        env.push_back("XDG_CACHE_HOME=" + home + "cache");
+        std::filesystem::create_directories(home + "run");
 
         std::vector<std::string> argv{std::string(JW_PROGRAM_DIR) + "jadewick"};
         argv.insert(argv.end(), args.begin(), args.end());

@@ -195,11 +195,9 @@ TEST_F(GameAppTest, UnwritableSettingsStillSaveTheGameAndScores) {
 // leaves the game in progress, its layout and its id as they were.
 TEST_F(GameAppTest, NewGameOnAnUndealableLayoutKeepsTheGameInProgress) {
     Start(app, screen);
-    ASSERT_EQ(app.LoadData(), S_OK);
-    ASSERT_EQ(app.GetBoard().StartNewGame(), S_OK);
-    const TileGrid before = app.GetBoard().Grid();
-    const CString idBefore = app.GetBoard().LayoutId();
-
+    // The player's own layouts live in the data folder, which the catalogue walks.
+    const std::string path = home + "XDG_DATA_HOME/jadewick/twice.jwl";
+    fs::create_directories(home + "XDG_DATA_HOME/jadewick");
     const auto& positions = BuiltInLayoutPositions();
     std::string xml = "<layout xmlns:jw=\"urn:x\"><jw:name>Twice</jw:name><jw:tiles>";
     for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -208,14 +206,29 @@ TEST_F(GameAppTest, NewGameOnAnUndealableLayoutKeepsTheGameInProgress) {
                std::to_string(p.z) + "\"/>";
     }
     xml += "</jw:tiles></layout>";
-    const std::string path = home + "twice.jwl";
     std::ofstream(path) << xml;
-    app.GetSettings().layoutName = CString::FromUtf8(path);
+    ASSERT_EQ(app.LoadData(), S_OK);
+    ASSERT_GE(FindEntry(app.GetLayouts(), CString::FromUtf8(path)), 1);
 
+    ASSERT_EQ(app.GetBoard().StartNewGame(), S_OK);
+    const TileGrid before = app.GetBoard().Grid();
+    const CString idBefore = app.GetBoard().LayoutId();
+    app.GetSettings().layoutName = CString::FromUtf8(path);
     EXPECT_EQ(app.StartNewGameFromSettings(), E_FAIL);
     EXPECT_EQ(app.GetBoard().Grid().cells, before.cells);
     EXPECT_EQ(app.GetBoard().LayoutId(), idBefore);
     EXPECT_NE(app.GetBoard().Layout().name, u"Twice");
+}
+
+// A layout that is no longer in the catalogue: the game is dealt on the
+// built-in layout, and that is what the saved game records.
+TEST_F(GameAppTest, NewGameOnAVanishedLayoutUsesTheBuiltInOne) {
+    Start(app, screen);
+    ASSERT_EQ(app.LoadData(), S_OK);
+    app.GetSettings().layoutName = u"/no/longer/here.jwl";
+    app.StartNewGameFromSettings(); // no game screen in this test: the switch fails, the deal stands
+    EXPECT_EQ(app.GetBoard().LayoutId(), u"*default*");
+    EXPECT_EQ(app.GetBoard().GetGameState(), GAME_PLAYING);
 }
 
 } // namespace

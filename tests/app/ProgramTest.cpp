@@ -99,8 +99,7 @@ TEST(ProgramTest, StartsAfterTwentyFiveTriesWhenTheFirstHasNoWindowYet) {
     const int fd = open((s + "run/run/jadewick.lock").c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
-    // An empty script (standard input is empty) ends the run once it has settled on a screen.
-    ChildProcess p(s + "run/", {"--headless", "--app-dir", app, "--script", "-", "--trace", s + "trace.log"});
+    ChildProcess p(s + "run/", {"--headless", "--app-dir", app, "--trace", s + "trace.log"});
     const int status = p.Wait();
     close(fd);
     const std::string log = ChildProcess::Read(s + "trace.log");

@@ -153,9 +153,9 @@ protected:
         if (device.rotation != 0) {
             ASSERT_EQ(app->GetDisplay()->SetRotation(device.rotation), S_OK);
         }
-        ASSERT_EQ(app->GetLanguage().RegisterVariables(), S_OK);
+        // What the loading thread does at start-up, then the texts of the tests.
+        ASSERT_EQ(app->LoadData(), S_OK);
         app->GetLanguage().LoadLanguageText(kTexts);
-        app->GetGraphics().LoadAll();
         app->PumpReadyMessages();
     }
 

@@ -1,11 +1,22 @@
 #include "app/ModuleFactory.h"
 
 #include "app/CCommand.h"
+#include "app/CGameApp.h"
+#include "screens/CHelpModule.h"
+#include "screens/CIntroModule.h"
+#include "screens/CMenuModule.h"
+#include "screens/CScoresModule.h"
 
 #include <map>
 #include <new>
 
 namespace {
+
+// A screen with the running application's services; null without one.
+template <class Screen> CModule* NewScreen() {
+    CGameApp* app = CGameApp::GetGameApp();
+    return app ? new (std::nothrow) Screen(ScreenContext::FromApp(*app)) : nullptr;
+}
 
 // Each screen joins this table when it is built.
 ModuleFactory BuiltIn(std::uint32_t id) {
@@ -14,7 +25,10 @@ ModuleFactory BuiltIn(std::uint32_t id) {
         ModuleFactory factory;
     };
     static const Entry table[] = {
-        {0, nullptr},
+        {MODULE_INTRO, NewScreen<CIntroModule>},
+        {MODULE_MENU, NewScreen<CMenuModule>},
+        {MODULE_SCORES, NewScreen<CScoresModule>},
+        {MODULE_HELP, NewScreen<CHelpModule>},
     };
     for (const Entry& e : table) {
         if (e.id == id && e.factory)

@@ -1,0 +1,157 @@
+#include "screens/CHelpModule.h"
+
+#include "gfx/CGraphics.h"
+#include "services/CLanguageManager.h"
+#include "services/ISoundSink.h"
+#include "ui/Scale.h"
+#include "ui/Text.h"
+
+#include <algorithm>
+
+namespace {
+
+// A page is laid out before the paged view has its size; nothing gets a
+// negative size meanwhile.
+HRESULT Place(CControl& control, std::int32_t left, std::int32_t top, std::int32_t right,
+              std::int32_t bottom) {
+    return control.SetRect(left, top, std::max(0, right - left), std::max(0, bottom - top));
+}
+
+HRESULT ShowView(CPage& page, CTextView& view, const ScreenContext& context, CGraphics::Font font) {
+    HRESULT hr =
+        view.Create(Rect{}, context.graphics.GetImage(PIC_BUTTON_SMALL), context.graphics.GetFont(font));
+    if (Succeeded(hr))
+        hr = page.AddChild(&view);
+    if (Succeeded(hr))
+        hr = view.SetAlphaPlane(true);
+    if (Succeeded(hr))
+        hr = view.SetVisible(true);
+    return hr;
+}
+
+} // namespace
+
+CString CAboutPage::TitleText(const CLanguageManager& language) {
+    return CString(u"Jadewick CE\n") + language.GetVariableText(LANG_VERSION) + u" " +
+           CString::FromUtf8(JW_VERSION_TEXT) + u"\n";
+}
+
+CString CAboutPage::CreditsText() {
+    return u"(c) 2026 The Jadewick CE developers, MIT License\n"
+           u"opensource.org/licenses/MIT\n"
+           u"Made with SDL, zlib, libjpeg, libpng and pugixml\n";
+}
+
+HRESULT CAboutPage::Build() {
+    HRESULT hr = ShowView(*this, m_title, m_context, CGraphics::FONT_NORMAL);
+    if (Succeeded(hr))
+        hr = ShowView(*this, m_credits, m_context, CGraphics::FONT_SMALL);
+    if (Succeeded(hr))
+        hr = m_title.SetText(TitleText(m_context.language));
+    if (Succeeded(hr))
+        hr = m_credits.SetText(CreditsText());
+    if (Failed(hr))
+        return hr;
+    m_title.SetTextFlags(TEXT_HCENTER);
+    m_credits.SetTextFlags(TEXT_HCENTER);
+    m_built = true;
+    return S_OK;
+}
+
+HRESULT CAboutPage::OnActivate() {
+    if (!m_built) {
+        const HRESULT hr = Build();
+        if (Failed(hr))
+            return hr;
+    }
+    const Rect& page = GetRect();
+    const std::int32_t h =
+        static_cast<std::int32_t>(FontHeight(m_context.graphics.GetFont(CGraphics::FONT_NORMAL)));
+    const std::int32_t left = page.left + ScaleX(5), right = page.right - ScaleX(5);
+    const std::int32_t top = page.top + ScaleY(5);
+    const std::int32_t titleHeight = 2 * h + ScaleY(10);
+    HRESULT hr = Place(m_title, left, top, right, top + titleHeight);
+    if (Failed(hr))
+        return hr;
+    const std::int32_t creditsTop = top + titleHeight + ScaleY(5);
+    return Place(m_credits, left, creditsTop, right, creditsTop + page.Height() - ScaleY(10) - titleHeight);
+}
+
+HRESULT CHelpPage::Build() {
+    HRESULT hr = ShowView(*this, m_help, m_context, CGraphics::FONT_SMALL);
+    if (Succeeded(hr))
+        hr = m_help.SetText(m_context.language.GetVariableText(LANG_HELP));
+    if (Failed(hr))
+        return hr;
+    m_built = true;
+    return S_OK;
+}
+
+HRESULT CHelpPage::OnActivate() {
+    if (!m_built) {
+        const HRESULT hr = Build();
+        if (Failed(hr))
+            return hr;
+    }
+    const Rect& page = GetRect();
+    return Place(m_help, page.left + ScaleX(5), page.top + ScaleY(5), page.right - ScaleX(5),
+                 page.bottom - ScaleY(5));
+}
+
+CHelpModule::CHelpModule(const ScreenContext& context)
+    : CScreenModule(ID, context, PIC_BKG_HELP), m_about(Context()), m_helpPage(Context()) {}
+
+CHelpModule::~CHelpModule() = default;
+
+HRESULT CHelpModule::OnCreate() {
+    CGraphics& graphics = Context().graphics;
+    HRESULT hr =
+        m_back.Create(Text(LANG_BTN_BACK_MENU), Rect{}, graphics.GetImage(PIC_BUTTON_MENU), Font(false));
+    if (Succeeded(hr))
+        hr = m_back.SetHandler(EVT_CLICKED, this, &CHelpModule::OnBackClicked);
+    if (Succeeded(hr))
+        hr = m_back.SetVisible(true);
+    if (Succeeded(hr))
+        hr = AddChild(&m_back);
+    if (Succeeded(hr))
+        hr = m_pages.Create(Rect{}, Font(false), graphics.GetImage(PIC_BUTTON_SMALL));
+    if (Succeeded(hr))
+        hr = m_pages.SetVisible(true);
+    if (Succeeded(hr))
+        hr = m_pages.SetAlphaPlane(true);
+    if (Succeeded(hr))
+        hr = AddChild(&m_pages);
+    const struct {
+        CPage& page;
+        std::int32_t titleId;
+    } pages[] = {{m_about, LANG_BTN_ABOUT}, {m_helpPage, LANG_BTN_HELP}};
+    for (const auto& p : pages) {
+        if (Succeeded(hr))
+            hr = p.page.Create(Rect{}, Text(p.titleId));
+        if (Succeeded(hr))
+            hr = p.page.SetAlphaPlane(true);
+        if (Succeeded(hr))
+            hr = m_pages.AddPage(&p.page);
+    }
+    if (Failed(hr))
+        return hr;
+    return LoadBackground();
+}
+
+HRESULT CHelpModule::OnSize(std::int32_t width, std::int32_t height) {
+    HRESULT hr = CScreenModule::OnSize(width, height);
+    if (Failed(hr))
+        return hr;
+    const bool portrait = IsPortrait();
+    // The paged view places and activates its page again itself.
+    hr = m_pages.SetRect(ScaleX(portrait ? 10 : 90), ScaleY(portrait ? 90 : 10), ScaleX(220), ScaleY(220));
+    if (Succeeded(hr))
+        hr = m_back.SetRect(ScaleX(10), ScaleY(portrait ? 60 : 10), ScaleX(70), ScaleY(20));
+    return hr;
+}
+
+HRESULT CHelpModule::OnBackClicked(CWidget*) {
+    Play(SOUND_TAP);
+    Post(CMD_MAIN_MENU);
+    return S_OK;
+}

@@ -1,0 +1,170 @@
+#include "screens/CMenuModule.h"
+
+#include "game/CBoard.h"
+#include "gfx/CGraphics.h"
+#include "platform/Trace.h"
+#include "services/CLanguageManager.h"
+#include "services/ISoundSink.h"
+#include "ui/Scale.h"
+
+#include <span>
+
+CMenuModule::CMenuModule(const ScreenContext& context) : CScreenModule(ID, context, PIC_BKG_MENU) {}
+
+CMenuModule::~CMenuModule() = default;
+
+bool CMenuModule::IsGameInProgress() const {
+    return Context().board.GetGameState() == GAME_PLAYING;
+}
+
+HRESULT CMenuModule::CreateButton(CButton& button, std::int32_t textId,
+                                  HRESULT (CMenuModule::*handler)(CWidget*)) {
+    HRESULT hr =
+        button.Create(Text(textId), Rect{}, Context().graphics.GetImage(PIC_BUTTON_MENU), Font(false));
+    if (Succeeded(hr))
+        hr = button.SetHandler(EVT_CLICKED, this, handler);
+    return hr;
+}
+
+HRESULT CMenuModule::Attach(CButton& button) {
+    const HRESULT hr = button.SetVisible(true);
+    return Failed(hr) ? hr : AddChild(&button);
+}
+
+HRESULT CMenuModule::OnCreate() {
+    Trace(u"Info: CMenuModule::OnCreate\n");
+    HRESULT hr = CreateButton(m_newGame, LANG_BTN_NEW_GAME, &CMenuModule::OnNewGame);
+    if (Failed(hr))
+        return hr;
+    // The first child added wins a tap, so the column is attached top-down.
+    m_hasContinue = IsGameInProgress();
+    if (m_hasContinue) {
+        hr = Attach(m_newGame);
+        if (Succeeded(hr))
+            hr = CreateButton(m_continue, LANG_BTN_CONTINUE_GAME, &CMenuModule::OnContinueGame);
+        if (Succeeded(hr))
+            hr = Attach(m_continue);
+    } else {
+        hr = Attach(m_newGame);
+    }
+    struct Row {
+        CButton& button;
+        std::int32_t textId;
+        HRESULT (CMenuModule::*handler)(CWidget*);
+    } rows[] = {
+        {m_options, LANG_BTN_OPTIONS, &CMenuModule::OnOptions},
+        {m_scores, LANG_BTN_SCORES, &CMenuModule::OnScores},
+        {m_help, LANG_BTN_HELP, &CMenuModule::OnHelp},
+        {m_exit, LANG_BTN_EXIT, &CMenuModule::OnExit},
+    };
+    for (Row& row : rows) {
+        if (Succeeded(hr))
+            hr = CreateButton(row.button, row.textId, row.handler);
+        if (Succeeded(hr))
+            hr = Attach(row.button);
+    }
+    if (Succeeded(hr))
+        hr = CreateConfirmation();
+    if (Failed(hr))
+        return hr;
+    return LoadBackground();
+}
+
+HRESULT CMenuModule::CreateConfirmation() {
+    HRESULT hr =
+        m_confirm.Create(Font(false), Context().graphics.GetImage(PIC_BUTTON), CMessageBox::KIND_YES_NO);
+    if (Succeeded(hr))
+        hr = m_confirm.SetRect(0, 0, ScaleX(180), ScaleY(100));
+    if (Succeeded(hr))
+        hr = m_confirm.SetHandler(EVT_YES, this, &CMenuModule::OnConfirmYes);
+    if (Succeeded(hr))
+        hr = m_confirm.SetHandler(EVT_NO, this, &CMenuModule::OnConfirmNo);
+    if (Failed(hr))
+        return hr;
+    m_confirm.SetFill(BOX_FILL, BOX_ALPHA);
+    m_confirm.SetBorder(0, BOX_ALPHA);
+    hr = m_confirm.SetText(Text(LANG_MSG_START_NEW_GAME));
+    if (Succeeded(hr))
+        hr = m_confirm.SetVisible(false);
+    if (Succeeded(hr))
+        hr = m_confirm.SetAlphaPlane(true);
+    // Last, so that it is composed over the buttons.
+    return Failed(hr) ? hr : AddChild(&m_confirm);
+}
+
+HRESULT CMenuModule::OnSize(std::int32_t width, std::int32_t height) {
+    HRESULT hr = CScreenModule::OnSize(width, height);
+    if (Failed(hr))
+        return hr;
+    const bool portrait = IsPortrait();
+    const std::int32_t left = ScaleX(portrait ? 10 : 90) + ScaleX(50);
+    const std::int32_t oy = ScaleY(portrait ? 90 : 10);
+    struct Place {
+        CButton& button;
+        std::int32_t top;
+    };
+    // The set of buttons was fixed when the menu was made.
+    const Place withGame[] = {{m_continue, 30}, {m_newGame, 60}, {m_options, 90},
+                              {m_scores, 120},  {m_help, 150},   {m_exit, 180}};
+    const Place withoutGame[] = {
+        {m_newGame, 40}, {m_options, 70}, {m_scores, 100}, {m_help, 130}, {m_exit, 160}};
+    for (const Place& p :
+         m_hasContinue ? std::span<const Place>(withGame) : std::span<const Place>(withoutGame)) {
+        hr = p.button.SetRect(left, oy + ScaleY(p.top), ScaleX(120), ScaleY(20));
+        if (Failed(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
+HRESULT CMenuModule::OnNewGame(CWidget*) {
+    if (IsGameInProgress()) {
+        // Modal until Yes or No: the game is given up only on Yes.
+        const HRESULT hr = m_confirm.Center();
+        return Failed(hr) ? hr : m_confirm.SetVisible(true);
+    }
+    Play(SOUND_START);
+    Post(CMD_NEW_GAME);
+    return S_OK;
+}
+
+HRESULT CMenuModule::OnContinueGame(CWidget*) {
+    Play(SOUND_TAP);
+    Post(CMD_CONTINUE_GAME);
+    return S_OK;
+}
+
+HRESULT CMenuModule::OnOptions(CWidget*) {
+    Play(SOUND_TAP);
+    Post(CMD_OPTIONS);
+    return S_OK;
+}
+
+HRESULT CMenuModule::OnScores(CWidget*) {
+    Play(SOUND_TAP);
+    Post(CMD_TOP_SCORES);
+    return S_OK;
+}
+
+HRESULT CMenuModule::OnHelp(CWidget*) {
+    Play(SOUND_TAP);
+    Post(CMD_HELP);
+    return S_OK;
+}
+
+HRESULT CMenuModule::OnExit(CWidget*) {
+    Play(SOUND_TAP);
+    Post(CMD_EXIT);
+    return S_OK;
+}
+
+HRESULT CMenuModule::OnConfirmYes(CWidget*) {
+    Play(SOUND_START);
+    Post(CMD_NEW_GAME);
+    return m_confirm.SetVisible(false);
+}
+
+HRESULT CMenuModule::OnConfirmNo(CWidget*) {
+    Play(SOUND_TAP);
+    return m_confirm.SetVisible(false);
+}

@@ -1,0 +1,23 @@
+# The screens driven end to end: the game runs headless through the scripts of
+# tests/screens/scripts/, on both device screens and in both orientations. The
+# shots stay in build/<dir>/screens-runs/<test>/ for a look.
+if(TARGET jadewick)
+  find_package(Python3 COMPONENTS Interpreter)
+  if(Python3_Interpreter_FOUND)
+    set(jw_screen_scripts "${CMAKE_CURRENT_SOURCE_DIR}/screens/scripts")
+    foreach(run "portrait;240x320@96;0" "landscape;240x320@96;90" "portrait;480x640@192;0"
+                "landscape;480x640@192;270")
+      list(GET run 0 orientation)
+      list(GET run 1 device)
+      list(GET run 2 angle)
+      string(REGEX REPLACE "^.*@" "" dpi "${device}")
+      set(name screens_run_${orientation}_${dpi})
+      file(GLOB scripts "${jw_screen_scripts}/${orientation}/*.txt")
+      list(SORT scripts)
+      add_test(NAME ${name}
+               COMMAND ${Python3_EXECUTABLE} "${jw_screen_scripts}/run_scripts.py" $<TARGET_FILE:jadewick>
+                       "${CMAKE_BINARY_DIR}/screens-runs/${name}" ${device} ${angle} ${scripts})
+      set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    endforeach()
+  endif()
+endif()

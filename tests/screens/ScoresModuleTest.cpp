@@ -1,0 +1,188 @@
+#include "ScreenTest.h"
+
+#include "game/CBoard.h"
+#include "screens/CScoresModule.h"
+
+namespace {
+
+using namespace screentest;
+
+// The fixture's glyphs are white; the backgrounds are darker in every channel.
+bool IsText(std::uint16_t pixel) {
+    return ((pixel >> 10) & 31) >= 28 && ((pixel >> 5) & 31) >= 28 && (pixel & 31) >= 28;
+}
+
+bool Visible(const CControl& c) {
+    return (c.GetFlags() & CControl::FLAG_VISIBLE) != 0;
+}
+
+CScoreEntry Entry(int days, int hours, int minutes, int seconds, const char16_t* name) {
+    CScoreEntry e;
+    e.empty = false;
+    e.playerName = name;
+    e.time = {std::int8_t(days), std::int8_t(hours), std::int8_t(minutes), std::int8_t(seconds)};
+    return e;
+}
+
+class ScoresModuleTest : public ScreenTest {
+protected:
+    CScoreTable& Table() { return app->GetBoard().Scores(); }
+    void AddLayouts(int count) {
+        for (int i = 0; i < count; ++i)
+            Table().CountPlayed(CString::Formatted(u"Layout %d", i));
+    }
+    // Whether any text pixel lies on row y of the module's surface inside the content.
+    bool TextOnRow(CScoresModule& scores, std::int32_t y) {
+        const CPixelBuffer& b = scores.GetSurface().Buffer();
+        const Rect& c = scores.GetContentRect();
+        for (std::int32_t x = c.left; x < c.right; ++x)
+            if (IsText(b.Pixels()[std::int64_t(y) * b.Width() + x]))
+                return true;
+        return false;
+    }
+};
+
+TEST_F(ScoresModuleTest, ArrowsShowOnlyWhereThereIsARecordToStepTo) {
+    struct Case {
+        int records;
+        std::vector<std::pair<bool, bool>> arrowsPerRecord; // previous, next
+    } cases[] = {
+        {0, {{false, false}}},
+        {1, {{false, false}}},
+        {3, {{false, true}, {true, true}, {true, false}}},
+    };
+    for (const Case& c : cases) {
+        Restart({});
+        AddLayouts(c.records);
+        CScoresModule* scores = Show<CScoresModule>();
+        ASSERT_NE(scores, nullptr);
+        for (std::size_t i = 0; i < c.arrowsPerRecord.size(); ++i) {
+            EXPECT_EQ(scores->GetCurrentRecord(), i);
+            EXPECT_EQ(Visible(scores->GetPreviousButton()), c.arrowsPerRecord[i].first)
+                << c.records << " " << i;
+            EXPECT_EQ(Visible(scores->GetNextButton()), c.arrowsPerRecord[i].second) << c.records << " " << i;
+            if (i + 1 < c.arrowsPerRecord.size())
+                TapMiddle(scores->GetNextButton());
+        }
+    }
+    // And back again, one tap sound each.
+    CScoresModule* scores = static_cast<CScoresModule*>(app->GetCurrentModule());
+    sound.played.clear();
+    TapMiddle(scores->GetPreviousButton());
+    TapMiddle(scores->GetPreviousButton());
+    EXPECT_EQ(scores->GetCurrentRecord(), 0u);
+    EXPECT_EQ(sound.played, (std::vector<std::int32_t>{SOUND_TAP, SOUND_TAP}));
+    EXPECT_FALSE(Visible(scores->GetPreviousButton()));
+    EXPECT_TRUE(commands.posted.empty());
+}
+
+TEST_F(ScoresModuleTest, BackButtonReturnsToTheMenu) {
+    CScoresModule* scores = Show<CScoresModule>();
+    TapMiddle(scores->GetBackButton());
+    EXPECT_EQ(sound.played, (std::vector<std::int32_t>{SOUND_TAP}));
+    EXPECT_EQ(commands.posted, (std::vector<std::uint32_t>{CMD_MAIN_MENU}));
+}
+
+TEST_F(ScoresModuleTest, TimesUseTheFormatOfTheirLargestUnit) {
+    struct Case {
+        CScoreEntry entry;
+        const char16_t* line;
+    } cases[] = {
+        {Entry(0, 1, 2, 3, u"Ann"), u"1:02:03 Ann"},  {Entry(0, 0, 5, 7, u"Bo"), u"5:07 Bo"},
+        {Entry(0, 0, 0, 0, u"Quick"), u"0:00 Quick"}, {Entry(2, 3, 4, 5, u"Cy"), u"2d 03:04:05 Cy"},
+        {Entry(0, 0, 1, 1, u""), u"1:01 "},           {CScoreEntry{}, u""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CScoresModule::EntryLine(c.entry, app->GetLanguage()), CString(c.line))
+            << CString(c.line).ToUtf8();
+}
+
+TEST_F(ScoresModuleTest, EmptyTableShowsOnlyTheBackground) {
+    CScoresModule* scores = Show<CScoresModule>();
+    const Rect& c = scores->GetContentRect();
+    for (std::int32_t y = c.top; y < c.bottom; ++y)
+        ASSERT_FALSE(TextOnRow(*scores, y)) << y;
+    EXPECT_TRUE(Near(screen.GetPixel(120, 200), PORTRAIT_BACKGROUND));
+}
+
+// Title, counts and the ten lines each keep their place; an empty entry is a blank line.
+TEST_F(ScoresModuleTest, RecordLinesKeepTheirPlaces) {
+    Table().CountPlayed(u"Turtle");
+    Table().CountPlayed(u"Turtle");
+    Table().CountWon(u"Turtle");
+    ASSERT_EQ(Table().AddScore(u"Turtle", Entry(0, 0, 4, 0, u"Ann")), 0);
+    ASSERT_EQ(Table().AddScore(u"Turtle", Entry(0, 0, 9, 0, u"Bo")), 1);
+    CScoresModule* scores = Show<CScoresModule>();
+    const std::int32_t top = scores->GetContentRect().top;
+    const std::int32_t h = SMALL_CELL;
+    // Rows in the middle of each line: title, played, won, then entries at h + 2 apart.
+    const std::int32_t title = top + 5, played = top + (h + 6) + 5, won = played + (h + 2);
+    const std::int32_t firstEntry = top + (h + 6) + (h + 2) + (h + 4) + 3;
+    EXPECT_TRUE(TextOnRow(*scores, title));
+    EXPECT_TRUE(TextOnRow(*scores, played));
+    EXPECT_TRUE(TextOnRow(*scores, won));
+    for (int i = 0; i < CLayoutScores::kEntries; ++i)
+        EXPECT_EQ(TextOnRow(*scores, firstEntry + i * (h + 2)), i < 2) << i;
+    EXPECT_FALSE(TextOnRow(*scores, firstEntry + 10 * (h + 2)));
+
+    // The title is centred: "[Turtle]" is 8 glyphs as wide as their cells, a pixel apart.
+    const CPixelBuffer& b = scores->GetSurface().Buffer();
+    const Rect& c = scores->GetContentRect();
+    const std::int32_t width = 8 * (SMALL_CELL + 1);
+    std::int32_t first = -1;
+    for (std::int32_t x = c.left; x < c.right && first < 0; ++x)
+        if (IsText(b.Pixels()[std::int64_t(title) * b.Width() + x]))
+            first = x;
+    EXPECT_EQ(first, c.left + (c.Width() - width) / 2);
+}
+
+// Every place doubles on a 192-dpi screen; landscape moves the column right.
+TEST_F(ScoresModuleTest, PlacesFollowTheOrientationAndTheDpi) {
+    struct Case {
+        Device device;
+        Rect previous, next, back, content;
+    } cases[] = {
+        {{240, 320, 96, 0}, {15, 95, 31, 111}, {209, 95, 225, 111}, {10, 60, 80, 80}, {15, 95, 225, 305}},
+        {{240, 320, 96, 90}, {95, 15, 111, 31}, {289, 15, 305, 31}, {10, 10, 80, 30}, {95, 15, 305, 225}},
+        {{480, 640, 192, 0},
+         {30, 190, 62, 222},
+         {418, 190, 450, 222},
+         {20, 120, 160, 160},
+         {30, 190, 450, 610}},
+        {{480, 640, 192, 270},
+         {190, 30, 222, 62},
+         {578, 30, 610, 62},
+         {20, 20, 160, 60},
+         {190, 30, 610, 450}},
+    };
+    for (const Case& c : cases) {
+        Restart(c.device);
+        AddLayouts(3);
+        CScoresModule* scores = Show<CScoresModule>();
+        ASSERT_NE(scores, nullptr);
+        EXPECT_EQ(scores->GetPreviousButton().GetRect(), c.previous)
+            << c.device.dpi << " " << c.device.rotation;
+        EXPECT_EQ(scores->GetNextButton().GetRect(), c.next) << c.device.dpi << " " << c.device.rotation;
+        EXPECT_EQ(scores->GetBackButton().GetRect(), c.back) << c.device.dpi << " " << c.device.rotation;
+        EXPECT_EQ(scores->GetContentRect(), c.content) << c.device.dpi << " " << c.device.rotation;
+    }
+}
+
+// A screen that is up while the orientation changes shows the picture drawn
+// for the new orientation, not the old one stretched or cut.
+TEST_F(ScoresModuleTest, TurningTheScreenFetchesTheBackgroundOfTheNewOrientation) {
+    CScoresModule* scores = Show<CScoresModule>();
+    CImage* portrait = scores->GetBackground();
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_EQ(portrait->width, 240);
+    CCommand turn;
+    turn.code = CMD_ORIENTATION_90;
+    ASSERT_EQ(app->OnCommand(&turn), S_OK);
+    app->PumpReadyMessages();
+    ASSERT_NE(scores->GetBackground(), nullptr);
+    EXPECT_EQ(scores->GetBackground()->width, 320);
+    EXPECT_TRUE(Near(screen.GetPixel(120, 160), LANDSCAPE_BACKGROUND))
+        << std::hex << screen.GetPixel(120, 160);
+}
+
+} // namespace

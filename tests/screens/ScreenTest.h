@@ -1,0 +1,227 @@
+#pragma once
+
+// The screens on the real application and module switch, on the in-memory
+// device screen, with a small picture archive of plain pictures and with
+// recorders in place of the sound and command paths.
+
+#include "app/CGameApp.h"
+#include "app/ModuleFactory.h"
+#include "platform/CMessageQueue.h"
+#include "platform/Clock.h"
+#include "platform/DeviceProfile.h"
+#include "platform/Folders.h"
+#include "platform/Messages.h"
+#include "platform/headless/CHeadlessScreen.h"
+#include "screens/ScreenContext.h"
+#include "services/ISoundSink.h"
+#include "support/Fixtures.h"
+#include "ui/CModule.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace screentest {
+
+// Colours of the fixture's pictures (0xRRGGBB), one per orientation, so that a
+// test can tell which file a background came from.
+constexpr std::uint32_t PORTRAIT_BACKGROUND = 0x3050C0;
+constexpr std::uint32_t LANDSCAPE_BACKGROUND = 0xC05030;
+
+class RecordingSound final : public ISoundSink {
+public:
+    HRESULT Play(std::int32_t id) override {
+        played.push_back(id);
+        return S_OK;
+    }
+    std::vector<std::int32_t> played;
+};
+
+class RecordingCommands final : public ICommandSink {
+public:
+    HRESULT PostCommand(std::uint32_t code) override {
+        posted.push_back(code);
+        return S_OK;
+    }
+    std::vector<std::uint32_t> posted;
+};
+
+// A solid JPEG, made once and kept in the scratch folder: ImageMagick is the
+// slow part of a fixture, and the bytes depend only on the name.
+inline std::string CachedJpeg(std::int32_t w, std::int32_t h, std::uint32_t rgb) {
+    char name[64];
+    std::snprintf(name, sizeof name, "screens-%dx%d-%06x.jpg", w, h, rgb);
+    const std::string path = std::string(JW_TEST_SCRATCH) + name;
+    std::string bytes = fixtures::ReadFile(path);
+    if (!bytes.empty())
+        return bytes;
+    std::string raw;
+    for (std::int32_t i = 0; i < w * h; ++i)
+        raw += {char(rgb >> 16), char((rgb >> 8) & 0xFF), char(rgb & 0xFF)};
+    bytes = fixtures::Jpeg(w, h, raw, 100);
+    // Written aside and renamed, since other test processes may read it meanwhile.
+    const std::string temp = fixtures::TempPath(".jpg");
+    fixtures::WriteFile(temp, bytes);
+    std::rename(temp.c_str(), path.c_str());
+    return bytes;
+}
+
+// Fonts of opaque cells: every glyph is as wide as its cell.
+constexpr std::int32_t NORMAL_CELL = 10;
+constexpr std::int32_t SMALL_CELL = 8;
+
+inline bool MakeProgramFolder(const std::string& folder) {
+    const std::string portrait = CachedJpeg(240, 320, PORTRAIT_BACKGROUND);
+    const std::string landscape = CachedJpeg(320, 240, LANDSCAPE_BACKGROUND);
+    if (portrait.empty() || landscape.empty())
+        return false;
+    std::vector<fixtures::Member> members{
+        {"Common/font.png", "png:160:160:ffffffff"},     {"Common/font_small.png", "png:128:128:ffffffff"},
+        {"Common/button.png", "png:80:20:808080"},       {"Common/button_small.png", "png:64:16:a0a0a0"},
+        {"Common/button_menu.png", "png:480:20:c0c0c0"},
+    };
+    for (const char* screen : {"intro", "menu", "game", "options", "scores", "help"}) {
+        members.push_back(fixtures::Bytes(std::string("Vertical/bkg_") + screen + ".jpg", portrait));
+        members.push_back(fixtures::Bytes(std::string("Horizontal/bkg_") + screen + ".jpg", landscape));
+    }
+    fixtures::WriteFile(folder + "snd.dat", "");
+    fixtures::WriteFile(folder + "default.jwt", "");
+    return fixtures::Zip(folder + "graph.dat", members);
+}
+
+// The language texts the screens use.
+inline const char* kTexts = "btn_new_game=New game\n"
+                            "btn_continue_game=Continue\n"
+                            "btn_options=Options\n"
+                            "btn_scores=Scores\n"
+                            "btn_help=Help\n"
+                            "btn_exit=Exit\n"
+                            "btn_about=About\n"
+                            "btn_back_menu=Menu\n"
+                            "msg_start_new_game=Start a new game?\n"
+                            "version=Version\n"
+                            "help=First line\\nSecond line\n"
+                            "time_days=%dd %02d:%02d:%02d\n"
+                            "time_hours=%d:%02d:%02d\n"
+                            "time=%d:%02d\n"
+                            "lbl_layout_name=[%s]\n"
+                            "lbl_layout_played=Played %d\n"
+                            "lbl_layout_win=Won %d\n";
+
+struct Device {
+    std::int32_t width = 240;
+    std::int32_t height = 320;
+    std::int32_t dpi = 96;
+    std::int32_t rotation = 0;
+};
+
+class ScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override { Start(Device{}); }
+    void TearDown() override { Stop(); }
+
+    void Start(const Device& device) {
+        s_current = this;
+        sound.played.clear();
+        commands.posted.clear();
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        home = fixtures::Folder("screens-" + test);
+        ASSERT_FALSE(home.empty());
+        for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"})
+            setenv(v, (home + v).c_str(), 1);
+        std::filesystem::create_directories(home + "app");
+        ASSERT_TRUE(MakeProgramFolder(home + "app/"));
+        savedFolder = GetAppDirectory();
+        SetAppDirectory(CString::FromUtf8(home + "app/"));
+        savedProfile = GetDeviceProfile();
+        DeviceProfile p;
+        p.width = device.width;
+        p.height = device.height;
+        p.dpiX = p.dpiY = device.dpi;
+        SetDeviceProfile(p);
+        CMessageQueue::Instance().Reset();
+        UseVirtualClock(true);
+
+        app = std::make_unique<CGameApp>();
+        ASSERT_EQ(app->CreateMainWindow({}, &screen), S_OK);
+        app->ApplyFullScreen();
+        if (device.rotation != 0) {
+            ASSERT_EQ(app->GetDisplay()->SetRotation(device.rotation), S_OK);
+        }
+        // What the loading thread does at start-up, then the texts of the tests.
+        ASSERT_EQ(app->LoadData(), S_OK);
+        app->GetLanguage().LoadLanguageText(kTexts);
+        app->PumpReadyMessages();
+    }
+
+    void Stop() {
+        for (std::uint32_t id : replaced)
+            ReplaceModuleFactory(id, nullptr);
+        replaced.clear();
+        app.reset();
+        SetDeviceProfile(savedProfile);
+        SetAppDirectory(savedFolder);
+        CMessageQueue::Instance().Reset();
+        UseVirtualClock(false);
+        s_current = nullptr;
+    }
+
+    // Starts again on another device.
+    void Restart(const Device& device) {
+        Stop();
+        Start(device);
+    }
+
+    ScreenContext Context() {
+        return {app->GetGraphics(), app->GetLanguage(), sound, app->GetBoard(), commands};
+    }
+
+    // The screen, made by the module switch with this test's recorders, then drawn.
+    template <class Screen> Screen* Show() {
+        const std::uint32_t id = Screen::ID;
+        ReplaceModuleFactory(id, [] { return static_cast<CModule*>(new Screen(s_current->Context())); });
+        replaced.push_back(id);
+        EXPECT_EQ(app->SwitchModule(id), S_OK);
+        app->PumpReadyMessages();
+        return dynamic_cast<Screen*>(app->GetCurrentModule());
+    }
+
+    // A tap at a physical point of the screen, as the stylus gives it.
+    void Tap(std::int32_t x, std::int32_t y) {
+        app->WindowProc(WM_LBUTTONDOWN, 0, MakePointParam(x, y));
+        app->WindowProc(WM_LBUTTONUP, 0, MakePointParam(x, y));
+        app->PumpReadyMessages();
+    }
+    // A tap in the middle of a control (at rotation 0 logical and physical points agree).
+    void TapMiddle(const CControl& control) {
+        const Rect& r = control.GetRect();
+        Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+
+    inline static ScreenTest* s_current = nullptr;
+    std::string home;
+    CString savedFolder;
+    DeviceProfile savedProfile;
+    CHeadlessScreen screen;
+    std::unique_ptr<CGameApp> app;
+    RecordingSound sound;
+    RecordingCommands commands;
+    std::vector<std::uint32_t> replaced;
+};
+
+// The colour is near the expected one (the pictures are JPEG files).
+inline bool Near(std::uint32_t rgb, std::uint32_t expected) {
+    for (int shift : {0, 8, 16}) {
+        const int a = int((rgb >> shift) & 0xFF), b = int((expected >> shift) & 0xFF);
+        if (a - b > 12 || b - a > 12)
+            return false;
+    }
+    return true;
+}
+
+} // namespace screentest

@@ -1,0 +1,192 @@
+#!/usr/bin/env python3
+"""Runs the game headless through one or more scripts, one run after the other
+in the same user folders, and checks what the trace says.
+
+usage: run_scripts.py PROGRAM OUT_DIR DEVICE ORIENTATION SCRIPT...
+
+DEVICE is WxH@DPI, ORIENTATION the stored screen orientation (0, 90 or 270).
+OUT_DIR is emptied first; it receives the user folders, each run's trace and
+the shots. The score table of scores() is in place before the first run.
+
+Script lines are those of the game's --script option, except that:
+  - tap, down, move and up take logical points in 1/96 inch, as the screen
+    designs give them; they are scaled to the dpi and turned to the physical
+    screen here;
+  - shot takes a bare file name, written to OUT_DIR;
+  - "expect TEXT": TEXT must appear in the trace, after what the previous
+    expect matched;
+  - "absent TEXT": TEXT must not appear between the previous expect's match
+    and the next expect's;
+  - "repeat N LINE" stands for N copies of LINE.
+"""
+
+import os
+import shutil
+import struct
+import subprocess
+import sys
+
+MAGIC = 0xEBABDAED
+VERSION = 0x01020700
+
+
+def text(s):
+    units = s.encode("utf-16-le")
+    return struct.pack("<I", len(units) // 2) + units
+
+
+# Three layouts: a full table with every time format, one game, and none.
+SCORES = [
+    ("Turtle", 14, 11, [
+        (0, 0, 3, 7, "Ann"), (0, 0, 4, 15, "Bo"), (0, 0, 5, 0, "Chen"), (0, 0, 9, 59, "Dana"),
+        (0, 0, 12, 30, "Emil"), (0, 0, 45, 2, "Fatima"), (0, 1, 2, 3, "Gus"), (0, 2, 0, 0, "Hiroko"),
+        (1, 3, 4, 5, "Konstantin"), (3, 0, 0, 1, "Jo"),
+    ]),
+    ("Fortress", 3, 1, [(0, 0, 7, 41, "Player")]),
+    ("Rainbow Bridge", 2, 0, []),
+]
+
+
+def scores():
+    out = struct.pack("<I", MAGIC) + text("Jadewick CE") + struct.pack("<II", VERSION, len(SCORES))
+    for name, played, won, entries in SCORES:
+        out += text(name) + struct.pack("<II", played, won)
+        for i in range(10):
+            if i >= len(entries):
+                out += b"\x01"
+                continue
+            d, h, m, s, who = entries[i]
+            out += b"\x00" + text(who) + struct.pack("<bbbb", d, h, m, s)
+            # A won game holds 72 moves; any pairs inside the grid will do here.
+            for k in range(72):
+                out += bytes([k % 30, k % 16, 0, 1 + k % 34, (k + 1) % 30, k % 16, 0, 1 + k % 34])
+    return out + struct.pack("<I", MAGIC)
+
+
+def physical(x, y, width, height, dpi, rotation):
+    """A logical point in 1/96 inch to the physical pixel (Parts of the display's rotation)."""
+    lx, ly = (x * dpi + 48) // 96, (y * dpi + 48) // 96
+    if rotation == 90:
+        return width - 1 - ly, lx
+    if rotation == 270:
+        return ly, height - 1 - lx
+    return lx, ly
+
+
+def translate(path, out_dir, device):
+    width, height, dpi, rotation = device
+    lines, checks = [], []
+    with open(path, encoding="utf-8") as f:
+        source = f.read().splitlines()
+    for number, raw in enumerate(source, 1):
+        line = raw.split(" #", 1)[0].strip() if not raw.lstrip().startswith("#") else ""
+        count = 1
+        if line.startswith("repeat "):
+            _, n, line = line.split(" ", 2)
+            count = int(n)
+        if not line:
+            continue
+        word, _, rest = line.partition(" ")
+        if word in ("expect", "absent"):
+            checks.append((len(lines), word, rest, number))
+            continue
+        if word in ("tap", "down", "move", "up"):
+            x, y = (int(v) for v in rest.split())
+            px, py = physical(x, y, width, height, dpi, rotation)
+            line = "%s %d %d" % (word, px, py)
+        elif word == "shot":
+            line = "shot " + os.path.join(out_dir, rest)
+        lines.extend([line] * count)
+    return lines, checks
+
+
+def check_trace(trace, checks, script):
+    failures = []
+    at = 0
+    pending_absent = []
+    for _, word, wanted, number in checks:
+        if word == "absent":
+            pending_absent.append((wanted, number))
+            continue
+        found = trace.find(wanted, at)
+        if found < 0:
+            failures.append("%s:%d: expected after offset %d: %s" % (script, number, at, wanted))
+            continue
+        for text_, n in pending_absent:
+            if trace.find(text_, at, found) >= 0:
+                failures.append("%s:%d: must not appear here: %s" % (script, n, text_))
+        pending_absent = []
+        at = found + len(wanted)
+    for text_, n in pending_absent:
+        if trace.find(text_, at) >= 0:
+            failures.append("%s:%d: must not appear here: %s" % (script, n, text_))
+    return failures
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+def main(argv):
+    if len(argv) < 6:
+        sys.exit(__doc__)
+    program, out_dir, device_text, orientation = argv[1:5]
+    scripts = argv[5:]
+    size, dpi = device_text.split("@")
+    width, height = (int(v) for v in size.split("x"))
+    rotation = int(orientation)
+    device = (width, height, int(dpi), rotation)
+
+    shutil.rmtree(out_dir, ignore_errors=True)
+    env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_") and k != "DISPLAY"}
+    for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"):
+        env[name] = os.path.join(out_dir, name.lower())
+        os.makedirs(env[name])
+    os.makedirs(os.path.join(env["XDG_CONFIG_HOME"], "jadewick"))
+    with open(os.path.join(env["XDG_CONFIG_HOME"], "jadewick", "settings.conf"), "w") as f:
+        f.write("Orientation=dword:%d\n" % rotation)
+    os.makedirs(os.path.join(env["XDG_DATA_HOME"], "jadewick"))
+    with open(os.path.join(env["XDG_DATA_HOME"], "jadewick", "jwcescores.dat"), "wb") as f:
+        f.write(scores())
+
+    failures, passed = [], 0
+    for run, script in enumerate(scripts, 1):
+        name = os.path.splitext(os.path.basename(script))[0]
+        lines, checks = translate(script, out_dir, device)
+        script_path = os.path.join(out_dir, "%s.script" % name)
+        with open(script_path, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        trace_path = os.path.join(out_dir, "%s.trace" % name)
+        # Each run deals from its own seed, so that a new game is a different game.
+        result = subprocess.run([program, "--headless", "--device", device_text, "--seed", str(run),
+                                 "--script", script_path, "--trace", trace_path],
+                                env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                timeout=600)
+        if result.returncode != 0:
+            failures.append("%s: exit status %d\n%s" % (script, result.returncode, result.stderr))
+        with open(trace_path, encoding="utf-8", errors="replace") as f:
+            trace = f.read()
+        found = check_trace(trace, checks, script)
+        failures += found
+        passed += len(checks) - len(found)
+        for line in lines:
+            if line.startswith("shot "):
+                shot = line[5:]
+                wanted = (width, height)
+                if not os.path.exists(shot) or png_size(shot) != wanted:
+                    failures.append("%s: no %dx%d picture %s" % (script, width, height, shot))
+                else:
+                    passed += 1
+
+    for f in failures:
+        print(f)
+    print("%d passed, %d failed" % (passed, len(failures)))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

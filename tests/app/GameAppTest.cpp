@@ -62,7 +62,8 @@ protected:
     }
     // A program folder holding exactly these files.
     void UseFolder(const std::string& name, std::initializer_list<const char*> files) {
-        const std::string folder = std::string(JW_TEST_SCRATCH) + "gameapp/" + name + "/";
+        // CTest runs the tests side by side: each has folders of its own.
+        const std::string folder = home + "app-" + name + "/";
         fs::remove_all(folder);
         fs::create_directories(folder);
         for (const char* f : files)

@@ -17,15 +17,6 @@ std::string Scratch(const std::string& name) {
     return folder;
 }
 
-// A program folder with exactly the given files (empty ones do for the installation check).
-std::string AppFolder(const std::string& scratch, std::initializer_list<const char*> files) {
-    const std::string folder = scratch + "app/";
-    fs::create_directories(folder);
-    for (const char* f : files)
-        std::ofstream(folder + f) << "";
-    return folder;
-}
-
 TEST(ProgramTest, HelpVersionAndBadOptions) {
     const std::string s = Scratch("options");
     {
@@ -93,13 +84,12 @@ TEST(ProgramTest, MissingInstallationFileStopsTheStart) {
 
 TEST(ProgramTest, StartsAfterTwentyFiveTriesWhenTheFirstHasNoWindowYet) {
     const std::string s = Scratch("notyet");
-    const std::string app = AppFolder(s, {"graph.dat", "snd.dat", "default.jwt"});
     fs::create_directories(s + "run/run");
     // Holding the lock without a window is what a first instance does while it starts.
     const int fd = open((s + "run/run/jadewick.lock").c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
-    ChildProcess p(s + "run/", {"--headless", "--app-dir", app, "--trace", s + "trace.log"});
+    ChildProcess p(s + "run/", {"--headless", "--trace", s + "trace.log"});
     const int status = p.Wait();
     close(fd);
     const std::string log = ChildProcess::Read(s + "trace.log");
@@ -107,7 +97,7 @@ TEST(ProgramTest, StartsAfterTwentyFiveTriesWhenTheFirstHasNoWindowYet) {
     EXPECT_EQ(log.find("(attempt 26)"), std::string::npos);
     EXPECT_NE(log.find("Info: Starting beside the other instance"), std::string::npos);
     EXPECT_NE(log.find("WM_CREATE"), std::string::npos);
-    EXPECT_NE(status, 1);
+    EXPECT_EQ(status, 0);
 }
 
 } // namespace

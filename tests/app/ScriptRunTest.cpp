@@ -1,0 +1,99 @@
+#include "ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <png.h>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Scratch(const std::string& name) {
+    const std::string folder = std::string(JW_TEST_SCRATCH) + "scripts/" + name + "/";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+// The number of colours in a PNG file; 0 when it cannot be read.
+std::size_t ColoursIn(const std::string& path, int& width, int& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return 0;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+        return 0;
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+        colours.insert(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]);
+    return colours.size();
+}
+
+// The menu's buttons on the 480 x 640 screen, as a stylus touches them.
+constexpr const char* TAP_TOP_SCORES = "tap 240 400\n";
+
+TEST(ScriptRunTest, SameScriptAndSeedGiveTheSameScreens) {
+    const std::string s = Scratch("determinism");
+    std::ofstream(s + "tour.txt") << "# the intro loads, the menu shows\n"
+                                  << "wait 3000\nshot " << s << "menu-%RUN%.png\n"
+                                  << TAP_TOP_SCORES << "wait 500\nshot " << s << "scores-%RUN%.png\n";
+    for (const char* run : {"1", "2"}) {
+        std::ifstream in(s + "tour.txt");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::size_t at; (at = text.find("%RUN%")) != std::string::npos;)
+            text.replace(at, 5, run);
+        std::ofstream(s + "tour-" + run + ".txt") << text;
+        ChildProcess p(s + "run" + run + "/",
+                       {"--headless", "--seed", "42", "--script", s + "tour-" + run + ".txt"});
+        ASSERT_EQ(p.Wait(), 0) << p.Stderr();
+    }
+    for (const char* shot : {"menu", "scores"}) {
+        int w = 0, h = 0;
+        EXPECT_GT(ColoursIn(s + shot + "-1.png", w, h), 16u) << shot << " is blank";
+        EXPECT_EQ(w, 480);
+        EXPECT_EQ(h, 640);
+        EXPECT_EQ(ChildProcess::Read(s + shot + "-1.png"), ChildProcess::Read(s + shot + "-2.png")) << shot;
+    }
+    EXPECT_NE(ChildProcess::Read(s + "menu-1.png"), ChildProcess::Read(s + "scores-1.png"));
+}
+
+// The real exit path writes the player's files, and a shot of a turned
+// screen is the physical image, as the handheld's screen shows it.
+TEST(ScriptRunTest, ExitWritesThePlayersFilesAndShotsArePhysical) {
+    const std::string s = Scratch("exit");
+    std::ofstream(s + "script.txt") << "wait 3000\nshot " << s << "portrait.png\nclose\n";
+    ChildProcess p(s + "run/", {"--headless", "--device", "240x320@96", "--script", s + "script.txt"});
+    ASSERT_EQ(p.Wait(), 0) << p.Stderr();
+    EXPECT_TRUE(fs::exists(s + "run/data/jadewick/jwcestat.dat"));
+    EXPECT_TRUE(fs::exists(s + "run/data/jadewick/jwcescores.dat"));
+    int w = 0, h = 0;
+    EXPECT_GT(ColoursIn(s + "portrait.png", w, h), 16u);
+    EXPECT_EQ(w, 240);
+    EXPECT_EQ(h, 320);
+}
+
+TEST(ScriptRunTest, SecondInstanceRaisesTheFirstAndEndsWithStatusOne) {
+    const std::string s = Scratch("raise");
+    // Both starts share one user's folders; the first waits for its script on standard input.
+    ChildProcess first(s + "first/", {"--headless", "--script", "-", "--trace", s + "first.log"}, true,
+                       s + "home/");
+    ASSERT_TRUE(ChildProcess::WaitForFile(s + "home/run/jadewick.sock", std::chrono::seconds(30)));
+    ChildProcess second(s + "second/", {"--headless", "--trace", s + "second.log"}, false, s + "home/");
+    EXPECT_EQ(second.Wait(), 1);
+    EXPECT_EQ(ChildProcess::Read(s + "second.log").find("WM_CREATE"), std::string::npos)
+        << "no window of its own";
+    first.Write("wait 100\nclose\n");
+    first.CloseStdin();
+    EXPECT_EQ(first.Wait(), 0) << first.Stderr();
+    EXPECT_NE(ChildProcess::Read(s + "first.log").find("Info: Raise request from another start"),
+              std::string::npos);
+}
+
+} // namespace

@@ -7,10 +7,9 @@
 #include "platform/Memory.h"
 #include "platform/MessageBox.h"
 #include "platform/Trace.h"
+#include "ui/CModule.h"
 
 #include <new>
-
-#include "ui/CModule.h"
 
 CGameApp::CGameApp()
     : m_graphics(m_settings, GetAppDirectory()), m_board(&m_sound, &m_language), m_sound(m_settings) {}
@@ -99,18 +98,16 @@ HRESULT CGameApp::OnCreate() {
     m_graphics.SetDpi(GetScreenDpiX(), GetScreenDpiY());
 
     const CString folder = GetAppDirectory();
-    m_graphicsScale = 1;
-    if (GetScreenDpiX() < HI_RES_DPI) {
-        m_graphicsArchive = folder + u"graph.dat";
-    } else if (FileExists(folder + u"graph_hi.dat")) {
-        m_graphicsArchive = folder + u"graph_hi.dat";
-    } else {
-        // No pictures drawn for this density: the ordinary ones, enlarged twice.
-        m_graphicsArchive = folder + u"graph.dat";
-        m_graphicsScale = 2;
+    CString archive = folder + u"graph.dat";
+    std::uint32_t scale = 1;
+    if (GetScreenDpiX() >= HI_RES_DPI) {
+        if (FileExists(folder + u"graph_hi.dat"))
+            archive = folder + u"graph_hi.dat";
+        else
+            scale = 2; // no pictures drawn for this density: the ordinary ones, enlarged twice
     }
-    m_graphics.SetScale(static_cast<std::uint32_t>(m_graphicsScale));
-    hr = m_graphics.SetArchive(m_graphicsArchive);
+    m_graphics.SetScale(scale);
+    hr = m_graphics.SetArchive(archive);
     if (Failed(hr))
         return hr;
     return m_sound.Init(folder);
@@ -198,30 +195,19 @@ HRESULT CGameApp::LoadData() {
 }
 
 HRESULT CGameApp::SaveAll() {
-    HRESULT first = S_OK;
-    const auto keep = [&first](HRESULT hr) {
-        if (Failed(hr) && Succeeded(first))
-            first = hr;
-    };
-    // Every write runs: settings that cannot be stored must not cost the games just played.
+    // Every write runs: settings that cannot be stored must not cost the games
+    // just played. What was never loaded is not written over the stored files.
     const HRESULT settings = m_settings.Save();
-    keep(settings);
-    HRESULT data = S_OK;
-    // What was never loaded is not written over the stored files.
-    if (m_boardLoaded) {
-        const HRESULT hr = m_board.SaveGameFile(GetGameFilePath());
-        keep(hr);
-        data = Failed(hr) ? hr : data;
-    }
-    if (m_scoresLoaded) {
-        const HRESULT hr = m_board.Scores().SaveScores(GetScoreFilePath());
-        keep(hr);
-        data = Failed(data) ? data : hr;
-    }
-    m_onlySettingsFailed = Failed(settings) && Succeeded(data);
+    const HRESULT game = m_boardLoaded ? m_board.SaveGameFile(GetGameFilePath()) : S_OK;
+    const HRESULT scores = m_scoresLoaded ? m_board.Scores().SaveScores(GetScoreFilePath()) : S_OK;
+    m_onlySettingsFailed = Failed(settings) && Succeeded(game) && Succeeded(scores);
     SetRootControl(nullptr);
     DestroyCurrentModule();
-    return first;
+    for (const HRESULT hr : {settings, game, scores}) {
+        if (Failed(hr))
+            return hr;
+    }
+    return S_OK;
 }
 
 HRESULT CGameApp::OnExit() {
@@ -315,6 +301,9 @@ HRESULT CGameApp::CreateModule(std::uint32_t id) {
     if (!module)
         return E_OUTOFMEMORY;
     HRESULT hr = module->Create(Rect{});
+    // Pictures of the old screen that the new one does not hold go now.
+    if (Succeeded(hr))
+        hr = m_graphics.ReleaseUnused();
     if (Succeeded(hr))
         hr = module->SetVisible(true);
     Rect screen;
@@ -339,10 +328,8 @@ HRESULT CGameApp::SwitchModule(std::uint32_t id) {
         m_module = nullptr;
     }
     HRESULT hr = CreateModule(id);
-    if (Succeeded(hr)) {
-        m_graphics.ReleaseUnused();
+    if (Succeeded(hr))
         return hr;
-    }
     Trace(u"Error: CGameApp::SwitchModule: module %d failed (0x%08X)\n", id, static_cast<std::uint32_t>(hr));
     // Never leave the program without a screen: the menu, or an orderly end.
     if (id != MODULE_MENU && Succeeded(CreateModule(MODULE_MENU)))

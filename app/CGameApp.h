@@ -61,9 +61,6 @@ public:
     static CString GetGameFilePath();
     static CString GetScoreFilePath();
     CModule* GetCurrentModule() const { return m_module; }
-    // The picture archive chosen by OnCreate and the enlargement it needs.
-    const CString& GetGraphicsArchive() const { return m_graphicsArchive; }
-    std::int32_t GetGraphicsScale() const { return m_graphicsScale; }
     // A status the program must end with after an orderly exit (no screen could be shown).
     HRESULT GetFatalStatus() const { return m_fatalStatus; }
 
@@ -85,7 +82,5 @@ private:
     std::atomic<bool> m_scoresLoaded{false};
     // Set when only the settings could not be written at exit.
     bool m_onlySettingsFailed = false;
-    CString m_graphicsArchive;
-    std::int32_t m_graphicsScale = 1;
     HRESULT m_fatalStatus = S_OK;
 };

@@ -152,8 +152,8 @@ TEST_F(GameAppTest, DenseScreensUseTheirOwnPicturesOrTheOrdinaryOnesEnlarged) {
         CHeadlessScreen s;
         CGameApp a;
         ASSERT_EQ(a.CreateMainWindow({}, &s), S_OK);
-        EXPECT_EQ(a.GetGraphicsArchive(), GetAppDirectory() + CString::FromUtf8(c.archive)) << c.dpi;
-        EXPECT_EQ(a.GetGraphicsScale(), c.scale) << c.dpi;
+        EXPECT_EQ(a.GetGraphics().GetArchive(), GetAppDirectory() + CString::FromUtf8(c.archive)) << c.dpi;
+        EXPECT_EQ(a.GetGraphics().GetScale(), static_cast<std::uint32_t>(c.scale)) << c.dpi;
     }
 }
 

@@ -4,10 +4,9 @@
 #include "platform/DeviceProfile.h"
 #include "platform/Rotation.h"
 #include "platform/Trace.h"
+#include "ui/CControl.h"
 
 #include <new>
-
-#include "ui/CControl.h"
 
 namespace {
 
@@ -28,11 +27,7 @@ std::int32_t GetScreenDpiY() {
 CApplication::CApplication() = default;
 
 CApplication::~CApplication() {
-    if (m_mainWindow.load() != NO_WINDOW && m_screen)
-        m_screen->Close();
-    CMessageQueue::Instance().KillWindowTimers(MAIN_WINDOW);
-    DrainQueue();
-    m_display.reset();
+    DetachScreen();
     if (g_app == this)
         g_app = nullptr;
 }

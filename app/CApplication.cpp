@@ -251,6 +251,18 @@ HRESULT CApplication::Frame() {
     return S_OK;
 }
 
+void CApplication::RouteStylus(std::intptr_t lParam,
+                               HRESULT (CControl::*toCapture)(std::int32_t, std::int32_t),
+                               HRESULT (CApplication::*toApplication)(std::int32_t, std::int32_t)) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    MapPoint(lParam, x, y);
+    if (m_capture)
+        (m_capture->*toCapture)(x, y);
+    else
+        (this->*toApplication)(x, y);
+}
+
 void CApplication::MapPoint(std::intptr_t lParam, std::int32_t& x, std::int32_t& y) const {
     Point p{PointParamX(lParam), PointParamY(lParam)};
     if (m_display)
@@ -261,8 +273,6 @@ void CApplication::MapPoint(std::intptr_t lParam, std::int32_t& x, std::int32_t&
 }
 
 std::intptr_t CApplication::WindowProc(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
     switch (message) {
     case WM_CREATE:
         Trace(u"WM_CREATE\n");
@@ -314,36 +324,16 @@ std::intptr_t CApplication::WindowProc(std::uint32_t message, std::uintptr_t wPa
         }
         return 0;
     case WM_MOUSEMOVE:
-        MapPoint(lParam, x, y);
-        if (m_capture) {
-            m_capture->OnMouseMove(x, y);
-            return 0;
-        }
-        OnMouseMove(x, y);
+        RouteStylus(lParam, &CControl::OnMouseMove, &CApplication::OnMouseMove);
         return 0;
     case WM_LBUTTONDOWN:
-        MapPoint(lParam, x, y);
-        if (m_capture) {
-            m_capture->OnLButtonDown(x, y);
-            return 0;
-        }
-        OnLButtonDown(x, y);
+        RouteStylus(lParam, &CControl::OnLButtonDown, &CApplication::OnLButtonDown);
         return 0;
     case WM_LBUTTONUP:
-        MapPoint(lParam, x, y);
-        if (m_capture) {
-            m_capture->OnLButtonUp(x, y);
-            return 0;
-        }
-        OnLButtonUp(x, y);
+        RouteStylus(lParam, &CControl::OnLButtonUp, &CApplication::OnLButtonUp);
         return 0;
     case WM_LBUTTONDBLCLK:
-        MapPoint(lParam, x, y);
-        if (m_capture) {
-            m_capture->OnLButtonDblClk(x, y);
-            return 0;
-        }
-        OnLButtonDblClk(x, y);
+        RouteStylus(lParam, &CControl::OnLButtonDblClk, &CApplication::OnLButtonDblClk);
         return 0;
     case WM_PRESENT_FRAME:
         if (m_display)

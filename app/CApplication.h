@@ -109,6 +109,9 @@ protected:
     void FullScreenProcedure();
     // The physical client point of a stylus message in logical coordinates.
     void MapPoint(std::intptr_t lParam, std::int32_t& x, std::int32_t& y) const;
+    // A stylus message goes to the capture control when there is one, else to the application.
+    void RouteStylus(std::intptr_t lParam, HRESULT (CControl::*toCapture)(std::int32_t, std::int32_t),
+                     HRESULT (CApplication::*toApplication)(std::int32_t, std::int32_t));
     // Frees what undelivered messages own once the loop has ended.
     void DrainQueue();
 

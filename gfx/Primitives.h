@@ -23,3 +23,6 @@ HRESULT FillRect(CSurface& surface, const Rect& rect, std::uint16_t colour, std:
 // filled. Pixels outside the buffer are skipped. Always S_OK.
 HRESULT DrawLine(CSurface& surface, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                  std::uint16_t colour);
+
+// The four edges of rect as opaque lines (DrawLine's rules).
+HRESULT DrawFrame(CSurface& surface, const Rect& rect, std::uint16_t colour);

@@ -37,3 +37,18 @@ private:
     CCountedPtr<CImage> m_picture;
     CCountedPtr<CBitmapFont> m_font;
 };
+
+// Creates a one-character arrow button that `owner` keeps as a hidden child
+// and shows when there is somewhere to go (the scroll and page arrows).
+template <class T>
+HRESULT CreateArrowButton(CButton& button, T& owner, char16_t label, CImage* picture, CBitmapFont* font,
+                          HRESULT (T::*handler)(CWidget*)) {
+    HRESULT hr = button.Create(CString(1, label), {}, picture, font);
+    if (Succeeded(hr))
+        hr = button.SetHandler(EVT_CLICKED, &owner, handler);
+    if (Succeeded(hr))
+        hr = button.SetVisible(false);
+    if (Succeeded(hr))
+        hr = owner.AddChild(&button);
+    return hr;
+}

@@ -99,12 +99,8 @@ HRESULT CEditField::OnDraw() {
     const std::int32_t w = client.right, h = client.bottom;
     Clear(surface, client);
     FillRect(surface, client, m_fillColour, m_fillAlpha);
-    if (m_borderColour != 0) {
-        DrawLine(surface, 0, 0, w - 1, 0, m_borderColour);
-        DrawLine(surface, 0, 0, 0, h - 1, m_borderColour);
-        DrawLine(surface, w - 1, 0, w - 1, h - 1, m_borderColour);
-        DrawLine(surface, 0, h - 1, w - 1, h - 1, m_borderColour);
-    }
+    if (m_borderColour != 0)
+        DrawFrame(surface, client, m_borderColour);
     const Rect textBox{3, 1, w - 3, h - 1};
     CApplication* app = CApplication::GetApp();
     const bool focused = app && app->GetFocusControl() == this;

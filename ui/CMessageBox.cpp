@@ -113,12 +113,8 @@ HRESULT CMessageBox::OnDraw() {
     const std::int32_t w = client.right, h = client.bottom;
     Clear(surface, client);
     FillRect(surface, client, m_fillColour, m_fillAlpha);
-    if (m_borderColour != 0) {
-        DrawLine(surface, 0, 0, w - 1, 0, m_borderColour);
-        DrawLine(surface, 0, 0, 0, h - 1, m_borderColour);
-        DrawLine(surface, w - 1, 0, w - 1, h - 1, m_borderColour);
-        DrawLine(surface, 0, h - 1, w - 1, h - 1, m_borderColour);
-    }
+    if (m_borderColour != 0)
+        DrawFrame(surface, client, m_borderColour);
     const auto lh = static_cast<std::int32_t>(FontHeight(m_font.Get()));
     // A font without lines shows none (and is not divided by).
     const std::size_t n = lh > 0 ? std::min<std::size_t>(m_lines.size(), std::max(h, 0) / lh) : 0;

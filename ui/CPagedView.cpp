@@ -10,23 +10,13 @@ HRESULT CPagedView::Create(const Rect& rect, CBitmapFont* font, CImage* buttonPi
     HRESULT hr = CWidget::Create(rect);
     if (Failed(hr))
         return hr;
-    const struct {
-        CButton& button;
-        char16_t label;
-        HRESULT (CPagedView::*handler)(CWidget*);
-    } arrows[] = {{m_prevButton, PREVIOUS_ARROW, &CPagedView::OnPreviousClicked},
-                  {m_nextButton, NEXT_ARROW, &CPagedView::OnNextClicked}};
-    for (const auto& a : arrows) {
-        hr = a.button.Create(CString(1, a.label), {}, buttonPicture, font);
-        if (Succeeded(hr))
-            hr = a.button.SetHandler(EVT_CLICKED, this, a.handler);
-        if (Succeeded(hr))
-            hr = a.button.SetVisible(false);
-        if (Succeeded(hr))
-            hr = AddChild(&a.button);
-        if (Failed(hr))
-            return hr;
-    }
+    hr = CreateArrowButton(m_prevButton, *this, PREVIOUS_ARROW, buttonPicture, font,
+                           &CPagedView::OnPreviousClicked);
+    if (Succeeded(hr))
+        hr = CreateArrowButton(m_nextButton, *this, NEXT_ARROW, buttonPicture, font,
+                               &CPagedView::OnNextClicked);
+    if (Failed(hr))
+        return hr;
     m_font = font;
     UpdateArrows();
     return S_OK;

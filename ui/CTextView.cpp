@@ -15,23 +15,12 @@ constexpr std::int32_t WRAP_MARGIN = 20;
 
 HRESULT CTextView::Create(const Rect& rect, CImage* buttonPicture, CBitmapFont* font) {
     m_font = font;
-    const struct {
-        CButton& button;
-        char16_t label;
-        HRESULT (CTextView::*handler)(CWidget*);
-    } arrows[] = {{m_upButton, UP_ARROW, &CTextView::OnUpClicked},
-                  {m_downButton, DOWN_ARROW, &CTextView::OnDownClicked}};
-    for (const auto& a : arrows) {
-        HRESULT hr = a.button.Create(CString(1, a.label), {}, buttonPicture, font);
-        if (Succeeded(hr))
-            hr = a.button.SetHandler(EVT_CLICKED, this, a.handler);
-        if (Succeeded(hr))
-            hr = a.button.SetVisible(false);
-        if (Succeeded(hr))
-            hr = AddChild(&a.button);
-        if (Failed(hr))
-            return hr;
-    }
+    HRESULT hr = CreateArrowButton(m_upButton, *this, UP_ARROW, buttonPicture, font, &CTextView::OnUpClicked);
+    if (Succeeded(hr))
+        hr = CreateArrowButton(m_downButton, *this, DOWN_ARROW, buttonPicture, font,
+                               &CTextView::OnDownClicked);
+    if (Failed(hr))
+        return hr;
     return CWidget::Create(rect);
 }
 

@@ -188,4 +188,13 @@ TEST_F(ModuleSwitchTest, LoadingEndsOnTheOptionsScreenWithoutATileSet) {
     EXPECT_EQ(CurrentId(), MODULE_OPTIONS); // the empty default.jwt is no tile set
 }
 
+// A close while the loading thread still runs: the exit path waits for it
+// and then writes what it loaded, never half-filled services.
+TEST_F(ModuleSwitchTest, ExitDuringLoadingWaitsForTheLoadingThread) {
+    Command(CMD_START_LOADING);
+    ASSERT_EQ(app->OnExit(), S_OK);
+    EXPECT_TRUE(fs::exists(CGameApp::GetGameFilePath().ToUtf8()));
+    EXPECT_TRUE(fs::exists(CGameApp::GetScoreFilePath().ToUtf8()));
+}
+
 } // namespace

@@ -64,19 +64,7 @@ HRESULT CDisplay::Init(WindowId window) {
 }
 
 std::int32_t CDisplay::BytesPerPixel(std::int32_t format) {
-    switch (format) {
-    case FORMAT_ZERO8:
-        return 1;
-    case FORMAT_RGB565:
-    case FORMAT_RGB555:
-        return 2;
-    case FORMAT_BGR24:
-        return 3;
-    case FORMAT_XRGB32:
-        return 4;
-    default:
-        return 0;
-    }
+    return OutputBytesPerPixel(format);
 }
 
 std::int32_t CDisplay::FormatForDepth(std::int32_t bitsPerPixel, std::int32_t current) {

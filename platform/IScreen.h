@@ -18,6 +18,23 @@ struct OutputImage {
     std::int32_t format = -1; // 1 to 5, as the display chose it
 };
 
+// Bytes of one pixel in output format 1 to 5; 0 for any other format.
+constexpr std::int32_t OutputBytesPerPixel(std::int32_t format) {
+    switch (format) {
+    case 1:
+        return 1;
+    case 2:
+    case 3:
+        return 2;
+    case 4:
+        return 3;
+    case 5:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
 // A window backend: the device screen on the desktop (SDL) or in memory (headless).
 class IScreen {
 public:

@@ -7,22 +7,6 @@
 
 namespace {
 
-std::int32_t FormatBytes(std::int32_t format) {
-    switch (format) {
-    case 1:
-        return 1;
-    case 2:
-    case 3:
-        return 2;
-    case 4:
-        return 3;
-    case 5:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
     out->insert(out->end(), data, data + length);
@@ -79,7 +63,7 @@ void CHeadlessScreen::SetRotation(std::int32_t effectiveRotation) {
 bool CHeadlessScreen::CopyRect(const OutputImage& image, const Rect& rect) {
     if (!m_open || !image.bits)
         return false;
-    const std::int32_t bytes = FormatBytes(image.format);
+    const std::int32_t bytes = OutputBytesPerPixel(image.format);
     if (image.format != m_format || image.width != m_width || image.height != m_height ||
         m_pixels.size() != static_cast<std::size_t>(image.pitch) * static_cast<std::size_t>(image.height)) {
         m_format = image.format;
@@ -118,7 +102,7 @@ std::vector<Rect> CHeadlessScreen::TakeCopiedRects() {
 }
 
 std::uint32_t CHeadlessScreen::GetPixel(std::int32_t x, std::int32_t y) const {
-    const std::int32_t bytes = FormatBytes(m_format);
+    const std::int32_t bytes = OutputBytesPerPixel(m_format);
     if (bytes == 0 || x < 0 || y < 0 || x >= m_width || y >= m_height || m_pixels.empty())
         return 0;
     return OutputPixelToRgb(m_format, m_pixels.data() + static_cast<std::size_t>(y) * m_pitch +
@@ -133,7 +117,7 @@ HRESULT CHeadlessScreen::WritePng(const CString& path) const {
 
 HRESULT WriteOutputImagePng(const OutputImage& image, const CString& path) {
     const std::int32_t w = image.width, h = image.height;
-    const std::int32_t bytes = FormatBytes(image.format);
+    const std::int32_t bytes = OutputBytesPerPixel(image.format);
     if (w <= 0 || h <= 0)
         return E_FAIL;
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3, 0);

@@ -28,20 +28,6 @@ std::uint32_t TextureFormatFor(std::int32_t outputFormat) {
     }
 }
 
-std::int32_t BytesFor(std::int32_t outputFormat) {
-    switch (outputFormat) {
-    case 2:
-    case 3:
-        return 2;
-    case 4:
-        return 3;
-    case 5:
-        return 4;
-    default:
-        return 1;
-    }
-}
-
 } // namespace
 
 CSdlScreen::CSdlScreen(std::int32_t zoom) : m_requestedZoom(zoom) {}
@@ -184,7 +170,7 @@ bool CSdlScreen::CopyRect(const OutputImage& image, const Rect& rect) {
         return true;
     const SDL_Rect area{r.left, r.top, r.Width(), r.Height()};
     const std::uint8_t* first = image.bits + static_cast<std::ptrdiff_t>(r.top) * image.pitch +
-                                static_cast<std::ptrdiff_t>(r.left) * BytesFor(image.format);
+                                static_cast<std::ptrdiff_t>(r.left) * OutputBytesPerPixel(image.format);
     return SDL_UpdateTexture(m_texture, &area, first, image.pitch) == 0;
 }
 

@@ -15,22 +15,9 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = FileBytes;
 using Tile = SavedGame::Tile;
 
-// The expected bytes are laid out here from the file's table, independently
-// of the writer.
-void PutU32(Bytes& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-void PutText(Bytes& b, std::u16string_view s) {
-    PutU32(b, static_cast<std::uint32_t>(s.size()));
-    for (const char16_t c : s) {
-        b.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        b.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-}
 Bytes Header() {
     Bytes b = {0xED, 0xDA, 0xAB, 0xEB, 11, 0, 0, 0};
     for (const char c : std::string("Jadewick CE")) {
@@ -49,12 +36,6 @@ std::vector<std::uint32_t> Tiles(const TileGrid& grid) {
     for (const TileCell& cell : grid.cells)
         tiles.push_back(cell.bits & TileCell::kClearMask);
     return tiles;
-}
-
-Bytes ReadBytes(const CString& path) {
-    Bytes bytes;
-    EXPECT_EQ(ReadWholeFile(path, bytes), S_OK);
-    return bytes;
 }
 
 class GameFileTest : public ::testing::Test {

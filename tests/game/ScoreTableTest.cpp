@@ -8,7 +8,7 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = FileBytes;
 
 // Seventy-two moves with positions inside the grid and kinds 1..42.
 std::array<MoveRecord, kMaxMoves> SomeMoves(int salt = 0) {
@@ -37,24 +37,6 @@ std::vector<std::string> Names(const CLayoutScores& record) {
     for (const CScoreEntry& e : record.entries)
         names.push_back(e.empty ? "-" : e.playerName.ToUtf8());
     return names;
-}
-
-void PutU32(Bytes& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-void PutText(Bytes& b, std::u16string_view s) {
-    PutU32(b, static_cast<std::uint32_t>(s.size()));
-    for (const char16_t c : s) {
-        b.push_back(static_cast<std::uint8_t>(c & 0xFF));
-        b.push_back(static_cast<std::uint8_t>(c >> 8));
-    }
-}
-
-Bytes ReadBytes(const CString& path) {
-    Bytes bytes;
-    EXPECT_EQ(ReadWholeFile(path, bytes), S_OK);
-    return bytes;
 }
 
 class ScoreTableTest : public ::testing::Test {

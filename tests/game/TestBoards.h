@@ -35,6 +35,29 @@ inline void WriteBytes(const CString& path, const std::vector<std::uint8_t>& byt
     ASSERT_TRUE(out.good());
 }
 
+// Expected file bytes are laid out by hand from the file tables, independently
+// of the writers: little-endian numbers, strings as a count and UTF-16LE units.
+using FileBytes = std::vector<std::uint8_t>;
+
+inline void PutU32(FileBytes& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+inline void PutText(FileBytes& b, std::u16string_view s) {
+    PutU32(b, static_cast<std::uint32_t>(s.size()));
+    for (const char16_t c : s) {
+        b.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        b.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+}
+
+inline FileBytes ReadBytes(const CString& path) {
+    FileBytes bytes;
+    EXPECT_EQ(ReadWholeFile(path, bytes), S_OK);
+    return bytes;
+}
+
 // Remembers every sound the rules ask for.
 class RecordingSink : public ISoundSink {
 public:

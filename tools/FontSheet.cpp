@@ -108,13 +108,7 @@ std::vector<int> Coverage(const CFontLibrary& fonts, const Style& st, int scale,
         }
     } else {
         const std::string text = Utf8(CellCharacter(cell));
-        cairo_set_font_face(cr, fonts.Face(st.face));
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        cairo_set_font_options(cr, options);
-        cairo_font_options_destroy(options);
+        UseFont(cr, fonts, st.face, em);
         double sx = em * st.condense, sy = em;
         cairo_matrix_t m;
         cairo_matrix_init_scale(&m, sx, sy);

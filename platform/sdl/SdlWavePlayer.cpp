@@ -55,15 +55,15 @@ bool Play(const std::uint8_t* data, std::size_t size) {
     std::lock_guard lock(g_mutex);
     if (!data || size == 0 || size > INT_MAX || !OpenLocked())
         return false;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec fileFormat{};
     Uint8* raw = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1, &spec, &raw, &length))
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(data, static_cast<int>(size)), 1, &fileFormat, &raw, &length))
         return false;
     const WavBuffer wav(raw);
     SDL_AudioCVT cvt{};
-    const int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, g_spec.format,
-                                         g_spec.channels, g_spec.freq);
+    const int needed = SDL_BuildAudioCVT(&cvt, fileFormat.format, fileFormat.channels, fileFormat.freq,
+                                         g_spec.format, g_spec.channels, g_spec.freq);
     if (needed < 0)
         return false;
     const Uint8* samples = wav.get();

@@ -59,7 +59,8 @@ HRESULT ReadWholeFile(const CString& path, std::vector<std::uint8_t>& out, std::
     out.clear();
     if (path.IsEmpty())
         return E_FAIL;
-    FileDescriptor fd(::open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a named pipe in place of a file cannot stall the caller.
+    FileDescriptor fd(::open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.Get() < 0)
         return E_FAIL;
     struct stat st {};

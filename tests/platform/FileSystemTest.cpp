@@ -55,4 +55,16 @@ TEST(FileSystem, ReadRefusesMissingFoldersAndOversizedFiles) {
     EXPECT_EQ(ReadWholeFile(path, got, 4), S_OK);
 }
 
+// A saved game may name any path as its layout file; a pipe must not hang the start.
+TEST(FileSystem, ReadRefusesPipesAndFoldersWithoutWaiting) {
+    const CString fifo = Scratch("fs-pipe");
+    ::unlink(fifo.ToUtf8().c_str());
+    ASSERT_EQ(::mkfifo(fifo.ToUtf8().c_str(), 0600), 0);
+    std::vector<std::uint8_t> got;
+    EXPECT_EQ(ReadWholeFile(fifo, got), E_FAIL);
+    EXPECT_FALSE(FileExists(fifo));
+    EXPECT_EQ(ReadWholeFile(Scratch(""), got), E_FAIL);
+    ::unlink(fifo.ToUtf8().c_str());
+}
+
 } // namespace

@@ -92,8 +92,9 @@ HRESULT ParseOptions(int argc, const char* const* argv, ProgramOptions& out, std
         } else if (arg == "--seed") {
             if (!takeValue())
                 return E_INVALIDARG;
-            if (!ParseNumber(value, 0, 0xFFFFFFFFll, n))
-                return bad("a whole number from 0 to 4294967295");
+            // The generator seeded with 0 draws nothing but zeros, and no deal would end.
+            if (!ParseNumber(value, 1, 0xFFFFFFFFll, n))
+                return bad("a whole number from 1 to 4294967295; 0 would make every draw zero");
             out.seed = static_cast<std::uint32_t>(n);
         } else if (arg == "--script" || arg == "--trace" || arg == "--app-dir") {
             if (!takeValue())

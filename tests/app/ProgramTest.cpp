@@ -39,6 +39,7 @@ TEST(ProgramTest, HelpVersionAndBadOptions) {
         {{"--device", "480x640"}, "bad value '480x640' for --device"},
         {{"--depth=15"}, "bad value '15' for --depth"},
         {{"--seed"}, "--seed needs a value"},
+        {{"--seed", "0"}, "bad value '0' for --seed (expected a whole number from 1 to 4294967295; 0 would"},
         {{"--headless", "--script", "/nonexistent/script"}, "cannot read the script"},
     };
     int i = 0;

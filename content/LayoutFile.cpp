@@ -81,10 +81,41 @@ HRESULT ReadTiles(const pugi::xml_node& tiles, TileGrid& grid, int& count) {
     return S_OK;
 }
 
+// pugixml is lenient where XML is not: it takes a second root element, text
+// beside the root and an attribute given twice. Such files are not layouts.
+class WellFormedCheck : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node& node) override {
+        if (node.type() != pugi::node_element)
+            return true;
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+            for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute())
+                if (std::strcmp(a.name(), b.name()) == 0)
+                    return ok = false;
+        return true;
+    }
+    bool ok = true;
+};
+
+bool IsWellFormed(pugi::xml_document& document) {
+    int roots = 0;
+    for (const pugi::xml_node& node : document.children()) {
+        if (node.type() == pugi::node_element)
+            ++roots;
+        else if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            return false;
+    }
+    WellFormedCheck check;
+    document.traverse(check);
+    return roots == 1 && check.ok;
+}
+
 HRESULT ReadLayout(CLayout& layout, std::span<const std::uint8_t> bytes) {
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
-    if (parsed.status != pugi::status_ok)
+    // As a fragment, pugixml keeps text outside the root, so that the check below sees it.
+    const pugi::xml_parse_result parsed =
+        document.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_fragment);
+    if (parsed.status != pugi::status_ok || !IsWellFormed(document))
         return E_FAIL;
     const pugi::xml_node root = document.document_element();
     if (!root)

@@ -151,6 +151,10 @@ TEST(LayoutFile, FaultsLeaveNoPositions) {
         {"not well-formed", File(Tiles(all)).substr(0, 3000)},
         {"mismatched tags", File("<jw:name>x</jw:author>" + Tiles(all))},
         {"no root element", "<?xml version=\"1.0\"?><!-- nothing -->"},
+        {"a second root element", File(Tiles(all)) + "<other/>"},
+        {"text after the root", File(Tiles(all)) + "trailing words"},
+        {"an attribute given twice",
+         File("<jw:tiles>" + TilesOf(few) + "<t i=\"0\" i=\"2\" j=\"0\" k=\"4\"/></jw:tiles>")},
         {"empty file", ""},
         {"binary", std::string("\xFF\xFE\x00\x01garbage", 11)},
     };

@@ -219,6 +219,9 @@ HRESULT CDisplay::Flush() {
         for (const Rect& r : m_dirty)
             m_owner->ComposeDisplayArea(m_backBuffer, r);
     }
+    // Composing records what it drew; the dirty list already says that, and
+    // nothing else reads the back buffer's list, which would grow every frame.
+    m_backBuffer.ClearUpdates();
     for (const Rect& r : m_dirty) {
         const Rect logical = Intersect(r, m_logicalRect);
         if (logical.IsEmpty())

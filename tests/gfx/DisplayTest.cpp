@@ -18,7 +18,11 @@ struct RecordingOwner : IDisplayOwner {
         sizes.emplace_back(w, h, r);
         return S_OK;
     }
-    void ComposeDisplayArea(CSurface&, const Rect& area) override { composed.push_back(area); }
+    // Composing records the area in the back buffer's update list, as drawing does.
+    void ComposeDisplayArea(CSurface& backBuffer, const Rect& area) override {
+        composed.push_back(area);
+        backBuffer.AddUpdate(area);
+    }
 };
 
 class DisplayTest : public ::testing::Test {
@@ -254,6 +258,8 @@ TEST_F(DisplayTest, FlushComposesEachMergedRectangleOnceAndNothingWhenClean) {
     display.Flush();
     EXPECT_TRUE(owner.composed.empty());
     EXPECT_TRUE(display.GetPresentRects().empty());
+    // The dirty list drives the frame; the back buffer's own list must not grow frame after frame.
+    EXPECT_TRUE(display.GetBackBuffer().Updates().empty());
 }
 
 } // namespace

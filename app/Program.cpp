@@ -126,6 +126,9 @@ int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) 
         return ExitStatusFor(hr);
     }
 
+    // The queue is made first, so that it outlives the application object,
+    // whose destructor still lets go of its timers and messages.
+    CMessageQueue::Instance();
     static CGameApp theApp;
     CApplication::StartParams params;
     params.title = u"Jadewick CE";

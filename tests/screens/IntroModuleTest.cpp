@@ -39,4 +39,12 @@ TEST_F(IntroModuleTest, LandscapeShowsTheLandscapePicture) {
         << std::hex << screen.GetPixel(120, 160);
 }
 
+// On a screen of another shape the picture is stretched over all of it.
+TEST_F(IntroModuleTest, PictureCoversAScreenOfAnotherSize) {
+    Restart({240, 400, 96, 0});
+    Show<CIntroModule>();
+    EXPECT_TRUE(Near(screen.GetPixel(120, 390), PORTRAIT_BACKGROUND))
+        << std::hex << screen.GetPixel(120, 390);
+}
+
 } // namespace

@@ -419,14 +419,16 @@ HRESULT CApplication::CloseMainWindow() {
     return S_OK;
 }
 
-HRESULT CApplication::SetFocusControl(CControl* control) {
+HRESULT CApplication::TakeFocus() {
     CControl* old = m_focus;
     m_focus = nullptr;
-    if (old) {
-        const HRESULT hr = old->OnKillFocus();
-        if (Failed(hr))
-            return hr;
-    }
+    return old ? old->OnKillFocus() : S_OK;
+}
+
+HRESULT CApplication::SetFocusControl(CControl* control) {
+    const HRESULT hr = TakeFocus();
+    if (Failed(hr))
+        return hr;
     m_focus = control;
     return S_OK;
 }
@@ -437,24 +439,12 @@ HRESULT CApplication::SetModalControl(CControl* control) {
 }
 
 HRESULT CApplication::KillFocusControl() {
-    CControl* old = m_focus;
-    m_focus = nullptr;
-    if (old) {
-        const HRESULT hr = old->OnKillFocus();
-        if (Failed(hr))
-            return hr;
-    }
-    return S_FALSE;
+    const HRESULT hr = TakeFocus();
+    return Failed(hr) ? hr : S_FALSE;
 }
 
 HRESULT CApplication::ClearModalControl() {
-    CControl* old = m_focus;
     m_capture = nullptr;
-    m_focus = nullptr;
-    if (old) {
-        const HRESULT hr = old->OnKillFocus();
-        if (Failed(hr))
-            return hr;
-    }
-    return S_OK;
+    const HRESULT hr = TakeFocus();
+    return Failed(hr) ? hr : S_OK;
 }

@@ -109,6 +109,8 @@ protected:
     void FullScreenProcedure();
     // The physical client point of a stylus message in logical coordinates.
     void MapPoint(std::intptr_t lParam, std::int32_t& x, std::int32_t& y) const;
+    // Empties the focus field and tells the old focus control; its failure is returned.
+    HRESULT TakeFocus();
     // A stylus message goes to the capture control when there is one, else to the application.
     void RouteStylus(std::intptr_t lParam, HRESULT (CControl::*toCapture)(std::int32_t, std::int32_t),
                      HRESULT (CApplication::*toApplication)(std::int32_t, std::int32_t));

@@ -40,13 +40,13 @@ HRESULT CEditField::SetText(const CString& text) {
 }
 
 void CEditField::SetFill(std::uint16_t colour, std::uint8_t alpha) {
-    m_fillColour = colour;
-    m_fillAlpha = alpha;
+    m_box.fillColour = colour;
+    m_box.fillAlpha = alpha;
 }
 
 void CEditField::SetBorder(std::uint16_t colour, std::uint8_t alpha) {
-    m_borderColour = colour;
-    m_borderAlpha = alpha;
+    m_box.borderColour = colour;
+    m_box.borderAlpha = alpha;
 }
 
 HRESULT CEditField::ToggleCaret(void* self) {
@@ -97,10 +97,7 @@ HRESULT CEditField::OnDraw() {
     CSurface& surface = GetSurface();
     const Rect client = GetClientRect();
     const std::int32_t w = client.right, h = client.bottom;
-    Clear(surface, client);
-    FillRect(surface, client, m_fillColour, m_fillAlpha);
-    if (m_borderColour != 0)
-        DrawFrame(surface, client, m_borderColour);
+    m_box.Paint(surface, client);
     const Rect textBox{3, 1, w - 3, h - 1};
     CApplication* app = CApplication::GetApp();
     const bool focused = app && app->GetFocusControl() == this;

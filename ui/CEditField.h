@@ -2,6 +2,7 @@
 
 #include "platform/CCountedPtr.h"
 #include "platform/CString.h"
+#include "ui/BoxStyle.h"
 #include "ui/CBitmapFont.h"
 #include "ui/CTimer.h"
 #include "ui/CWidget.h"
@@ -37,10 +38,7 @@ private:
 
     CString m_text;
     CCountedPtr<CBitmapFont> m_font;
-    std::uint16_t m_fillColour = 0;
-    std::uint8_t m_fillAlpha = 0;
-    std::uint16_t m_borderColour = 0;
-    std::uint8_t m_borderAlpha = 0;
+    BoxStyle m_box;
     CTimer m_caretTimer;
     bool m_caretOn = false;
     bool m_passingEnter = false;

@@ -46,8 +46,8 @@ HRESULT CMessageBox::Create(CBitmapFont* font, CImage* buttonPicture, std::uint3
         if (Failed(hr))
             return hr;
     }
-    m_fillColour = 0;
-    m_fillAlpha = 0;
+    m_box.fillColour = 0;
+    m_box.fillAlpha = 0;
     return CWidget::Create({});
 }
 
@@ -64,13 +64,13 @@ HRESULT CMessageBox::Wrap() {
 }
 
 void CMessageBox::SetFill(std::uint16_t colour, std::uint8_t alpha) {
-    m_fillColour = colour;
-    m_fillAlpha = alpha;
+    m_box.fillColour = colour;
+    m_box.fillAlpha = alpha;
 }
 
 void CMessageBox::SetBorder(std::uint16_t colour, std::uint8_t alpha) {
-    m_borderColour = colour;
-    m_borderAlpha = alpha;
+    m_box.borderColour = colour;
+    m_box.borderAlpha = alpha;
 }
 
 HRESULT CMessageBox::Center() {
@@ -111,10 +111,7 @@ HRESULT CMessageBox::OnDraw() {
     CSurface& surface = GetSurface();
     const Rect client = GetClientRect();
     const std::int32_t w = client.right, h = client.bottom;
-    Clear(surface, client);
-    FillRect(surface, client, m_fillColour, m_fillAlpha);
-    if (m_borderColour != 0)
-        DrawFrame(surface, client, m_borderColour);
+    m_box.Paint(surface, client);
     const auto lh = static_cast<std::int32_t>(FontHeight(m_font.Get()));
     // A font without lines shows none (and is not divided by).
     const std::size_t n = lh > 0 ? std::min<std::size_t>(m_lines.size(), std::max(h, 0) / lh) : 0;

@@ -3,6 +3,7 @@
 #include "gfx/CImage.h"
 #include "platform/CCountedPtr.h"
 #include "platform/CString.h"
+#include "ui/BoxStyle.h"
 #include "ui/CBitmapFont.h"
 #include "ui/CButton.h"
 #include "ui/CWidget.h"
@@ -78,10 +79,7 @@ private:
     std::uint32_t m_kind = KIND_OK;
     CCountedPtr<CBitmapFont> m_font;
     CCountedPtr<CImage> m_buttonPicture;
-    std::uint16_t m_fillColour = 0;
-    std::uint8_t m_fillAlpha = 0;
-    std::uint16_t m_borderColour = 0;
-    std::uint8_t m_borderAlpha = 0;
+    BoxStyle m_box;
     CString m_text;
     std::vector<CString> m_lines;
     CButton m_yesButton;

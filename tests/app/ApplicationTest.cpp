@@ -42,11 +42,7 @@ class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         saved = GetDeviceProfile();
-        DeviceProfile p;
-        p.width = 240;
-        p.height = 320;
-        p.dpiX = p.dpiY = 96;
-        SetDeviceProfile(p);
+        SetDeviceProfile(DeviceProfile{240, 320, 96, 96});
         CMessageQueue::Instance().Reset();
         UseVirtualClock(false);
     }

@@ -65,11 +65,7 @@ protected:
         savedFolder = GetAppDirectory();
         SetAppDirectory(CString::FromUtf8(home + "app/"));
         saved = GetDeviceProfile();
-        DeviceProfile p;
-        p.width = 240;
-        p.height = 320;
-        p.dpiX = p.dpiY = 96;
-        SetDeviceProfile(p);
+        SetDeviceProfile(DeviceProfile{240, 320, 96, 96});
         CMessageQueue::Instance().Reset();
         UseVirtualClock(true);
         g_log.clear();

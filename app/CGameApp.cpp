@@ -1,7 +1,7 @@
 #include "app/CGameApp.h"
 
 #include "app/ModuleFactory.h"
-#include "content/LayoutFile.h"
+#include "game/LayoutFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Memory.h"

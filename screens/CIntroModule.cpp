@@ -1,10 +1,10 @@
 #include "screens/CIntroModule.h"
 
-#include "app/CCommand.h"
 #include "gfx/Blit.h"
-#include "gfx/CGraphics.h"
 #include "gfx/Primitives.h"
 #include "platform/Trace.h"
+#include "services/CGraphics.h"
+#include "ui/CCommand.h"
 
 CIntroModule::CIntroModule(const ScreenContext& context) : CScreenModule(ID, context, PIC_BKG_INTRO) {}
 

@@ -1,10 +1,10 @@
 #include "screens/CScoresModule.h"
 
-#include "app/CCommand.h"
 #include "game/CBoard.h"
-#include "gfx/CGraphics.h"
+#include "game/ISoundSink.h"
+#include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
-#include "services/ISoundSink.h"
+#include "ui/CCommand.h"
 #include "ui/Scale.h"
 #include "ui/Text.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/CCommand.h"
 #include "game/CScoreTable.h"
 #include "platform/Rect.h"
 #include "screens/CScreenModule.h"
 #include "ui/CButton.h"
+#include "ui/CCommand.h"
 
 #include <cstddef>
 

@@ -1,10 +1,10 @@
 #include "screens/CScreenModule.h"
 
+#include "game/ISoundSink.h"
 #include "gfx/Blit.h"
-#include "gfx/CGraphics.h"
 #include "gfx/Primitives.h"
+#include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
-#include "services/ISoundSink.h"
 
 CScreenModule::CScreenModule(std::uint32_t id, const ScreenContext& context, std::uint32_t backgroundId)
     : CModule(id), m_context(context), m_backgroundId(backgroundId) {}

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "gfx/CBitmapFont.h"
 #include "platform/CString.h"
 #include "screens/ScreenContext.h"
-#include "ui/CBitmapFont.h"
 #include "ui/CModule.h"
 
 #include <cstdint>

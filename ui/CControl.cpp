@@ -1,7 +1,7 @@
 #include "ui/CControl.h"
 
-#include "app/CApplication.h"
 #include "gfx/Blit.h"
+#include "ui/CApplication.h"
 
 #include <algorithm>
 #include <new>

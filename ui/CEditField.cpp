@@ -1,8 +1,8 @@
 #include "ui/CEditField.h"
 
-#include "app/CApplication.h"
 #include "gfx/Primitives.h"
 #include "platform/Trace.h"
+#include "ui/CApplication.h"
 #include "ui/Text.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "ui/CKeyboard.h"
 
-#include "app/CApplication.h"
 #include "gfx/Primitives.h"
 #include "platform/Messages.h"
 #include "platform/Trace.h"
+#include "ui/CApplication.h"
 #include "ui/Scale.h"
 
 #include <initializer_list>

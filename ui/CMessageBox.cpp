@@ -1,7 +1,7 @@
 #include "ui/CMessageBox.h"
 
-#include "app/CApplication.h"
 #include "gfx/Primitives.h"
+#include "ui/CApplication.h"
 #include "ui/Text.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "gfx/CBitmapFont.h"
 #include "platform/CCountedPtr.h"
-#include "ui/CBitmapFont.h"
 #include "ui/CButton.h"
 #include "ui/CPage.h"
 #include "ui/CWidget.h"

@@ -1,7 +1,7 @@
 #include "content/CCatalogue.h"
 #include "content/CKeyValueText.h"
 #include "content/CTileSetEntry.h"
-#include "content/LayoutFile.h"
+#include "game/LayoutFile.h"
 
 #include "support/Fixtures.h"
 

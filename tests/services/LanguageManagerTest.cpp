@@ -150,6 +150,13 @@ TEST_F(LanguageManagerTest, WholeFileWithEscapesRepeatsAndUnknownNames) {
     EXPECT_EQ(language.GetTileName(1), u"");
 }
 
+TEST_F(LanguageManagerTest, RulesGetTheLayoutAndPlayerNamesOfTheFile) {
+    Load("default_layout_name = Dragon\ndefault_player_name=Ann\n");
+    const IGameTexts& texts = language;
+    EXPECT_EQ(texts.GetDefaultLayoutName(), u"Dragon");
+    EXPECT_EQ(texts.GetDefaultPlayerName(), u"Ann");
+}
+
 TEST_F(LanguageManagerTest, ZeroByteEndsTheText) {
     Load(std::string("btn_exit=Quit\nbtn_help=Help\0\nbtn_about=About\n", 44));
     EXPECT_EQ(Exit(), u"Quit");

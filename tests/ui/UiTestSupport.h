@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/CApplication.h"
 #include "gfx/CImage.h"
 #include "platform/CMessageQueue.h"
 #include "platform/Clock.h"
 #include "platform/DeviceProfile.h"
 #include "platform/headless/CHeadlessScreen.h"
+#include "ui/CApplication.h"
 #include "ui/CControl.h"
 #include "ui/CTimer.h"
 

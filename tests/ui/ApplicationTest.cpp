@@ -1,4 +1,4 @@
-#include "app/CApplication.h"
+#include "ui/CApplication.h"
 
 #include "platform/CMessageQueue.h"
 #include "platform/Clock.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/CCommand.h"
 #include "gfx/CDisplay.h"
 #include "platform/CString.h"
 #include "platform/IScreen.h"
 #include "platform/Messages.h"
 #include "platform/Status.h"
+#include "ui/CCommand.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "gfx/CGraphics.h"
 #include "platform/Trace.h"
+#include "services/CGraphics.h"
 
 #include "support/Fixtures.h"
 

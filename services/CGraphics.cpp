@@ -1,4 +1,4 @@
-#include "gfx/CGraphics.h"
+#include "services/CGraphics.h"
 
 #include "gfx/Archive.h"
 #include "gfx/Blit.h"

@@ -24,7 +24,7 @@ CBoard::CBoard(ISoundSink* sounds, const IGameTexts* language, CRandom* random)
 
 void CBoard::Play(std::int32_t sound) const {
     if (m_sounds)
-        m_sounds->Play(sound);
+        (void)m_sounds->Play(sound);
 }
 
 CString CBoard::DefaultPlayerName() const {
@@ -74,7 +74,7 @@ void CBoard::ResetGameState() {
     m_variant7Extra = 0;
     m_gameState = GAME_NONE;
     m_matchCount = 0;
-    LoadBuiltInLayout(m_layout, m_language);
+    (void)LoadBuiltInLayout(m_layout, m_language);
     m_layoutId = kBuiltInLayoutId;
     m_playerName = DefaultPlayerName();
     m_scores.ClearScores();
@@ -260,7 +260,7 @@ HRESULT CBoard::LoadGameFile(const CString& path) {
     const HRESULT hr = saved.layoutId == kBuiltInLayoutId ? LoadBuiltInLayout(layout, m_language)
                                                           : LoadLayoutFile(layout, saved.layoutId);
     if (Failed(hr)) {
-        LoadBuiltInLayout(m_layout, m_language);
+        (void)LoadBuiltInLayout(m_layout, m_language);
         m_layoutId = kBuiltInLayoutId;
         return E_FAIL;
     }

@@ -37,7 +37,7 @@ public:
 
 private:
     const CScoreTable& Table() const;
-    void UpdateArrows();
+    HRESULT UpdateArrows();
     HRESULT OnPreviousClicked(CWidget* sender);
     HRESULT OnNextClicked(CWidget* sender);
     HRESULT OnBackClicked(CWidget* sender);

@@ -40,7 +40,7 @@ public:
 private:
     HRESULT Wrap();
     std::uint32_t LastFirstLine() const;
-    void UpdateArrows();
+    HRESULT UpdateArrows();
     HRESULT OnUpClicked(CWidget*) { return ScrollUp(); }
     HRESULT OnDownClicked(CWidget*) { return ScrollDown(); }
 

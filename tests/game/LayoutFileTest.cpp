@@ -76,7 +76,7 @@ TEST(LayoutFile, ReadsNameAuthorVersionAndPositions) {
     EXPECT_EQ(layout.version, u"1.0");
     EXPECT_FALSE(layout.grid.At(1, 1, 1).IsPresent()) << "the old positions are gone";
     CLayout builtIn;
-    LoadBuiltInLayout(builtIn, nullptr);
+    EXPECT_EQ(LoadBuiltInLayout(builtIn, nullptr), S_OK);
     EXPECT_EQ(layout.grid.cells, builtIn.grid.cells);
 }
 
@@ -153,7 +153,7 @@ TEST(LayoutFile, FaultsLeaveNoPositions) {
     };
     for (const Case& c : cases) {
         CLayout layout;
-        LoadBuiltInLayout(layout, nullptr);
+        EXPECT_EQ(LoadBuiltInLayout(layout, nullptr), S_OK);
         EXPECT_LT(LoadLayoutFile(layout, Write("layout-bad.jwl", c.text)), 0) << c.what;
         EXPECT_EQ(Slots(layout), 0) << c.what;
         EXPECT_EQ(CountTiles(layout.grid), 0) << c.what;

@@ -71,7 +71,7 @@ public:
 
 inline CLayout BuiltInLayout() {
     CLayout layout;
-    LoadBuiltInLayout(layout, nullptr);
+    EXPECT_EQ(LoadBuiltInLayout(layout, nullptr), S_OK);
     return layout;
 }
 

@@ -149,7 +149,7 @@ protected:
 
         app = std::make_unique<CGameApp>();
         ASSERT_EQ(app->CreateMainWindow({}, &screen), S_OK);
-        app->ApplyFullScreen();
+        EXPECT_EQ(app->ApplyFullScreen(), S_OK);
         if (device.rotation != 0) {
             ASSERT_EQ(app->GetDisplay()->SetRotation(device.rotation), S_OK);
         }

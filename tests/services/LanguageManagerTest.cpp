@@ -24,7 +24,7 @@ CString WriteFile(const std::string& name, const std::string& text) {
 
 class LanguageManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { language.RegisterVariables(); }
+    void SetUp() override { ASSERT_EQ(language.RegisterVariables(), S_OK); }
 
     // Loads one file and returns the diagnostic lines it produced.
     std::u16string Load(const std::string& text) {
@@ -122,7 +122,7 @@ TEST_F(LanguageManagerTest, LinesOfTheFile) {
     };
     for (const Case& c : cases) {
         CLanguageManager fresh;
-        fresh.RegisterVariables();
+        EXPECT_EQ(fresh.RegisterVariables(), S_OK);
         ASSERT_EQ(fresh.LoadLanguageFile(WriteFile("line.lng", c.line)), S_OK) << c.line;
         EXPECT_EQ(fresh.GetVariableText(LANG_BTN_EXIT), c.exitText) << c.line;
     }

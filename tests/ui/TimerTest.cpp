@@ -2,6 +2,7 @@
 
 #include "platform/CMessageQueue.h"
 #include "platform/Clock.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +22,8 @@ struct Counter {
 class TimerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CMessageQueue::Instance().Reset();
-        CTimer::ResetTable();
-        UseVirtualClock(true);
-    }
-    void TearDown() override {
-        CMessageQueue::Instance().Reset();
-        CTimer::ResetTable();
-        UseVirtualClock(false);
+        state.EmptyTimerTable<CTimer>();
+        state.UseVirtualClock();
     }
     void RunFor(std::uint64_t ms) {
         const std::uint64_t end = NowMs() + ms;
@@ -41,6 +36,8 @@ protected:
             AdvanceVirtualClock(NowMs() + 1);
         }
     }
+
+    support::ProgramState state;
 };
 
 TEST_F(TimerTest, TwoTimersTickAtTheirOwnIntervalsAndAStoppedOneNeverTicks) {

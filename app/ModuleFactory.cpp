@@ -5,6 +5,7 @@
 #include "screens/CHelpModule.h"
 #include "screens/CIntroModule.h"
 #include "screens/CMenuModule.h"
+#include "screens/COptionsModule.h"
 #include "screens/CScoresModule.h"
 
 #include <map>
@@ -25,9 +26,8 @@ ModuleFactory BuiltIn(std::uint32_t id) {
         ModuleFactory factory;
     };
     static const Entry table[] = {
-        {MODULE_INTRO, NewScreen<CIntroModule>},
-        {MODULE_MENU, NewScreen<CMenuModule>},
-        {MODULE_SCORES, NewScreen<CScoresModule>},
+        {MODULE_INTRO, NewScreen<CIntroModule>},     {MODULE_MENU, NewScreen<CMenuModule>},
+        {MODULE_OPTIONS, NewScreen<COptionsModule>}, {MODULE_SCORES, NewScreen<CScoresModule>},
         {MODULE_HELP, NewScreen<CHelpModule>},
     };
     for (const Entry& e : table) {

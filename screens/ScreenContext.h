@@ -5,9 +5,13 @@
 #include <cstdint>
 
 class CBoard;
+class CDisplay;
 class CGameApp;
 class CGraphics;
 class CLanguageManager;
+class CLayoutCatalogue;
+class CSettings;
+class CTileSetCatalogue;
 class ISoundSink;
 
 // Where the screens send the commands of their buttons.
@@ -25,6 +29,11 @@ struct ScreenContext {
     ISoundSink& sound;
     CBoard& board;
     ICommandSink& commands;
+    CSettings& settings;
+    const CLayoutCatalogue& layouts;
+    const CTileSetCatalogue& tileSets;
+    // Null without a window; the options screen reads the screen's rotation from it.
+    const CDisplay* display;
 
     // The application's own services; commands go through its message queue.
     static ScreenContext FromApp(CGameApp& app);

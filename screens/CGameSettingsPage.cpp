@@ -1,11 +1,11 @@
 #include "screens/CGameSettingsPage.h"
 
-#include "app/CCommand.h"
-#include "gfx/CGraphics.h"
+#include "game/ISoundSink.h"
 #include "gfx/Primitives.h"
+#include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
 #include "services/CSettings.h"
-#include "services/ISoundSink.h"
+#include "ui/CCommand.h"
 #include "ui/Scale.h"
 #include "ui/Text.h"
 

@@ -2,12 +2,13 @@
 
 #include "content/CCatalogue.h"
 #include "game/GridRules.h"
+#include "game/ISoundSink.h"
 #include "gfx/Blit.h"
-#include "gfx/CGraphics.h"
 #include "gfx/Primitives.h"
 #include "platform/Trace.h"
+#include "services/CGraphics.h"
+#include "services/CLanguageManager.h"
 #include "services/CSettings.h"
-#include "services/ISoundSink.h"
 #include "ui/Scale.h"
 #include "ui/Text.h"
 

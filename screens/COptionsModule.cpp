@@ -1,11 +1,11 @@
 #include "screens/COptionsModule.h"
 
+#include "game/ISoundSink.h"
 #include "gfx/CDisplay.h"
-#include "gfx/CGraphics.h"
 #include "platform/Trace.h"
+#include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
 #include "services/CSettings.h"
-#include "services/ISoundSink.h"
 #include "ui/Scale.h"
 
 COptionsModule::COptionsModule(const ScreenContext& context)

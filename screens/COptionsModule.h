@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/CCommand.h"
 #include "screens/CGameSettingsPage.h"
 #include "screens/CLayoutPage.h"
 #include "screens/CScreenModule.h"
 #include "screens/CTileSetPage.h"
 #include "ui/CButton.h"
+#include "ui/CCommand.h"
 #include "ui/CPagedView.h"
 
 // The options: a paged view of the game, tile-set and layout pages, opening on

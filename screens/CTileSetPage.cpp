@@ -1,11 +1,11 @@
 #include "screens/CTileSetPage.h"
 
 #include "content/CCatalogue.h"
+#include "game/ISoundSink.h"
 #include "gfx/Blit.h"
-#include "gfx/CGraphics.h"
 #include "gfx/Primitives.h"
+#include "services/CGraphics.h"
 #include "services/CSettings.h"
-#include "services/ISoundSink.h"
 #include "ui/Scale.h"
 #include "ui/Text.h"
 

@@ -6,7 +6,6 @@
 
 class CBoard;
 class CDisplay;
-class CGameApp;
 class CGraphics;
 class CLanguageManager;
 class CLayoutCatalogue;
@@ -34,7 +33,4 @@ struct ScreenContext {
     const CTileSetCatalogue& tileSets;
     // Null without a window; the options screen reads the screen's rotation from it.
     const CDisplay* display;
-
-    // The application's own services; commands go through its message queue.
-    static ScreenContext FromApp(CGameApp& app);
 };

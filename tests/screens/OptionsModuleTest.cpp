@@ -127,7 +127,7 @@ protected:
     // What the settings store holds now.
     static CSettings Stored() {
         CSettings stored;
-        stored.Load();
+        (void)stored.Load(); // a missing store gives the defaults
         return stored;
     }
 

@@ -1,12 +1,10 @@
 #include "screens/COptionsModule.h"
 
-#include "game/ISoundSink.h"
 #include "gfx/CDisplay.h"
 #include "platform/Trace.h"
 #include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
 #include "services/CSettings.h"
-#include "ui/Scale.h"
 
 COptionsModule::COptionsModule(const ScreenContext& context)
     : CScreenModule(ID, context, PIC_BKG_OPTIONS), m_gamePage(Context()), m_layoutPage(Context()),
@@ -21,42 +19,16 @@ std::int32_t COptionsModule::Rotation() const {
 
 HRESULT COptionsModule::OnCreate() {
     Trace(u"Info: COptionsModule::OnCreate\n");
-    CGraphics& graphics = Context().graphics;
-    HRESULT hr =
-        m_back.Create(Text(LANG_BTN_BACK_MENU), Rect{}, graphics.GetImage(PIC_BUTTON_MENU), Font(false));
-    if (Succeeded(hr))
-        hr = m_back.SetHandler(EVT_CLICKED, this, &COptionsModule::OnBackClicked);
-    if (Succeeded(hr))
-        hr = m_back.SetVisible(true);
-    if (Succeeded(hr))
-        hr = AddChild(&m_back);
-    if (Succeeded(hr))
-        hr = m_pages.Create(Rect{}, Font(false), graphics.GetImage(PIC_BUTTON_SMALL));
-    if (Succeeded(hr))
-        hr = m_pages.SetVisible(true);
-    if (Succeeded(hr))
-        hr = m_pages.SetAlphaPlane(true);
-    if (Succeeded(hr))
-        hr = AddChild(&m_pages);
-    // The first page added is the one shown.
-    const struct {
-        CPage& page;
-        std::int32_t titleId;
-    } pages[] = {
+    const PageTitle pages[] = {
         {m_gamePage, LANG_BTN_GAME}, {m_tileSetPage, LANG_BTN_TILESET}, {m_layoutPage, LANG_BTN_LAYOUT}};
-    for (const auto& p : pages) {
-        if (Succeeded(hr))
-            hr = p.page.Create(Rect{}, Text(p.titleId));
-        if (Succeeded(hr))
-            hr = p.page.SetAlphaPlane(true);
-        if (Succeeded(hr))
-            hr = m_pages.AddPage(&p.page);
-    }
+    HRESULT hr = CreateBackButton(m_back);
+    if (Succeeded(hr))
+        hr = CreatePagedView(m_pages, pages);
     if (Failed(hr))
         return hr;
     m_rotation = Rotation();
     m_openedTileSet = Context().settings.tilesetPath;
-    m_openedWithTileSet = graphics.IsTileSetLoaded();
+    m_openedWithTileSet = Context().graphics.IsTileSetLoaded();
     return LoadBackground();
 }
 
@@ -64,12 +36,8 @@ HRESULT COptionsModule::OnSize(std::int32_t width, std::int32_t height) {
     HRESULT hr = CScreenModule::OnSize(width, height);
     if (Failed(hr))
         return hr;
-    const bool portrait = IsPortrait();
-    // The paged view places and activates its page again itself.
-    hr = m_pages.SetRect(ScaleX(portrait ? 10 : 90), ScaleY(portrait ? 90 : 10), ScaleX(220), ScaleY(220));
-    if (Succeeded(hr))
-        hr = m_back.SetRect(ScaleX(10), ScaleY(portrait ? 60 : 10), ScaleX(70), ScaleY(20));
-    return hr;
+    hr = PlacePagedView(m_pages);
+    return Failed(hr) ? hr : PlaceBackButton(m_back);
 }
 
 HRESULT COptionsModule::LoadTileSet() {
@@ -102,11 +70,5 @@ HRESULT COptionsModule::OnDestroy() {
         return hr;
     // A store that cannot be written keeps what it held; the exit writes again.
     (void)Context().settings.Save();
-    return S_OK;
-}
-
-HRESULT COptionsModule::OnBackClicked(CWidget*) {
-    Play(SOUND_TAP);
-    Post(CMD_MAIN_MENU);
     return S_OK;
 }

@@ -33,7 +33,6 @@ public:
 private:
     std::int32_t Rotation() const;
     HRESULT LoadTileSet();
-    HRESULT OnBackClicked(CWidget* sender);
 
     CPagedView m_pages;
     CGameSettingsPage m_gamePage;

@@ -36,16 +36,17 @@ public:
     };
 
     CDisplay(IScreen* screen, IDisplayOwner* owner);
-    virtual ~CDisplay();
+    ~CDisplay();
     CDisplay(const CDisplay&) = delete;
     CDisplay& operator=(const CDisplay&) = delete;
 
-    virtual HRESULT Init(WindowId window);
-    virtual HRESULT Paint(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
-    virtual HRESULT Present();
-    virtual HRESULT BlitTo(IScreen* screen);
-    virtual HRESULT CreateOutput(std::int32_t width, std::int32_t height);
-    virtual HRESULT SetGeometry(std::int32_t width, std::int32_t height, std::int32_t requestedRotation);
+    // Nothing to do: the first SetGeometry makes the output image.
+    HRESULT Init(WindowId) { return S_OK; }
+    HRESULT Paint(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+    HRESULT Present();
+    HRESULT BlitTo(IScreen* screen);
+    HRESULT CreateOutput(std::int32_t width, std::int32_t height);
+    HRESULT SetGeometry(std::int32_t width, std::int32_t height, std::int32_t requestedRotation);
 
     HRESULT SetRotation(std::int32_t requestedRotation);
     HRESULT AddDirtyRect(const Rect& rect);
@@ -74,7 +75,6 @@ private:
 
     IScreen* m_screen;
     IDisplayOwner* m_owner;
-    WindowId m_window = NO_WINDOW;
     std::int32_t m_systemRotation = 0;
     std::int32_t m_requestedRotation = 0;
     std::int32_t m_effectiveRotation = 0;

@@ -121,7 +121,6 @@ protected:
     bool m_fullScreen = false;
     IScreen* m_screen = nullptr;
     std::unique_ptr<CDisplay> m_display;
-    std::uint32_t m_idleSleep = 1;
     std::uint32_t m_redrawCount = 0;
     bool m_active = false;
     CControl* m_root = nullptr;

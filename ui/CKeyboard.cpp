@@ -94,11 +94,6 @@ HRESULT CKeyboard::Create(const Rect& rect, CImage* keyPicture, CBitmapFont* fon
     return UpdateLabels();
 }
 
-void CKeyboard::SetFill(std::uint16_t colour, std::uint8_t alpha) {
-    m_fillColour = colour;
-    m_fillAlpha = alpha;
-}
-
 CButton* CKeyboard::GetKey(std::uint32_t keyId) {
     return IsKeyId(keyId) ? &m_keys[IndexOf(keyId)] : nullptr;
 }
@@ -228,9 +223,7 @@ HRESULT CKeyboard::OnShow(bool visible) {
 }
 
 HRESULT CKeyboard::OnDraw() {
-    const Rect client = GetClientRect();
-    (void)Clear(GetSurface(), client);
-    (void)FillRect(GetSurface(), client, m_fillColour, m_fillAlpha);
+    PaintBox(GetSurface(), GetClientRect());
     return S_OK;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/BoardTypes.h"
 #include "platform/CString.h"
 
 #include <cstddef>
@@ -46,3 +47,8 @@ private:
     std::span<const std::uint8_t> m_bytes;
     std::size_t m_pos = 0;
 };
+
+// A removed pair as both data files keep it: for each tile its x, y, layer and kind.
+void WriteMove(CByteWriter& out, const MoveRecord& move);
+// False for bytes that end early, a position outside the grid or a kind outside 1..42.
+bool ReadMove(CByteReader& in, MoveRecord& move);

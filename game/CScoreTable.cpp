@@ -14,32 +14,6 @@ namespace {
 constexpr std::uint64_t kMaxScoreFileBytes = 32ull * 1024 * 1024;
 constexpr std::uint32_t kMaxRecords = 4096;
 
-void WriteHalfMove(CByteWriter& out, TilePos pos, TileCell cell) {
-    out.U8(pos.x);
-    out.U8(pos.y);
-    out.U8(pos.z);
-    out.U8(static_cast<std::uint8_t>(cell.Kind()));
-}
-
-void WriteMove(CByteWriter& out, const MoveRecord& move) {
-    WriteHalfMove(out, move.first, move.firstCell);
-    WriteHalfMove(out, move.second, move.secondCell);
-}
-
-bool ReadHalfMove(CByteReader& in, TilePos& pos, TileCell& cell) {
-    std::uint8_t kind = 0;
-    if (!in.U8(pos.x) || !in.U8(pos.y) || !in.U8(pos.z) || !in.U8(kind))
-        return false;
-    if (!pos.IsInGrid() || kind < 1 || kind > kLastKind)
-        return false;
-    cell = TileCell::WithKind(kind);
-    return true;
-}
-
-bool ReadMove(CByteReader& in, MoveRecord& move) {
-    return ReadHalfMove(in, move.first, move.firstCell) && ReadHalfMove(in, move.second, move.secondCell);
-}
-
 bool ReadUsedEntry(CByteReader& in, CScoreEntry& entry) {
     entry.empty = false;
     if (!in.String(entry.playerName) || !in.I8(entry.time.days) || !in.I8(entry.time.hours) ||

@@ -11,25 +11,8 @@ constexpr std::uint8_t kTileListEnd = 0xFF;
 constexpr std::uint32_t kMaxVariant4Extra = 63;
 constexpr std::uint32_t kLastGameState = 2;
 
-void WriteHalfMove(CByteWriter& out, TilePos pos, TileCell cell) {
-    out.U8(pos.x);
-    out.U8(pos.y);
-    out.U8(pos.z);
-    out.U8(static_cast<std::uint8_t>(cell.Kind()));
-}
-
 bool IsKind(std::uint8_t kind) {
     return kind >= 1 && kind <= kLastKind;
-}
-
-bool ReadHalfMove(CByteReader& in, TilePos& pos, TileCell& cell) {
-    std::uint8_t kind = 0;
-    if (!in.U8(pos.x) || !in.U8(pos.y) || !in.U8(pos.z) || !in.U8(kind))
-        return false;
-    if (!pos.IsInGrid() || !IsKind(kind))
-        return false;
-    cell = TileCell::WithKind(kind);
-    return true;
 }
 
 bool IsTimeOfDay(const PlayTime& t) {
@@ -57,10 +40,8 @@ std::vector<std::uint8_t> SavedGame::ToBytes() const {
         }
         out.U8(kTileListEnd);
         out.U32(static_cast<std::uint32_t>(moves.size()));
-        for (const MoveRecord& move : moves) {
-            WriteHalfMove(out, move.first, move.firstCell);
-            WriteHalfMove(out, move.second, move.secondCell);
-        }
+        for (const MoveRecord& move : moves)
+            WriteMove(out, move);
         out.I8(time.days);
         out.I8(time.hours);
         out.I8(time.minutes);
@@ -117,8 +98,7 @@ bool SavedGame::FromBytes(std::span<const std::uint8_t> bytes) {
             return false;
         moves.resize(moveCount);
         for (MoveRecord& move : moves) {
-            if (!ReadHalfMove(in, move.first, move.firstCell) ||
-                !ReadHalfMove(in, move.second, move.secondCell))
+            if (!ReadMove(in, move))
                 return false;
         }
         if (!in.I8(time.days) || !in.I8(time.hours) || !in.I8(time.minutes) || !in.I8(time.seconds))

@@ -68,7 +68,7 @@ bool ReadHalfMove(CByteReader& in, TilePos& pos, TileCell& cell) {
     std::uint8_t kind = 0;
     if (!in.U8(pos.x) || !in.U8(pos.y) || !in.U8(pos.z) || !in.U8(kind))
         return false;
-    if (!pos.IsInGrid() || kind < 1 || kind > kLastKind)
+    if (!pos.IsInGrid() || kind < 1 || kind > LAST_KIND)
         return false;
     cell = TileCell::WithKind(kind);
     return true;

@@ -12,9 +12,9 @@
 // of UTF-16 code units followed by the code units, without a terminator.
 
 // The frame that both data files share.
-constexpr std::uint32_t kDataFileMagic = 0xEBABDAEDu;
-constexpr std::uint32_t kDataFileVersion = 0x01020700u;
-inline constexpr char16_t kDataFileProduct[] = u"Jadewick CE";
+constexpr std::uint32_t DATA_FILE_MAGIC = 0xEBABDAEDu;
+constexpr std::uint32_t DATA_FILE_VERSION = 0x01020700u;
+inline constexpr char16_t DATA_FILE_PRODUCT[] = u"Jadewick CE";
 
 class CByteWriter {
 public:

@@ -11,8 +11,8 @@ namespace {
 // Bounds for a hostile file, far above what play produces: a record holds at
 // most 10 used entries of about 600 bytes, and one record is kept in memory
 // for every layout ever played.
-constexpr std::uint64_t kMaxScoreFileBytes = 32ull * 1024 * 1024;
-constexpr std::uint32_t kMaxRecords = 4096;
+constexpr std::uint64_t MAX_SCORE_FILE_BYTES = 32ull * 1024 * 1024;
+constexpr std::uint32_t MAX_RECORDS = 4096;
 
 bool ReadUsedEntry(CByteReader& in, CScoreEntry& entry) {
     entry.empty = false;
@@ -28,15 +28,15 @@ bool ReadUsedEntry(CByteReader& in, CScoreEntry& entry) {
 
 bool ReadHeader(CByteReader& in) {
     std::uint32_t magic = 0;
-    if (!in.U32(magic) || magic != kDataFileMagic)
+    if (!in.U32(magic) || magic != DATA_FILE_MAGIC)
         return false;
     Trace(u"Info: CScoreTable::Load - Check value passed\n");
     CString product;
-    if (!in.String(product) || product != kDataFileProduct)
+    if (!in.String(product) || product != DATA_FILE_PRODUCT)
         return false;
     Trace(u"Info: CScoreTable::Load - App ID passed\n");
     std::uint32_t version = 0;
-    if (!in.U32(version) || version < kDataFileVersion)
+    if (!in.U32(version) || version < DATA_FILE_VERSION)
         return false;
     Trace(u"Info: CScoreTable::Load - Version passed\n");
     return true;
@@ -53,10 +53,10 @@ void CScoreEntry::Reset() {
 
 int CLayoutScores::Insert(const CScoreEntry& entry) {
     const std::int32_t total = entry.time.TotalSeconds();
-    for (int i = 0; i < kEntries; ++i) {
+    for (int i = 0; i < ENTRIES; ++i) {
         const CScoreEntry& listed = entries[static_cast<std::size_t>(i)];
         if (listed.empty || total <= listed.time.TotalSeconds()) {
-            for (int j = kEntries - 1; j > i; --j)
+            for (int j = ENTRIES - 1; j > i; --j)
                 entries[static_cast<std::size_t>(j)] = entries[static_cast<std::size_t>(j - 1)];
             entries[static_cast<std::size_t>(i)] = entry;
             return i;
@@ -105,7 +105,7 @@ int CScoreTable::AddScore(const CString& layoutName, const CScoreEntry& entry) {
 
 int CScoreTable::SetScoreName(const CString& layoutName, int place, const CString& name) {
     CLayoutScores* record = FindRecord(layoutName);
-    if (!record || place < 0 || place >= CLayoutScores::kEntries)
+    if (!record || place < 0 || place >= CLayoutScores::ENTRIES)
         return 0;
     CScoreEntry& entry = record->entries[static_cast<std::size_t>(place)];
     if (entry.empty)
@@ -116,9 +116,9 @@ int CScoreTable::SetScoreName(const CString& layoutName, int place, const CStrin
 
 HRESULT CScoreTable::SaveScores(const CString& path) const {
     CByteWriter out;
-    out.U32(kDataFileMagic);
-    out.String(kDataFileProduct);
-    out.U32(kDataFileVersion);
+    out.U32(DATA_FILE_MAGIC);
+    out.String(DATA_FILE_PRODUCT);
+    out.U32(DATA_FILE_VERSION);
     out.U32(static_cast<std::uint32_t>(m_records.size()));
     for (const CLayoutScores& record : m_records) {
         out.String(record.layoutName);
@@ -138,14 +138,14 @@ HRESULT CScoreTable::SaveScores(const CString& path) const {
                 WriteMove(out, move);
         }
     }
-    out.U32(kDataFileMagic);
+    out.U32(DATA_FILE_MAGIC);
     return WriteFileSafely(path, out.Bytes());
 }
 
 HRESULT CScoreTable::LoadScores(const CString& path) {
     ClearScores();
     std::vector<std::uint8_t> bytes;
-    if (Failed(ReadWholeFile(path, bytes, kMaxScoreFileBytes))) {
+    if (Failed(ReadWholeFile(path, bytes, MAX_SCORE_FILE_BYTES))) {
         Trace(u"Warning: No score table file\r\n");
         return E_FAIL;
     }
@@ -159,7 +159,7 @@ HRESULT CScoreTable::ReadScores(std::span<const std::uint8_t> bytes) {
     CScoreTable loaded;
     CByteReader in(bytes);
     std::uint32_t recordCount = 0;
-    if (!ReadHeader(in) || !in.U32(recordCount) || recordCount > kMaxRecords)
+    if (!ReadHeader(in) || !in.U32(recordCount) || recordCount > MAX_RECORDS)
         return E_FAIL;
     CScoreEntry entry;
     for (std::uint32_t r = 0; r < recordCount; ++r) {
@@ -168,7 +168,7 @@ HRESULT CScoreTable::ReadScores(std::span<const std::uint8_t> bytes) {
         std::uint32_t won = 0;
         if (!in.String(name) || !in.U32(played) || !in.U32(won))
             return E_FAIL;
-        for (int i = 0; i < CLayoutScores::kEntries; ++i) {
+        for (int i = 0; i < CLayoutScores::ENTRIES; ++i) {
             std::uint8_t empty = 0;
             if (!in.U8(empty))
                 return E_FAIL;
@@ -183,7 +183,7 @@ HRESULT CScoreTable::ReadScores(std::span<const std::uint8_t> bytes) {
         record.won = won;
     }
     std::uint32_t endMagic = 0;
-    if (!in.U32(endMagic) || endMagic != kDataFileMagic)
+    if (!in.U32(endMagic) || endMagic != DATA_FILE_MAGIC)
         return E_FAIL;
     Trace(u"Info: CScoreTable::Load - Check value passed\n");
     Trace(u"Info: CScoreTable::Load - Scores are loaded\n");

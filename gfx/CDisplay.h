@@ -25,15 +25,8 @@ public:
 // the converted physical rectangles to the window backend.
 class CDisplay {
 public:
-    // How a back-buffer pixel is written to the output image.
-    enum OutputFormat : std::int32_t {
-        FORMAT_NONE = -1,
-        FORMAT_ZERO8 = 1,  // one byte 0 (screens of 8 bits or fewer)
-        FORMAT_RGB565 = 2, // not chosen for any depth
-        FORMAT_RGB555 = 3, // 16 bits, unchanged
-        FORMAT_BGR24 = 4,  // three bytes blue, green, red
-        FORMAT_XRGB32 = 5, // 0x00RRGGBB
-    };
+    // The output formats (platform/IScreen.h), also as CDisplay::FORMAT_...
+    using enum OutputFormat;
 
     CDisplay(IScreen* screen, IDisplayOwner* owner);
     ~CDisplay();

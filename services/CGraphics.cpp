@@ -17,7 +17,7 @@ struct PictureFile {
     bool keepDecoded;
 };
 
-constexpr PictureFile kPictures[] = {
+constexpr PictureFile PICTURES[] = {
     {PIC_FONT, u"Common/font.png", nullptr, IMAGE_FORMAT_PNG, true},
     {PIC_FONT_SMALL, u"Common/font_small.png", nullptr, IMAGE_FORMAT_PNG, true},
     {PIC_BUTTON, u"Common/button.png", nullptr, IMAGE_FORMAT_PNG, true},
@@ -69,7 +69,7 @@ HRESULT CGraphics::BuildTable() {
     if (!m_table.empty())
         return S_OK;
     try {
-        for (const PictureFile& f : kPictures) {
+        for (const PictureFile& f : PICTURES) {
             auto picture = std::make_unique<CImage>();
             m_table.push_back({f.id, f.portrait, f.landscape ? f.landscape : f.portrait, f.format,
                                f.keepDecoded, std::move(picture)});

@@ -9,7 +9,7 @@
 namespace {
 
 // A language file is a few hundred lines; anything this large is not one.
-constexpr std::uint64_t kMaxLanguageFileBytes = 16ull * 1024 * 1024;
+constexpr std::uint64_t MAX_LANGUAGE_FILE_BYTES = 16ull * 1024 * 1024;
 
 struct Variable {
     const char16_t* name;
@@ -17,7 +17,7 @@ struct Variable {
 };
 
 // In the order of the variable table; "time" comes twice, both times as 8.
-constexpr Variable kVariables[] = {
+constexpr Variable VARIABLES[] = {
     {u"cap_menu", LANG_CAP_MENU},
     {u"version", LANG_VERSION},
     {u"time_played_days", LANG_TIME_PLAYED_DAYS},
@@ -93,11 +93,11 @@ CString Unescape(std::u16string_view value) {
 } // namespace
 
 HRESULT CLanguageManager::RegisterVariables() {
-    for (const Variable& v : kVariables)
+    for (const Variable& v : VARIABLES)
         Register(v.name, v.id);
     for (int kind = 1; kind <= 42; ++kind)
         Register(Numbered("tile", kind), LANG_TILE_FIRST - 1 + kind);
-    for (int n = 1; n <= kCookieCount; ++n)
+    for (int n = 1; n <= COOKIE_COUNT; ++n)
         Register(Numbered("cookie", n), LANG_COOKIE_FIRST - 1 + n);
     return S_OK;
 }
@@ -133,7 +133,7 @@ void CLanguageManager::DefineLine(const CString& rawLine) {
 
 HRESULT CLanguageManager::LoadLanguageFile(const CString& path) {
     std::vector<std::uint8_t> bytes;
-    if (Failed(ReadWholeFile(path, bytes, kMaxLanguageFileBytes)))
+    if (Failed(ReadWholeFile(path, bytes, MAX_LANGUAGE_FILE_BYTES)))
         return E_FAIL;
     LoadLanguageText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return S_OK;

@@ -60,7 +60,7 @@ enum LanguageVariable : std::int32_t {
     LANG_COOKIE_FIRST = 97, // "cookie1" .. "cookie64": 96 + n
 };
 
-constexpr int kCookieCount = 64;
+constexpr int COOKIE_COUNT = 64;
 
 // The texts of the screens, read from a language file of name=value lines.
 class CLanguageManager : public IGameTexts {

@@ -5,16 +5,16 @@
 
 namespace {
 
-constexpr char16_t kOrientation[] = u"Orientation";
-constexpr char16_t kSound[] = u"Sound";
-constexpr char16_t kStatusOnTop[] = u"StatusOnTop";
-constexpr char16_t kHideClosedTiles[] = u"HideClosedTiles";
-constexpr char16_t kTileShadows[] = u"TileShadows";
-constexpr char16_t kLayout[] = u"Layout";
-constexpr char16_t kTileset[] = u"Tileset";
-constexpr char16_t kLanguage[] = u"Language";
+constexpr char16_t ORIENTATION[] = u"Orientation";
+constexpr char16_t SOUND[] = u"Sound";
+constexpr char16_t STATUS_ON_TOP[] = u"StatusOnTop";
+constexpr char16_t HIDE_CLOSED_TILES[] = u"HideClosedTiles";
+constexpr char16_t TILE_SHADOWS[] = u"TileShadows";
+constexpr char16_t LAYOUT[] = u"Layout";
+constexpr char16_t TILESET[] = u"Tileset";
+constexpr char16_t LANGUAGE[] = u"Language";
 
-constexpr char16_t kDefaultLayout[] = u"*default*";
+constexpr char16_t DEFAULT_LAYOUT[] = u"*default*";
 
 bool IsOrientation(std::uint32_t angle) {
     return angle == 0 || angle == 90 || angle == 180 || angle == 270;
@@ -45,20 +45,20 @@ HRESULT CSettings::Load() {
         hideClosedTiles = false;
         orientation = 0;
         sound = true;
-        layoutName = kDefaultLayout;
+        layoutName = DEFAULT_LAYOUT;
         tilesetPath = defaultTileset;
         return S_FALSE;
     }
 
     std::uint32_t angle = 0;
     orientation =
-        store.QueryDword(kOrientation, angle) && IsOrientation(angle) ? static_cast<std::int32_t>(angle) : 0;
-    ReadFlag(store, kSound, sound);
-    ReadFlag(store, kStatusOnTop, statusOnTop);
-    ReadFlag(store, kHideClosedTiles, hideClosedTiles);
-    ReadFlag(store, kTileShadows, tileShadows);
-    layoutName = ReadText(store, kLayout, kDefaultLayout);
-    tilesetPath = ReadText(store, kTileset, defaultTileset);
+        store.QueryDword(ORIENTATION, angle) && IsOrientation(angle) ? static_cast<std::int32_t>(angle) : 0;
+    ReadFlag(store, SOUND, sound);
+    ReadFlag(store, STATUS_ON_TOP, statusOnTop);
+    ReadFlag(store, HIDE_CLOSED_TILES, hideClosedTiles);
+    ReadFlag(store, TILE_SHADOWS, tileShadows);
+    layoutName = ReadText(store, LAYOUT, DEFAULT_LAYOUT);
+    tilesetPath = ReadText(store, TILESET, defaultTileset);
     return S_OK;
 }
 
@@ -68,13 +68,13 @@ HRESULT CSettings::Save() const {
     // Without a file (the first save) the store starts empty.
     CUserStore store;
     (void)store.Open(path);
-    HRESULT hr = store.SetDword(kOrientation, static_cast<std::uint32_t>(orientation));
-    hr = FirstFailure(hr, store.SetDword(kSound, sound ? 1 : 0));
-    hr = FirstFailure(hr, store.SetDword(kStatusOnTop, statusOnTop ? 1 : 0));
-    hr = FirstFailure(hr, store.SetDword(kHideClosedTiles, hideClosedTiles ? 1 : 0));
-    hr = FirstFailure(hr, store.SetDword(kTileShadows, tileShadows ? 1 : 0));
-    hr = FirstFailure(hr, store.SetString(kLayout, layoutName));
-    hr = FirstFailure(hr, store.SetString(kTileset, tilesetPath));
-    hr = FirstFailure(hr, store.SetString(kLanguage, languagePath));
+    HRESULT hr = store.SetDword(ORIENTATION, static_cast<std::uint32_t>(orientation));
+    hr = FirstFailure(hr, store.SetDword(SOUND, sound ? 1 : 0));
+    hr = FirstFailure(hr, store.SetDword(STATUS_ON_TOP, statusOnTop ? 1 : 0));
+    hr = FirstFailure(hr, store.SetDword(HIDE_CLOSED_TILES, hideClosedTiles ? 1 : 0));
+    hr = FirstFailure(hr, store.SetDword(TILE_SHADOWS, tileShadows ? 1 : 0));
+    hr = FirstFailure(hr, store.SetString(LAYOUT, layoutName));
+    hr = FirstFailure(hr, store.SetString(TILESET, tilesetPath));
+    hr = FirstFailure(hr, store.SetString(LANGUAGE, languagePath));
     return FirstFailure(hr, store.Save(path));
 }

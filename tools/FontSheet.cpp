@@ -22,8 +22,8 @@ Style StyleOf(FontSize size) {
     return {12, 14, 11.5, 0.90, FontId::SansBold};
 }
 
-const Rgb kFill = Hex(0xFFF8E6);
-const Rgb kOutline = Hex(0x1A120A);
+const Rgb FILL = Hex(0xFFF8E6);
+const Rgb OUTLINE = Hex(0x1A120A);
 
 std::string Utf8(char32_t c) {
     std::string s;
@@ -230,7 +230,7 @@ std::unique_ptr<CCanvas> DrawFontSheet(const CFontLibrary& fonts, FontSize size,
                     continue;
                 }
                 const double t = alpha ? static_cast<double>(fill) / 255.0 : 0;
-                const Rgb c = Mix(kOutline, kFill, t);
+                const Rgb c = Mix(OUTLINE, FILL, t);
                 const std::uint8_t px[4] = {
                     static_cast<std::uint8_t>(c.r * 255 + 0.5), static_cast<std::uint8_t>(c.g * 255 + 0.5),
                     static_cast<std::uint8_t>(c.b * 255 + 0.5), static_cast<std::uint8_t>(alpha)};

@@ -15,13 +15,13 @@ namespace {
 
 std::uint32_t TextureFormatFor(std::int32_t outputFormat) {
     switch (outputFormat) {
-    case 2:
+    case FORMAT_RGB565:
         return SDL_PIXELFORMAT_RGB565;
-    case 3:
+    case FORMAT_RGB555:
         return SDL_PIXELFORMAT_RGB555;
-    case 4:
+    case FORMAT_BGR24:
         return SDL_PIXELFORMAT_BGR24;
-    case 5:
+    case FORMAT_XRGB32:
         return SDL_PIXELFORMAT_RGB888;
     default:
         return SDL_PIXELFORMAT_RGB332; // the zero bytes of small depths show black

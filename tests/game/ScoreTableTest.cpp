@@ -11,9 +11,9 @@ namespace {
 using Bytes = FileBytes;
 
 // Seventy-two moves with positions inside the grid and kinds 1..42.
-std::array<MoveRecord, kMaxMoves> SomeMoves(int salt = 0) {
-    std::array<MoveRecord, kMaxMoves> moves{};
-    for (int i = 0; i < kMaxMoves; ++i) {
+std::array<MoveRecord, MAX_MOVES> SomeMoves(int salt = 0) {
+    std::array<MoveRecord, MAX_MOVES> moves{};
+    for (int i = 0; i < MAX_MOVES; ++i) {
         const auto kind = static_cast<std::uint32_t>((i + salt) % 42 + 1);
         moves[static_cast<std::size_t>(i)] = {
             TilePos::At(i % 15 * 2, i / 15 * 2, 0), TileCell::WithKind(kind),

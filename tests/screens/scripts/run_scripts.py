@@ -14,6 +14,7 @@ Script lines are those of the game's --script option, except that:
     screen here;
   - shot takes a bare file name, written to OUT_DIR;
   - "expect TEXT": TEXT must appear in the trace, after what the previous
+    expect matched; a run fails on every "Error:" line of its trace that no
     expect matched;
   - "absent TEXT": TEXT must not appear between the previous expect's match
     and the next expect's;
@@ -128,6 +129,7 @@ def check_trace(trace, checks, script):
     failures = []
     at = 0
     pending_absent = []
+    matched = []
     for _, word, wanted, number in checks:
         if word == "absent":
             pending_absent.append((wanted, number))
@@ -141,9 +143,16 @@ def check_trace(trace, checks, script):
                 failures.append("%s:%d: must not appear here: %s" % (script, n, text_))
         pending_absent = []
         at = found + len(wanted)
+        matched.append((found, at))
     for text_, n in pending_absent:
         if trace.find(text_, at) >= 0:
             failures.append("%s:%d: must not appear here: %s" % (script, n, text_))
+    start = 0
+    for line in trace.splitlines(keepends=True):
+        end = start + len(line)
+        if "Error:" in line and not any(a < end and start < b for a, b in matched):
+            failures.append("%s: unexpected line in the trace: %s" % (script, line.rstrip()))
+        start = end
     return failures
 
 

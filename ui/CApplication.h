@@ -112,8 +112,7 @@ protected:
     // Empties the focus field and tells the old focus control; its failure is returned.
     HRESULT TakeFocus();
     // A stylus message goes to the capture control when there is one, else to the application.
-    HRESULT RouteStylus(std::intptr_t lParam, HRESULT (CControl::*toCapture)(std::int32_t, std::int32_t),
-                        HRESULT (CApplication::*toApplication)(std::int32_t, std::int32_t));
+    HRESULT RouteStylus(std::uint32_t message, std::intptr_t lParam);
     // Frees what undelivered messages own once the loop has ended.
     void DrainQueue();
 

@@ -39,7 +39,9 @@ HRESULT CSettings::Load() {
     languagePath = programFolder + u"english.lng";
 
     CUserStore store;
-    if (Failed(store.Open(CUserStore::SettingsPath()))) {
+    const HRESULT hr = store.Open(CUserStore::SettingsPath());
+    m_unreadable = hr == STG_E_READFAULT;
+    if (Failed(hr)) {
         statusOnTop = false;
         tileShadows = true;
         hideClosedTiles = false;
@@ -66,7 +68,9 @@ HRESULT CSettings::Save() const {
     // Values of other names in the file stay, as they would under a registry key.
     const CString path = CUserStore::SettingsPath();
     CUserStore store;
-    store.Open(path);
+    // A store that is there but cannot be read is never replaced: its values would be lost.
+    if (const HRESULT hr = store.Open(path); hr == STG_E_READFAULT)
+        return hr;
     store.SetDword(kOrientation, static_cast<std::uint32_t>(orientation));
     store.SetDword(kSound, sound ? 1 : 0);
     store.SetDword(kStatusOnTop, statusOnTop ? 1 : 0);

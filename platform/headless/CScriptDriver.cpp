@@ -1,16 +1,23 @@
 #include "platform/headless/CScriptDriver.h"
 
+#include "platform/FileSystem.h"
 #include "platform/Utf.h"
 
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <fcntl.h>
 #include <iostream>
+#include <poll.h>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
 constexpr std::uint32_t TAP_HOLD_MS = 20;
 constexpr std::uint64_t AFTER_CLOSE_MS = 60000;
+// A script is a few hundred lines; a file this large is not one.
+constexpr std::uint64_t MAX_SCRIPT_BYTES = 4 * 1024 * 1024;
+constexpr std::size_t MAX_LINE_BYTES = 64 * 1024;
 
 bool ToNumber(const std::string& s, std::int64_t high, std::int64_t& out) {
     std::int64_t v = 0;
@@ -31,7 +38,59 @@ std::string Trimmed(const std::string& s) {
 
 } // namespace
 
-CScriptDriver::~CScriptDriver() = default;
+CScriptDriver::CScriptDriver() {
+    if (pipe2(m_interrupt, O_CLOEXEC | O_NONBLOCK) != 0)
+        m_interrupt[0] = m_interrupt[1] = -1;
+}
+
+CScriptDriver::~CScriptDriver() {
+    for (int fd : m_interrupt) {
+        if (fd >= 0)
+            close(fd);
+    }
+}
+
+void CScriptDriver::Interrupt() {
+    const char stop = 1;
+    if (m_interrupt[1] >= 0) [[maybe_unused]]
+        const ssize_t n = write(m_interrupt[1], &stop, 1);
+}
+
+bool CScriptDriver::ReadStreamLine(std::string& line) {
+    for (;;) {
+        if (const auto lf = m_pending.find('\n'); lf != std::string::npos) {
+            line = m_pending.substr(0, lf);
+            m_pending.erase(0, lf + 1);
+            return true;
+        }
+        if (m_pending.size() > MAX_LINE_BYTES) {
+            std::cerr << "jadewick: script -:" << m_streamLine + 1 << ": line too long\n";
+            m_error = true;
+            return false;
+        }
+        // Standard input, or an interrupt: a signal ends the script as its end would.
+        pollfd p[2] = {{0, POLLIN, 0}, {m_interrupt[0], POLLIN, 0}};
+        if (poll(p, m_interrupt[0] >= 0 ? 2 : 1, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (p[1].revents & POLLIN)
+            return false;
+        char buffer[4096];
+        const ssize_t n = read(0, buffer, sizeof(buffer));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0) {
+            if (m_pending.empty())
+                return false;
+            line.swap(m_pending);
+            m_pending.clear();
+            return true;
+        }
+        m_pending.append(buffer, static_cast<std::size_t>(n));
+    }
+}
 
 bool CScriptDriver::ParseLine(const std::string& raw, int number, std::vector<Line>& out,
                               std::string& error) {
@@ -127,14 +186,12 @@ HRESULT CScriptDriver::Open(const std::string& path, std::string& error) {
         m_streaming = true;
         return S_OK;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the script " + path;
+    std::vector<std::uint8_t> bytes;
+    if (Failed(ReadWholeFile(CString::FromUtf8(path), bytes, MAX_SCRIPT_BYTES))) {
+        error = "cannot read the script " + GetLastFileError().ToUtf8();
         return E_INVALIDARG;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    const HRESULT hr = OpenText(all.str(), error);
+    const HRESULT hr = OpenText(std::string(bytes.begin(), bytes.end()), error);
     if (Failed(hr))
         error = path + ":" + error;
     return hr;
@@ -163,7 +220,7 @@ bool CScriptDriver::NextLine(Line& out) {
     }
     std::vector<Line> parsed;
     for (std::string line; parsed.empty();) {
-        if (!std::getline(std::cin, line))
+        if (!ReadStreamLine(line))
             return false;
         std::string reason;
         if (!ParseLine(line, ++m_streamLine, parsed, reason)) {
@@ -236,8 +293,10 @@ std::uint64_t CScriptDriver::OnSettled(std::uint64_t now) {
         case Line::Shot: {
             const CString path(l.text);
             if (!m_shot || Failed(m_shot(path))) {
+                // The file system's reason names the file when the write got that far.
+                const std::string why = GetLastFileError().ToUtf8();
                 std::cerr << "jadewick: script line " << l.number << ": cannot write the shot "
-                          << path.ToUtf8() << "\n";
+                          << (why.rfind(path.ToUtf8() + ":", 0) == 0 ? why : path.ToUtf8()) << "\n";
                 m_error = true;
             }
             m_haveCurrent = false;

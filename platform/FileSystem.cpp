@@ -89,7 +89,7 @@ HRESULT ResolveSaveTarget(const std::string& path, std::string& target, bool& ex
         char* real = ::realpath(path.c_str(), nullptr);
         if (!real)
             return Fail(E_FAIL, path,
-                        std::string("a symbolic link that leads nowhere (") + std::strerror(errno) + ")");
+                        std::string("a symbolic link to no regular file (") + std::strerror(errno) + ")");
         target = real;
         std::free(real);
         if (::stat(target.c_str(), &st) != 0)

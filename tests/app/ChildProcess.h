@@ -89,6 +89,11 @@ public:
             close(m_stdin);
         m_stdin = -1;
     }
+    void Signal(int signal) {
+        if (m_pid > 0 && !m_done)
+            kill(m_pid, signal);
+    }
+    pid_t Pid() const { return m_pid; }
     // The exit status, or -1 when it did not end normally.
     int Wait() {
         if (m_pid <= 0)

@@ -247,6 +247,7 @@ HRESULT CGameApp::SaveAll() {
     // just played. What was never loaded is not written over the stored files,
     // nor is a file that was there but could not be read.
     m_saveFailures.clear();
+    Trace(u"Info: CGameApp::SaveAll started\n");
     const HRESULT settings = m_settings.Save();
     NoteSaveFailure(settings, LANG_NAME_SETTINGS, CString(), StoredFile::Writable);
 
@@ -259,6 +260,7 @@ HRESULT CGameApp::SaveAll() {
     const StoredFile scoreFile = m_scoreFile;
     const HRESULT scores = scoreFile == StoredFile::Writable ? m_board.Scores().SaveScores(scorePath) : S_OK;
     NoteSaveFailure(scores, LANG_NAME_SCORES, scorePath, scoreFile);
+    Trace(u"Info: CGameApp::SaveAll ended\n");
 
     (void)SetRootControl(nullptr);
     DestroyCurrentModule();

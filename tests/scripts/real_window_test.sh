@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the game in a real window under Xvfb, waits for the main menu, clicks
 # it, takes a screenshot that must not be blank, and closes the game the way a
-# desktop session does (SIGTERM, which SDL turns into a quit request), so that
+# desktop session does (SIGTERM, which closes the window), so that
 # the normal exit path runs and writes the player's files.
 # usage: real_window_test.sh PROGRAM SCRATCH_DIR
 set -uo pipefail

@@ -1,7 +1,7 @@
 #include "app/CGameApp.h"
 
 #include "app/ModuleFactory.h"
-#include "content/LayoutFile.h"
+#include "game/LayoutFile.h"
 #include "platform/CUserStore.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
@@ -10,6 +10,7 @@
 #include "platform/Trace.h"
 #include "ui/CModule.h"
 
+#include <memory>
 #include <new>
 
 CGameApp::CGameApp()
@@ -131,7 +132,7 @@ HRESULT CGameApp::OnStart() {
             return hr;
     }
     // The switch itself falls back to the menu, or ends the program in order.
-    SwitchModule(MODULE_INTRO);
+    (void)SwitchModule(MODULE_INTRO);
     return S_OK;
 }
 
@@ -173,7 +174,9 @@ HRESULT CGameApp::LoadData() {
     HRESULT hr = m_language.RegisterVariables();
     if (Failed(hr))
         return hr;
-    m_language.LoadLanguageFile(m_settings.languagePath);
+    // Without the file the screens show empty texts, as the Part has it.
+    if (Failed(m_language.LoadLanguageFile(m_settings.languagePath)))
+        Trace(u"Warning: CGameApp::LoadData: cannot read the language file %s\n", m_settings.languagePath);
 
     const CString gamePath = GetGameFilePath();
     hr = m_board.LoadGameFile(gamePath);
@@ -195,9 +198,10 @@ HRESULT CGameApp::LoadData() {
     }
     Trace(u"Info: Scores set\n");
 
-    m_graphics.LoadAll();
+    // Failures are traced where they happen; a missing tile set leads to the options.
+    (void)m_graphics.LoadAll();
     for (std::uint32_t id : {PIC_GAME_MENU, PIC_GAME_UNDO, PIC_BUTTON_SMALL})
-        m_graphics.Preload(id);
+        (void)m_graphics.Preload(id);
     Trace(u"Info: Graphics loaded\n");
 
     const std::vector<CString> folders = CatalogueFolders();
@@ -378,24 +382,27 @@ HRESULT CGameApp::CreateModule(std::uint32_t id) {
     const ModuleFactory factory = FindModuleFactory(id);
     if (!factory)
         return E_NOTIMPL;
-    CModule* module = factory();
+    std::unique_ptr<CModule> module(factory());
     if (!module)
         return E_OUTOFMEMORY;
     HRESULT hr = module->Create(Rect{});
-    // Pictures of the old screen that the new one does not hold go now.
-    if (Succeeded(hr))
-        hr = m_graphics.ReleaseUnused();
-    if (Succeeded(hr))
-        hr = module->SetVisible(true);
-    Rect screen;
-    if (Succeeded(hr) && GetDisplay() && Succeeded(GetDisplay()->GetLogicalRect(screen)))
-        hr = module->SetRect(screen);
-    if (Failed(hr)) {
-        delete module;
+    if (Failed(hr))
         return hr;
+    // Pictures of the old screen that the new one does not hold go now.
+    hr = m_graphics.ReleaseUnused();
+    if (Failed(hr))
+        return hr;
+    hr = module->SetVisible(true);
+    if (Failed(hr))
+        return hr;
+    Rect screen;
+    if (GetDisplay() && Succeeded(GetDisplay()->GetLogicalRect(screen))) {
+        hr = module->SetRect(screen);
+        if (Failed(hr))
+            return hr;
     }
-    m_module = module;
-    return SetRootControl(module);
+    m_module = module.release();
+    return SetRootControl(m_module);
 }
 
 HRESULT CGameApp::SwitchModule(std::uint32_t id) {
@@ -404,7 +411,7 @@ HRESULT CGameApp::SwitchModule(std::uint32_t id) {
         HRESULT hr = m_module->OnDestroy();
         if (Failed(hr))
             return hr;
-        SetRootControl(nullptr);
+        (void)SetRootControl(nullptr);
         delete m_module;
         m_module = nullptr;
     }
@@ -416,6 +423,6 @@ HRESULT CGameApp::SwitchModule(std::uint32_t id) {
     if (id != MODULE_MENU && Succeeded(CreateModule(MODULE_MENU)))
         return hr;
     m_fatalStatus = hr == E_OUTOFMEMORY ? E_OUTOFMEMORY : E_FAIL;
-    CloseMainWindow();
+    (void)CloseMainWindow();
     return hr;
 }

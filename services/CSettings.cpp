@@ -67,17 +67,18 @@ HRESULT CSettings::Load() {
 HRESULT CSettings::Save() const {
     // Values of other names in the file stay, as they would under a registry key.
     const CString path = CUserStore::SettingsPath();
+    // Without a file (the first save) the store starts empty.
     CUserStore store;
     // A store that is there but cannot be read is never replaced: its values would be lost.
-    if (const HRESULT hr = store.Open(path); hr == STG_E_READFAULT)
-        return hr;
-    store.SetDword(kOrientation, static_cast<std::uint32_t>(orientation));
-    store.SetDword(kSound, sound ? 1 : 0);
-    store.SetDword(kStatusOnTop, statusOnTop ? 1 : 0);
-    store.SetDword(kHideClosedTiles, hideClosedTiles ? 1 : 0);
-    store.SetDword(kTileShadows, tileShadows ? 1 : 0);
-    store.SetString(kLayout, layoutName);
-    store.SetString(kTileset, tilesetPath);
-    store.SetString(kLanguage, languagePath);
-    return store.Save(path);
+    if (const HRESULT read = store.Open(path); read == STG_E_READFAULT)
+        return read;
+    HRESULT hr = store.SetDword(kOrientation, static_cast<std::uint32_t>(orientation));
+    hr = FirstFailure(hr, store.SetDword(kSound, sound ? 1 : 0));
+    hr = FirstFailure(hr, store.SetDword(kStatusOnTop, statusOnTop ? 1 : 0));
+    hr = FirstFailure(hr, store.SetDword(kHideClosedTiles, hideClosedTiles ? 1 : 0));
+    hr = FirstFailure(hr, store.SetDword(kTileShadows, tileShadows ? 1 : 0));
+    hr = FirstFailure(hr, store.SetString(kLayout, layoutName));
+    hr = FirstFailure(hr, store.SetString(kTileset, tilesetPath));
+    hr = FirstFailure(hr, store.SetString(kLanguage, languagePath));
+    return FirstFailure(hr, store.Save(path));
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "gfx/CBitmapFont.h"
 #include "platform/CCountedPtr.h"
 #include "platform/CString.h"
 #include "ui/BoxStyle.h"
-#include "ui/CBitmapFont.h"
 #include "ui/CTimer.h"
 #include "ui/CWidget.h"
 
@@ -17,7 +17,6 @@ public:
     static constexpr std::uint32_t CARET_INTERVAL_MS = 500;
 
     CEditField() = default;
-    ~CEditField() override;
 
     HRESULT Create(const Rect& rect, CBitmapFont* font);
     HRESULT SetText(const CString& text);

@@ -2,13 +2,15 @@
 
 // Small boards and files shared by the game tests.
 
-#include "content/LayoutFile.h"
 #include "game/BoardTypes.h"
 #include "game/CBoard.h"
 #include "game/CLayout.h"
+#include "game/IGameTexts.h"
+#include "game/ISoundSink.h"
+#include "game/LayoutFile.h"
 #include "game/SavedGame.h"
 #include "platform/FileSystem.h"
-#include "services/ISoundSink.h"
+#include "support/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +19,7 @@
 #include <string>
 #include <vector>
 
-// A scratch file of the running test alone: ctest runs tests side by side.
-inline std::string TestScratchName(const std::string& name) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string prefix = info ? std::string(info->test_suite_name()) + "." + info->name() + "-" : "";
-    return std::string(JW_TEST_SCRATCH) + prefix + name;
-}
-
-inline CString ScratchPath(const std::string& name) {
-    return CString::FromUtf8(TestScratchName(name));
-}
+using support::ScratchPath;
 
 // A plain write: tests that write hundreds of files need no fsync.
 inline void WriteBytes(const CString& path, const std::vector<std::uint8_t>& bytes) {
@@ -70,7 +63,7 @@ public:
 
 inline CLayout BuiltInLayout() {
     CLayout layout;
-    LoadBuiltInLayout(layout, nullptr);
+    EXPECT_EQ(LoadBuiltInLayout(layout, nullptr), S_OK);
     return layout;
 }
 
@@ -156,15 +149,12 @@ inline HRESULT LoadGame(CBoard& board, const SavedGame& game, const std::string&
     return board.LoadGameFile(path);
 }
 
-#include "services/CLanguageManager.h"
+// The two texts the rules use, as a language file gives them.
+class TestTexts final : public IGameTexts {
+public:
+    CString GetDefaultLayoutName() const override { return layoutName; }
+    CString GetDefaultPlayerName() const override { return playerName; }
 
-// A language with the two texts the rules use.
-inline CLanguageManager TestLanguage() {
-    const CString path = ScratchPath("rules-english.lng");
-    const std::string text = "default_layout_name=Classic\ndefault_player_name=Player\n";
-    EXPECT_EQ(WriteFileSafely(path, std::vector<std::uint8_t>(text.begin(), text.end())), S_OK);
-    CLanguageManager language;
-    language.RegisterVariables();
-    EXPECT_EQ(language.LoadLanguageFile(path), S_OK);
-    return language;
-}
+    CString layoutName = u"Classic";
+    CString playerName = u"Player";
+};

@@ -1,6 +1,7 @@
 #include "services/CLanguageManager.h"
 
 #include "platform/Trace.h"
+#include "support/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -9,22 +10,15 @@
 
 namespace {
 
-// A scratch file of the running test alone: ctest runs tests side by side.
-std::string TestScratchName(const std::string& name) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string prefix = info ? std::string(info->test_suite_name()) + "." + info->name() + "-" : "";
-    return std::string(JW_TEST_SCRATCH) + prefix + name;
-}
-
 CString WriteFile(const std::string& name, const std::string& text) {
-    const CString path = CString::FromUtf8(TestScratchName(name));
+    const CString path = support::ScratchPath(name);
     std::ofstream(path.ToUtf8(), std::ios::binary) << text;
     return path;
 }
 
 class LanguageManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { language.RegisterVariables(); }
+    void SetUp() override { ASSERT_EQ(language.RegisterVariables(), S_OK); }
 
     // Loads one file and returns the diagnostic lines it produced.
     std::u16string Load(const std::string& text) {
@@ -122,7 +116,7 @@ TEST_F(LanguageManagerTest, LinesOfTheFile) {
     };
     for (const Case& c : cases) {
         CLanguageManager fresh;
-        fresh.RegisterVariables();
+        EXPECT_EQ(fresh.RegisterVariables(), S_OK);
         ASSERT_EQ(fresh.LoadLanguageFile(WriteFile("line.lng", c.line)), S_OK) << c.line;
         EXPECT_EQ(fresh.GetVariableText(LANG_BTN_EXIT), c.exitText) << c.line;
     }
@@ -148,6 +142,13 @@ TEST_F(LanguageManagerTest, WholeFileWithEscapesRepeatsAndUnknownNames) {
         << "the last line needs no line feed";
     EXPECT_EQ(language.GetVariableText(LANG_BTN_ABOUT), u"") << "undefined reads as empty, not as its name";
     EXPECT_EQ(language.GetTileName(1), u"");
+}
+
+TEST_F(LanguageManagerTest, RulesGetTheLayoutAndPlayerNamesOfTheFile) {
+    Load("default_layout_name = Dragon\ndefault_player_name=Ann\n");
+    const IGameTexts& texts = language;
+    EXPECT_EQ(texts.GetDefaultLayoutName(), u"Dragon");
+    EXPECT_EQ(texts.GetDefaultPlayerName(), u"Ann");
 }
 
 TEST_F(LanguageManagerTest, ZeroByteEndsTheText) {

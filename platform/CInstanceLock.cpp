@@ -140,7 +140,9 @@ HRESULT CInstanceLock::Listen(std::function<void()> onRaise) {
     const mode_t oldMask = umask(0077);
     const int bound = bind(fd, address.Get(), address.Size());
     umask(oldMask);
-    if (bound != 0 || listen(fd, 4) != 0 || pipe2(m_stopPipe, O_CLOEXEC) != 0) {
+    m_stop = std::make_unique<CStopPipe>();
+    if (bound != 0 || listen(fd, 4) != 0 || !m_stop->IsOpen()) {
+        m_stop.reset();
         close(fd);
         return E_FAIL;
     }
@@ -156,17 +158,7 @@ HRESULT CInstanceLock::Listen(std::function<void()> onRaise) {
 }
 
 void CInstanceLock::Serve() {
-    for (;;) {
-        pollfd p[2] = {{m_listenFd, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
-        if (poll(p, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (p[1].revents)
-            return;
-        if (!(p[0].revents & POLLIN))
-            continue;
+    while (m_stop->WaitReadable(m_listenFd)) {
         const int peer = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (peer < 0)
             continue;
@@ -190,8 +182,7 @@ void CInstanceLock::Serve() {
 
 void CInstanceLock::StopListening() {
     if (m_thread.joinable()) {
-        const char stop = 1;
-        [[maybe_unused]] const ssize_t n = write(m_stopPipe[1], &stop, 1);
+        m_stop->Stop();
         m_thread.join();
     }
     if (m_listenFd >= 0) {
@@ -200,9 +191,5 @@ void CInstanceLock::StopListening() {
         if (IsHeld())
             unlink(GetSocketPath().ToUtf8().c_str());
     }
-    for (int& fd : m_stopPipe) {
-        if (fd >= 0)
-            close(fd);
-        fd = -1;
-    }
+    m_stop.reset();
 }

@@ -3,7 +3,10 @@
 #include "platform/CString.h"
 #include "platform/Status.h"
 
+#include "platform/CStopPipe.h"
+
 #include <functional>
+#include <memory>
 #include <thread>
 
 // One running instance per user: a lock file in the user's runtime folder
@@ -43,7 +46,7 @@ private:
     CString m_folder;
     int m_lockFd = -1;
     int m_listenFd = -1;
-    int m_stopPipe[2] = {-1, -1};
+    std::unique_ptr<CStopPipe> m_stop;
     std::function<void()> m_onRaise;
     std::thread m_thread;
 };

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -28,7 +26,7 @@ CSignalWatch::CSignalWatch(Handler handler) : m_handler(std::move(handler)) {
     if (pthread_sigmask(SIG_BLOCK, &set, &old) != 0)
         return;
     m_signalFd = signalfd(-1, &set, SFD_CLOEXEC);
-    if (m_signalFd >= 0 && pipe2(m_stopPipe, O_CLOEXEC) == 0) {
+    if (m_signalFd >= 0 && m_stop.IsOpen()) {
         try {
             m_thread = std::thread([this] { Watch(); });
             return;
@@ -37,11 +35,6 @@ CSignalWatch::CSignalWatch(Handler handler) : m_handler(std::move(handler)) {
     }
     // Without a watcher the signals must keep their usual effect.
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    for (int& fd : m_stopPipe) {
-        if (fd >= 0)
-            close(fd);
-        fd = -1;
-    }
     if (m_signalFd >= 0)
         close(m_signalFd);
     m_signalFd = -1;
@@ -49,14 +42,11 @@ CSignalWatch::CSignalWatch(Handler handler) : m_handler(std::move(handler)) {
 
 CSignalWatch::~CSignalWatch() {
     if (m_thread.joinable()) {
-        const char stop = 1;
-        [[maybe_unused]] const ssize_t n = write(m_stopPipe[1], &stop, 1);
+        m_stop.Stop();
         m_thread.join();
     }
-    for (int fd : {m_stopPipe[0], m_stopPipe[1], m_signalFd}) {
-        if (fd >= 0)
-            close(fd);
-    }
+    if (m_signalFd >= 0)
+        close(m_signalFd);
 }
 
 void CSignalWatch::EndAsTheSignalWould(int signal) {
@@ -71,15 +61,7 @@ void CSignalWatch::EndAsTheSignalWould(int signal) {
 
 void CSignalWatch::Watch() {
     int seen = 0;
-    for (;;) {
-        pollfd p[2] = {{m_signalFd, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
-        if (poll(p, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (p[1].revents)
-            return;
+    while (m_stop.WaitReadable(m_signalFd)) {
         signalfd_siginfo info{};
         if (read(m_signalFd, &info, sizeof(info)) != static_cast<ssize_t>(sizeof(info)))
             continue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CStopPipe.h"
+
 #include <functional>
 #include <thread>
 
@@ -29,6 +31,6 @@ private:
 
     Handler m_handler;
     int m_signalFd = -1;
-    int m_stopPipe[2] = {-1, -1};
+    CStopPipe m_stop;
     std::thread m_thread;
 };

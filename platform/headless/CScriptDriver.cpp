@@ -5,9 +5,7 @@
 
 #include <cerrno>
 #include <charconv>
-#include <fcntl.h>
 #include <iostream>
-#include <poll.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -38,22 +36,12 @@ std::string Trimmed(const std::string& s) {
 
 } // namespace
 
-CScriptDriver::CScriptDriver() {
-    if (pipe2(m_interrupt, O_CLOEXEC | O_NONBLOCK) != 0)
-        m_interrupt[0] = m_interrupt[1] = -1;
-}
+CScriptDriver::CScriptDriver() = default;
 
-CScriptDriver::~CScriptDriver() {
-    for (int fd : m_interrupt) {
-        if (fd >= 0)
-            close(fd);
-    }
-}
+CScriptDriver::~CScriptDriver() = default;
 
 void CScriptDriver::Interrupt() {
-    const char stop = 1;
-    if (m_interrupt[1] >= 0) [[maybe_unused]]
-        const ssize_t n = write(m_interrupt[1], &stop, 1);
+    m_interrupt.Stop();
 }
 
 bool CScriptDriver::ReadStreamLine(std::string& line) {
@@ -69,13 +57,7 @@ bool CScriptDriver::ReadStreamLine(std::string& line) {
             return false;
         }
         // Standard input, or an interrupt: a signal ends the script as its end would.
-        pollfd p[2] = {{0, POLLIN, 0}, {m_interrupt[0], POLLIN, 0}};
-        if (poll(p, m_interrupt[0] >= 0 ? 2 : 1, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (p[1].revents & POLLIN)
+        if (!m_interrupt.WaitReadable(0))
             return false;
         char buffer[4096];
         const ssize_t n = read(0, buffer, sizeof(buffer));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CMessageQueue.h"
+#include "platform/CStopPipe.h"
 #include "platform/CString.h"
 #include "platform/Status.h"
 
@@ -64,7 +65,7 @@ private:
     bool m_streaming = false;
     int m_streamLine = 0;
     std::string m_pending;
-    int m_interrupt[2] = {-1, -1};
+    CStopPipe m_interrupt;
     bool m_haveCurrent = false;
     Line m_current{};
     int m_phase = 0;

@@ -1,14 +1,9 @@
 // The program killed (SIGKILL) at 200 moments spread over its exit saves:
 // every stored file is always the complete old one or the complete new one,
 // and the next start leaves no temporary file behind.
-#include <gtest/gtest.h>
+#include "ChildProcess.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,8 +16,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -39,106 +32,24 @@ constexpr char SAVES_END[] = "Info: CGameApp::SaveAll ended\n";
 // the score table change; the settings are written in their own form.
 constexpr char NEW_GAME[] = "wait 3000\ntap 240 280\nwait 500\nclose\n";
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A headless run with its own XDG folders below home, the script written to
-// its standard input and, with trace, the trace read from its standard error.
-class HeadlessRun {
+// A headless run in home with the script on standard input and, with trace,
+// the trace read from standard error as it comes.
+class HeadlessRun : public ChildProcess {
 public:
-    HeadlessRun(const std::string& home, const std::string& script, bool trace) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string v = *e;
-            if (v.rfind("XDG_", 0) != 0 && v.rfind("DISPLAY=", 0) != 0)
-                env.push_back(v);
-        }
-        env.push_back("XDG_RUNTIME_DIR=" + home + "run");
-        env.push_back("XDG_DATA_HOME=" + home + "data");
-        env.push_back("XDG_CONFIG_HOME=" + home + "config");
-        env.push_back("XDG_CACHE_HOME=" + home + "cache");
-        fs::create_directories(home + "run");
-        std::vector<std::string> args{
-            std::string(JW_PROGRAM_DIR) + "jadewick", "--headless", "--seed", "7", "--script", "-"};
-        if (trace) {
-            args.push_back("--trace");
-            args.push_back("-");
-        }
-        std::vector<char*> cargs, cenv;
-        for (auto& a : args)
-            cargs.push_back(a.data());
-        cargs.push_back(nullptr);
-        for (auto& e : env)
-            cenv.push_back(e.data());
-        cenv.push_back(nullptr);
-
-        int in[2], err[2];
-        if (pipe2(in, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-        if (posix_spawn(&m_pid, cargs[0], &actions, nullptr, cargs.data(), cenv.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(in[0]);
-        close(err[1]);
-        [[maybe_unused]] const ssize_t n = write(in[1], script.data(), script.size());
-        close(in[1]);
-        m_err = err[0];
+    HeadlessRun(const std::string& home, const std::string& script, bool trace)
+        : ChildProcess(home, Arguments(trace), true, home, trace) {
+        Write(script);
+        CloseStdin();
     }
-    ~HeadlessRun() {
-        if (m_pid > 0 && !m_done) {
-            kill(m_pid, SIGKILL);
-            Wait();
-        }
-        if (m_err >= 0)
-            close(m_err);
-    }
-    HeadlessRun(const HeadlessRun&) = delete;
-    HeadlessRun& operator=(const HeadlessRun&) = delete;
-
-    // Reads standard error until text has come; false when the run ended first
-    // or it took more than a minute.
-    bool WaitFor(const std::string& text) {
-        const auto end = SteadyClock::now() + std::chrono::minutes(1);
-        while (m_seen.find(text) == std::string::npos) {
-            pollfd p{m_err, POLLIN, 0};
-            if (SteadyClock::now() > end || poll(&p, 1, 1000) < 0)
-                return false;
-            char buffer[65536];
-            const ssize_t n = p.revents ? read(m_err, buffer, sizeof(buffer)) : 1;
-            if (n <= 0)
-                return false;
-            if (p.revents)
-                m_seen.append(buffer, static_cast<std::size_t>(n));
-        }
-        return true;
-    }
-    void Kill() { kill(m_pid, SIGKILL); }
-    // Standard error is read to its end; the exit status, or -1 after a signal.
-    int Wait() {
-        if (!m_done && m_pid > 0) {
-            WaitFor("\x01never");
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            m_done = true;
-        }
-        return m_status;
-    }
-    const std::string& Stderr() const { return m_seen; }
+    bool WaitFor(const std::string& text) { return WaitForStderr(text, std::chrono::minutes(1)); }
 
 private:
-    pid_t m_pid = -1;
-    int m_err = -1;
-    bool m_done = false;
-    int m_status = -1;
-    std::string m_seen;
+    static std::vector<std::string> Arguments(bool trace) {
+        std::vector<std::string> args{"--headless", "--seed", "7", "--script", "-"};
+        if (trace)
+            args.insert(args.end(), {"--trace", "-"});
+        return args;
+    }
 };
 
 std::vector<std::string> TemporaryFiles(const std::string& home) {
@@ -165,7 +76,7 @@ protected:
         HeadlessRun run(first, "wait 3000\nclose\n", false);
         ASSERT_EQ(run.Wait(), 0) << run.Stderr();
         for (const char* f : STORED)
-            oldFiles.push_back(ReadFile(first + f));
+            oldFiles.push_back(ChildProcess::Read(first + f));
         oldFiles[0] = "# the player's own settings\n" + oldFiles[0];
     }
     void Seed(const std::string& home) {
@@ -180,8 +91,9 @@ protected:
 };
 
 TEST_F(ExitKillTest, EveryStoredFileIsTheOldOrTheNewOne) {
-    // The new files, and how long the saves take, from runs that are not killed.
-    std::chrono::nanoseconds saves{0};
+    // The new files, and how long the saves take (the middle of three runs,
+    // as a sync to the disk may be slow once), from runs that are not killed.
+    std::vector<std::chrono::nanoseconds> takes;
     for (int i = 0; i < 3; ++i) {
         const std::string home = base + "whole-" + std::to_string(i) + "/";
         Seed(home);
@@ -189,15 +101,17 @@ TEST_F(ExitKillTest, EveryStoredFileIsTheOldOrTheNewOne) {
         ASSERT_TRUE(run.WaitFor(SAVES_START)) << run.Stderr();
         const auto start = SteadyClock::now();
         ASSERT_TRUE(run.WaitFor(SAVES_END));
-        saves = std::max(saves, SteadyClock::now() - start);
+        takes.push_back(SteadyClock::now() - start);
         ASSERT_EQ(run.Wait(), 0) << run.Stderr();
         std::vector<std::string> files;
         for (const char* f : STORED)
-            files.push_back(ReadFile(home + f));
+            files.push_back(ChildProcess::Read(home + f));
         if (newFiles.empty())
             newFiles = files;
         ASSERT_EQ(files, newFiles) << "the same script and seed write the same files";
     }
+    std::sort(takes.begin(), takes.end());
+    const std::chrono::nanoseconds saves = takes[1];
     for (std::size_t i = 0; i < std::size(STORED); ++i)
         ASSERT_NE(oldFiles[i], newFiles[i]) << STORED[i];
 
@@ -219,12 +133,12 @@ TEST_F(ExitKillTest, EveryStoredFileIsTheOldOrTheNewOne) {
                     fault = "the exit saves never started: " + run.Stderr().substr(0, 2000);
                 } else {
                     std::this_thread::sleep_for(std::chrono::nanoseconds(delay(random)));
-                    run.Kill();
-                    run.Wait();
+                    run.Signal(SIGKILL);
+                    (void)run.Wait();
                 }
             }
             for (std::size_t i = 0; i < std::size(STORED) && fault.empty(); ++i) {
-                const std::string now = ReadFile(home + STORED[i]);
+                const std::string now = ChildProcess::Read(home + STORED[i]);
                 if (now == newFiles[i])
                     ++news;
                 else if (now != oldFiles[i])

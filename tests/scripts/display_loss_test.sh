@@ -16,16 +16,11 @@ for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 
-# The user's folders of one run below $1.
-use_home() {
-  mkdir -p "$1"/{run,data,config,cache}
-  chmod 700 "$1/run"
-  export XDG_RUNTIME_DIR="$1/run" XDG_DATA_HOME="$1/data" XDG_CONFIG_HOME="$1/config" XDG_CACHE_HOME="$1/cache"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
 
 rm -rf "$scratch"
 mkdir -p "$scratch"
-unset WAYLAND_DISPLAY DISPLAY
+unset DISPLAY
 
 # New game in the menu (logical 120, 140 at 192 dpi); the deal follows the seed.
 use_home "$scratch/reference"
@@ -37,47 +32,13 @@ reference="$scratch/reference/data/jadewick/jwcestat.dat"
 (($(stat -c %s "$reference") > 600)) || fail "the headless run saved no game in progress"
 
 use_home "$scratch/window"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-xvfb=$!
-disown "$xvfb" # its end is part of the test
-game=
-cleanup() {
-  [[ -n "$game" ]] && kill -KILL "$game" 2>/dev/null
-  kill -KILL "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-for _ in $(seq 100); do
-  [[ -s "$scratch/display" ]] && break
-  sleep 0.1
-done
-[[ -s "$scratch/display" ]] || skip "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$scratch/display")"
-
-"$program" --zoom 1 --seed 7 --trace "$scratch/trace.log" >"$scratch/stdout.log" 2>"$scratch/stderr.log" &
-game=$!
-
-window=
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --name '^Jadewick CE$' 2>/dev/null | head -n1)
-  [[ -n "$window" ]] && break
-  kill -0 "$game" 2>/dev/null || fail "the game ended before its window showed: $(cat "$scratch/stderr.log")"
-  sleep 0.1
-done
-[[ -n "$window" ]] || fail "no window"
-for _ in $(seq 300); do
-  grep -q "Info: CMenuModule::OnCreate" "$scratch/trace.log" 2>/dev/null && break
-  sleep 0.1
-done
-grep -q "Info: CMenuModule::OnCreate" "$scratch/trace.log" || fail "the menu did not come"
+start_xvfb
+start_game --seed 7
+wait_for_trace "Info: CMenuModule::OnCreate" 300 || fail "the menu did not come"
 sleep 0.5
 
 xdotool mousemove --window "$window" 240 280 click 1
-for _ in $(seq 50); do
-  grep -q "Button 'New game' clicked" "$scratch/trace.log" && break
-  sleep 0.1
-done
-grep -q "Button 'New game' clicked" "$scratch/trace.log" || fail "New game was not clicked"
+wait_for_trace "Button 'New game' clicked" 50 || fail "New game was not clicked"
 sleep 0.5
 
 case $how in

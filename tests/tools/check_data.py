@@ -386,6 +386,50 @@ def sample(fmt, *args):
     return re.sub(r"%%", "%", fmt % args) if args else fmt
 
 
+# Room a centred label keeps free on each side of its button, and a left-aligned
+# one at its right end, in units: a label that touches the rim reads as cut off.
+MARGIN = 4
+
+# Labels the toolkit writes itself: the message box buttons and the fixed keys of
+# the on-screen keyboard, with the widths of their buttons in units (the message
+# box lays its buttons out with unscaled margins: (ScaleX(180) - 30) / 2 pixels).
+# The keys show the small font; the narrow ones keep one unit on each side.
+BOX_BUTTONS = ("Yes", "No", "Ok", "Cancel")
+KEYS = (("Shft", 48), ("Cps", 32), ("Enter", 48))
+NARROW_KEYS = ("En", "Ru")
+KEY_CHARS = "1234567890-=qwertyuiop[]asdfghjkl;'zxcvbnm,.QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>" + \
+    "йцукенгшщзхъфывапролджэячсмитьбюЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ"
+
+
+def glyph_rows(png_rows, font, cell):
+    """First and one past the last row of a cell that holds an opaque pixel."""
+    ox, oy = (cell % 16) * font.cell_w, (cell // 16) * font.cell_h
+    rows = [y for y in range(font.cell_h)
+            if any(a == 255 for a in png_rows[oy + y][ox + font.left[cell]:ox + font.right[cell]])]
+    return (rows[0], rows[-1] + 1) if rows else (0, 0)
+
+
+def check_arrows(archive, s, fonts):
+    """The arrow glyphs of both fonts sit inside a 16-unit arrow button with the
+    margin, where the button centres its label in its rectangle less a pixel."""
+    box = 16 * s - 2
+    for label, font, alpha in fonts:
+        for cell in (16, 17, 18, 19):
+            w = font.width(cell) + s
+            x = 1 + (box - w) // 2
+            y = 1 + (box - font.cell_h) // 2
+            top, bottom = glyph_rows(alpha, font, cell)
+            inside = (x >= MARGIN * s // 2 and x + font.width(cell) <= 16 * s - MARGIN * s // 2 and
+                      y + top >= MARGIN * s // 2 and y + bottom <= 16 * s - MARGIN * s // 2)
+            if not inside:
+                fault("%s: the arrow of cell %d in %s reaches the rim of its 16-unit button" %
+                      (archive, cell, label))
+    widths = {(font.width(c), glyph_rows(alpha, font, c)[1] - glyph_rows(alpha, font, c)[0])
+              for _, font, alpha in fonts for c in (16, 17)}
+    if len(widths) != 1:
+        fault("%s: the page arrows differ between the fonts: %s" % (archive, sorted(widths)))
+
+
 def check_texts(program_dir):
     """Every text fits the place the screens give it, on both screens."""
     texts = read_language(program_dir)
@@ -394,22 +438,39 @@ def check_texts(program_dir):
         if not normal or not small:
             fault("%s: no fonts to measure the texts with" % archive)
             continue
+        z = open_zip(os.path.join(program_dir, archive))
+        check_arrows(archive, s, [("font.png", normal, png_member(z, "Common/font.png", archive).alpha()),
+                                  ("font_small.png", small,
+                                   png_member(z, "Common/font_small.png", archive).alpha())])
 
         def fits(font, text, width, what):
             if font.measure(text) > width:
                 fault("%s: '%s' (%s) is %d wide, more than %d" % (archive, text, what,
                                                               font.measure(text), width))
+
+        def centred(font, text, width_px, what, margin=MARGIN):
+            # the button's label box is its rectangle less one pixel each side
+            fits(font, text, width_px - 2 - 2 * margin * s, what)
+
+        def left(font, text, width_px, what):
+            fits(font, text, width_px - MARGIN * s, what)
         for name in ("btn_new_game", "btn_continue_game", "btn_options", "btn_scores", "btn_help",
                      "btn_exit"):
-            fits(normal, texts.get(name, ""), 120 * s - 2, "menu button")
-        fits(normal, texts.get("btn_back_menu", ""), 70 * s - 2, "back button")
-        fits(normal, texts.get("btn_continue", ""), 100 * s - 2, "continue button")
+            centred(normal, texts.get(name, ""), 120 * s, "menu button")
+        centred(normal, texts.get("btn_back_menu", ""), 70 * s, "back button")
+        centred(normal, texts.get("btn_continue", ""), 100 * s, "continue button")
+        for text in BOX_BUTTONS:
+            centred(normal, text, (180 * s - 30) // 2, "message box button")
+        for text, width in KEYS:
+            centred(small, text, width * s, "keyboard key")
+        for text in NARROW_KEYS + tuple(KEY_CHARS):
+            centred(small, text, 16 * s, "keyboard key", 1)
         for name in ("btn_game", "btn_layout", "btn_tileset", "btn_about", "btn_help"):
-            fits(normal, texts.get(name, ""), 220 * s - 48 * s, "page title")
+            centred(normal, texts.get(name, ""), 220 * s - 48 * s, "page title")
         for name in ("chk_sound", "chk_status_on_top", "chk_hide_closed_tiles", "chk_tile_shadows"):
-            fits(normal, texts.get(name, ""), 200 * s - 20 * s - 4, "check box")
-        fits(normal, texts.get("lbl_screen_orientation", ""), 200 * s - 8 * s, "orientation label")
-        fits(normal, texts.get("lbl_enter_name", ""), 200 * s, "name label")
+            left(normal, texts.get(name, ""), 200 * s - 20 * s - 4, "check box")
+        left(normal, texts.get("lbl_screen_orientation", ""), 200 * s - 8 * s, "orientation label")
+        left(normal, texts.get("lbl_enter_name", ""), 200 * s, "name label")
         # the status line of a portrait screen, the narrower one: W - 64 units, less 8 pixels
         status = (240 - 64) * s - 8
         for name, args in (("time_played_days", (99, 23, 59, 59)), ("time_played_hours", (23, 59, 59)),
@@ -431,6 +492,15 @@ def check_texts(program_dir):
                                                                           lines_room))
             for line in lines:
                 fits(normal, line, 180 * s - 8, "message box line")
+        # the help view: 210 x 186 units, wrapped 20 pixels short of its width;
+        # a player scrolls it by lines, so it stays within a few views
+        help_lines = small.wrap(texts.get("help", ""), 210 * s - 20)
+        views = len(help_lines) / ((186 * s) // small.cell_h)
+        if views > HELP_VIEWS:
+            fault("%s: the help text fills %.1f views, more than %d" % (archive, views, HELP_VIEWS))
+
+
+HELP_VIEWS = 4
 
 
 # ---- sounds ----------------------------------------------------------------

@@ -116,7 +116,7 @@ HRESULT CHelpModule::OnCreate() {
     if (Succeeded(hr))
         hr = AddChild(&m_back);
     if (Succeeded(hr))
-        hr = m_pages.Create(Rect{}, Font(false), graphics.GetImage(PIC_BUTTON_SMALL));
+        hr = m_pages.Create(Rect{}, Font(false), graphics.GetImage(PIC_BUTTON_PAGE));
     if (Succeeded(hr))
         hr = m_pages.SetVisible(true);
     if (Succeeded(hr))

@@ -83,7 +83,7 @@ inline bool MakeProgramFolder(const std::string& folder) {
     std::vector<fixtures::Member> members{
         {"Common/font.png", "png:160:160:ffffffff"},     {"Common/font_small.png", "png:128:128:ffffffff"},
         {"Common/button.png", "png:80:20:808080"},       {"Common/button_small.png", "png:64:16:a0a0a0"},
-        {"Common/button_menu.png", "png:480:20:c0c0c0"},
+        {"Common/button_menu.png", "png:480:20:c0c0c0"}, {"Common/button_page.png", "png:96:24:a0a0a0"},
     };
     for (const char* screen : {"intro", "menu", "game", "options", "scores", "help"}) {
         members.push_back(fixtures::Bytes(std::string("Vertical/bkg_") + screen + ".jpg", portrait));

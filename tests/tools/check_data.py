@@ -137,6 +137,7 @@ def expect_size(where, name, png, w, h):
 # name: (width, height) of one column at 96 dpi and the number of columns
 BUTTONS = {
     "Common/button_small.png": (16, 16, 4),
+    "Common/button_page.png": (24, 24, 4),
     "Common/button_menu.png": (120, 20, 4),
     "Common/checkbox.png": (20, 20, 2),
     "Common/btn_keyboard.png": (16, 16, 4),

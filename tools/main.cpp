@@ -9,6 +9,7 @@
 #include "tools/CPictureSink.h"
 #include "tools/ContactSheet.h"
 #include "tools/GraphArchive.h"
+#include "tools/Icon.h"
 #include "tools/InstallFiles.h"
 #include "tools/SoundArchive.h"
 #include "tools/TileSetPackage.h"
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
     }
     ok = ok && Step(WriteSoundArchive(outDir + "/snd.dat"), "snd.dat") &&
          Step(WriteLanguageFile(dataDir, outDir), "english.lng") &&
-         Step(WriteLayouts(dataDir, outDir), "the layouts");
+         Step(WriteLayouts(dataDir, outDir), "the layouts") && Step(WriteIcons(outDir, fonts, sink), "the icons");
     if (ok && !sheetPath.empty()) {
         ok = Step(WriteContactSheet(sheetPath, sink, fonts), "the contact sheet");
     }

@@ -3,7 +3,7 @@
 
 usage: check_data.py PROGRAM_DIR CHECK
 
-CHECK is one of: graph, sound, tilesets, layouts, language, fonts, texts.
+CHECK is one of: graph, icons, sound, tilesets, layouts, language, fonts, texts.
 Prints what is wrong and exits with 1, or exits with 0.
 """
 import os
@@ -620,7 +620,34 @@ def check_layouts(program_dir):
         fault("two layout files have the same shape")
 
 
-CHECKS = {"graph": check_graph, "fonts": check_fonts, "language": check_language,
+# ---- the icon ------------------------------------------------------------
+
+def check_icons(program_dir):
+    """The hicolor tree of the icon: RGBA pictures at their sizes with a clear
+    corner (an icon is a shape, not a square), and a scalable picture."""
+    root = os.path.join(program_dir, "icons", "hicolor")
+    for size in (48, 64, 128, 256):
+        name = "%dx%d/apps/jadewick.png" % (size, size)
+        try:
+            with open(os.path.join(root, name), "rb") as f:
+                png = Png(f.read())
+        except (OSError, ValueError, zlib.error, struct.error) as e:
+            fault("icons: %s cannot be read (%s)" % (name, e))
+            continue
+        if (png.width, png.height, png.channels) != (size, size, 4):
+            fault("icons: %s is %dx%d with %s channels" % (name, png.width, png.height, png.channels))
+        elif png.alpha()[0][0] != 0:
+            fault("icons: %s has no transparent corner" % name)
+    try:
+        svg = ET.parse(os.path.join(root, "scalable", "apps", "jadewick.svg")).getroot()
+    except (OSError, ET.ParseError) as e:
+        fault("icons: jadewick.svg cannot be read (%s)" % e)
+        return
+    if svg.tag != "{http://www.w3.org/2000/svg}svg" or svg.get("viewBox") != "0 0 256 256":
+        fault("icons: jadewick.svg is not an SVG picture of 256 x 256")
+
+
+CHECKS = {"graph": check_graph, "icons": check_icons, "fonts": check_fonts, "language": check_language,
           "texts": check_texts, "sound": check_sound, "tilesets": check_tilesets,
           "layouts": check_layouts}
 

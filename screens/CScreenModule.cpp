@@ -1,10 +1,11 @@
 #include "screens/CScreenModule.h"
 
+#include "game/ISoundSink.h"
 #include "gfx/Blit.h"
-#include "gfx/CGraphics.h"
 #include "gfx/Primitives.h"
+#include "platform/Trace.h"
+#include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
-#include "services/ISoundSink.h"
 
 CScreenModule::CScreenModule(std::uint32_t id, const ScreenContext& context, std::uint32_t backgroundId)
     : CModule(id), m_context(context), m_backgroundId(backgroundId) {}
@@ -21,14 +22,14 @@ HRESULT CScreenModule::OnSize(std::int32_t, std::int32_t) {
     // Only an unreferenced picture is unloaded, and only an unloaded one is
     // read again from the file of the current orientation.
     SetBackground(nullptr);
-    m_context.graphics.ReleaseUnused();
-    return LoadBackground();
+    const HRESULT hr = m_context.graphics.ReleaseUnused();
+    return Failed(hr) ? hr : LoadBackground();
 }
 
 HRESULT CScreenModule::OnDraw() {
     CSurface& surface = GetSurface();
     // Whatever the picture does not cover stays black rather than stale.
-    Clear(surface, GetClientRect());
+    (void)Clear(surface, GetClientRect());
     CImage* picture = GetBackground();
     if (!picture || !picture->IsLoaded())
         return S_OK;
@@ -46,9 +47,12 @@ CBitmapFont* CScreenModule::Font(bool small) const {
 }
 
 void CScreenModule::Play(std::int32_t sound) const {
-    m_context.sound.Play(sound);
+    (void)m_context.sound.Play(sound);
 }
 
 void CScreenModule::Post(std::uint32_t code) const {
-    m_context.commands.PostCommand(code);
+    const HRESULT hr = m_context.commands.PostCommand(code);
+    if (Failed(hr))
+        Trace(u"Error: CScreenModule::Post: command %d was not posted (0x%08X)\n", code,
+              static_cast<std::uint32_t>(hr));
 }

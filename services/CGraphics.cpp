@@ -1,4 +1,4 @@
-#include "gfx/CGraphics.h"
+#include "services/CGraphics.h"
 
 #include "gfx/Archive.h"
 #include "gfx/Blit.h"
@@ -58,8 +58,8 @@ CGraphics::CGraphics(CSettings& settings, const CString& programFolder)
 
 CGraphics::~CGraphics() {
     // Drop the table's own holders first, so that only outside references are reported.
-    m_fonts[FONT_NORMAL].SetPicture(nullptr);
-    m_fonts[FONT_SMALL].SetPicture(nullptr);
+    (void)m_fonts[FONT_NORMAL].SetPicture(nullptr);
+    (void)m_fonts[FONT_SMALL].SetPicture(nullptr);
     m_fontHook = nullptr;
     for (const Entry& e : m_table)
         if (e.picture->RefCount() > 0)
@@ -96,8 +96,7 @@ HRESULT CGraphics::SetArchive(const CString& path) {
 
 HRESULT CGraphics::SetPortrait(bool portrait) {
     m_portrait = portrait;
-    ReleaseUnused();
-    return S_OK;
+    return ReleaseUnused();
 }
 
 void CGraphics::SetDpi(std::int32_t dpiX, std::int32_t dpiY) {
@@ -132,7 +131,7 @@ HRESULT CGraphics::Load(Entry& entry) {
                                                      static_cast<std::int32_t>(h), RESIZE_NEAREST);
         if (Failed(hr)) {
             // Not loaded, so that the next request tries again.
-            picture.Unload();
+            (void)picture.Unload();
             return hr;
         }
     }

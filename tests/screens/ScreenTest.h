@@ -118,6 +118,7 @@ struct Device {
     std::int32_t height = 320;
     std::int32_t dpi = 96;
     std::int32_t rotation = 0;
+    bool shippedData = false; // the generated program folder in place of the small archive
 };
 
 class ScreenTest : public ::testing::Test {
@@ -134,10 +135,13 @@ protected:
         ASSERT_FALSE(home.empty());
         for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"})
             setenv(v, (home + v).c_str(), 1);
-        std::filesystem::create_directories(home + "app");
-        ASSERT_TRUE(MakeProgramFolder(home + "app/"));
+        const std::string folder = device.shippedData ? std::string(JW_PROGRAM_DIR) : home + "app/";
+        if (!device.shippedData) {
+            std::filesystem::create_directories(folder);
+            ASSERT_TRUE(MakeProgramFolder(folder));
+        }
         savedFolder = GetAppDirectory();
-        SetAppDirectory(CString::FromUtf8(home + "app/"));
+        SetAppDirectory(CString::FromUtf8(folder));
         savedProfile = GetDeviceProfile();
         DeviceProfile p;
         p.width = device.width;

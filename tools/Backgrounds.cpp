@@ -77,10 +77,8 @@ bool Overlaps(const Box& a, const Box& b, double gap) {
 // Where the screens put their controls on each background, in units, so that
 // the art keeps out of their way: the back button and the 220-unit panel of the
 // options, scores and help screens at the origin (10, 90) upright and (90, 10)
-// lying; the menu column of six buttons; the game's button bar, at the top or
-// at the bottom as the player chooses, and its board of 30 x 16 half tiles
-// centred on the screen with its layers shifted up and right.
-std::vector<Box> ControlsOf(Screen screen, bool portrait, double w, double h) {
+// lying; the menu column of six buttons.
+std::vector<Box> ControlsOf(Screen screen, bool portrait) {
     switch (screen) {
     case Screen::Menu:
         return {portrait ? Box{60, 120, 120, 170} : Box{140, 40, 120, 170}};
@@ -88,13 +86,6 @@ std::vector<Box> ControlsOf(Screen screen, bool portrait, double w, double h) {
     case Screen::Scores:
     case Screen::Help:
         return {{10, portrait ? 60.0 : 10.0, 70, 20}, {portrait ? 10.0 : 90.0, portrait ? 90.0 : 10.0, 220, 220}};
-    case Screen::Game: {
-        const double across = portrait ? 16 * 12 : 30 * 9, down = portrait ? 30 * 9 : 16 * 12;
-        const double shift = 4 * 4;
-        return {{0, 0, w, 16},
-                {0, h - 16, w, 16},
-                {(w - across) / 2, (h - down) / 2 - shift, across + shift, down + shift}};
-    }
     default:
         return {};
     }
@@ -272,7 +263,7 @@ void Menu(cairo_t* cr, const CFontLibrary& fonts, double w, double h, bool portr
     }
 }
 
-void GameGround(cairo_t* cr, double w, double h, const std::vector<Box>& controls) {
+void GameGround(cairo_t* cr, double w, double h) {
     Ground(cr, w, h, w / 2, h / 2, 0.62);
     // a very faint silk weave: enough to feel like cloth, never enough to
     // compete with the tiles
@@ -284,15 +275,8 @@ void GameGround(cairo_t* cr, double w, double h, const std::vector<Box>& control
     }
     cairo_stroke(cr);
     Vignette(cr, w, h);
-    // the bar covers one end or the other: the frame runs along the sides and
-    // round the corners only where no bar can lie
-    SetColour(cr, kGold, 0.35);
-    cairo_set_line_width(cr, 0.6);
-    for (const double x : {1.5, w - 1.5}) {
-        cairo_move_to(cr, x, controls[0].h + 2);
-        cairo_line_to(cr, x, h - controls[1].h - 2);
-    }
-    cairo_stroke(cr);
+    // No frame and no ornament: the button bar lies at the top or the bottom, as
+    // the player chooses, and the board covers nearly all the rest.
 }
 
 // Options, scores and help: the back button, a header or side band, and the
@@ -339,7 +323,7 @@ std::unique_ptr<CCanvas> DrawBackground(const CFontLibrary& fonts, Screen screen
     const double w = portrait ? 240 : 320, h = portrait ? 320 : 240;
     auto canvas = std::make_unique<CCanvas>(static_cast<int>(w * scale), static_cast<int>(h * scale), scale);
     cairo_t* cr = canvas->Cr();
-    const std::vector<Box> controls = ControlsOf(screen, portrait, w, h);
+    const std::vector<Box> controls = ControlsOf(screen, portrait);
     switch (screen) {
     case Screen::Intro:
         Intro(cr, fonts, w, h, portrait);
@@ -348,7 +332,7 @@ std::unique_ptr<CCanvas> DrawBackground(const CFontLibrary& fonts, Screen screen
         Menu(cr, fonts, w, h, portrait, controls);
         break;
     case Screen::Game:
-        GameGround(cr, w, h, controls);
+        GameGround(cr, w, h);
         break;
     case Screen::Options: {
         static const int kinds[3] = {30, 5, 14};

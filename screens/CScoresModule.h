@@ -40,7 +40,6 @@ private:
     HRESULT UpdateArrows();
     HRESULT OnPreviousClicked(CWidget* sender);
     HRESULT OnNextClicked(CWidget* sender);
-    HRESULT OnBackClicked(CWidget* sender);
 
     Rect m_content;
     std::size_t m_current = 0;

@@ -207,12 +207,14 @@ HRESULT CGraphics::LoadAll() {
 }
 
 HRESULT CGraphics::LoadTileSet(const CString& path) {
-    m_tileSetLoaded = false;
     CTileGraphics& tiles = m_portrait ? m_portraitTiles : m_landscapeTiles;
+    // The pictures are replaced only once all of them loaded, so after a
+    // failure the set loaded before is still whole.
     const HRESULT hr = tiles.Load(path, m_portrait, m_dpiX, m_dpiY);
     if (Failed(hr))
         return hr;
     m_tileSetLoaded = true;
+    m_tileSetPortrait = m_portrait;
     LogMemory();
     return hr;
 }

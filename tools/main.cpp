@@ -62,8 +62,9 @@ int main(int argc, char** argv) {
     CPictureSink sink;
     const TileSetInfo tileSets[] = {
         {"default.jwt", "Jade Classic", "Jadewick CE", TileStyle::Classic},
-        {"teahouse.jwt", "Teahouse (with corner marks)", "Jadewick CE", TileStyle::Teahouse},
-        {"clearview.jwt", "Clear View (large symbols)", "Jadewick CE", TileStyle::ClearView},
+        // the names share a row with the previews on the options screen: short
+        {"teahouse.jwt", "Teahouse", "Jadewick CE", TileStyle::Teahouse},
+        {"clearview.jwt", "Large Symbols", "Jadewick CE", TileStyle::ClearView},
     };
     bool ok = Step(WriteGraphArchive(outDir + "/graph.dat", 1, fonts, sink), "graph.dat") &&
               Step(WriteGraphArchive(outDir + "/graph_hi.dat", 2, fonts, sink), "graph_hi.dat");

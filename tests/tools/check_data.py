@@ -493,6 +493,13 @@ def check_texts(program_dir):
                                                                           lines_room))
             for line in lines:
                 fits(normal, line, 180 * s - 8, "message box line")
+        # the tile-set list: name and author beside the previews, from 40 units
+        # to the page's right edge (220 units)
+        for package in tileset_packages(program_dir):
+            z = open_zip(os.path.join(program_dir, package))
+            keys = tileset_keys(z, package) if z else {}
+            for key in ("name", "author"):
+                left(normal, keys.get(key, ""), 180 * s, "tile set " + key)
         # the help view: 210 x 186 units, wrapped 20 pixels short of its width;
         # a player scrolls it by lines, so it stays within a few views
         help_lines = small.wrap(texts.get("help", ""), 210 * s - 20)
@@ -562,24 +569,34 @@ def check_sound(program_dir):
 
 # ---- tile sets -------------------------------------------------------------
 
+def tileset_keys(z, package):
+    """The keys of a package's tileset.ini."""
+    try:
+        ini = z.read("tileset.ini").decode("utf-8")
+    except KeyError:
+        fault("%s: tileset.ini is missing" % package)
+        ini = ""
+    keys = {}
+    for line in ini.split("\n"):
+        if "=" in line:
+            k, v = line.split("=", 1)
+            keys[k.strip().lower()] = v.strip()
+    return keys
+
+
+def tileset_packages(program_dir):
+    return sorted(f for f in os.listdir(program_dir) if f.endswith(".jwt"))
+
+
 def check_tilesets(program_dir):
-    packages = sorted(f for f in os.listdir(program_dir) if f.endswith(".jwt"))
+    packages = tileset_packages(program_dir)
     if "default.jwt" not in packages or len(packages) < 3:
         fault("the program folder holds %s, expected default.jwt and at least two more" % packages)
     for package in packages:
         z = open_zip(os.path.join(program_dir, package))
         if not z:
             continue
-        try:
-            ini = z.read("tileset.ini").decode("utf-8")
-        except KeyError:
-            fault("%s: tileset.ini is missing" % package)
-            ini = ""
-        keys = {}
-        for line in ini.split("\n"):
-            if "=" in line:
-                k, v = line.split("=", 1)
-                keys[k.strip().lower()] = v.strip()
+        keys = tileset_keys(z, package)
         for key in ("name", "author"):
             if not keys.get(key):
                 fault("%s: tileset.ini has no %s" % (package, key))

@@ -248,9 +248,10 @@ HRESULT CBoard::SaveGameFile(const CString& path) const {
 
 HRESULT CBoard::LoadGameFile(const CString& path) {
     std::vector<std::uint8_t> bytes;
-    if (Failed(ReadWholeFile(path, bytes, MAX_GAME_FILE_BYTES))) {
+    // A file that is there but cannot be read says so (STG_E_READFAULT).
+    if (const HRESULT hr = ReadWholeFile(path, bytes, MAX_GAME_FILE_BYTES); Failed(hr)) {
         Trace(u"Warning: No game stat file\r\n");
-        return E_FAIL;
+        return hr;
     }
     SavedGame saved;
     if (!saved.FromBytes(bytes) || !saved.HoldsOneGame())
@@ -258,7 +259,7 @@ HRESULT CBoard::LoadGameFile(const CString& path) {
 
     CLayout layout = m_layout;
     const HRESULT hr = saved.layoutId == BUILT_IN_LAYOUT_ID ? LoadBuiltInLayout(layout, m_language)
-                                                            : LoadLayoutFile(layout, saved.layoutId);
+                                                          : LoadLayoutFile(layout, saved.layoutId);
     if (Failed(hr)) {
         (void)LoadBuiltInLayout(m_layout, m_language);
         m_layoutId = BUILT_IN_LAYOUT_ID;

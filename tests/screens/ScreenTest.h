@@ -94,6 +94,7 @@ inline bool MakeProgramFolder(const std::string& folder) {
         {"Common/button.png", "png:80:20:808080"},
         {"Common/button_small.png", "png:64:16:a0a0a0"},
         {"Common/button_menu.png", "png:480:20:c0c0c0"},
+        {"Common/button_page.png", "png:96:24:a0a0a0"},
         {"Common/checkbox.png", "png:40:20:e0e0e0"},
         {"Common/btn_orientation_r.png", "png:120:20:40a040"},
         {"Common/btn_orientation_l.png", "png:120:20:40a040"},
@@ -139,6 +140,7 @@ struct Device {
     std::int32_t height = 320;
     std::int32_t dpi = 96;
     std::int32_t rotation = 0;
+    bool shippedData = false; // the generated program folder in place of the small archive
 };
 
 class ScreenTest : public ::testing::Test {
@@ -156,9 +158,12 @@ protected:
         home = fixtures::Folder("screens-" + test);
         ASSERT_FALSE(home.empty());
         state->UseUserFolders(home);
-        std::filesystem::create_directories(home + "app");
-        ASSERT_TRUE(MakeProgramFolder(home + "app/"));
-        SetAppDirectory(CString::FromUtf8(home + "app/"));
+        const std::string folder = device.shippedData ? std::string(JW_PROGRAM_DIR) : home + "app/";
+        if (!device.shippedData) {
+            std::filesystem::create_directories(folder);
+            ASSERT_TRUE(MakeProgramFolder(folder));
+        }
+        SetAppDirectory(CString::FromUtf8(folder));
         state->SetDevice(device.width, device.height, device.dpi);
         state->UseVirtualClock();
 

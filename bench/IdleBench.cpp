@@ -20,6 +20,6 @@ void BM_IdleWaitForTimer(benchmark::State& state) {
     }
     queue.Reset();
 }
-BENCHMARK(BM_IdleWaitForTimer)->Iterations(5)->Unit(benchmark::MILLISECOND)->UseRealTime();
+BENCHMARK(BM_IdleWaitForTimer)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

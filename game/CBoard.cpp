@@ -259,7 +259,7 @@ HRESULT CBoard::LoadGameFile(const CString& path) {
 
     CLayout layout = m_layout;
     const HRESULT hr = saved.layoutId == BUILT_IN_LAYOUT_ID ? LoadBuiltInLayout(layout, m_language)
-                                                          : LoadLayoutFile(layout, saved.layoutId);
+                                                            : LoadLayoutFile(layout, saved.layoutId);
     if (Failed(hr)) {
         (void)LoadBuiltInLayout(m_layout, m_language);
         m_layoutId = BUILT_IN_LAYOUT_ID;

@@ -85,7 +85,8 @@ std::vector<Box> ControlsOf(Screen screen, bool portrait) {
     case Screen::Options:
     case Screen::Scores:
     case Screen::Help:
-        return {{10, portrait ? 60.0 : 10.0, 70, 20}, {portrait ? 10.0 : 90.0, portrait ? 90.0 : 10.0, 220, 220}};
+        return {{10, portrait ? 60.0 : 10.0, 70, 20},
+                {portrait ? 10.0 : 90.0, portrait ? 90.0 : 10.0, 220, 220}};
     default:
         return {};
     }

@@ -293,8 +293,7 @@ std::unique_ptr<CCanvas> DrawButtonStripPx(Skin skin, Icon icon, int columnPx, i
     return strip;
 }
 
-std::unique_ptr<CCanvas> DrawButtonStrip(Skin skin, Icon icon, double w, double h, int scale,
-                                         Ground ground) {
+std::unique_ptr<CCanvas> DrawButtonStrip(Skin skin, Icon icon, double w, double h, int scale, Ground ground) {
     return DrawButtonStripPx(skin, icon, static_cast<int>(w * scale), static_cast<int>(h * scale), scale,
                              ground);
 }

@@ -150,8 +150,10 @@ void CSdlScreen::Close() {
         SDL_DestroyTexture(m_texture);
     if (m_renderer)
         SDL_DestroyRenderer(m_renderer);
-    if (m_window)
+    if (m_window) {
         SDL_DestroyWindow(m_window);
+        x11::Sync();
+    }
     m_texture = nullptr;
     m_renderer = nullptr;
     m_window = nullptr;

@@ -27,9 +27,6 @@ private:
     unzFile m_file;
 };
 
-// Where a member read stopped, so that picture loads can say why.
-enum class MemberFailure { None, Open, Locate, Other };
-
 // minizip's case flag: 2 compares ASCII letters without regard to case.
 constexpr int CASE_INSENSITIVE = 2;
 
@@ -89,23 +86,37 @@ HRESULT ReadMember(const CString& archive, const CString& member, std::vector<st
     return ReadMemberBytes(archive, member, out, failure);
 }
 
+HRESULT ReadMember(const CString& archive, const CString& member, std::vector<std::uint8_t>& out,
+                   MemberFailure& failure) {
+    return ReadMemberBytes(archive, member, out, failure);
+}
+
+void TraceMemberFailure(MemberFailure failure, const CString& archive, const CString& member) {
+    if (failure == MemberFailure::Open)
+        Trace(u"Error: Unzip: Couldn't open %s\n", archive);
+    else if (failure == MemberFailure::Locate)
+        Trace(u"Error: Unzip: Couldn't locate %s in %s\n", member, archive);
+}
+
 HRESULT LoadImageFromArchive(CImage& picture, const CString& archive, const CString& member, bool keepDecoded,
                              std::uint32_t format) {
     (void)picture.Unload();
     std::vector<std::uint8_t> bytes;
     MemberFailure failure;
-    HRESULT hr = ReadMemberBytes(archive, member, bytes, failure);
-    if (failure == MemberFailure::Open)
-        Trace(u"Error: Unzip: Couldn't open %s\n", archive);
-    else if (failure == MemberFailure::Locate)
-        Trace(u"Error: Unzip: Couldn't locate %s in %s\n", member, archive);
+    const HRESULT hr = ReadMemberBytes(archive, member, bytes, failure);
+    TraceMemberFailure(failure, archive, member);
     if (Failed(hr))
         return hr;
+    return LoadImageFromBytes(picture, std::move(bytes), keepDecoded, format);
+}
 
+HRESULT LoadImageFromBytes(CImage& picture, std::vector<std::uint8_t> bytes, bool keepDecoded,
+                           std::uint32_t format) {
+    (void)picture.Unload();
     std::unique_ptr<CMemoryStream> stream(new (std::nothrow) CMemoryStream(std::move(bytes), format));
     if (!stream)
         return E_OUTOFMEMORY;
-    hr = ReadHeader(picture, *stream);
+    HRESULT hr = ReadHeader(picture, *stream);
     if (Succeeded(hr)) {
         if (keepDecoded) {
             hr = picture.AllocatePixels(picture.width, picture.height);

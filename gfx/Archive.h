@@ -20,6 +20,18 @@ constexpr std::uint64_t MAX_MEMBER_BYTES = 64ull * 1024 * 1024;
 // cannot be held.
 HRESULT ReadMember(const CString& archive, const CString& member, std::vector<std::uint8_t>& out);
 
+// Where a member read stopped, so that callers can say why.
+enum class MemberFailure { None, Open, Locate, Other };
+// ReadMember that also tells where it stopped, and traces nothing.
+HRESULT ReadMember(const CString& archive, const CString& member, std::vector<std::uint8_t>& out,
+                   MemberFailure& failure);
+// The error line of a picture load that stopped there (none for None and Other).
+void TraceMemberFailure(MemberFailure failure, const CString& archive, const CString& member);
+
+// The second half of LoadImageFromArchive: the picture from a member's bytes.
+HRESULT LoadImageFromBytes(CImage& picture, std::vector<std::uint8_t> bytes, bool keepDecoded,
+                           std::uint32_t format);
+
 // Loads a picture member: keepDecoded decodes it into the picture's own pixels
 // (state 1); otherwise only its header is read and the picture keeps the file
 // data (state 3 for JPEG, 4 for PNG). Any failure leaves the picture not loaded.

@@ -34,7 +34,8 @@ bool MakePicture(CImage& picture, std::int32_t w, std::int32_t h, bool alpha) {
 }
 
 bool MakeSurface(CSurface& surface, std::int32_t w, std::int32_t h, bool alpha) {
-    if (Failed(surface.Activate()) || Failed(surface.Resize(w, h)) || Failed(surface.Buffer().SetAlpha(alpha)))
+    if (Failed(surface.Activate()) || Failed(surface.Resize(w, h)) ||
+        Failed(surface.Buffer().SetAlpha(alpha)))
         return false;
     Fill(surface.Buffer());
     return true;

@@ -14,8 +14,8 @@ namespace {
 
 using bench::Ok;
 
-const char* const LAYOUT_FILES[] = {nullptr,         "bridge.jwl", "butterfly.jwl", "fortress.jwl",
-                                    "lotus.jwl",     "pagoda.jwl", "peaks.jwl"};
+const char* const LAYOUT_FILES[] = {nullptr,     "bridge.jwl", "butterfly.jwl", "fortress.jwl",
+                                    "lotus.jwl", "pagoda.jwl", "peaks.jwl"};
 
 HRESULT LoadShipped(std::int64_t index, CLayout& layout) {
     const char* file = LAYOUT_FILES[index];

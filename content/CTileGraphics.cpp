@@ -57,8 +57,10 @@ HRESULT CTileGraphics::Load(const CString& package, bool vertical, std::int32_t 
     };
     try {
         jobs.reserve(3 + KINDS);
-        add(fresh->body, CString::Formatted(u"%s/tile.png", folder), bodyW, bodyH, u"Info: tile body loaded\n");
-        add(fresh->shadow, CString::Formatted(u"%s/shadow.png", folder), faceW, faceH, u"Info: shadow loaded\n");
+        add(fresh->body, CString::Formatted(u"%s/tile.png", folder), bodyW, bodyH,
+            u"Info: tile body loaded\n");
+        add(fresh->shadow, CString::Formatted(u"%s/shadow.png", folder), faceW, faceH,
+            u"Info: shadow loaded\n");
         add(fresh->closed, CString::Formatted(u"%s/face.png", folder), faceW, faceH, u"Info: face loaded\n");
         for (int k = 1; k <= KINDS; ++k)
             add(fresh->kinds[k - 1], CString::Formatted(u"%s/%02d.png", folder, k), faceW, faceH,

@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -51,9 +53,34 @@ bool Open() {
     return OpenLocked();
 }
 
-bool Play(const std::uint8_t* data, std::size_t size) {
+// Opening the device can take from milliseconds to a tenth of a second (a
+// sound server to reach, a driver that fails slowly); it holds g_mutex throughout.
+struct Opener {
+    std::thread thread;
+    bool joinable() const { return thread.joinable(); }
+    void join() { thread.join(); }
+    // A program that ends without closing the player still waits for it.
+    ~Opener() {
+        if (thread.joinable())
+            thread.join();
+    }
+} g_opener;
+
+void Prepare() {
     std::lock_guard lock(g_mutex);
-    if (!data || size == 0 || size > INT_MAX || !OpenLocked())
+    if (g_device || g_openFailed || g_opener.joinable())
+        return;
+    try {
+        g_opener.thread = std::thread([] { (void)Open(); });
+    } catch (const std::system_error&) {
+        // Then the first sound opens it.
+    }
+}
+
+bool Play(const std::uint8_t* data, std::size_t size) {
+    // While the device is being opened the sound is dropped, not waited for.
+    std::unique_lock lock(g_mutex, std::try_to_lock);
+    if (!lock.owns_lock() || !data || size == 0 || size > INT_MAX || !OpenLocked())
         return false;
     SDL_AudioSpec fileFormat{};
     Uint8* raw = nullptr;
@@ -90,6 +117,8 @@ bool Play(const std::uint8_t* data, std::size_t size) {
 }
 
 void Close() {
+    if (g_opener.joinable())
+        g_opener.join();
     std::lock_guard lock(g_mutex);
     if (g_device) {
         SDL_CloseAudioDevice(g_device);
@@ -99,7 +128,7 @@ void Close() {
     g_openFailed = false;
 }
 
-const WavePlayerOps OPS{"sdl", Open, Play, Close};
+const WavePlayerOps OPS{"sdl", Open, Play, Close, Prepare};
 
 } // namespace
 

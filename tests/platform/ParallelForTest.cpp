@@ -15,7 +15,8 @@ TEST(ParallelForTest, EachIndexRunsOnceBeforeTheCallReturns) {
             std::vector<std::atomic<int>> runs(count);
             ParallelFor(count, threads, [&runs](std::size_t i) { ++runs[i]; });
             for (std::size_t i = 0; i < count; ++i)
-                ASSERT_EQ(runs[i].load(), 1) << "index " << i << " of " << count << ", " << threads << " threads";
+                ASSERT_EQ(runs[i].load(), 1)
+                    << "index " << i << " of " << count << ", " << threads << " threads";
         }
     }
 }

@@ -85,7 +85,7 @@ void BlendPixels(const CPixelBuffer& src, CPixelBuffer& dst, const Rect& area, s
             std::uint8_t* da = dst.Alpha() + tBase + s.x0;
             for (std::int64_t i = 0; i < n; ++i) {
                 const std::uint32_t a = Scaled ? (pa[i] * scale) >> 8 : pa[i];
-                d[i] = BlendColour(d[i], p[i], a);
+                d[i] = BlendColourOver(d[i], da[i], p[i], a);
                 da[i] = BlendAlpha(da[i], a);
             }
         } else {
@@ -127,9 +127,13 @@ void ScalePixels(const CPixelBuffer& src, CPixelBuffer& dst, const Rect& area, c
             const std::int64_t ti = tBase + x;
             if (sourceAlpha) {
                 const std::uint32_t a = src.Alpha()[si];
-                dst.Pixels()[ti] = BlendColour(dst.Pixels()[ti], src.Pixels()[si], a);
-                if (targetAlpha)
+                if (targetAlpha) {
+                    dst.Pixels()[ti] =
+                        BlendColourOver(dst.Pixels()[ti], dst.Alpha()[ti], src.Pixels()[si], a);
                     dst.Alpha()[ti] = BlendAlpha(dst.Alpha()[ti], a);
+                } else {
+                    dst.Pixels()[ti] = BlendColour(dst.Pixels()[ti], src.Pixels()[si], a);
+                }
             } else {
                 dst.Pixels()[ti] = src.Pixels()[si];
                 if (targetAlpha)

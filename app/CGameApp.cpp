@@ -131,7 +131,7 @@ HRESULT CGameApp::OnSize(std::int32_t width, std::int32_t height, std::int32_t r
     HRESULT hr = CApplication::OnSize(width, height, requestedRotation);
     if (Failed(hr))
         return hr;
-    hr = m_graphics.SetPortrait(height > width);
+    hr = m_graphics.SetScreenSize(width, height);
     if (Failed(hr))
         return hr;
     if (m_module) {

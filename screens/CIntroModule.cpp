@@ -1,9 +1,7 @@
 #include "screens/CIntroModule.h"
 
 #include "app/CCommand.h"
-#include "gfx/Blit.h"
 #include "gfx/CGraphics.h"
-#include "gfx/Primitives.h"
 #include "platform/Trace.h"
 
 CIntroModule::CIntroModule(const ScreenContext& context) : CScreenModule(ID, context, PIC_BKG_INTRO) {}
@@ -19,16 +17,7 @@ HRESULT CIntroModule::OnCreate() {
 }
 
 HRESULT CIntroModule::OnDraw() {
-    // The intro picture covers the whole screen, stretched where the screen
-    // is not the picture's size (a device of another shape).
-    CSurface& surface = GetSurface();
-    const Rect client = GetClientRect();
-    Clear(surface, client);
-    HRESULT hr = S_OK;
-    if (CImage* picture = GetBackground(); picture && picture->IsLoaded()) {
-        const Rect source{0, 0, picture->width, picture->height};
-        hr = Blt(picture, &surface, &client, &source);
-    }
+    const HRESULT hr = DrawBackground();
     Trace(u"Info: Intro screen drawed...\r\n");
-    return Failed(hr) ? hr : S_OK;
+    return hr;
 }

@@ -26,6 +26,8 @@ public:
 protected:
     // Takes a count on the background picture, dropping the one held before.
     HRESULT LoadBackground();
+    // Clears the surface and draws the background over the whole of it.
+    HRESULT DrawBackground();
     CString Text(std::int32_t id) const;
     CBitmapFont* Font(bool small) const;
     // A tap's sound and command; their failures change nothing for the player.

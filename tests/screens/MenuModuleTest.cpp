@@ -172,4 +172,18 @@ TEST_F(MenuModuleTest, OnlyYesReplacesTheGameInProgress) {
     EXPECT_EQ(app->GetBoard().GetGameState(), std::uint32_t(GAME_PLAYING));
 }
 
+// On a device of another shape than the pictures the background (kept
+// compressed for the menu) covers the whole screen in both orientations.
+TEST_F(MenuModuleTest, BackgroundCoversAScreenOfAnotherShape) {
+    for (const Device& device : {Device{300, 400, 96, 0}, Device{300, 400, 96, 90}}) {
+        Restart(device);
+        Show<CMenuModule>();
+        const std::uint32_t want = device.rotation == 0 ? PORTRAIT_BACKGROUND : LANDSCAPE_BACKGROUND;
+        for (auto [x, y] : {std::pair{1, 1}, std::pair{298, 1}, std::pair{298, 200}, std::pair{1, 398},
+                            std::pair{298, 398}})
+            EXPECT_TRUE(Near(screen.GetPixel(x, y), want))
+                << device.rotation << " at " << x << "," << y << ": " << std::hex << screen.GetPixel(x, y);
+    }
+}
+
 } // namespace

@@ -57,6 +57,10 @@ void CScreenModule::Play(std::int32_t sound) const {
     m_context.sound.Play(sound);
 }
 
+void CScreenModule::PlayTapSound() {
+    Play(SOUND_TAP);
+}
+
 void CScreenModule::Post(std::uint32_t code) const {
     m_context.commands.PostCommand(code);
 }

@@ -18,6 +18,8 @@ public:
     // Fetches the background again after the orientation changed, since the
     // picture held until then is the one drawn for the other orientation.
     HRESULT OnSize(std::int32_t width, std::int32_t height) override;
+    // The toolkit's own arrows tap like the screen's buttons.
+    void PlayTapSound() override;
 
     const ScreenContext& Context() const { return m_context; }
     // The module counts as portrait when it is taller than wide.

@@ -58,6 +58,11 @@ HRESULT CControl::OnKillFocus() {
     return S_OK;
 }
 
+void CControl::PlayTapSound() {
+    if (CControl* parent = m_parent.Get())
+        parent->PlayTapSound();
+}
+
 HRESULT CControl::OnLButtonDown(std::int32_t x, std::int32_t y) {
     return RouteStylus(&CControl::OnLButtonDown, x, y);
 }

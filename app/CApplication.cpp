@@ -257,6 +257,8 @@ void CApplication::RouteStylus(std::intptr_t lParam,
     std::int32_t x = 0;
     std::int32_t y = 0;
     MapPoint(lParam, x, y);
+    if (m_stylusCapture && (m_stylusCapture->*toCapture)(x, y) != S_FALSE)
+        return;
     if (m_capture)
         (m_capture->*toCapture)(x, y);
     else

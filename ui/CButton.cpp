@@ -1,5 +1,6 @@
 #include "ui/CButton.h"
 
+#include "app/CApplication.h"
 #include "gfx/Blit.h"
 #include "gfx/Primitives.h"
 #include "platform/Trace.h"
@@ -50,18 +51,40 @@ HRESULT CButton::OnDraw() {
     return S_OK;
 }
 
+void CButton::SetPressed(bool pressed) {
+    if (pressed) {
+        m_state |= STATE_PRESSED;
+    } else {
+        m_state &= ~std::uint32_t(STATE_PRESSED);
+    }
+    // A pressed button follows the stylus wherever it goes, also out of a
+    // parent smaller than the screen, so that it shows normal again.
+    if (CApplication* app = CApplication::GetApp()) {
+        if (pressed)
+            app->SetStylusCapture(this);
+        else
+            app->ReleaseStylusCapture(this);
+    }
+}
+
 HRESULT CButton::OnLButtonDown(std::int32_t x, std::int32_t y) {
     if (!TakesStylus(x, y))
         return S_FALSE;
-    m_state |= STATE_PRESSED;
+    SetPressed(true);
     Invalidate();
     return S_OK;
 }
 
 HRESULT CButton::OnLButtonUp(std::int32_t x, std::int32_t y) {
-    if (!TakesStylus(x, y))
+    // The stylus is lifted: nothing stays pressed, wherever it was lifted.
+    const bool wasPressed = IsPressed();
+    if (wasPressed)
+        SetPressed(false);
+    if (!TakesStylus(x, y)) {
+        if (wasPressed)
+            Invalidate();
         return S_FALSE;
-    m_state &= ~std::uint32_t(STATE_PRESSED);
+    }
     const HRESULT hr = Fire(EVT_CLICKED);
     if (Failed(hr))
         return hr;
@@ -82,7 +105,7 @@ HRESULT CButton::OnMouseMove(std::int32_t x, std::int32_t y) {
         return S_FALSE;
     // Sliding off releases the look; sliding back does not press again.
     if (!HitTest(x, y))
-        m_state &= ~std::uint32_t(STATE_PRESSED);
+        SetPressed(false);
     Invalidate();
     return S_OK;
 }

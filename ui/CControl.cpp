@@ -25,6 +25,7 @@ CControl::~CControl() {
         child->m_parent.Reset();
     // Input must not be routed to a control that no longer exists.
     if (CApplication* app = CApplication::GetApp()) {
+        app->ReleaseStylusCapture(this);
         if (app->GetCaptureControl() == this)
             app->ClearModalControl();
         else if (app->GetFocusControl() == this)

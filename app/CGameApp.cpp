@@ -92,6 +92,9 @@ HRESULT CGameApp::OnCreate() {
         return hr;
 
     m_settings.Load();
+    // Before the window shows: the size the player left it at, if any.
+    if (IScreen* screen = GetScreen())
+        screen->RestorePlayerWindowSize(m_settings.windowWidth, m_settings.windowHeight);
     hr = m_graphics.BuildTable();
     if (Failed(hr))
         return hr;
@@ -213,6 +216,13 @@ HRESULT CGameApp::SaveAll() {
 HRESULT CGameApp::OnExit() {
     // The loading thread fills what the exit path writes.
     WaitForLoading();
+    if (IScreen* screen = GetScreen()) {
+        std::int32_t w = 0, h = 0;
+        if (screen->GetPlayerWindowSize(w, h)) {
+            m_settings.windowWidth = w;
+            m_settings.windowHeight = h;
+        }
+    }
     const HRESULT hr = SaveAll();
     if (Failed(hr) && !m_onlySettingsFailed)
         return hr;

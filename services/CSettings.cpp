@@ -13,6 +13,8 @@ constexpr char16_t kTileShadows[] = u"TileShadows";
 constexpr char16_t kLayout[] = u"Layout";
 constexpr char16_t kTileset[] = u"Tileset";
 constexpr char16_t kLanguage[] = u"Language";
+constexpr char16_t kWindowWidth[] = u"WindowWidth";
+constexpr char16_t kWindowHeight[] = u"WindowHeight";
 
 constexpr char16_t kDefaultLayout[] = u"*default*";
 
@@ -47,6 +49,7 @@ HRESULT CSettings::Load() {
         sound = true;
         layoutName = kDefaultLayout;
         tilesetPath = defaultTileset;
+        windowWidth = windowHeight = 0;
         return S_FALSE;
     }
 
@@ -59,6 +62,12 @@ HRESULT CSettings::Load() {
     ReadFlag(store, kTileShadows, tileShadows);
     layoutName = ReadText(store, kLayout, kDefaultLayout);
     tilesetPath = ReadText(store, kTileset, defaultTileset);
+    // Both or none: a size is only one with its two sides.
+    std::uint32_t w = 0, h = 0;
+    const bool sized = store.QueryDword(kWindowWidth, w) && store.QueryDword(kWindowHeight, h) && w > 0 &&
+                       h > 0 && w <= 0x7FFF && h <= 0x7FFF;
+    windowWidth = sized ? static_cast<std::int32_t>(w) : 0;
+    windowHeight = sized ? static_cast<std::int32_t>(h) : 0;
     return S_OK;
 }
 
@@ -75,5 +84,11 @@ HRESULT CSettings::Save() const {
     store.SetString(kLayout, layoutName);
     store.SetString(kTileset, tilesetPath);
     store.SetString(kLanguage, languagePath);
+    // Written only once the player sized the window: until then the file holds
+    // what it always held.
+    if (windowWidth > 0 && windowHeight > 0) {
+        store.SetDword(kWindowWidth, static_cast<std::uint32_t>(windowWidth));
+        store.SetDword(kWindowHeight, static_cast<std::uint32_t>(windowHeight));
+    }
     return store.Save(path);
 }

@@ -91,7 +91,7 @@ HRESULT ReadMember(const CString& archive, const CString& member, std::vector<st
 
 HRESULT LoadImageFromArchive(CImage& picture, const CString& archive, const CString& member, bool keepDecoded,
                              std::uint32_t format) {
-    picture.Unload();
+    (void)picture.Unload();
     std::vector<std::uint8_t> bytes;
     MemberFailure failure;
     HRESULT hr = ReadMemberBytes(archive, member, bytes, failure);
@@ -116,7 +116,7 @@ HRESULT LoadImageFromArchive(CImage& picture, const CString& archive, const CStr
         }
     }
     if (Failed(hr)) {
-        picture.Unload();
+        (void)picture.Unload();
         return hr;
     }
     return S_OK;

@@ -1,8 +1,8 @@
 #include "screens/CHelpModule.h"
 
-#include "gfx/CGraphics.h"
+#include "game/ISoundSink.h"
+#include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
-#include "services/ISoundSink.h"
 #include "ui/Scale.h"
 #include "ui/Text.h"
 

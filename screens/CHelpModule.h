@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/CCommand.h"
 #include "screens/CScreenModule.h"
 #include "ui/CButton.h"
+#include "ui/CCommand.h"
 #include "ui/CPage.h"
 #include "ui/CPagedView.h"
 #include "ui/CTextView.h"

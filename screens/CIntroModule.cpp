@@ -1,8 +1,8 @@
 #include "screens/CIntroModule.h"
 
-#include "app/CCommand.h"
-#include "gfx/CGraphics.h"
 #include "platform/Trace.h"
+#include "services/CGraphics.h"
+#include "ui/CCommand.h"
 
 CIntroModule::CIntroModule(const ScreenContext& context) : CScreenModule(ID, context, PIC_BKG_INTRO) {}
 
@@ -12,7 +12,7 @@ HRESULT CIntroModule::OnCreate() {
     Trace(u"Info: CIntroModule::OnCreate\n");
     // The picture is loaded before the loading thread starts: nothing else
     // touches the picture table from here on while the thread runs.
-    LoadBackground();
+    (void)LoadBackground();
     return Context().commands.PostCommand(CMD_START_LOADING);
 }
 

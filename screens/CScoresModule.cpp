@@ -1,10 +1,10 @@
 #include "screens/CScoresModule.h"
 
-#include "app/CCommand.h"
 #include "game/CBoard.h"
-#include "gfx/CGraphics.h"
+#include "game/ISoundSink.h"
+#include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
-#include "services/ISoundSink.h"
+#include "ui/CCommand.h"
 #include "ui/Scale.h"
 #include "ui/Text.h"
 
@@ -38,10 +38,9 @@ HRESULT CScoresModule::OnCreate() {
         hr = AddChild(&m_back);
     if (Failed(hr))
         return hr;
-    LoadBackground();
+    (void)LoadBackground();
     m_current = 0;
-    UpdateArrows();
-    return S_OK;
+    return UpdateArrows();
 }
 
 HRESULT CScoresModule::OnSize(std::int32_t width, std::int32_t height) {
@@ -64,18 +63,18 @@ HRESULT CScoresModule::OnSize(std::int32_t width, std::int32_t height) {
     return S_OK;
 }
 
-void CScoresModule::UpdateArrows() {
+HRESULT CScoresModule::UpdateArrows() {
     const std::size_t count = Table().RecordCount();
-    m_previous.SetVisible(m_current != 0);
-    m_next.SetVisible(count > 0 && m_current < count - 1);
+    const HRESULT hr = m_previous.SetVisible(m_current != 0);
+    return FirstFailure(hr, m_next.SetVisible(count > 0 && m_current < count - 1));
 }
 
 HRESULT CScoresModule::OnPreviousClicked(CWidget*) {
     Play(SOUND_TAP);
     if (m_current > 0)
         --m_current;
-    UpdateArrows();
-    return Invalidate();
+    const HRESULT hr = UpdateArrows();
+    return Failed(hr) ? hr : Invalidate();
 }
 
 HRESULT CScoresModule::OnNextClicked(CWidget*) {
@@ -83,8 +82,8 @@ HRESULT CScoresModule::OnNextClicked(CWidget*) {
     const std::size_t count = Table().RecordCount();
     if (count > 0 && m_current < count - 1)
         ++m_current;
-    UpdateArrows();
-    return Invalidate();
+    const HRESULT hr = UpdateArrows();
+    return Failed(hr) ? hr : Invalidate();
 }
 
 HRESULT CScoresModule::OnBackClicked(CWidget*) {

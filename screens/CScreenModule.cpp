@@ -1,10 +1,11 @@
 #include "screens/CScreenModule.h"
 
+#include "game/ISoundSink.h"
 #include "gfx/Blit.h"
-#include "gfx/CGraphics.h"
 #include "gfx/Primitives.h"
+#include "platform/Trace.h"
+#include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
-#include "services/ISoundSink.h"
 
 CScreenModule::CScreenModule(std::uint32_t id, const ScreenContext& context, std::uint32_t backgroundId)
     : CModule(id), m_context(context), m_backgroundId(backgroundId) {}
@@ -21,8 +22,8 @@ HRESULT CScreenModule::OnSize(std::int32_t, std::int32_t) {
     // Only an unreferenced picture is unloaded, and only an unloaded one is
     // read again from the file of the current orientation.
     SetBackground(nullptr);
-    m_context.graphics.ReleaseUnused();
-    return LoadBackground();
+    const HRESULT hr = m_context.graphics.ReleaseUnused();
+    return Failed(hr) ? hr : LoadBackground();
 }
 
 HRESULT CScreenModule::OnDraw() {
@@ -33,7 +34,7 @@ HRESULT CScreenModule::DrawBackground() {
     CSurface& surface = GetSurface();
     const Rect client = GetClientRect();
     // Whatever the picture does not cover stays black rather than stale.
-    Clear(surface, client);
+    (void)Clear(surface, client);
     CImage* picture = GetBackground();
     if (!picture || !picture->IsLoaded())
         return S_OK;
@@ -54,7 +55,7 @@ CBitmapFont* CScreenModule::Font(bool small) const {
 }
 
 void CScreenModule::Play(std::int32_t sound) const {
-    m_context.sound.Play(sound);
+    (void)m_context.sound.Play(sound);
 }
 
 void CScreenModule::PlayTapSound() {
@@ -62,5 +63,8 @@ void CScreenModule::PlayTapSound() {
 }
 
 void CScreenModule::Post(std::uint32_t code) const {
-    m_context.commands.PostCommand(code);
+    const HRESULT hr = m_context.commands.PostCommand(code);
+    if (Failed(hr))
+        Trace(u"Error: CScreenModule::Post: command %d was not posted (0x%08X)\n", code,
+              static_cast<std::uint32_t>(hr));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "gfx/CBitmapFont.h"
 #include "platform/CString.h"
 #include "screens/ScreenContext.h"
-#include "ui/CBitmapFont.h"
 #include "ui/CModule.h"
 
 #include <cstdint>
@@ -32,7 +32,8 @@ protected:
     HRESULT DrawBackground();
     CString Text(std::int32_t id) const;
     CBitmapFont* Font(bool small) const;
-    // A tap's sound and command; their failures change nothing for the player.
+    // A tap's sound and command. A sound that cannot play changes nothing; a
+    // command that cannot be posted is traced.
     void Play(std::int32_t sound) const;
     void Post(std::uint32_t code) const;
 

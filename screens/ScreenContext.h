@@ -5,7 +5,6 @@
 #include <cstdint>
 
 class CBoard;
-class CGameApp;
 class CGraphics;
 class CLanguageManager;
 class ISoundSink;
@@ -25,7 +24,4 @@ struct ScreenContext {
     ISoundSink& sound;
     CBoard& board;
     ICommandSink& commands;
-
-    // The application's own services; commands go through its message queue.
-    static ScreenContext FromApp(CGameApp& app);
 };

@@ -74,21 +74,22 @@ HRESULT CSettings::Load() {
 HRESULT CSettings::Save() const {
     // Values of other names in the file stay, as they would under a registry key.
     const CString path = CUserStore::SettingsPath();
+    // Without a file (the first save) the store starts empty.
     CUserStore store;
-    store.Open(path);
-    store.SetDword(kOrientation, static_cast<std::uint32_t>(orientation));
-    store.SetDword(kSound, sound ? 1 : 0);
-    store.SetDword(kStatusOnTop, statusOnTop ? 1 : 0);
-    store.SetDword(kHideClosedTiles, hideClosedTiles ? 1 : 0);
-    store.SetDword(kTileShadows, tileShadows ? 1 : 0);
-    store.SetString(kLayout, layoutName);
-    store.SetString(kTileset, tilesetPath);
-    store.SetString(kLanguage, languagePath);
+    (void)store.Open(path);
+    HRESULT hr = store.SetDword(kOrientation, static_cast<std::uint32_t>(orientation));
+    hr = FirstFailure(hr, store.SetDword(kSound, sound ? 1 : 0));
+    hr = FirstFailure(hr, store.SetDword(kStatusOnTop, statusOnTop ? 1 : 0));
+    hr = FirstFailure(hr, store.SetDword(kHideClosedTiles, hideClosedTiles ? 1 : 0));
+    hr = FirstFailure(hr, store.SetDword(kTileShadows, tileShadows ? 1 : 0));
+    hr = FirstFailure(hr, store.SetString(kLayout, layoutName));
+    hr = FirstFailure(hr, store.SetString(kTileset, tilesetPath));
+    hr = FirstFailure(hr, store.SetString(kLanguage, languagePath));
     // Written only once the player sized the window: until then the file holds
     // what it always held.
     if (windowWidth > 0 && windowHeight > 0) {
-        store.SetDword(kWindowWidth, static_cast<std::uint32_t>(windowWidth));
-        store.SetDword(kWindowHeight, static_cast<std::uint32_t>(windowHeight));
+        hr = FirstFailure(hr, store.SetDword(kWindowWidth, static_cast<std::uint32_t>(windowWidth)));
+        hr = FirstFailure(hr, store.SetDword(kWindowHeight, static_cast<std::uint32_t>(windowHeight)));
     }
-    return store.Save(path);
+    return FirstFailure(hr, store.Save(path));
 }

@@ -62,6 +62,8 @@ private:
     // Gives the window the windowed size in the shape of the current rotation,
     // fully on the desktop, about the centre of the given place (null: where it is).
     void ApplyWindowedShape(const Rect* around = nullptr);
+    // An event that cannot be posted is lost; the trace says so.
+    static void Post(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
     void ToggleFullScreen();
     void LoadIcon();
     // The window's real size in window coordinates: under X the window system

@@ -6,6 +6,7 @@
 
 #include "app/CGameApp.h"
 #include "app/ModuleFactory.h"
+#include "game/ISoundSink.h"
 #include "platform/CMessageQueue.h"
 #include "platform/Clock.h"
 #include "platform/DeviceProfile.h"
@@ -13,7 +14,6 @@
 #include "platform/Messages.h"
 #include "platform/headless/CHeadlessScreen.h"
 #include "screens/ScreenContext.h"
-#include "services/ISoundSink.h"
 #include "support/Fixtures.h"
 #include "ui/CModule.h"
 
@@ -149,7 +149,7 @@ protected:
 
         app = std::make_unique<CGameApp>();
         ASSERT_EQ(app->CreateMainWindow({}, &screen), S_OK);
-        app->ApplyFullScreen();
+        EXPECT_EQ(app->ApplyFullScreen(), S_OK);
         if (device.rotation != 0) {
             ASSERT_EQ(app->GetDisplay()->SetRotation(device.rotation), S_OK);
         }

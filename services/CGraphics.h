@@ -1,12 +1,12 @@
 #pragma once
 
 #include "content/CTileGraphics.h"
+#include "gfx/CBitmapFont.h"
 #include "gfx/CImage.h"
 #include "platform/CCountedPtr.h"
 #include "platform/CString.h"
 #include "platform/Status.h"
 #include "services/CSettings.h"
-#include "ui/CBitmapFont.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "gfx/CGraphics.h"
+#include "services/CGraphics.h"
 
 #include "gfx/Archive.h"
 #include "gfx/Blit.h"
@@ -59,8 +59,8 @@ CGraphics::CGraphics(CSettings& settings, const CString& programFolder)
 
 CGraphics::~CGraphics() {
     // Drop the table's own holders first, so that only outside references are reported.
-    m_fonts[FONT_NORMAL].SetPicture(nullptr);
-    m_fonts[FONT_SMALL].SetPicture(nullptr);
+    (void)m_fonts[FONT_NORMAL].SetPicture(nullptr);
+    (void)m_fonts[FONT_SMALL].SetPicture(nullptr);
     m_fontHook = nullptr;
     for (const Entry& e : m_table)
         if (e.picture->RefCount() > 0)
@@ -97,8 +97,7 @@ HRESULT CGraphics::SetArchive(const CString& path) {
 
 HRESULT CGraphics::SetPortrait(bool portrait) {
     m_portrait = portrait;
-    ReleaseUnused();
-    return S_OK;
+    return ReleaseUnused();
 }
 
 HRESULT CGraphics::SetScreenSize(std::int32_t width, std::int32_t height) {
@@ -148,7 +147,7 @@ HRESULT CGraphics::Load(Entry& entry) {
     }
     if (Failed(hr)) {
         // Not loaded, so that the next request tries again.
-        picture.Unload();
+        (void)picture.Unload();
         return hr;
     }
     return S_OK;

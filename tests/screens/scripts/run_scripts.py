@@ -11,13 +11,16 @@ the shots. The score table of scores() is in place before the first run.
 Script lines are those of the game's --script option, except that:
   - tap, down, move and up take logical points in 1/96 inch, as the screen
     designs give them; they are scaled to the dpi and turned to the physical
-    screen here;
+    screen here; "c+N" or "c-N" is N units from the screen's centre (for what
+    is centred, such as a question box, on screens of any shape);
   - shot takes a bare file name, written to OUT_DIR;
   - "expect TEXT": TEXT must appear in the trace, after what the previous
     expect matched;
   - "absent TEXT": TEXT must not appear between the previous expect's match
     and the next expect's;
-  - "repeat N LINE" stands for N copies of LINE.
+  - "repeat N LINE" stands for N copies of LINE;
+  - "allow TEXT": a trace line "Error: ..." that holds TEXT may appear. Any
+    other error line fails the run, unless an expect names it.
 """
 
 import os
@@ -73,6 +76,18 @@ def physical(x, y, width, height, dpi, rotation):
     return lx, ly
 
 
+def centre(device):
+    """The centre of the logical screen in 1/96 inch."""
+    width, height, dpi, rotation = device
+    if rotation in (90, 270):
+        width, height = height, width
+    return width * 96 // dpi // 2, height * 96 // dpi // 2
+
+
+def design(value, centre_value):
+    return centre_value + int(value[1:]) if value.startswith("c") else int(value)
+
+
 def translate(path, out_dir, device):
     width, height, dpi, rotation = device
     lines, checks = [], []
@@ -87,11 +102,11 @@ def translate(path, out_dir, device):
         if not line:
             continue
         word, _, rest = line.partition(" ")
-        if word in ("expect", "absent"):
+        if word in ("expect", "absent", "allow"):
             checks.append((len(lines), word, rest, number))
             continue
         if word in ("tap", "down", "move", "up"):
-            x, y = (int(v) for v in rest.split())
+            x, y = (design(v, c) for v, c in zip(rest.split(), centre(device)))
             px, py = physical(x, y, width, height, dpi, rotation)
             line = "%s %d %d" % (word, px, py)
         elif word == "shot":
@@ -105,6 +120,8 @@ def check_trace(trace, checks, script):
     at = 0
     pending_absent = []
     for _, word, wanted, number in checks:
+        if word == "allow":
+            continue
         if word == "absent":
             pending_absent.append((wanted, number))
             continue
@@ -120,6 +137,10 @@ def check_trace(trace, checks, script):
     for text_, n in pending_absent:
         if trace.find(text_, at) >= 0:
             failures.append("%s:%d: must not appear here: %s" % (script, n, text_))
+    named = [wanted for _, word, wanted, _ in checks if word in ("expect", "allow")]
+    for line in trace.splitlines():
+        if line.startswith("Error:") and not any(n in line for n in named):
+            failures.append("%s: an error the script does not expect: %s" % (script, line))
     return failures
 
 

@@ -80,9 +80,8 @@ HRESULT CButton::OnLButtonUp(std::int32_t x, std::int32_t y) {
     if (wasPressed)
         SetPressed(false);
     if (!TakesStylus(x, y)) {
-        if (wasPressed)
-            Invalidate();
-        return S_FALSE;
+        const HRESULT hr = wasPressed ? Invalidate() : S_OK;
+        return Failed(hr) ? hr : S_FALSE;
     }
     const HRESULT hr = Fire(EVT_CLICKED);
     if (Failed(hr))

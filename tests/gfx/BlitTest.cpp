@@ -88,8 +88,8 @@ TEST(Blend, OpaqueTargetsKeepTheRuleToTheBit) {
         CSurface plain, opaque;
         MakeSurface(plain, 1, 1, 0x4210);
         MakeSurface(opaque, 1, 1, 0x4210, true, 255);
-        FillRect(plain, {0, 0, 1, 1}, 0x7FD3, static_cast<std::uint8_t>(a));
-        FillRect(opaque, {0, 0, 1, 1}, 0x7FD3, static_cast<std::uint8_t>(a));
+        ASSERT_EQ(FillRect(plain, {0, 0, 1, 1}, 0x7FD3, static_cast<std::uint8_t>(a)), S_OK);
+        ASSERT_EQ(FillRect(opaque, {0, 0, 1, 1}, 0x7FD3, static_cast<std::uint8_t>(a)), S_OK);
         EXPECT_EQ(At(plain, 0, 0), OpaqueRule(0x4210, 0x7FD3, a)) << a;
         EXPECT_EQ(At(opaque, 0, 0), OpaqueRule(0x4210, 0x7FD3, a)) << a;
     }

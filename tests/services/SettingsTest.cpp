@@ -155,7 +155,7 @@ TEST_F(SettingsTest, SaveThenLoadReproducesEveryField) {
 // the window; a size needs both sides.
 TEST_F(SettingsTest, WindowSizeIsStoredOnlyOnceTheWindowWasSized) {
     CSettings fresh;
-    fresh.Load();
+    EXPECT_EQ(fresh.Load(), S_FALSE) << "no file yet";
     EXPECT_EQ(fresh.windowWidth, 0);
     EXPECT_EQ(fresh.windowHeight, 0);
     ASSERT_EQ(fresh.Save(), S_OK);

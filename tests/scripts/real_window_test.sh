@@ -7,36 +7,8 @@
 set -uo pipefail
 program=$1
 scratch=$2
-skip() { echo "SKIP: $*"; exit 77; }
-fail() { echo "FAIL: $*"; [[ -f "$scratch/trace.log" ]] && tail -n 20 "$scratch/trace.log"; exit 1; }
-
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
-done
-
-rm -rf "$scratch"
-mkdir -p "$scratch"/{run,data,config,cache}
-chmod 700 "$scratch/run"
-export XDG_RUNTIME_DIR="$scratch/run" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
-export XDG_CACHE_HOME="$scratch/cache"
-unset WAYLAND_DISPLAY
-
-# Xvfb picks a free display and writes its number to the file.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-xvfb=$!
-game=
-cleanup() {
-  [[ -n "$game" ]] && kill -KILL "$game" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-for _ in $(seq 100); do
-  [[ -s "$scratch/display" ]] && break
-  sleep 0.1
-done
-[[ -s "$scratch/display" ]] || skip "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$scratch/display")"
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_session.sh"
+xvfb_session 1280x1024
 
 "$program" --zoom 1 --trace "$scratch/trace.log" >"$scratch/stdout.log" 2>"$scratch/stderr.log" &
 game=$!

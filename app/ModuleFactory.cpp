@@ -4,6 +4,7 @@
 #include "screens/CHelpModule.h"
 #include "screens/CIntroModule.h"
 #include "screens/CMenuModule.h"
+#include "screens/COptionsModule.h"
 #include "screens/CScoresModule.h"
 #include "ui/CCommand.h"
 
@@ -24,7 +25,8 @@ public:
 // The application's own services; commands go through its message queue.
 ScreenContext ContextOf(CGameApp& app) {
     static CAppCommandSink commands;
-    return {app.GetGraphics(), app.GetLanguage(), app.GetSound(), app.GetBoard(), commands};
+    return {app.GetGraphics(), app.GetLanguage(), app.GetSound(),    app.GetBoard(),  commands,
+            app.GetSettings(), app.GetLayouts(),  app.GetTileSets(), app.GetDisplay()};
 }
 
 // A screen with the running application's services; null without one.
@@ -42,6 +44,7 @@ ModuleFactory BuiltIn(std::uint32_t id) {
     static const Entry table[] = {
         {MODULE_INTRO, NewScreen<CIntroModule>},
         {MODULE_MENU, NewScreen<CMenuModule>},
+        {MODULE_OPTIONS, NewScreen<COptionsModule>},
         {MODULE_SCORES, NewScreen<CScoresModule>},
         {MODULE_HELP, NewScreen<CHelpModule>},
     };

@@ -68,8 +68,6 @@ public:
     CHelpPage& GetHelpPage() { return m_helpPage; }
 
 private:
-    HRESULT OnBackClicked(CWidget* sender);
-
     CButton m_back;
     CPagedView m_pages;
     CAboutPage m_about;

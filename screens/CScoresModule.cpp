@@ -29,13 +29,7 @@ HRESULT CScoresModule::OnCreate() {
     if (Succeeded(hr))
         hr = AddChild(&m_next);
     if (Succeeded(hr))
-        hr = m_back.Create(Text(LANG_BTN_BACK_MENU), Rect{}, graphics.GetImage(PIC_BUTTON_MENU), Font(false));
-    if (Succeeded(hr))
-        hr = m_back.SetHandler(EVT_CLICKED, this, &CScoresModule::OnBackClicked);
-    if (Succeeded(hr))
-        hr = m_back.SetVisible(true);
-    if (Succeeded(hr))
-        hr = AddChild(&m_back);
+        hr = CreateBackButton(m_back);
     if (Failed(hr))
         return hr;
     (void)LoadBackground();
@@ -54,7 +48,7 @@ HRESULT CScoresModule::OnSize(std::int32_t width, std::int32_t height) {
     if (Succeeded(hr))
         hr = m_next.SetRect(ox + ScaleX(199), oy + ScaleY(5), ScaleX(16), ScaleY(16));
     if (Succeeded(hr))
-        hr = m_back.SetRect(ScaleX(10), ScaleY(portrait ? 60 : 10), ScaleX(70), ScaleY(20));
+        hr = PlaceBackButton(m_back);
     if (Failed(hr))
         return hr;
     const std::int32_t left = ox + ScaleX(5);
@@ -84,12 +78,6 @@ HRESULT CScoresModule::OnNextClicked(CWidget*) {
         ++m_current;
     const HRESULT hr = UpdateArrows();
     return Failed(hr) ? hr : Invalidate();
-}
-
-HRESULT CScoresModule::OnBackClicked(CWidget*) {
-    Play(SOUND_TAP);
-    Post(CMD_MAIN_MENU);
-    return S_OK;
 }
 
 CString CScoresModule::EntryLine(const CScoreEntry& entry, const CLanguageManager& language) {

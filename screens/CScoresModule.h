@@ -43,7 +43,6 @@ private:
     HRESULT UpdateArrows();
     HRESULT OnPreviousClicked(CWidget* sender);
     HRESULT OnNextClicked(CWidget* sender);
-    HRESULT OnBackClicked(CWidget* sender);
 
     Rect m_content;
     std::size_t m_current = 0;

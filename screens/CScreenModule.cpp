@@ -6,6 +6,8 @@
 #include "platform/Trace.h"
 #include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
+#include "ui/CCommand.h"
+#include "ui/Scale.h"
 
 CScreenModule::CScreenModule(std::uint32_t id, const ScreenContext& context, std::uint32_t backgroundId)
     : CModule(id), m_context(context), m_backgroundId(backgroundId) {}
@@ -67,4 +69,50 @@ void CScreenModule::Post(std::uint32_t code) const {
     if (Failed(hr))
         Trace(u"Error: CScreenModule::Post: command %d was not posted (0x%08X)\n", code,
               static_cast<std::uint32_t>(hr));
+}
+
+HRESULT CScreenModule::CreateBackButton(CButton& button) {
+    HRESULT hr = button.Create(Text(LANG_BTN_BACK_MENU), Rect{}, m_context.graphics.GetImage(PIC_BUTTON_MENU),
+                               Font(false));
+    if (Succeeded(hr))
+        hr = button.SetHandler(EVT_CLICKED, this, &CScreenModule::OnBackClicked);
+    if (Succeeded(hr))
+        hr = button.SetVisible(true);
+    return Failed(hr) ? hr : AddChild(&button);
+}
+
+HRESULT CScreenModule::PlaceBackButton(CButton& button) {
+    return button.SetRect(ScaleX(10), ScaleY(IsPortrait() ? 60 : 10), ScaleX(70), ScaleY(20));
+}
+
+HRESULT CScreenModule::OnBackClicked(CWidget*) {
+    Play(SOUND_TAP);
+    Post(CMD_MAIN_MENU);
+    return S_OK;
+}
+
+HRESULT CScreenModule::CreatePagedView(CPagedView& view, std::span<const PageTitle> pages) {
+    // The page arrows have a skin of their own, made for the 24-unit title strip.
+    HRESULT hr = view.Create(Rect{}, Font(false), m_context.graphics.GetImage(PIC_BUTTON_PAGE));
+    if (Succeeded(hr))
+        hr = view.SetVisible(true);
+    if (Succeeded(hr))
+        hr = view.SetAlphaPlane(true);
+    if (Succeeded(hr))
+        hr = AddChild(&view);
+    for (const PageTitle& p : pages) {
+        if (Succeeded(hr))
+            hr = p.page.Create(Rect{}, Text(p.titleId));
+        if (Succeeded(hr))
+            hr = p.page.SetAlphaPlane(true);
+        if (Succeeded(hr))
+            hr = view.AddPage(&p.page);
+    }
+    return hr;
+}
+
+HRESULT CScreenModule::PlacePagedView(CPagedView& view) {
+    // The paged view places and activates its page again itself.
+    const bool portrait = IsPortrait();
+    return view.SetRect(ScaleX(portrait ? 10 : 90), ScaleY(portrait ? 90 : 10), ScaleX(220), ScaleY(220));
 }

@@ -3,9 +3,13 @@
 #include "gfx/CBitmapFont.h"
 #include "platform/CString.h"
 #include "screens/ScreenContext.h"
+#include "ui/CButton.h"
 #include "ui/CModule.h"
+#include "ui/CPage.h"
+#include "ui/CPagedView.h"
 
 #include <cstdint>
+#include <span>
 
 // What every full-screen module shares: its services, a background picture
 // drawn at the top-left corner, and the design lengths of its layout.
@@ -37,7 +41,25 @@ protected:
     void Play(std::int32_t sound) const;
     void Post(std::uint32_t code) const;
 
+    // The "Menu" button, shown and attached: a tap plays the tap sound and
+    // goes back to the main menu.
+    HRESULT CreateBackButton(CButton& button);
+    // At the top left: above the content in portrait, beside it in landscape.
+    HRESULT PlaceBackButton(CButton& button);
+
+    struct PageTitle {
+        CPage& page;
+        std::int32_t titleId;
+    };
+    // A paged view of the pages, made here with their titles, in this order;
+    // the first is the one shown.
+    HRESULT CreatePagedView(CPagedView& view, std::span<const PageTitle> pages);
+    // The content: 220 x 220 units at (10, 90) in portrait, (90, 10) in landscape.
+    HRESULT PlacePagedView(CPagedView& view);
+
 private:
+    HRESULT OnBackClicked(CWidget* sender);
+
     ScreenContext m_context;
     std::uint32_t m_backgroundId;
     bool m_backgroundPortrait = false;

@@ -5,8 +5,12 @@
 #include <cstdint>
 
 class CBoard;
+class CDisplay;
 class CGraphics;
 class CLanguageManager;
+class CLayoutCatalogue;
+class CSettings;
+class CTileSetCatalogue;
 class ISoundSink;
 
 // Where the screens send the commands of their buttons.
@@ -24,4 +28,9 @@ struct ScreenContext {
     ISoundSink& sound;
     CBoard& board;
     ICommandSink& commands;
+    CSettings& settings;
+    const CLayoutCatalogue& layouts;
+    const CTileSetCatalogue& tileSets;
+    // Null without a window; the options screen reads the screen's rotation from it.
+    const CDisplay* display;
 };

@@ -44,6 +44,7 @@ constexpr PictureFile kPictures[] = {
      true},
     {PIC_BKG_SCORES, u"Vertical/bkg_scores.jpg", u"Horizontal/bkg_scores.jpg", IMAGE_FORMAT_JPEG, true, true},
     {PIC_BKG_HELP, u"Vertical/bkg_help.jpg", u"Horizontal/bkg_help.jpg", IMAGE_FORMAT_JPEG, false, true},
+    {PIC_BUTTON_PAGE, u"Common/button_page.png", nullptr, IMAGE_FORMAT_PNG, true},
 };
 
 std::int64_t PictureBytes(const CImage& p) {
@@ -222,12 +223,14 @@ HRESULT CGraphics::LoadAll() {
 }
 
 HRESULT CGraphics::LoadTileSet(const CString& path) {
-    m_tileSetLoaded = false;
     CTileGraphics& tiles = m_portrait ? m_portraitTiles : m_landscapeTiles;
+    // The pictures are replaced only once all of them loaded, so after a
+    // failure the set loaded before is still whole.
     const HRESULT hr = tiles.Load(path, m_portrait, m_dpiX, m_dpiY);
     if (Failed(hr))
         return hr;
     m_tileSetLoaded = true;
+    m_tileSetPortrait = m_portrait;
     LogMemory();
     return hr;
 }

@@ -1,6 +1,6 @@
 # The screens driven end to end: the game runs headless through the scripts of
-# tests/screens/scripts/, on both device screens and two of other shapes, in both orientations. The
-# shots stay in build/<dir>/screens-runs/<test>/ for a look.
+# tests/screens/scripts/, on both device screens and two of other shapes, in
+# both orientations. The shots stay in build/<dir>/screens-runs/<test>/ for a look.
 if(TARGET jadewick)
   find_package(Python3 COMPONENTS Interpreter)
   if(Python3_Interpreter_FOUND)
@@ -15,12 +15,19 @@ if(TARGET jadewick)
       list(GET run 2 angle)
       string(REGEX REPLACE "^.*@" "" dpi "${device}")
       set(name screens_run_${orientation}_${dpi})
+      file(GLOB scripts "${jw_screen_scripts}/${orientation}/*.txt")
+      list(SORT scripts)
       if(NOT device MATCHES "^(240x320|480x640)@")
         string(REGEX REPLACE "@.*$" "" size "${device}")
         set(name screens_run_${orientation}_${size}_${dpi})
+        # A script that turns the screen knows the handheld's own shape.
+        foreach(script ${scripts})
+          file(STRINGS "${script}" turns REGEX "^turned ")
+          if(turns)
+            list(REMOVE_ITEM scripts "${script}")
+          endif()
+        endforeach()
       endif()
-      file(GLOB scripts "${jw_screen_scripts}/${orientation}/*.txt")
-      list(SORT scripts)
       add_test(NAME ${name}
                COMMAND ${Python3_EXECUTABLE} "${jw_screen_scripts}/run_scripts.py" $<TARGET_FILE:jadewick>
                        "${CMAKE_BINARY_DIR}/screens-runs/${name}" ${device} ${angle} ${scripts})

@@ -18,8 +18,9 @@
 
 namespace {
 
-// The window icon beside the program; a window without it shows the desktop's default.
-constexpr char16_t ICON_FILE[] = u"jadewick.png";
+// The window icon in the program folder's icon theme tree; a window without it
+// shows the desktop's default.
+constexpr char16_t ICON_FILE[] = u"icons/hicolor/128x128/apps/jadewick.png";
 
 std::uint32_t TextureFormatFor(std::int32_t outputFormat) {
     switch (outputFormat) {

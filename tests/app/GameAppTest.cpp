@@ -1,14 +1,13 @@
 #include "app/CGameApp.h"
 
 #include "game/BuiltInLayout.h"
-#include "platform/CMessageQueue.h"
-#include "platform/Clock.h"
 #include "platform/DeviceProfile.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Memory.h"
 #include "platform/MessageBox.h"
 #include "platform/headless/CHeadlessScreen.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -43,22 +42,14 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
         fs::remove_all(home);
         fs::create_directories(home);
-        for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"})
-            setenv(v, (home + v).c_str(), 1);
-        saved = GetDeviceProfile();
-        savedFolder = GetAppDirectory();
-        CMessageQueue::Instance().Reset();
-        UseVirtualClock(true);
+        state.UseUserFolders(home);
+        state.UseVirtualClock();
         g_boxes.clear();
         SetMessageBoxHandler(RecordBox);
-    }
-    void TearDown() override {
-        SetMessageBoxHandler(nullptr);
-        SetAvailableMemoryOverride(std::nullopt);
-        SetAppDirectory(savedFolder);
-        SetDeviceProfile(saved);
-        CMessageQueue::Instance().Reset();
-        UseVirtualClock(false);
+        state.AtEnd([] {
+            SetMessageBoxHandler(nullptr);
+            SetAvailableMemoryOverride(std::nullopt);
+        });
     }
     // A program folder holding exactly these files.
     void UseFolder(const std::string& name, std::initializer_list<const char*> files) {
@@ -81,9 +72,8 @@ protected:
         UseDpi(96);
         ASSERT_EQ(a.CreateMainWindow({}, &s), S_OK);
     }
+    support::ProgramState state;
     std::string home;
-    DeviceProfile saved;
-    CString savedFolder;
     CHeadlessScreen screen;
     CGameApp app;
 };

@@ -206,6 +206,19 @@ TEST_F(GraphicsTest, DeletedTileSetFallsBackToTheDefaultAndRewritesTheSetting) {
     EXPECT_TRUE(m_graphics.GetTileGraphics().IsLoaded()) << "the landscape set is still there";
 }
 
+// A package that cannot be read leaves the set in use drawable and counted as
+// loaded, in the orientation it was loaded for only.
+TEST_F(GraphicsTest, FailedTileSetLoadKeepsTheSetInUse) {
+    ASSERT_EQ(m_graphics.LoadTileSet(Path("mine.jwt")), S_OK);
+    EXPECT_EQ(m_graphics.LoadTileSet(Path("deleted.jwt")), E_FAIL);
+    EXPECT_TRUE(m_graphics.IsTileSetLoaded());
+    EXPECT_TRUE(m_graphics.GetTileGraphics().IsLoaded());
+    ASSERT_EQ(m_graphics.SetPortrait(true), S_OK);
+    EXPECT_FALSE(m_graphics.IsTileSetLoaded()) << "nothing was loaded for portrait";
+    ASSERT_EQ(m_graphics.SetPortrait(false), S_OK);
+    EXPECT_TRUE(m_graphics.IsTileSetLoaded());
+}
+
 TEST(GraphicsLifetime, DestroyingReportsPicturesStillReferenced) {
     const std::string dir = fixtures::Folder("graphics-lifetime");
     ASSERT_TRUE(fixtures::Zip(dir + "graph.dat", {{"Common/checkbox.png", "png:2:2:000000"}}));

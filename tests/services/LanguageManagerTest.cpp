@@ -1,6 +1,7 @@
 #include "services/CLanguageManager.h"
 
 #include "platform/Trace.h"
+#include "support/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,8 @@
 
 namespace {
 
-// A scratch file of the running test alone: ctest runs tests side by side.
-std::string TestScratchName(const std::string& name) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string prefix = info ? std::string(info->test_suite_name()) + "." + info->name() + "-" : "";
-    return std::string(JW_TEST_SCRATCH) + prefix + name;
-}
-
 CString WriteFile(const std::string& name, const std::string& text) {
-    const CString path = CString::FromUtf8(TestScratchName(name));
+    const CString path = support::ScratchPath(name);
     std::ofstream(path.ToUtf8(), std::ios::binary) << text;
     return path;
 }

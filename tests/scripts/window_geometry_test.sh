@@ -10,8 +10,17 @@
 set -uo pipefail
 program=$1
 scratch=$2
-source "$(dirname "${BASH_SOURCE[0]}")/xvfb_session.sh"
-xvfb_session 1024x768
+skip() { echo "SKIP: $*"; exit 77; }
+fail() { echo "FAIL: $*"; [[ -f "$scratch/trace.log" ]] && tail -n 20 "$scratch/trace.log"; exit 1; }
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+done
+
+source "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
+rm -rf "$scratch"
+mkdir -p "$scratch"
+use_home "$scratch"
+start_xvfb 1024x768
 
 window=
 start() {
@@ -28,11 +37,7 @@ start() {
   fail "no window for $*"
 }
 wait_for_menu() {
-  for _ in $(seq 300); do
-    grep -q "Info: CMenuModule::OnCreate" "$scratch/trace.log" 2>/dev/null && break
-    sleep 0.1
-  done
-  grep -q "Info: CMenuModule::OnCreate" "$scratch/trace.log" || fail "no menu"
+  wait_for_trace "Info: CMenuModule::OnCreate" 300 || fail "no menu"
   sleep 0.5
 }
 stop() {

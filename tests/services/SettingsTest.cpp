@@ -179,6 +179,26 @@ TEST_F(SettingsTest, DamagedStoreCountsAsMissingValues) {
     EXPECT_EQ(settings.layoutName, u"ok");
 }
 
+// A store that is there but cannot be read (here: over its size cap, which
+// root cannot read either) gives the defaults and is never replaced: its
+// values would be lost.
+TEST_F(SettingsTest, UnreadableStoreIsNeverReplaced) {
+    const std::string big = "Sound=dword:0\n" + std::string(1024 * 1024, '#') + "\n";
+    WriteStore(big);
+    CSettings settings;
+    EXPECT_EQ(settings.Load(), S_FALSE);
+    EXPECT_TRUE(settings.WasUnreadable());
+    ExpectDefaults(settings);
+    EXPECT_EQ(settings.Save(), STG_E_READFAULT);
+    std::ifstream in(CUserStore::SettingsPath().ToUtf8(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), big);
+
+    WriteStore("Sound=dword:0\n");
+    EXPECT_EQ(settings.Load(), S_OK);
+    EXPECT_FALSE(settings.WasUnreadable());
+    EXPECT_EQ(settings.Save(), S_OK);
+}
+
 TEST_F(SettingsTest, SaveFailsWithoutTouchingAnything) {
     const std::string blocker = m_config + "-file";
     std::ofstream(blocker) << "not a folder";

@@ -18,7 +18,7 @@ struct PictureFile {
     bool background = false; // sized to the screen when loaded
 };
 
-constexpr PictureFile kPictures[] = {
+constexpr PictureFile PICTURES[] = {
     {PIC_FONT, u"Common/font.png", nullptr, IMAGE_FORMAT_PNG, true},
     {PIC_FONT_SMALL, u"Common/font_small.png", nullptr, IMAGE_FORMAT_PNG, true},
     {PIC_BUTTON, u"Common/button.png", nullptr, IMAGE_FORMAT_PNG, true},
@@ -72,7 +72,7 @@ HRESULT CGraphics::BuildTable() {
     if (!m_table.empty())
         return S_OK;
     try {
-        for (const PictureFile& f : kPictures) {
+        for (const PictureFile& f : PICTURES) {
             auto picture = std::make_unique<CImage>();
             m_table.push_back({f.id, f.portrait, f.landscape ? f.landscape : f.portrait, f.format,
                                f.keepDecoded, f.background, std::move(picture)});

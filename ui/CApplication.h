@@ -122,8 +122,7 @@ protected:
     // Empties the focus field and tells the old focus control; its failure is returned.
     HRESULT TakeFocus();
     // A stylus message goes to the capture control when there is one, else to the application.
-    HRESULT RouteStylus(std::intptr_t lParam, HRESULT (CControl::*toCapture)(std::int32_t, std::int32_t),
-                        HRESULT (CApplication::*toApplication)(std::int32_t, std::int32_t));
+    HRESULT RouteStylus(std::uint32_t message, std::intptr_t lParam);
     // Frees what undelivered messages own once the loop has ended.
     void DrainQueue();
 
@@ -131,7 +130,6 @@ protected:
     bool m_fullScreen = false;
     IScreen* m_screen = nullptr;
     std::unique_ptr<CDisplay> m_display;
-    std::uint32_t m_idleSleep = 1;
     std::uint32_t m_redrawCount = 0;
     bool m_active = false;
     CControl* m_root = nullptr;

@@ -28,13 +28,13 @@ constexpr char16_t ICON_FILE[] = u"icons/hicolor/128x128/apps/jadewick.png";
 
 std::uint32_t TextureFormatFor(std::int32_t outputFormat) {
     switch (outputFormat) {
-    case 2:
+    case FORMAT_RGB565:
         return SDL_PIXELFORMAT_RGB565;
-    case 3:
+    case FORMAT_RGB555:
         return SDL_PIXELFORMAT_RGB555;
-    case 4:
+    case FORMAT_BGR24:
         return SDL_PIXELFORMAT_BGR24;
-    case 5:
+    case FORMAT_XRGB32:
         return SDL_PIXELFORMAT_RGB888;
     default:
         return SDL_PIXELFORMAT_RGB332; // the zero bytes of small depths show black
@@ -210,8 +210,10 @@ void CSdlScreen::Close() {
         SDL_DestroyTexture(m_texture);
     if (m_renderer)
         SDL_DestroyRenderer(m_renderer);
-    if (m_window)
+    if (m_window) {
         SDL_DestroyWindow(m_window);
+        x11::Sync();
+    }
     m_texture = nullptr;
     m_renderer = nullptr;
     m_window = nullptr;

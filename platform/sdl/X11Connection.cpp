@@ -105,6 +105,13 @@ void Flush() {
 #endif
 }
 
+void Sync() {
+#ifdef JW_WATCH_X11
+    if (g_display && !g_lost.load())
+        XSync(g_display, False);
+#endif
+}
+
 bool IsConnectionLost() {
     return g_lost.load();
 }

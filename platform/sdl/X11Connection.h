@@ -29,6 +29,10 @@ bool WindowSize(int& width, int& height);
 int ConnectionFd();
 // Sends what Xlib holds back, before such a wait.
 void Flush();
+// Waits for the server to have handled every request, so that the errors
+// they cause come to the handler here: SDL_Quit puts Xlib's own back, which
+// ends the process on a late error (destroying a window another client destroyed).
+void Sync();
 
 // Looks at a window-system event (SDL_SYSWMEVENT): another client destroying
 // the watched window counts as the window going away.

@@ -13,9 +13,9 @@ using namespace pixels;
 
 namespace {
 
-constexpr std::uint16_t kWhite = 0x7FFF;
-constexpr std::uint16_t kRed = 0x7C00;
-constexpr std::uint16_t kBlue = 0x001F;
+constexpr std::uint16_t WHITE = 0x7FFF;
+constexpr std::uint16_t RED = 0x7C00;
+constexpr std::uint16_t BLUE = 0x001F;
 
 TEST(Blend, RuleCases) {
     struct Case {
@@ -27,14 +27,14 @@ TEST(Blend, RuleCases) {
         std::uint8_t alpha;
     };
     const Case cases[] = {
-        {0, 255, kWhite, 128, 0x3DEF, 255}, // each channel 120 of 255
-        {kWhite, 255, 0, 64, 0x5EF7, 255},  // 248 * 191 / 256 = 185 -> 184 -> 23
-        {kRed, 7, kWhite, 0, kRed, 7},      // a = 0 leaves the target, alpha too
-        {kRed, 7, kBlue, 255, kBlue, 255},  // a = 255 copies
+        {0, 255, WHITE, 128, 0x3DEF, 255}, // each channel 120 of 255
+        {WHITE, 255, 0, 64, 0x5EF7, 255},  // 248 * 191 / 256 = 185 -> 184 -> 23
+        {RED, 7, WHITE, 0, RED, 7},        // a = 0 leaves the target, alpha too
+        {RED, 7, BLUE, 255, BLUE, 255},    // a = 255 copies
         // A translucent target counts with its own alpha.
-        {kWhite, 0, 0, 64, 0, 64},             // a cleared pixel takes the source colour
-        {0, 10, kWhite, 128, 0x7BDE, 138},     // a nearly clear one almost so
-        {kRed, 128, kWhite, 128, 0x7EB5, 255}, // half over half: (31, 21, 21), alpha saturates
+        {WHITE, 0, 0, 64, 0, 64},            // a cleared pixel takes the source colour
+        {0, 10, WHITE, 128, 0x7BDE, 138},    // a nearly clear one almost so
+        {RED, 128, WHITE, 128, 0x7EB5, 255}, // half over half: (31, 21, 21), alpha saturates
     };
     for (const Case& c : cases) {
         const BlendResult r = Blend(c.dc, c.da, c.sc, c.a);
@@ -62,7 +62,7 @@ std::uint16_t OpaqueRule(std::uint16_t dc, std::uint16_t sc, std::uint32_t a) {
 // Opaque targets, with or without an alpha plane, blend exactly as before: every
 // alpha, through Blend, FillRect and BltSurface.
 TEST(Blend, OpaqueTargetsKeepTheRuleToTheBit) {
-    const std::uint16_t colours[] = {0, kWhite, kRed, kBlue, 0x7FD3, 0x4210, 0x1CE7, 0x6B5A};
+    const std::uint16_t colours[] = {0, WHITE, RED, BLUE, 0x7FD3, 0x4210, 0x1CE7, 0x6B5A};
     for (std::uint16_t dc : colours) {
         for (std::uint16_t sc : colours) {
             CSurface plain, opaque, source;
@@ -150,7 +150,7 @@ TEST(Blt, CopyIsClippedAndRecordsOnlyTheClippedPart) {
     CImage image;
     MakeImage(image, 4, 4, Coded, [](int, int) { return std::uint8_t(0); });
     CSurface target;
-    MakeSurface(target, 8, 8, kWhite, true, 9);
+    MakeSurface(target, 8, 8, WHITE, true, 9);
     const Rect clip{0, 0, 6, 6};
     target.SetClip(&clip);
     const Rect dst{4, 4, 8, 8}, src{0, 0, 4, 4};
@@ -158,7 +158,7 @@ TEST(Blt, CopyIsClippedAndRecordsOnlyTheClippedPart) {
     EXPECT_EQ(At(target, 4, 4), Coded(0, 0));
     EXPECT_EQ(At(target, 5, 5), Coded(1, 1));
     EXPECT_EQ(AlphaAt(target, 5, 5), 255) << "a copy makes the target opaque, ignoring the picture's alpha";
-    EXPECT_EQ(At(target, 6, 6), kWhite) << "outside the clip";
+    EXPECT_EQ(At(target, 6, 6), WHITE) << "outside the clip";
     EXPECT_EQ(AlphaAt(target, 6, 6), 9);
     ASSERT_EQ(target.Updates().size(), 1u);
     EXPECT_EQ(target.Updates()[0], (Rect{4, 4, 6, 6}));
@@ -183,7 +183,7 @@ TEST(Blt, ScaledCopyDoublesOrSkipsPixels) {
 TEST(Blt, ScaledCopyBlendsAPictureWithAlpha) {
     CImage image;
     MakeImage(
-        image, 1, 1, [](int, int) { return kWhite; }, [](int, int) { return std::uint8_t(128); });
+        image, 1, 1, [](int, int) { return WHITE; }, [](int, int) { return std::uint8_t(128); });
     CSurface target;
     MakeSurface(target, 2, 2, 0, true, 10);
     const Rect src{0, 0, 1, 1}, dst{0, 0, 2, 2};
@@ -212,7 +212,7 @@ TEST(Blt, RectanglesOutsideTheBuffersStayInside) {
     CImage image;
     MakeImage(image, 4, 4, Coded, [](int, int) { return std::uint8_t(200); });
     CSurface target;
-    MakeSurface(target, 4, 4, kWhite, true);
+    MakeSurface(target, 4, 4, WHITE, true);
     const Rect wide{-100, -100, 100, 100};
     target.SetClip(&wide);
     const Rect dst{-10, -10, 10, 10}, src{-3, 2, 17, 22}, scaledDst{-50, 0, 50, 7};
@@ -220,27 +220,27 @@ TEST(Blt, RectanglesOutsideTheBuffersStayInside) {
     EXPECT_EQ(Blt(&image, &target, &scaledDst, &src), S_OK);
     EXPECT_EQ(AlphaBlt(&image, &target, &dst, &src, 100), S_OK);
     CSurface source;
-    MakeSurface(source, 3, 3, kRed, true, 255);
+    MakeSurface(source, 3, 3, RED, true, 255);
     EXPECT_EQ(BltSurface(&target, &source, &dst, &src), S_OK);
 }
 
 TEST(AlphaBlt, GlobalAlphaCases) {
     CImage opaque;
-    MakeImage(opaque, 2, 2, [](int, int) { return kRed; });
+    MakeImage(opaque, 2, 2, [](int, int) { return RED; });
     CSurface target;
-    MakeSurface(target, 2, 2, kWhite, true, 77);
+    MakeSurface(target, 2, 2, WHITE, true, 77);
     const Rect r{0, 0, 2, 2};
     ASSERT_EQ(AlphaBlt(&opaque, &target, &r, &r, 0), S_OK);
-    EXPECT_EQ(At(target, 1, 1), kRed) << "a picture without alpha is copied even at alpha 0";
+    EXPECT_EQ(At(target, 1, 1), RED) << "a picture without alpha is copied even at alpha 0";
     EXPECT_EQ(AlphaAt(target, 1, 1), 0);
 
     CImage translucent;
     MakeImage(
-        translucent, 2, 2, [](int, int) { return kWhite; }, [](int, int) { return std::uint8_t(255); });
+        translucent, 2, 2, [](int, int) { return WHITE; }, [](int, int) { return std::uint8_t(255); });
     MakeSurface(target, 2, 2, 0, true, 0);
     ASSERT_EQ(AlphaBlt(&translucent, &target, &r, &r, 129), S_OK);
     // 255 * 129 / 256 = 128: white at 128 on a clear target stays white.
-    EXPECT_EQ(At(target, 0, 0), kWhite);
+    EXPECT_EQ(At(target, 0, 0), WHITE);
     EXPECT_EQ(AlphaAt(target, 0, 0), 128);
     EXPECT_EQ(target.Updates().back(), r);
 }
@@ -248,16 +248,16 @@ TEST(AlphaBlt, GlobalAlphaCases) {
 TEST(BltSurface, CopiesOrBlendsBySourceAlpha) {
     CSurface target, source;
     MakeSurface(target, 3, 1, 0, true, 50);
-    MakeSurface(source, 3, 1, kWhite);
+    MakeSurface(source, 3, 1, WHITE);
     const Rect dst{1, 0, 3, 1}, src{0, 0, 2, 1};
     EXPECT_EQ(BltSurface(&target, nullptr, &dst, &src), E_INVALIDARG);
     ASSERT_EQ(BltSurface(&target, &source, &dst, &src), S_OK);
     EXPECT_EQ(At(target, 0, 0), 0);
-    EXPECT_EQ(At(target, 1, 0), kWhite);
+    EXPECT_EQ(At(target, 1, 0), WHITE);
     EXPECT_EQ(AlphaAt(target, 1, 0), 50) << "a plain copy leaves the target's alpha";
 
     CSurface translucent;
-    MakeSurface(translucent, 3, 1, kWhite, true, 128);
+    MakeSurface(translucent, 3, 1, WHITE, true, 128);
     MakeSurface(target, 3, 1, 0, true, 50);
     ASSERT_EQ(BltSurface(&target, &translucent, &dst, &src), S_OK);
     EXPECT_EQ(At(target, 1, 0), 0x6B5A) << "(26, 26, 26): the target's alpha 50 weighs its black";
@@ -299,7 +299,7 @@ TEST(ResizeAreaAverage, AveragesAndKeepsThinStrokes) {
     // A one-pixel white column on black: nearest-neighbour halving may drop it,
     // averaging keeps it at half intensity.
     CImage image;
-    MakeImage(image, 4, 2, [](int x, int) { return x == 1 ? kWhite : std::uint16_t(0); });
+    MakeImage(image, 4, 2, [](int x, int) { return x == 1 ? WHITE : std::uint16_t(0); });
     ASSERT_EQ(ResizeAreaAverage(image, 2, 1), S_OK);
     EXPECT_EQ(image.width, 2);
     EXPECT_EQ(At(image, 0, 0), 0x4210) << "16 of 31 in each channel";
@@ -310,10 +310,10 @@ TEST(ResizeAreaAverage, AveragesAndKeepsThinStrokes) {
 TEST(ResizeAreaAverage, TransparentPixelsLendNoColour) {
     CImage image;
     MakeImage(
-        image, 2, 1, [](int x, int) { return x == 0 ? kRed : kBlue; },
+        image, 2, 1, [](int x, int) { return x == 0 ? RED : BLUE; },
         [](int x, int) { return std::uint8_t(x == 0 ? 0 : 255); });
     ASSERT_EQ(ResizeAreaAverage(image, 1, 1), S_OK);
-    EXPECT_EQ(At(image, 0, 0), kBlue);
+    EXPECT_EQ(At(image, 0, 0), BLUE);
     EXPECT_EQ(image.Pixels()->Alpha()[0], 128);
 }
 

@@ -141,7 +141,7 @@ TEST_F(ScoresModuleTest, RecordLinesKeepTheirPlaces) {
     EXPECT_TRUE(TextOnRow(*scores, title));
     EXPECT_TRUE(TextOnRow(*scores, played));
     EXPECT_TRUE(TextOnRow(*scores, won));
-    for (int i = 0; i < CLayoutScores::kEntries; ++i)
+    for (int i = 0; i < CLayoutScores::ENTRIES; ++i)
         EXPECT_EQ(TextOnRow(*scores, firstEntry + i * (h + 2)), i < 2) << i;
     EXPECT_FALSE(TextOnRow(*scores, firstEntry + 10 * (h + 2)));
 

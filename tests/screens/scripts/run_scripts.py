@@ -15,12 +15,11 @@ Script lines are those of the game's --script option, except that:
     is centred, such as a question box, on screens of any shape);
   - shot takes a bare file name, written to OUT_DIR;
   - "expect TEXT": TEXT must appear in the trace, after what the previous
+    expect matched; a run fails on every "Error:" line of its trace that no
     expect matched;
   - "absent TEXT": TEXT must not appear between the previous expect's match
     and the next expect's;
   - "repeat N LINE" stands for N copies of LINE;
-  - "allow TEXT": a trace line "Error: ..." that holds TEXT may appear. Any
-    other error line fails the run, unless an expect names it;
   - "turned ANGLE": the screen was turned to ANGLE (0, 90 or 270) by the line
     before; the points and shots after it follow the new orientation.
 
@@ -107,7 +106,7 @@ def translate(path, out_dir, device):
         if not line:
             continue
         word, _, rest = line.partition(" ")
-        if word in ("expect", "absent", "allow"):
+        if word in ("expect", "absent"):
             checks.append((len(lines), word, rest, number))
             continue
         if word == "turned":
@@ -143,9 +142,8 @@ def check_trace(trace, checks, script):
     failures = []
     at = 0
     pending_absent = []
+    matched = []
     for _, word, wanted, number in checks:
-        if word == "allow":
-            continue
         if word == "absent":
             pending_absent.append((wanted, number))
             continue
@@ -158,13 +156,16 @@ def check_trace(trace, checks, script):
                 failures.append("%s:%d: must not appear here: %s" % (script, n, text_))
         pending_absent = []
         at = found + len(wanted)
+        matched.append((found, at))
     for text_, n in pending_absent:
         if trace.find(text_, at) >= 0:
             failures.append("%s:%d: must not appear here: %s" % (script, n, text_))
-    named = [wanted for _, word, wanted, _ in checks if word in ("expect", "allow")]
-    for line in trace.splitlines():
-        if line.startswith("Error:") and not any(n in line for n in named):
-            failures.append("%s: an error the script does not expect: %s" % (script, line))
+    start = 0
+    for line in trace.splitlines(keepends=True):
+        end = start + len(line)
+        if "Error:" in line and not any(a < end and start < b for a, b in matched):
+            failures.append("%s: unexpected line in the trace: %s" % (script, line.rstrip()))
+        start = end
     return failures
 
 

@@ -165,6 +165,18 @@ TEST_F(LanguageManagerTest, MissingFileDefinesNothing) {
     EXPECT_EQ(Exit(), u"");
 }
 
+// The texts beyond the handheld's table show in English when the file has none.
+TEST_F(LanguageManagerTest, NewTextsFallBackToEnglish) {
+    EXPECT_EQ(language.FindVariable(u"msg_file_not_saved"), LANG_MSG_FILE_NOT_SAVED);
+    EXPECT_EQ(language.GetVariableText(LANG_NAME_SCORES), u"The score table");
+    EXPECT_EQ(
+        CString::Formatted(language.GetVariableText(LANG_MSG_FILE_NOT_SAVED).View(), u"The game", u"why"),
+        u"The game could not be saved (why).");
+    Load("name_scores=Die Bestenliste\n");
+    EXPECT_EQ(language.GetVariableText(LANG_NAME_SCORES), u"Die Bestenliste");
+    EXPECT_EQ(language.GetVariableText(LANG_BTN_ABOUT), u"") << "the handheld's texts have no fallback";
+}
+
 TEST_F(LanguageManagerTest, PlayerTextsAreSafeFormatStrings) {
     Load("tiles_left=%d tiles, %d hints %s %n %%\n");
     const CString text = language.GetVariableText(LANG_TILES_LEFT);

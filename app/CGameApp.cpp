@@ -2,6 +2,7 @@
 
 #include "app/ModuleFactory.h"
 #include "content/LayoutFile.h"
+#include "gfx/CArchive.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Memory.h"
@@ -71,10 +72,18 @@ HRESULT CGameApp::CheckMemory() {
     return E_FAIL;
 }
 
+namespace {
+// A damaged archive (empty, cut short, garbage) counts as a missing one.
+bool ArchiveOpens(const CString& path) {
+    CArchive archive(path);
+    return Succeeded(archive.Open());
+}
+} // namespace
+
 HRESULT CGameApp::CheckInstallation() {
     const CString folder = GetAppDirectory();
     for (const char16_t* name : {u"graph.dat", u"snd.dat", u"default.jwt"}) {
-        if (!FileExists(folder + name)) {
+        if (!ArchiveOpens(folder + name)) {
             ShowMessageBox(u"Jadewick CE installation is broken!\nPlease reinstall the program", u"Error",
                            MB_ICONERROR);
             return E_FAIL;
@@ -101,7 +110,7 @@ HRESULT CGameApp::OnCreate() {
     CString archive = folder + u"graph.dat";
     std::uint32_t scale = 1;
     if (GetScreenDpiX() >= HI_RES_DPI) {
-        if (FileExists(folder + u"graph_hi.dat"))
+        if (ArchiveOpens(folder + u"graph_hi.dat"))
             archive = folder + u"graph_hi.dat";
         else
             scale = 2; // no pictures drawn for this density: the ordinary ones, enlarged twice

@@ -81,7 +81,7 @@ HRESULT CGraphics::BuildTable() {
 }
 
 HRESULT CGraphics::SetArchive(const CString& path) {
-    m_archive = path;
+    m_archive.Reset(path);
     HRESULT result = S_OK;
     for (Entry& e : m_table) {
         if (!e.picture->IsLoaded())
@@ -120,7 +120,7 @@ HRESULT CGraphics::Load(Entry& entry) {
     HRESULT hr =
         LoadImageFromArchive(picture, m_archive, file, entry.keepDecoded || m_scale != 1, entry.format);
     if (Failed(hr)) {
-        Trace(u"Error: Couldn't load graphics %s\\%s\n", m_archive, file);
+        Trace(u"Error: Couldn't load graphics %s\\%s\n", m_archive.GetPath(), file);
         return hr;
     }
     if (m_scale != 1) {

@@ -6,6 +6,7 @@
 #include "platform/DeviceProfile.h"
 #include "platform/Folders.h"
 #include "platform/headless/CHeadlessScreen.h"
+#include "support/Fixtures.h"
 #include "ui/CModule.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ protected:
         fs::remove_all(home);
         fs::create_directories(home + "app");
         for (const char* f : {"graph.dat", "snd.dat", "default.jwt"})
-            std::ofstream(home + "app/" + f) << "";
+            fixtures::WriteFile(home + "app/" + f, fixtures::TinyZip());
         for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"})
             setenv(v, (home + v).c_str(), 1);
         savedFolder = GetAppDirectory();

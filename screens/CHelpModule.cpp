@@ -39,7 +39,7 @@ CString CAboutPage::TitleText(const CLanguageManager& language) {
 CString CAboutPage::CreditsText() {
     return u"(c) 2026 The Jadewick CE developers, MIT License\n"
            u"opensource.org/licenses/MIT\n"
-           u"Made with SDL, zlib, libjpeg, libpng and pugixml\n";
+           u"Made with SDL, zlib, libjpeg, libpng and expat\n";
 }
 
 HRESULT CAboutPage::Build() {

@@ -8,6 +8,7 @@
 #include "platform/Memory.h"
 #include "platform/MessageBox.h"
 #include "platform/Trace.h"
+#include "screens/CScreenModule.h"
 #include "ui/CModule.h"
 
 #include <new>
@@ -286,7 +287,7 @@ HRESULT CGameApp::StartNewGameFromSettings() {
     CLayout layout;
     HRESULT hr = LoadLayoutEntry(m_layouts, index, layout, &m_language);
     if (Failed(hr))
-        return hr;
+        return TellNoNewGame(hr);
     const CString id = m_layouts.GetEntry(static_cast<std::size_t>(index));
 
     CLayout previous = m_board.Layout();
@@ -297,9 +298,20 @@ HRESULT CGameApp::StartNewGameFromSettings() {
     if (Failed(hr)) {
         m_board.Layout() = std::move(previous);
         m_board.SetLayoutId(previousId);
-        return hr;
+        return TellNoNewGame(hr);
     }
     return SwitchModule(MODULE_GAME);
+}
+
+HRESULT CGameApp::TellNoNewGame(HRESULT failure) {
+    CString text = m_language.GetVariableText(LANG_MSG_NO_DEAL);
+    if (text.IsEmpty())
+        text = u"No game can be dealt on this layout. Choose another one in the options.";
+    auto* screen = dynamic_cast<CScreenModule*>(m_module);
+    const HRESULT hr = screen ? screen->ShowNotice(text) : S_FALSE;
+    if (Failed(hr))
+        Trace(u"Error: CGameApp::TellNoNewGame: no message (0x%08X)\n", static_cast<std::uint32_t>(hr));
+    return failure;
 }
 
 HRESULT CGameApp::CreateModule(std::uint32_t id) {

@@ -66,6 +66,8 @@ public:
 
 private:
     HRESULT SetOrientation(std::int32_t angle);
+    // Tells the player over the current screen that no game could be dealt; returns the failure.
+    HRESULT TellNoNewGame(HRESULT failure);
     HRESULT CreateModule(std::uint32_t id);
     void DestroyCurrentModule();
 

@@ -5,6 +5,7 @@
 #include "gfx/Primitives.h"
 #include "services/CLanguageManager.h"
 #include "services/ISoundSink.h"
+#include "ui/Scale.h"
 
 CScreenModule::CScreenModule(std::uint32_t id, const ScreenContext& context, std::uint32_t backgroundId)
     : CModule(id), m_context(context), m_backgroundId(backgroundId) {}
@@ -51,4 +52,37 @@ void CScreenModule::Play(std::int32_t sound) const {
 
 void CScreenModule::Post(std::uint32_t code) const {
     m_context.commands.PostCommand(code);
+}
+
+HRESULT CScreenModule::PrepareBox(CMessageBox& box, std::uint32_t kind) {
+    HRESULT hr = box.Create(Font(false), m_context.graphics.GetImage(PIC_BUTTON), kind);
+    if (Succeeded(hr))
+        hr = box.SetRect(0, 0, ScaleX(180), ScaleY(100));
+    if (Failed(hr))
+        return hr;
+    box.SetFill(BOX_FILL, BOX_ALPHA);
+    box.SetBorder(0, BOX_ALPHA);
+    hr = box.SetVisible(false);
+    return Failed(hr) ? hr : box.SetAlphaPlane(true);
+}
+
+HRESULT CScreenModule::ShowNotice(const CString& text) {
+    HRESULT hr = S_OK;
+    if (!m_notice.GetParent()) {
+        hr = PrepareBox(m_notice, CMessageBox::KIND_OK);
+        if (Succeeded(hr))
+            hr = m_notice.SetHandler(EVT_OK, this, &CScreenModule::OnNoticeOk);
+        if (Succeeded(hr))
+            hr = AddChild(&m_notice);
+    }
+    if (Succeeded(hr))
+        hr = m_notice.SetText(text);
+    if (Succeeded(hr))
+        hr = m_notice.Center();
+    return Failed(hr) ? hr : m_notice.SetVisible(true);
+}
+
+HRESULT CScreenModule::OnNoticeOk(CWidget*) {
+    Play(SOUND_TAP);
+    return m_notice.SetVisible(false);
 }

@@ -62,6 +62,7 @@ constexpr Variable kVariables[] = {
     {u"btn_cancel", LANG_BTN_CANCEL},
     {u"lbl_layout_played", LANG_LBL_LAYOUT_PLAYED},
     {u"lbl_layout_win", LANG_LBL_LAYOUT_WIN},
+    {u"msg_no_deal", LANG_MSG_NO_DEAL},
 };
 
 std::u16string Numbered(const char* prefix, int n) {

@@ -57,6 +57,9 @@ enum LanguageVariable : std::int32_t {
     LANG_BTN_CANCEL = 54,
     LANG_TILE_FIRST = 55,   // "tile1" .. "tile42": 54 + kind
     LANG_COOKIE_FIRST = 97, // "cookie1" .. "cookie64": 96 + n
+    // Texts of this port, after the cookies (with an English text in the code
+    // for a language file without them).
+    LANG_MSG_NO_DEAL = 161,
 };
 
 constexpr int kCookieCount = 64;

@@ -1,5 +1,6 @@
 #include "ScreenTest.h"
 
+#include "content/CCatalogue.h"
 #include "game/CBoard.h"
 #include "screens/CMenuModule.h"
 
@@ -170,6 +171,47 @@ TEST_F(MenuModuleTest, OnlyYesReplacesTheGameInProgress) {
     TapMiddle(menu->GetConfirmation().GetYesButton());
     EXPECT_EQ(Played(), 2u);
     EXPECT_EQ(app->GetBoard().GetGameState(), std::uint32_t(GAME_PLAYING));
+}
+
+// A layout on which no deal offers a move: the player is told in a text of the
+// language file (English without one), and the game in progress goes on.
+TEST_F(MenuModuleTest, ALayoutWithoutADealIsToldAndTheGameGoesOn) {
+    // Only the top tile of this pyramid is ever free.
+    std::string xml = "<?xml version=\"1.0\"?><l xmlns:jw=\"urn:j\"><jw:name>Pyramid</jw:name><jw:tiles>";
+    int count = 0;
+    for (int z = 4; z >= 0; --z)
+        for (int x = 6 + z; x <= 14 - z; ++x)
+            for (int y = 3 + z; y <= 11 - z && count < 144; ++y, ++count)
+                xml += "<t i=\"" + std::to_string(x) + "\" j=\"" + std::to_string(y) + "\" k=\"" +
+                       std::to_string(z) + "\"/>";
+    fixtures::WriteFile(home + "app/pyramid.jwl", xml + "</jw:tiles></l>");
+    ASSERT_EQ(RefreshLayoutCatalogue(app->GetLayouts(), CatalogueFolders()), S_OK);
+    app->GetSettings().layoutName = CString::FromUtf8(home + "app/pyramid.jwl");
+    Play(GAME_PLAYING);
+    const TileGrid before = app->GetBoard().Grid();
+
+    for (const bool translated : {true, false}) {
+        app->GetLanguage().LoadLanguageText(translated ? "msg_no_deal=Not on this one\n" : "msg_no_deal=\n");
+        ASSERT_EQ(app->SwitchModule(MODULE_MENU), S_OK);
+        auto* menu = dynamic_cast<CMenuModule*>(app->GetCurrentModule());
+        ASSERT_NE(menu, nullptr);
+        TapMiddle(menu->GetNewGameButton());
+        TapMiddle(menu->GetConfirmation().GetYesButton());
+        EXPECT_EQ(app->GetCurrentModule(), menu);
+        CMessageBox& notice = menu->GetNotice();
+        EXPECT_TRUE(Visible(notice));
+        EXPECT_EQ(notice.GetText(),
+                  translated
+                      ? CString(u"Not on this one")
+                      : CString(u"No game can be dealt on this layout. Choose another one in the options."));
+        EXPECT_EQ(app->GetCaptureControl(), &notice) << "modal";
+        EXPECT_EQ(app->GetBoard().Grid().cells, before.cells);
+        EXPECT_EQ(app->GetBoard().GetGameState(), std::uint32_t(GAME_PLAYING));
+        EXPECT_EQ(Played(), 1u);
+        TapMiddle(notice.GetOkButton());
+        EXPECT_FALSE(Visible(notice));
+        EXPECT_EQ(app->GetCaptureControl(), nullptr);
+    }
 }
 
 } // namespace

@@ -330,6 +330,7 @@ FORMATS = {
     "btn_tileset": "", "btn_game": "", "chk_sound": "", "chk_status_on_top": "",
     "chk_hide_closed_tiles": "", "chk_tile_shadows": "", "lbl_screen_orientation": "",
     "lbl_layout_name": "s", "lbl_layout_played": "d", "lbl_layout_win": "d", "btn_cancel": "",
+    "msg_no_deal": "",
 }
 FORMATS.update({"tile%d" % k: "" for k in range(1, 43)})
 FORMATS.update({"cookie%d" % k: "" for k in range(1, 65)})

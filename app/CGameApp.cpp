@@ -306,7 +306,7 @@ HRESULT CGameApp::StartNewGameFromSettings() {
 HRESULT CGameApp::TellNoNewGame(HRESULT failure) {
     CString text = m_language.GetVariableText(LANG_MSG_NO_DEAL);
     if (text.IsEmpty())
-        text = u"No game can be dealt on this layout. Choose another one in the options.";
+        text = u"No game can be dealt on this layout.";
     auto* screen = dynamic_cast<CScreenModule*>(m_module);
     const HRESULT hr = screen ? screen->ShowNotice(text) : S_FALSE;
     if (Failed(hr))

@@ -203,7 +203,7 @@ TEST_F(MenuModuleTest, ALayoutWithoutADealIsToldAndTheGameGoesOn) {
         EXPECT_EQ(notice.GetText(),
                   translated
                       ? CString(u"Not on this one")
-                      : CString(u"No game can be dealt on this layout. Choose another one in the options."));
+                      : CString(u"No game can be dealt on this layout."));
         EXPECT_EQ(app->GetCaptureControl(), &notice) << "modal";
         EXPECT_EQ(app->GetBoard().Grid().cells, before.cells);
         EXPECT_EQ(app->GetBoard().GetGameState(), std::uint32_t(GAME_PLAYING));

@@ -1,7 +1,7 @@
 #include "app/CGameApp.h"
 
 #include "app/ModuleFactory.h"
-#include "content/LayoutFile.h"
+#include "game/LayoutFile.h"
 #include "gfx/CArchive.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
@@ -11,6 +11,7 @@
 #include "screens/CScreenModule.h"
 #include "ui/CModule.h"
 
+#include <memory>
 #include <new>
 
 CGameApp::CGameApp()
@@ -101,7 +102,8 @@ HRESULT CGameApp::OnCreate() {
     if (Failed(hr))
         return hr;
 
-    m_settings.Load();
+    // Without a settings file the defaults hold.
+    (void)m_settings.Load();
     hr = m_graphics.BuildTable();
     if (Failed(hr))
         return hr;
@@ -133,7 +135,7 @@ HRESULT CGameApp::OnStart() {
             return hr;
     }
     // The switch itself falls back to the menu, or ends the program in order.
-    SwitchModule(MODULE_INTRO);
+    (void)SwitchModule(MODULE_INTRO);
     return S_OK;
 }
 
@@ -174,7 +176,9 @@ HRESULT CGameApp::LoadData() {
     HRESULT hr = m_language.RegisterVariables();
     if (Failed(hr))
         return hr;
-    m_language.LoadLanguageFile(m_settings.languagePath);
+    // Without the file the screens show empty texts, as the Part has it.
+    if (Failed(m_language.LoadLanguageFile(m_settings.languagePath)))
+        Trace(u"Warning: CGameApp::LoadData: cannot read the language file %s\n", m_settings.languagePath);
 
     if (Failed(m_board.LoadGameFile(GetGameFilePath())))
         m_board.ResetGameState();
@@ -186,9 +190,10 @@ HRESULT CGameApp::LoadData() {
     m_scoresLoaded = true;
     Trace(u"Info: Scores set\n");
 
-    m_graphics.LoadAll();
+    // Failures are traced where they happen; a missing tile set leads to the options.
+    (void)m_graphics.LoadAll();
     for (std::uint32_t id : {PIC_GAME_MENU, PIC_GAME_UNDO, PIC_BUTTON_SMALL})
-        m_graphics.Preload(id);
+        (void)m_graphics.Preload(id);
     Trace(u"Info: Graphics loaded\n");
 
     const std::vector<CString> folders = CatalogueFolders();
@@ -211,7 +216,7 @@ HRESULT CGameApp::SaveAll() {
     const HRESULT game = m_boardLoaded ? m_board.SaveGameFile(GetGameFilePath()) : S_OK;
     const HRESULT scores = m_scoresLoaded ? m_board.Scores().SaveScores(GetScoreFilePath()) : S_OK;
     m_onlySettingsFailed = Failed(settings) && Succeeded(game) && Succeeded(scores);
-    SetRootControl(nullptr);
+    (void)SetRootControl(nullptr);
     DestroyCurrentModule();
     for (const HRESULT hr : {settings, game, scores}) {
         if (Failed(hr))
@@ -318,24 +323,27 @@ HRESULT CGameApp::CreateModule(std::uint32_t id) {
     const ModuleFactory factory = FindModuleFactory(id);
     if (!factory)
         return E_NOTIMPL;
-    CModule* module = factory();
+    std::unique_ptr<CModule> module(factory());
     if (!module)
         return E_OUTOFMEMORY;
     HRESULT hr = module->Create(Rect{});
-    // Pictures of the old screen that the new one does not hold go now.
-    if (Succeeded(hr))
-        hr = m_graphics.ReleaseUnused();
-    if (Succeeded(hr))
-        hr = module->SetVisible(true);
-    Rect screen;
-    if (Succeeded(hr) && GetDisplay() && Succeeded(GetDisplay()->GetLogicalRect(screen)))
-        hr = module->SetRect(screen);
-    if (Failed(hr)) {
-        delete module;
+    if (Failed(hr))
         return hr;
+    // Pictures of the old screen that the new one does not hold go now.
+    hr = m_graphics.ReleaseUnused();
+    if (Failed(hr))
+        return hr;
+    hr = module->SetVisible(true);
+    if (Failed(hr))
+        return hr;
+    Rect screen;
+    if (GetDisplay() && Succeeded(GetDisplay()->GetLogicalRect(screen))) {
+        hr = module->SetRect(screen);
+        if (Failed(hr))
+            return hr;
     }
-    m_module = module;
-    return SetRootControl(module);
+    m_module = module.release();
+    return SetRootControl(m_module);
 }
 
 HRESULT CGameApp::SwitchModule(std::uint32_t id) {
@@ -344,7 +352,7 @@ HRESULT CGameApp::SwitchModule(std::uint32_t id) {
         HRESULT hr = m_module->OnDestroy();
         if (Failed(hr))
             return hr;
-        SetRootControl(nullptr);
+        (void)SetRootControl(nullptr);
         delete m_module;
         m_module = nullptr;
     }
@@ -356,6 +364,6 @@ HRESULT CGameApp::SwitchModule(std::uint32_t id) {
     if (id != MODULE_MENU && Succeeded(CreateModule(MODULE_MENU)))
         return hr;
     m_fatalStatus = hr == E_OUTOFMEMORY ? E_OUTOFMEMORY : E_FAIL;
-    CloseMainWindow();
+    (void)CloseMainWindow();
     return hr;
 }

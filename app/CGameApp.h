@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/CApplication.h"
 #include "content/CCatalogue.h"
 #include "game/CBoard.h"
-#include "gfx/CGraphics.h"
 #include "platform/CThread.h"
+#include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
 #include "services/CSettings.h"
 #include "services/CSoundManager.h"
+#include "ui/CApplication.h"
 
 #include <atomic>
 #include <cstdint>

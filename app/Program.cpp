@@ -135,8 +135,8 @@ int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) 
     params.fullScreen = true;
     hr = theApp.CreateMainWindow(params, screen.get());
     if (Succeeded(hr)) {
-        if (lock.IsHeld())
-            lock.Listen([] { PostMessageTo(MAIN_WINDOW, WM_RAISE_WINDOW); });
+        if (lock.IsHeld() && Failed(lock.Listen([] { (void)PostMessageTo(MAIN_WINDOW, WM_RAISE_WINDOW); })))
+            Trace(u"Warning: RunProgram: another start cannot raise this window\n");
         // A headless run without a script is an empty one: start, settle, close.
         if (!options.script.empty() || options.headless) {
             // What the screen shows: the headless screen keeps what was presented;

@@ -1,6 +1,6 @@
 #include "content/CCatalogue.h"
 
-#include "content/LayoutFile.h"
+#include "game/LayoutFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 
@@ -93,7 +93,7 @@ int FindEntry(const CCatalogue& catalogue, const CString& text) {
 }
 
 HRESULT LoadLayoutEntry(const CLayoutCatalogue& catalogue, int index, CLayout& layout,
-                        const CLanguageManager* language) {
+                        const IGameTexts* language) {
     if (index < 0 || static_cast<std::size_t>(index) >= catalogue.GetCount())
         return E_INVALIDARG;
     const CString& entry = catalogue.GetEntry(static_cast<std::size_t>(index));

@@ -79,10 +79,10 @@ HRESULT CTileGraphics::Load(const CString& path, bool vertical, std::int32_t dpi
 
 void CTileGraphics::Unload() {
     for (CImage& p : m_pictures.kinds)
-        p.Unload();
-    m_pictures.body.Unload();
-    m_pictures.closed.Unload();
-    m_pictures.shadow.Unload();
+        (void)p.Unload();
+    (void)m_pictures.body.Unload();
+    (void)m_pictures.closed.Unload();
+    (void)m_pictures.shadow.Unload();
     m_loaded = false;
 }
 

@@ -1,14 +1,14 @@
 #include "game/CBoard.h"
 
-#include "content/LayoutFile.h"
 #include "game/CHintList.h"
 #include "game/CRandom.h"
 #include "game/GridRules.h"
+#include "game/IGameTexts.h"
+#include "game/ISoundSink.h"
+#include "game/LayoutFile.h"
 #include "game/SavedGame.h"
 #include "platform/FileSystem.h"
 #include "platform/Trace.h"
-#include "services/CLanguageManager.h"
-#include "services/ISoundSink.h"
 
 namespace {
 
@@ -19,16 +19,16 @@ constexpr PlayTime kLongestTime{127, 23, 59, 59};
 
 } // namespace
 
-CBoard::CBoard(ISoundSink* sounds, const CLanguageManager* language, CRandom* random)
+CBoard::CBoard(ISoundSink* sounds, const IGameTexts* language, CRandom* random)
     : m_sounds(sounds), m_language(language), m_random(random) {}
 
 void CBoard::Play(std::int32_t sound) const {
     if (m_sounds)
-        m_sounds->Play(sound);
+        (void)m_sounds->Play(sound);
 }
 
-CString CBoard::Text(std::int32_t id) const {
-    return m_language ? m_language->GetVariableText(id) : CString();
+CString CBoard::DefaultPlayerName() const {
+    return m_language ? m_language->GetDefaultPlayerName() : CString();
 }
 
 CRandom& CBoard::Random() const {
@@ -74,9 +74,9 @@ void CBoard::ResetGameState() {
     m_variant7Extra = 0;
     m_gameState = GAME_NONE;
     m_matchCount = 0;
-    LoadBuiltInLayout(m_layout, m_language);
+    (void)LoadBuiltInLayout(m_layout, m_language);
     m_layoutId = kBuiltInLayoutId;
-    m_playerName = Text(LANG_DEFAULT_PLAYER_NAME);
+    m_playerName = DefaultPlayerName();
     m_scores.ClearScores();
     // Nothing of a rejected file stays on the board.
     m_grid = CPlayGrid{};
@@ -89,7 +89,7 @@ void CBoard::ResetGameState() {
 void CBoard::GameWon() {
     Play(SOUND_GAMEWON);
     m_scores.CountWon(m_layout.name);
-    m_currentGame.playerName = Text(LANG_DEFAULT_PLAYER_NAME);
+    m_currentGame.playerName = DefaultPlayerName();
     m_currentGame.time = m_time;
     m_currentGame.moves = m_grid.history;
     m_currentGame.empty = false;
@@ -260,7 +260,7 @@ HRESULT CBoard::LoadGameFile(const CString& path) {
     const HRESULT hr = saved.layoutId == kBuiltInLayoutId ? LoadBuiltInLayout(layout, m_language)
                                                           : LoadLayoutFile(layout, saved.layoutId);
     if (Failed(hr)) {
-        LoadBuiltInLayout(m_layout, m_language);
+        (void)LoadBuiltInLayout(m_layout, m_language);
         m_layoutId = kBuiltInLayoutId;
         return E_FAIL;
     }

@@ -12,8 +12,8 @@
 #include <span>
 
 class CHintList;
-class CLanguageManager;
 class CRandom;
+class IGameTexts;
 class ISoundSink;
 
 enum GameState : std::uint32_t {
@@ -36,11 +36,11 @@ public:
     // Sounds, texts and the generator are optional: without a sound sink the
     // rules are silent, without a language manager the texts are empty, and
     // without a generator the program's one is used.
-    explicit CBoard(ISoundSink* sounds = nullptr, const CLanguageManager* language = nullptr,
+    explicit CBoard(ISoundSink* sounds = nullptr, const IGameTexts* language = nullptr,
                     CRandom* random = nullptr);
 
     void SetSoundSink(ISoundSink* sounds) { m_sounds = sounds; }
-    void SetLanguage(const CLanguageManager* language) { m_language = language; }
+    void SetLanguage(const IGameTexts* language) { m_language = language; }
     void SetRandom(CRandom* random) { m_random = random; }
 
     // Starting and ending a game.
@@ -123,11 +123,11 @@ public:
 
 private:
     void Play(std::int32_t sound) const;
-    CString Text(std::int32_t id) const;
+    CString DefaultPlayerName() const;
     CRandom& Random() const;
 
     ISoundSink* m_sounds = nullptr;
-    const CLanguageManager* m_language = nullptr;
+    const IGameTexts* m_language = nullptr;
     CRandom* m_random = nullptr;
 
     std::uint32_t m_variant = 0;

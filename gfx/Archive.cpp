@@ -20,7 +20,7 @@ HRESULT LoadImageFromArchive(CImage& picture, const CString& archive, const CStr
 
 HRESULT LoadImageFromArchive(CImage& picture, CArchive& archive, const CString& member, bool keepDecoded,
                              std::uint32_t format) {
-    picture.Unload();
+    (void)picture.Unload();
     std::vector<std::uint8_t> bytes;
     CArchive::Failure failure;
     HRESULT hr = archive.Read(member, bytes, failure);
@@ -45,7 +45,7 @@ HRESULT LoadImageFromArchive(CImage& picture, CArchive& archive, const CString& 
         }
     }
     if (Failed(hr)) {
-        picture.Unload();
+        (void)picture.Unload();
         return hr;
     }
     return S_OK;

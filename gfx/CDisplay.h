@@ -16,7 +16,7 @@ public:
     virtual ~IDisplayOwner() = default;
     virtual HRESULT OnDisplaySize(std::int32_t logicalWidth, std::int32_t logicalHeight,
                                   std::int32_t requestedRotation) = 0;
-    virtual void ComposeDisplayArea(CSurface& backBuffer, const Rect& area) = 0;
+    virtual HRESULT ComposeDisplayArea(CSurface& backBuffer, const Rect& area) = 0;
 };
 
 // Between the framework's drawing and the screen: keeps the logical rectangles

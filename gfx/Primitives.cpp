@@ -133,9 +133,9 @@ HRESULT DrawLine(CSurface& surface, std::int32_t x1, std::int32_t y1, std::int32
 
 HRESULT DrawFrame(CSurface& surface, const Rect& rect, std::uint16_t colour) {
     const std::int32_t r = rect.right - 1, b = rect.bottom - 1;
-    DrawLine(surface, rect.left, rect.top, r, rect.top, colour);
-    DrawLine(surface, rect.left, rect.top, rect.left, b, colour);
-    DrawLine(surface, r, rect.top, r, b, colour);
-    DrawLine(surface, rect.left, b, r, b, colour);
+    (void)DrawLine(surface, rect.left, rect.top, r, rect.top, colour);
+    (void)DrawLine(surface, rect.left, rect.top, rect.left, b, colour);
+    (void)DrawLine(surface, r, rect.top, r, b, colour);
+    (void)DrawLine(surface, rect.left, b, r, b, colour);
     return S_OK;
 }

@@ -55,7 +55,8 @@ CInstanceLock::~CInstanceLock() {
 HRESULT CInstanceLock::TryAcquire() {
     if (m_lockFd >= 0)
         return S_OK;
-    CreateFolders(m_folder);
+    // A folder that cannot be made shows as the lock file that cannot be opened.
+    (void)CreateFolders(m_folder);
     const std::string path = GetLockPath().ToUtf8();
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {

@@ -281,10 +281,10 @@ void CUserStore::FromText(std::string_view bytes) {
         const std::u16string_view data = TrimBlanks(line.substr(equals + 1));
         if (data.starts_with(kDwordPrefix)) {
             if (const auto v = ParseDword(TrimBlanks(data.substr(kDwordPrefix.size()))))
-                SetDword(name, *v);
+                (void)SetDword(name, *v); // a bad name is a line that cannot be read
         } else if (data.starts_with(kStringPrefix)) {
             if (const auto v = ParseQuoted(TrimBlanks(data.substr(kStringPrefix.size()))))
-                SetString(name, *v);
+                (void)SetString(name, *v);
         }
     }
 }

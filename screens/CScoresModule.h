@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/CCommand.h"
 #include "game/CScoreTable.h"
 #include "platform/Rect.h"
 #include "screens/CScreenModule.h"
 #include "ui/CButton.h"
+#include "ui/CCommand.h"
 
 #include <cstddef>
 
@@ -37,10 +37,9 @@ public:
 
 private:
     const CScoreTable& Table() const;
-    void UpdateArrows();
+    HRESULT UpdateArrows();
     HRESULT OnPreviousClicked(CWidget* sender);
     HRESULT OnNextClicked(CWidget* sender);
-    HRESULT OnBackClicked(CWidget* sender);
 
     Rect m_content;
     std::size_t m_current = 0;

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "gfx/CBitmapFont.h"
 #include "platform/CString.h"
 #include "screens/ScreenContext.h"
-#include "ui/CBitmapFont.h"
+#include "ui/CButton.h"
 #include "ui/CMessageBox.h"
 #include "ui/CModule.h"
+#include "ui/CPage.h"
+#include "ui/CPagedView.h"
 
 #include <cstdint>
+#include <span>
 
 // What every full-screen module shares: its services, a background picture
 // drawn at the top-left corner, and the design lengths of its layout.
@@ -39,14 +43,32 @@ protected:
     HRESULT LoadBackground();
     CString Text(std::int32_t id) const;
     CBitmapFont* Font(bool small) const;
-    // A tap's sound and command; their failures change nothing for the player.
+    // A tap's sound and command. A sound that cannot play changes nothing; a
+    // command that cannot be posted is traced.
     void Play(std::int32_t sound) const;
     void Post(std::uint32_t code) const;
     // Makes a hidden message box of the screens' look and size; the caller
     // adds its handlers and text and attaches it last, to be drawn on top.
     HRESULT PrepareBox(CMessageBox& box, std::uint32_t kind);
 
+    // The "Menu" button, shown and attached: a tap plays the tap sound and
+    // goes back to the main menu.
+    HRESULT CreateBackButton(CButton& button);
+    // At the top left: above the content in portrait, beside it in landscape.
+    HRESULT PlaceBackButton(CButton& button);
+
+    struct PageTitle {
+        CPage& page;
+        std::int32_t titleId;
+    };
+    // A paged view of the pages, made here with their titles, in this order;
+    // the first is the one shown.
+    HRESULT CreatePagedView(CPagedView& view, std::span<const PageTitle> pages);
+    // The content: 220 x 220 units at (10, 90) in portrait, (90, 10) in landscape.
+    HRESULT PlacePagedView(CPagedView& view);
+
 private:
+    HRESULT OnBackClicked(CWidget* sender);
     HRESULT OnNoticeOk(CWidget* sender);
 
     ScreenContext m_context;

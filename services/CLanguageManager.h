@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/IGameTexts.h"
 #include "platform/CString.h"
 #include "platform/Status.h"
 
@@ -65,7 +66,7 @@ enum LanguageVariable : std::int32_t {
 constexpr int kCookieCount = 64;
 
 // The texts of the screens, read from a language file of name=value lines.
-class CLanguageManager {
+class CLanguageManager : public IGameTexts {
 public:
     // Fills the table of variable names; lines of other names are ignored.
     HRESULT RegisterVariables();
@@ -81,6 +82,10 @@ public:
         return GetVariableText(LANG_TILE_FIRST - 1 + static_cast<std::int32_t>(kind));
     }
     CString GetCookieText(int index) const { return GetVariableText(LANG_COOKIE_FIRST + index); }
+
+    // IGameTexts
+    CString GetDefaultLayoutName() const override { return GetVariableText(LANG_DEFAULT_LAYOUT_NAME); }
+    CString GetDefaultPlayerName() const override { return GetVariableText(LANG_DEFAULT_PLAYER_NAME); }
 
     // The id of a variable name, or 0 when the name is not in the table.
     std::int32_t FindVariable(const std::u16string& name) const;

@@ -65,15 +65,16 @@ HRESULT CSettings::Load() {
 HRESULT CSettings::Save() const {
     // Values of other names in the file stay, as they would under a registry key.
     const CString path = CUserStore::SettingsPath();
+    // Without a file (the first save) the store starts empty.
     CUserStore store;
-    store.Open(path);
-    store.SetDword(kOrientation, static_cast<std::uint32_t>(orientation));
-    store.SetDword(kSound, sound ? 1 : 0);
-    store.SetDword(kStatusOnTop, statusOnTop ? 1 : 0);
-    store.SetDword(kHideClosedTiles, hideClosedTiles ? 1 : 0);
-    store.SetDword(kTileShadows, tileShadows ? 1 : 0);
-    store.SetString(kLayout, layoutName);
-    store.SetString(kTileset, tilesetPath);
-    store.SetString(kLanguage, languagePath);
-    return store.Save(path);
+    (void)store.Open(path);
+    HRESULT hr = store.SetDword(kOrientation, static_cast<std::uint32_t>(orientation));
+    hr = FirstFailure(hr, store.SetDword(kSound, sound ? 1 : 0));
+    hr = FirstFailure(hr, store.SetDword(kStatusOnTop, statusOnTop ? 1 : 0));
+    hr = FirstFailure(hr, store.SetDword(kHideClosedTiles, hideClosedTiles ? 1 : 0));
+    hr = FirstFailure(hr, store.SetDword(kTileShadows, tileShadows ? 1 : 0));
+    hr = FirstFailure(hr, store.SetString(kLayout, layoutName));
+    hr = FirstFailure(hr, store.SetString(kTileset, tilesetPath));
+    hr = FirstFailure(hr, store.SetString(kLanguage, languagePath));
+    return FirstFailure(hr, store.Save(path));
 }

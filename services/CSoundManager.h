@@ -1,10 +1,10 @@
 #pragma once
 
+#include "game/ISoundSink.h"
 #include "gfx/CArchive.h"
 #include "platform/CString.h"
 #include "platform/Status.h"
 #include "services/CSettings.h"
-#include "services/ISoundSink.h"
 
 #include <cstdint>
 #include <vector>

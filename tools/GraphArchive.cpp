@@ -15,23 +15,23 @@ public:
     CGraphWriter(CZipWriter& zip, CPictureSink& sink, std::string group)
         : m_zip(zip), m_sink(sink), m_group(std::move(group)) {}
 
-    HRESULT Png(const std::string& name, const CCanvas& canvas, bool alpha = true) {
-        return Put(name, canvas,
-                   [&](std::vector<std::uint8_t>& out) { return canvas.EncodePng(out, alpha); });
+    // The writer keeps the first failure and adds nothing after it; Status tells.
+    void Png(const std::string& name, const CCanvas& canvas, bool alpha = true) {
+        Put(name, canvas, [&](std::vector<std::uint8_t>& out) { return canvas.EncodePng(out, alpha); });
     }
-    HRESULT Jpeg(const std::string& name, const CCanvas& canvas) {
-        return Put(name, canvas, [&](std::vector<std::uint8_t>& out) { return canvas.EncodeJpeg(out, 90); });
+    void Jpeg(const std::string& name, const CCanvas& canvas) {
+        Put(name, canvas, [&](std::vector<std::uint8_t>& out) { return canvas.EncodeJpeg(out, 90); });
     }
     HRESULT Status() const { return m_hr; }
 
 private:
-    template <typename Encode> HRESULT Put(const std::string& name, const CCanvas& canvas, Encode encode) {
+    template <typename Encode> void Put(const std::string& name, const CCanvas& canvas, Encode encode) {
         if (Failed(m_hr)) {
-            return m_hr;
+            return;
         }
         if (!canvas.Ok()) {
             m_hr = E_FAIL;
-            return m_hr;
+            return;
         }
         std::vector<std::uint8_t> bytes;
         m_hr = encode(bytes);
@@ -41,7 +41,6 @@ private:
         if (Succeeded(m_hr)) {
             m_sink.Add(m_group, name, canvas);
         }
-        return m_hr;
     }
 
     CZipWriter& m_zip;

@@ -3,8 +3,8 @@
 #include "gfx/Primitives.h"
 
 void BoxStyle::Paint(CSurface& surface, const Rect& area) const {
-    Clear(surface, area);
-    FillRect(surface, area, fillColour, fillAlpha);
+    (void)Clear(surface, area);
+    (void)FillRect(surface, area, fillColour, fillAlpha);
     if (borderColour != 0)
-        DrawFrame(surface, area, borderColour);
+        (void)DrawFrame(surface, area, borderColour);
 }

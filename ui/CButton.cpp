@@ -31,7 +31,7 @@ HRESULT CButton::OnDraw() {
         return E_FAIL;
     CSurface& surface = GetSurface();
     const Rect client = GetClientRect();
-    Clear(surface, client);
+    (void)Clear(surface, client);
     const std::int32_t column = IsDisabled() ? COLUMN_DISABLED : IsPressed() ? COLUMN_PRESSED : COLUMN_NORMAL;
     const std::int32_t cw = m_picture->width / 4;
     const Rect source{column * cw, 0, column * cw + cw, m_picture->height};
@@ -54,8 +54,7 @@ HRESULT CButton::OnLButtonDown(std::int32_t x, std::int32_t y) {
     if (!TakesStylus(x, y))
         return S_FALSE;
     m_state |= STATE_PRESSED;
-    Invalidate();
-    return S_OK;
+    return Invalidate();
 }
 
 HRESULT CButton::OnLButtonUp(std::int32_t x, std::int32_t y) {
@@ -66,15 +65,13 @@ HRESULT CButton::OnLButtonUp(std::int32_t x, std::int32_t y) {
     if (Failed(hr))
         return hr;
     Trace(u"Button '%s' clicked\n", m_text);
-    Invalidate();
-    return S_OK;
+    return Invalidate();
 }
 
 HRESULT CButton::OnLButtonDblClk(std::int32_t x, std::int32_t y) {
     if (!TakesStylus(x, y))
         return S_FALSE;
-    Invalidate();
-    return S_OK;
+    return Invalidate();
 }
 
 HRESULT CButton::OnMouseMove(std::int32_t x, std::int32_t y) {
@@ -83,6 +80,5 @@ HRESULT CButton::OnMouseMove(std::int32_t x, std::int32_t y) {
     // Sliding off releases the look; sliding back does not press again.
     if (!HitTest(x, y))
         m_state &= ~std::uint32_t(STATE_PRESSED);
-    Invalidate();
-    return S_OK;
+    return Invalidate();
 }

@@ -1,8 +1,8 @@
 #include "ui/CEditField.h"
 
-#include "app/CApplication.h"
 #include "gfx/Primitives.h"
 #include "platform/Trace.h"
+#include "ui/CApplication.h"
 #include "ui/Text.h"
 
 namespace {
@@ -14,8 +14,8 @@ constexpr char16_t ENTER = 13;
 
 CEditField::~CEditField() {
     if (CApplication* app = CApplication::GetApp())
-        app->ClearModalControl();
-    m_caretTimer.Stop();
+        (void)app->ClearModalControl();
+    (void)m_caretTimer.Stop();
 }
 
 HRESULT CEditField::Create(const Rect& rect, CBitmapFont* font) {
@@ -63,8 +63,7 @@ HRESULT CEditField::OnLButtonDown(std::int32_t x, std::int32_t y) {
         if (Failed(hr))
             return hr;
     }
-    Invalidate();
-    return S_OK;
+    return Invalidate();
 }
 
 HRESULT CEditField::OnChar(std::uint32_t character) {
@@ -85,8 +84,7 @@ HRESULT CEditField::OnChar(std::uint32_t character) {
     } else {
         m_text += c;
     }
-    Invalidate();
-    return S_OK;
+    return Invalidate();
 }
 
 HRESULT CEditField::OnKey(std::uint32_t) {
@@ -102,13 +100,12 @@ HRESULT CEditField::OnDraw() {
     CApplication* app = CApplication::GetApp();
     const bool focused = app && app->GetFocusControl() == this;
     if (focused && m_caretOn)
-        DrawText(surface, m_text + u"_", textBox, m_font.Get(), TEXT_VCENTER);
+        (void)DrawText(surface, m_text + u"_", textBox, m_font.Get(), TEXT_VCENTER);
     else
-        DrawText(surface, m_text, textBox, m_font.Get(), TEXT_VCENTER);
+        (void)DrawText(surface, m_text, textBox, m_font.Get(), TEXT_VCENTER);
     return S_OK;
 }
 
 HRESULT CEditField::OnKillFocus() {
-    Invalidate();
-    return S_OK;
+    return Invalidate();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "gfx/CBitmapFont.h"
 #include "platform/CCountedPtr.h"
 #include "platform/CString.h"
 #include "ui/BoxStyle.h"
-#include "ui/CBitmapFont.h"
 #include "ui/CTimer.h"
 #include "ui/CWidget.h"
 

@@ -1,9 +1,9 @@
 #include "ui/CKeyboard.h"
 
-#include "app/CApplication.h"
 #include "gfx/Primitives.h"
 #include "platform/Messages.h"
 #include "platform/Trace.h"
+#include "ui/CApplication.h"
 #include "ui/Scale.h"
 
 #include <initializer_list>
@@ -229,8 +229,8 @@ HRESULT CKeyboard::OnShow(bool visible) {
 
 HRESULT CKeyboard::OnDraw() {
     const Rect client = GetClientRect();
-    Clear(GetSurface(), client);
-    FillRect(GetSurface(), client, m_fillColour, m_fillAlpha);
+    (void)Clear(GetSurface(), client);
+    (void)FillRect(GetSurface(), client, m_fillColour, m_fillAlpha);
     return S_OK;
 }
 
@@ -257,16 +257,18 @@ HRESULT CKeyboard::OnMouseMove(std::int32_t x, std::int32_t y) {
 
 namespace {
 
-void PostChar(char16_t c) {
+HRESULT PostChar(char16_t c) {
     // Nothing to do before the main window exists.
-    if (CApplication* app = CApplication::GetApp())
-        app->PostWindowMessage(WM_CHAR, c, 0);
+    CApplication* app = CApplication::GetApp();
+    return app ? app->PostWindowMessage(WM_CHAR, c, 0) : S_OK;
 }
 
 } // namespace
 
 HRESULT CKeyboard::OnCharKey(CWidget* key) {
-    PostChar(CharOf(key->GetId()));
+    const HRESULT hr = PostChar(CharOf(key->GetId()));
+    if (Failed(hr))
+        return hr;
     if (m_shift) {
         m_shift = false;
         return UpdateLabels();
@@ -286,11 +288,9 @@ HRESULT CKeyboard::OnSpecialKey(CWidget* key) {
         m_layout = m_layout == LAYOUT_LATIN ? LAYOUT_CYRILLIC : LAYOUT_LATIN;
         return UpdateLabels();
     case KEY_ENTER:
-        PostChar(13);
-        return S_OK;
+        return PostChar(13);
     case KEY_BACKSPACE:
-        PostChar(8);
-        return S_OK;
+        return PostChar(8);
     default:
         return S_OK;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "gfx/CBitmapFont.h"
 #include "gfx/CImage.h"
 #include "platform/CCountedPtr.h"
-#include "ui/CBitmapFont.h"
 #include "ui/CButton.h"
 #include "ui/CWidget.h"
 

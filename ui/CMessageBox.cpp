@@ -1,7 +1,7 @@
 #include "ui/CMessageBox.h"
 
-#include "app/CApplication.h"
 #include "gfx/Primitives.h"
+#include "ui/CApplication.h"
 #include "ui/Text.h"
 
 #include <algorithm>
@@ -121,7 +121,7 @@ HRESULT CMessageBox::OnDraw() {
         const Rect r = Intersect(line, textBox);
         if (r.IsEmpty())
             break;
-        DrawText(surface, m_lines[i], r, m_font.Get(), TEXT_HCENTER);
+        (void)DrawText(surface, m_lines[i], r, m_font.Get(), TEXT_HCENTER);
         line = line.Offset(0, lh);
     }
     return S_OK;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "gfx/CBitmapFont.h"
 #include "gfx/CImage.h"
 #include "platform/CCountedPtr.h"
 #include "platform/CString.h"
 #include "ui/BoxStyle.h"
-#include "ui/CBitmapFont.h"
 #include "ui/CButton.h"
 #include "ui/CWidget.h"
 

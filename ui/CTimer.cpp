@@ -1,13 +1,14 @@
 #include "ui/CTimer.h"
 
 #include "platform/CMessageQueue.h"
+#include "platform/Trace.h"
 
 #include <algorithm>
 
 std::array<CTimer*, CTimer::SLOT_COUNT> CTimer::s_table{};
 
 CTimer::~CTimer() {
-    Stop();
+    (void)Stop();
 }
 
 HRESULT CTimer::SetCallback(void* target, Callback callback) {
@@ -55,8 +56,12 @@ void CTimer::TimerProcedure(WindowId, std::uint32_t, std::uintptr_t id, std::uin
     // A callback may stop or start timers; each slot is read as the scan reaches it.
     for (std::size_t i = 0; i < SLOT_COUNT; ++i) {
         CTimer* t = s_table[i];
-        if (t && t->m_timerId == id && t->m_running)
-            t->m_callback(t->m_target);
+        if (t && t->m_timerId == id && t->m_running) {
+            const HRESULT hr = t->m_callback(t->m_target);
+            if (Failed(hr))
+                Trace(u"Error: CTimer::TimerProcedure: the callback of timer %d failed (0x%08X)\n", id,
+                      static_cast<std::uint32_t>(hr));
+        }
     }
 }
 

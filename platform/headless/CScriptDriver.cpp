@@ -176,13 +176,20 @@ bool CScriptDriver::NextLine(Line& out) {
     return true;
 }
 
+void CScriptDriver::Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (Succeeded(PostMessageTo(MAIN_WINDOW, message, wParam, lParam)))
+        return;
+    std::cerr << "jadewick: script line " << m_current.number << ": the action could not be delivered\n";
+    m_error = true;
+}
+
 std::uint64_t CScriptDriver::OnSettled(std::uint64_t now) {
     for (;;) {
         if (m_closed)
             return now + AFTER_CLOSE_MS;
         if (!m_haveCurrent) {
             if (!NextLine(m_current)) {
-                PostMessageTo(MAIN_WINDOW, WM_CLOSE);
+                Send(WM_CLOSE);
                 m_closed = true;
                 return now;
             }
@@ -205,32 +212,31 @@ std::uint64_t CScriptDriver::OnSettled(std::uint64_t now) {
         case Line::Down:
         case Line::Move:
         case Line::Up:
-            PostMessageTo(MAIN_WINDOW,
-                          l.kind == Line::Down   ? WM_LBUTTONDOWN
-                          : l.kind == Line::Move ? WM_MOUSEMOVE
-                                                 : WM_LBUTTONUP,
-                          0, point);
+            Send(l.kind == Line::Down   ? WM_LBUTTONDOWN
+                 : l.kind == Line::Move ? WM_MOUSEMOVE
+                                        : WM_LBUTTONUP,
+                 0, point);
             m_haveCurrent = false;
             return now;
         case Line::Tap:
             if (m_phase == 0) {
-                PostMessageTo(MAIN_WINDOW, WM_LBUTTONDOWN, 0, point);
+                Send(WM_LBUTTONDOWN, 0, point);
                 m_phase = 1;
                 m_until = now + TAP_HOLD_MS;
                 return m_until;
             }
             if (now < m_until)
                 return m_until;
-            PostMessageTo(MAIN_WINDOW, WM_LBUTTONUP, 0, point);
+            Send(WM_LBUTTONUP, 0, point);
             m_haveCurrent = false;
             return now;
         case Line::Char:
             for (char16_t unit : l.text)
-                PostMessageTo(MAIN_WINDOW, WM_CHAR, unit);
+                Send(WM_CHAR, unit);
             m_haveCurrent = false;
             return now;
         case Line::Activate:
-            PostMessageTo(MAIN_WINDOW, WM_ACTIVATE, l.a ? WA_ACTIVE : WA_INACTIVE);
+            Send(WM_ACTIVATE, l.a ? WA_ACTIVE : WA_INACTIVE);
             m_haveCurrent = false;
             return now;
         case Line::Shot: {
@@ -244,7 +250,7 @@ std::uint64_t CScriptDriver::OnSettled(std::uint64_t now) {
             continue;
         }
         case Line::Close:
-            PostMessageTo(MAIN_WINDOW, WM_CLOSE);
+            Send(WM_CLOSE);
             m_haveCurrent = false;
             m_closed = true;
             return now;

@@ -44,11 +44,15 @@ public:
 
     std::uint64_t OnSettled(std::uint64_t now) override;
     bool IsFinished() const { return m_closed; }
-    // Whether a line failed (a shot that could not be written, a bad line read from standard input).
+    // Whether a line failed (a shot that could not be written, an action that
+    // could not be posted, a bad line read from standard input).
     bool HadError() const { return m_error; }
 
 private:
     bool NextLine(Line& out);
+    // Hands one action of the current line to the main window; an action that
+    // cannot be posted fails the run.
+    void Send(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 
     std::string m_name;
     std::vector<Line> m_lines;

@@ -146,7 +146,7 @@ void CSdlScreen::ToggleFullScreen() {
     SDL_SetWindowFullscreen(m_window, m_fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     if (!m_fullScreen)
         UpdateWindowShape();
-    CMessageQueue::Instance().Post(MAIN_WINDOW, WM_PAINT);
+    Post(WM_PAINT);
 }
 
 bool CSdlScreen::EnsureTexture(const OutputImage& image) {
@@ -274,29 +274,33 @@ void CSdlScreen::PostStylus(std::uint32_t message, std::int32_t wx, std::int32_t
     logical.x = std::clamp(logical.x, 0, lw - 1);
     logical.y = std::clamp(logical.y, 0, lh - 1);
     const Point physical = LogicalToPhysical(m_rotation, lw, lh, logical);
-    CMessageQueue::Instance().Post(MAIN_WINDOW, message, 0, MakePointParam(physical.x, physical.y));
+    Post(message, 0, MakePointParam(physical.x, physical.y));
+}
+
+void CSdlScreen::Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (Failed(CMessageQueue::Instance().Post(MAIN_WINDOW, message, wParam, lParam)))
+        Trace(u"Error: CSdlScreen: message 0x%04X lost\n", message);
 }
 
 void CSdlScreen::HandleEvent(const SDL_Event& e) {
-    CMessageQueue& queue = CMessageQueue::Instance();
     switch (e.type) {
     case SDL_QUIT:
-        queue.Post(MAIN_WINDOW, WM_CLOSE);
+        Post(WM_CLOSE);
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            queue.Post(MAIN_WINDOW, WM_CLOSE);
+            Post(WM_CLOSE);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            queue.Post(MAIN_WINDOW, WM_PAINT);
+            Post(WM_PAINT);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            queue.Post(MAIN_WINDOW, WM_ACTIVATE, WA_ACTIVE);
+            Post(WM_ACTIVATE, WA_ACTIVE);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            queue.Post(MAIN_WINDOW, WM_ACTIVATE, WA_INACTIVE);
+            Post(WM_ACTIVATE, WA_INACTIVE);
             break;
         default:
             break;
@@ -321,7 +325,7 @@ void CSdlScreen::HandleEvent(const SDL_Event& e) {
         break;
     case SDL_TEXTINPUT:
         for (char16_t unit : Utf8ToUtf16(e.text.text))
-            queue.Post(MAIN_WINDOW, WM_CHAR, unit);
+            Post(WM_CHAR, unit);
         break;
     case SDL_KEYDOWN:
         switch (e.key.keysym.sym) {
@@ -329,11 +333,11 @@ void CSdlScreen::HandleEvent(const SDL_Event& e) {
             ToggleFullScreen();
             break;
         case SDLK_BACKSPACE:
-            queue.Post(MAIN_WINDOW, WM_CHAR, 8);
+            Post(WM_CHAR, 8);
             break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            queue.Post(MAIN_WINDOW, WM_CHAR, 13);
+            Post(WM_CHAR, 13);
             break;
         default:
             break;

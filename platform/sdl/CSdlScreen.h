@@ -52,6 +52,8 @@ public:
 private:
     void HandleEvent(const SDL_Event& e);
     void PostStylus(std::uint32_t message, std::int32_t wx, std::int32_t wy);
+    // An event that cannot be posted is lost; the trace says so.
+    static void Post(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
     void UpdateWindowShape();
     void ToggleFullScreen();
     // The upright picture's place in the window, in window pixels.

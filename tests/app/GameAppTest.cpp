@@ -238,7 +238,7 @@ TEST_F(GameAppTest, NewGameOnAVanishedLayoutUsesTheBuiltInOne) {
     Start(app, screen);
     ASSERT_EQ(app.LoadData(), S_OK);
     app.GetSettings().layoutName = u"/no/longer/here.jwl";
-    app.StartNewGameFromSettings(); // no game screen in this test: the switch fails, the deal stands
+    (void)app.StartNewGameFromSettings(); // no game screen in this test: the switch fails, the deal stands
     EXPECT_EQ(app.GetBoard().LayoutId(), u"*default*");
     EXPECT_EQ(app.GetBoard().GetGameState(), GAME_PLAYING);
 }

@@ -81,7 +81,7 @@ protected:
 
         app = std::make_unique<CGameApp>();
         ASSERT_EQ(app->CreateMainWindow({}, &screen), S_OK);
-        app->ApplyFullScreen();
+        EXPECT_EQ(app->ApplyFullScreen(), S_OK);
         ASSERT_EQ(app->SwitchModule(MODULE_INTRO), S_OK);
         g_log.clear();
     }
@@ -98,7 +98,8 @@ protected:
     void Command(std::uint32_t code) {
         CCommand c;
         c.code = code;
-        app->OnCommand(&c);
+        // A failed switch is what several tests look at: its fall-back.
+        (void)app->OnCommand(&c);
     }
 
     std::string home;

@@ -39,7 +39,7 @@ protected:
     const TileCell& Cell(TilePos p) const { return board.Grid().At(p); }
 
     RecordingSink sounds;
-    CLanguageManager language = TestLanguage();
+    TestTexts language;
     CRandom random{2024};
     CBoard board{&sounds, &language, &random};
     CHintList hints;

@@ -74,7 +74,7 @@ protected:
         EXPECT_EQ(a.PlayerName(), b.PlayerName());
     }
 
-    CLanguageManager language = TestLanguage();
+    TestTexts language;
     CRandom random{77};
     CBoard board{nullptr, &language, &random};
     CBoard other{nullptr, &language, &random};

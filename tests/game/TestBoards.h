@@ -2,13 +2,14 @@
 
 // Small boards and files shared by the game tests.
 
-#include "content/LayoutFile.h"
 #include "game/BoardTypes.h"
 #include "game/CBoard.h"
 #include "game/CLayout.h"
+#include "game/IGameTexts.h"
+#include "game/ISoundSink.h"
+#include "game/LayoutFile.h"
 #include "game/SavedGame.h"
 #include "platform/FileSystem.h"
-#include "services/ISoundSink.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ public:
 
 inline CLayout BuiltInLayout() {
     CLayout layout;
-    LoadBuiltInLayout(layout, nullptr);
+    EXPECT_EQ(LoadBuiltInLayout(layout, nullptr), S_OK);
     return layout;
 }
 
@@ -156,15 +157,12 @@ inline HRESULT LoadGame(CBoard& board, const SavedGame& game, const std::string&
     return board.LoadGameFile(path);
 }
 
-#include "services/CLanguageManager.h"
+// The two texts the rules use, as a language file gives them.
+class TestTexts final : public IGameTexts {
+public:
+    CString GetDefaultLayoutName() const override { return layoutName; }
+    CString GetDefaultPlayerName() const override { return playerName; }
 
-// A language with the two texts the rules use.
-inline CLanguageManager TestLanguage() {
-    const CString path = ScratchPath("rules-english.lng");
-    const std::string text = "default_layout_name=Classic\ndefault_player_name=Player\n";
-    EXPECT_EQ(WriteFileSafely(path, std::vector<std::uint8_t>(text.begin(), text.end())), S_OK);
-    CLanguageManager language;
-    language.RegisterVariables();
-    EXPECT_EQ(language.LoadLanguageFile(path), S_OK);
-    return language;
-}
+    CString layoutName = u"Classic";
+    CString playerName = u"Player";
+};

@@ -39,14 +39,14 @@ TEST(Blend, RuleCases) {
 TEST(Blt, ChecksArgumentsStateAndActivation) {
     CImage image;
     CSurface target;
-    target.Resize(4, 4);
+    EXPECT_EQ(target.Resize(4, 4), S_OK);
     const Rect r{0, 0, 2, 2};
     trace::EnableCapture();
     EXPECT_EQ(Blt(&image, &target, &r, &r), S_FALSE) << "inactive target";
     EXPECT_EQ(trace::TakeCaptured(), u"Error: Blt on inactive surface\n");
     trace::Disable();
     EXPECT_EQ(Blt(&image, nullptr, &r, &r), E_INVALIDARG);
-    target.Activate();
+    EXPECT_EQ(target.Activate(), S_OK);
     EXPECT_EQ(Blt(&image, &target, nullptr, &r), E_INVALIDARG);
     EXPECT_EQ(Blt(&image, &target, &r, &r), E_FAIL) << "picture not loaded";
     EXPECT_EQ(AlphaBlt(&image, &target, &r, &r, 255), E_FAIL);

@@ -22,8 +22,9 @@ HRESULT DecodeWhole(CImage& picture, const std::string& file, std::uint32_t form
         hr = picture.AllocatePixels(picture.width, picture.height);
     if (Succeeded(hr))
         hr = Decode(picture, stream, *picture.Pixels());
-    if (Failed(hr))
-        picture.Unload();
+    if (Failed(hr)) {
+        EXPECT_EQ(picture.Unload(), S_OK);
+    }
     return hr;
 }
 

@@ -50,7 +50,7 @@ protected:
 TEST_F(MessageQueueTest, MessagesPostedFromAnotherThreadArriveInOrderAndEndTheWait) {
     std::thread poster([] {
         for (std::uintptr_t i = 0; i < 200; ++i)
-            PostMessageTo(MAIN_WINDOW, WM_USER + 100, i);
+            EXPECT_EQ(PostMessageTo(MAIN_WINDOW, WM_USER + 100, i), S_OK);
     });
     std::vector<std::uintptr_t> seen;
     Message m;
@@ -92,7 +92,7 @@ TEST_F(MessageQueueTest, PostedMessagesComeBeforeDueTimersAndKilledTimersStop) {
     const std::uint64_t start = NowMs();
     const std::uintptr_t id = SetTimer(NO_WINDOW, 0, 10, RecordTick);
     AdvanceVirtualClock(start + 10);
-    PostMessageTo(MAIN_WINDOW, WM_USER + 1);
+    EXPECT_EQ(PostMessageTo(MAIN_WINDOW, WM_USER + 1), S_OK);
     Message m;
     ASSERT_TRUE(q.Peek(m, true));
     EXPECT_EQ(m.message, WM_USER + 1);
@@ -114,7 +114,7 @@ TEST_F(MessageQueueTest, SettingAWindowTimerAgainReplacesIt) {
 }
 
 TEST_F(MessageQueueTest, QuitComesAfterThePostedMessages) {
-    PostMessageTo(MAIN_WINDOW, WM_USER + 1);
+    EXPECT_EQ(PostMessageTo(MAIN_WINDOW, WM_USER + 1), S_OK);
     q.PostQuit(0);
     Message m;
     EXPECT_TRUE(q.Get(m));
@@ -132,7 +132,7 @@ TEST_F(MessageQueueTest, IdleSourceRunsWhenSettledAndMovesTheVirtualClock) {
             calls.push_back(now);
             if (calls.size() == 1)
                 return now + 25; // "wait 25"
-            PostMessageTo(NO_WINDOW, WM_USER + 2);
+            EXPECT_EQ(PostMessageTo(NO_WINDOW, WM_USER + 2), S_OK);
             return now;
         }
     } source;
@@ -156,7 +156,7 @@ TEST_F(MessageQueueTest, IdleSourceRunsWhenSettledAndMovesTheVirtualClock) {
 TEST_F(MessageQueueTest, IdleSourceWaitsForWorkersToSettle) {
     struct Source : IIdleSource {
         std::uint64_t OnSettled(std::uint64_t now) override {
-            PostMessageTo(NO_WINDOW, WM_USER + 3);
+            EXPECT_EQ(PostMessageTo(NO_WINDOW, WM_USER + 3), S_OK);
             return now;
         }
     } source;
@@ -164,7 +164,7 @@ TEST_F(MessageQueueTest, IdleSourceWaitsForWorkersToSettle) {
     q.WorkerStarted();
     std::thread worker([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        PostMessageTo(NO_WINDOW, WM_USER + 4);
+        EXPECT_EQ(PostMessageTo(NO_WINDOW, WM_USER + 4), S_OK);
         q.WorkerEnded();
     });
     Message m;

@@ -59,8 +59,8 @@ TEST(CUserStore, EveryStringRoundTripsExactly) {
 
 TEST(CUserStore, FileIsReadableText) {
     CUserStore store;
-    store.SetDword(u"Orientation", 90);
-    store.SetString(u"Layout", u"/home/me/a \"b\".jwl");
+    EXPECT_EQ(store.SetDword(u"Orientation", 90), S_OK);
+    EXPECT_EQ(store.SetString(u"Layout", u"/home/me/a \"b\".jwl"), S_OK);
     EXPECT_EQ(store.ToText(), "# Jadewick CE settings: Name=dword:<number> or Name=string:\"<text>\"\n"
                               "Orientation=dword:90\n"
                               "Layout=string:\"/home/me/a \\\"b\\\".jwl\"\n");
@@ -152,7 +152,7 @@ TEST(CUserStore, MissingFileAndUnwritableFolder) {
     EXPECT_EQ(store.Open(Scratch("store/none.conf")), E_FAIL);
     const CString blocker = Scratch("store-blocker");
     std::ofstream(blocker.ToUtf8()) << "a file where a folder should be";
-    store.SetDword(u"V", 1);
+    EXPECT_EQ(store.SetDword(u"V", 1), S_OK);
     EXPECT_EQ(store.Save(blocker + u"/sub/settings.conf"), E_FAIL);
 }
 

@@ -6,14 +6,15 @@
 
 #include "app/CGameApp.h"
 #include "app/ModuleFactory.h"
+#include "game/ISoundSink.h"
 #include "platform/CMessageQueue.h"
 #include "platform/Clock.h"
 #include "platform/DeviceProfile.h"
 #include "platform/Folders.h"
 #include "platform/Messages.h"
+#include "platform/Rotation.h"
 #include "platform/headless/CHeadlessScreen.h"
 #include "screens/ScreenContext.h"
-#include "services/ISoundSink.h"
 #include "support/Fixtures.h"
 #include "ui/CModule.h"
 
@@ -36,10 +37,15 @@ constexpr std::uint32_t LANDSCAPE_BACKGROUND = 0xC05030;
 class RecordingSound final : public ISoundSink {
 public:
     HRESULT Play(std::int32_t id) override {
+        // As the sound manager does: nothing is heard while the sound is off.
+        if (enabled && !*enabled)
+            return S_OK;
         played.push_back(id);
         return S_OK;
     }
     std::vector<std::int32_t> played;
+    // The "sound" setting, when a test follows it.
+    const bool* enabled = nullptr;
 };
 
 class RecordingCommands final : public ICommandSink {
@@ -81,9 +87,17 @@ inline bool MakeProgramFolder(const std::string& folder) {
     if (portrait.empty() || landscape.empty())
         return false;
     std::vector<fixtures::Member> members{
-        {"Common/font.png", "png:160:160:ffffffff"},     {"Common/font_small.png", "png:128:128:ffffffff"},
-        {"Common/button.png", "png:80:20:808080"},       {"Common/button_small.png", "png:64:16:a0a0a0"},
+        {"Common/font.png", "png:160:160:ffffffff"},
+        {"Common/font_small.png", "png:128:128:ffffffff"},
+        {"Common/button.png", "png:80:20:808080"},
+        {"Common/button_small.png", "png:64:16:a0a0a0"},
         {"Common/button_menu.png", "png:480:20:c0c0c0"},
+        {"Common/checkbox.png", "png:40:20:e0e0e0"},
+        {"Common/btn_orientation_r.png", "png:120:20:40a040"},
+        {"Common/btn_orientation_l.png", "png:120:20:40a040"},
+        {"Common/btn_orientation_n.png", "png:80:30:40a040"},
+        {"Vertical/tile_small.png", "png:14:14:f0f0d0"},
+        {"Horizontal/tile_small.png", "png:14:14:f0f0d0"},
     };
     for (const char* screen : {"intro", "menu", "game", "options", "scores", "help"}) {
         members.push_back(fixtures::Bytes(std::string("Vertical/bkg_") + screen + ".jpg", portrait));
@@ -111,7 +125,12 @@ inline const char* kTexts = "btn_new_game=New game\n"
                             "time=%d:%02d\n"
                             "lbl_layout_name=[%s]\n"
                             "lbl_layout_played=Played %d\n"
-                            "lbl_layout_win=Won %d\n";
+                            "lbl_layout_win=Won %d\n"
+                            "btn_game=Game\n"
+                            "btn_tileset=Tile set\n"
+                            "btn_layout=Layout\n"
+                            "chk_sound=Sound\n"
+                            "default_layout_name=Turtle\n";
 
 struct Device {
     std::int32_t width = 240;
@@ -128,6 +147,7 @@ protected:
     void Start(const Device& device) {
         s_current = this;
         sound.played.clear();
+        sound.enabled = nullptr;
         commands.posted.clear();
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         home = fixtures::Folder("screens-" + test);
@@ -149,7 +169,7 @@ protected:
 
         app = std::make_unique<CGameApp>();
         ASSERT_EQ(app->CreateMainWindow({}, &screen), S_OK);
-        app->ApplyFullScreen();
+        EXPECT_EQ(app->ApplyFullScreen(), S_OK);
         if (device.rotation != 0) {
             ASSERT_EQ(app->GetDisplay()->SetRotation(device.rotation), S_OK);
         }
@@ -178,7 +198,9 @@ protected:
     }
 
     ScreenContext Context() {
-        return {app->GetGraphics(), app->GetLanguage(), sound, app->GetBoard(), commands};
+        return {app->GetGraphics(), app->GetLanguage(), sound,
+                app->GetBoard(),    commands,           app->GetSettings(),
+                app->GetLayouts(),  app->GetTileSets(), app->GetDisplay()};
     }
 
     // The screen, made by the module switch with this test's recorders, then drawn.
@@ -197,10 +219,17 @@ protected:
         app->WindowProc(WM_LBUTTONUP, 0, MakePointParam(x, y));
         app->PumpReadyMessages();
     }
-    // A tap in the middle of a control (at rotation 0 logical and physical points agree).
+    // A tap at a logical point, turned to the physical screen.
+    void TapLogical(std::int32_t x, std::int32_t y) {
+        std::int32_t w = 0, h = 0;
+        ASSERT_EQ(app->GetDisplay()->GetLogicalSize(w, h), S_OK);
+        const Point p = LogicalToPhysical(app->GetDisplay()->GetEffectiveRotation(), w, h, Point{x, y});
+        Tap(p.x, p.y);
+    }
+    // A tap in the middle of a control.
     void TapMiddle(const CControl& control) {
         const Rect& r = control.GetRect();
-        Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        TapLogical((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
 
     inline static ScreenTest* s_current = nullptr;

@@ -24,7 +24,7 @@ CString WriteFile(const std::string& name, const std::string& text) {
 
 class LanguageManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { language.RegisterVariables(); }
+    void SetUp() override { ASSERT_EQ(language.RegisterVariables(), S_OK); }
 
     // Loads one file and returns the diagnostic lines it produced.
     std::u16string Load(const std::string& text) {
@@ -122,7 +122,7 @@ TEST_F(LanguageManagerTest, LinesOfTheFile) {
     };
     for (const Case& c : cases) {
         CLanguageManager fresh;
-        fresh.RegisterVariables();
+        EXPECT_EQ(fresh.RegisterVariables(), S_OK);
         ASSERT_EQ(fresh.LoadLanguageFile(WriteFile("line.lng", c.line)), S_OK) << c.line;
         EXPECT_EQ(fresh.GetVariableText(LANG_BTN_EXIT), c.exitText) << c.line;
     }
@@ -148,6 +148,13 @@ TEST_F(LanguageManagerTest, WholeFileWithEscapesRepeatsAndUnknownNames) {
         << "the last line needs no line feed";
     EXPECT_EQ(language.GetVariableText(LANG_BTN_ABOUT), u"") << "undefined reads as empty, not as its name";
     EXPECT_EQ(language.GetTileName(1), u"");
+}
+
+TEST_F(LanguageManagerTest, RulesGetTheLayoutAndPlayerNamesOfTheFile) {
+    Load("default_layout_name = Dragon\ndefault_player_name=Ann\n");
+    const IGameTexts& texts = language;
+    EXPECT_EQ(texts.GetDefaultLayoutName(), u"Dragon");
+    EXPECT_EQ(texts.GetDefaultPlayerName(), u"Ann");
 }
 
 TEST_F(LanguageManagerTest, ZeroByteEndsTheText) {

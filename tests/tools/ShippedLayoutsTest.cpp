@@ -1,11 +1,11 @@
 // Every shipped layout loads with the game's reader, deals, and is no trap:
 // greedy play-outs (always take the first free pair found) clear on average at
 // least as many tiles as on the built-in layout.
-#include "content/LayoutFile.h"
 #include "game/CLayout.h"
 #include "game/CPlayGrid.h"
 #include "game/CRandom.h"
 #include "game/GridRules.h"
+#include "game/LayoutFile.h"
 
 #include <gtest/gtest.h>
 

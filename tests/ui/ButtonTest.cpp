@@ -40,7 +40,7 @@ protected:
         ASSERT_EQ(module.AddChild(&button), S_OK);
         ASSERT_EQ(module.SetVisible(true), S_OK);
         ASSERT_EQ(module.SetRect(0, 0, 240, 320), S_OK);
-        app.SetRootControl(&module);
+        EXPECT_EQ(app.SetRootControl(&module), S_OK);
     }
     // The column the button shows after the next update pass.
     std::uint16_t Shown() {
@@ -103,7 +103,7 @@ TEST_F(ButtonTest, ADisabledButtonShowsColumnThreeAndNeverClicks) {
     EXPECT_EQ(Shown(), DISABLED) << "disabled wins over pressed";
     Stylus(WM_LBUTTONUP, 30, 30);
     Tap(30, 30);
-    button.OnLButtonDblClk(30, 30);
+    EXPECT_EQ(button.OnLButtonDblClk(30, 30), S_FALSE);
     EXPECT_EQ(owner.clicks, 0);
     EXPECT_TRUE(button.IsPressed()) << "only a release or a move clears the pressed bit";
 
@@ -126,7 +126,7 @@ TEST_F(ButtonTest, AFailingHandlerStopsTheRelease) {
     Tap(30, 30);
     owner.result = E_FAIL;
     Stylus(WM_LBUTTONDOWN, 30, 30);
-    module.DrawDirty();
+    EXPECT_EQ(module.DrawDirty(), S_OK);
     EXPECT_EQ(button.OnLButtonUp(30, 30), E_FAIL);
     const std::u16string log = trace::TakeCaptured();
     trace::Disable();

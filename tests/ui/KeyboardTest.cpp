@@ -45,7 +45,7 @@ protected:
         ASSERT_EQ(module.AddChild(&field), S_OK);
         ASSERT_EQ(module.SetVisible(true), S_OK);
         ASSERT_EQ(module.SetRect(0, 0, 240, 320), S_OK);
-        app.SetRootControl(&module);
+        EXPECT_EQ(app.SetRootControl(&module), S_OK);
     }
     void TapKey(std::uint32_t id) {
         const Rect r = keyboard.GetKey(id)->GetRect();
@@ -164,7 +164,7 @@ TEST_F(KeyboardTest, BackspaceAndEnterEditTheFieldAndEnterReachesTheScreen) {
     TapKey(CKeyboard::KEY_BACKSPACE);
     TapKey(CKeyboard::KEY_BACKSPACE);
     EXPECT_EQ(field.GetText(), CString(u"")) << "backspace on an empty field leaves it empty";
-    field.SetText(u"Ann");
+    EXPECT_EQ(field.SetText(u"Ann"), S_OK);
     TapKey(CKeyboard::KEY_ENTER);
     EXPECT_EQ(field.GetText(), CString(u"Ann"));
     EXPECT_EQ(module.chars, std::vector<std::uint32_t>{13});
@@ -178,7 +178,7 @@ TEST_F(KeyboardTest, CharactersWithoutFocusGoToTheScreen) {
 }
 
 TEST_F(KeyboardTest, TheCaretBlinksOnlyWhileTheFieldHasTheFocus) {
-    field.SetText(u"A");
+    EXPECT_EQ(field.SetText(u"A"), S_OK);
     RunFor(1600);
     EXPECT_EQ(FieldInk(), 4) << "no caret without the focus, whatever the timer did";
 

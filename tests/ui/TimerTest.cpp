@@ -52,8 +52,8 @@ TEST_F(TimerTest, TwoTimersTickAtTheirOwnIntervalsAndAStoppedOneNeverTicks) {
     ASSERT_EQ(a.SetInterval(100), S_OK);
     ASSERT_EQ(b.SetInterval(250), S_OK);
     ASSERT_EQ(c.SetInterval(50), S_OK); // an interval but never started
-    a.Start();
-    b.Start();
+    EXPECT_EQ(a.Start(), S_OK);
+    EXPECT_EQ(b.Start(), S_OK);
     RunFor(1000);
     EXPECT_EQ(fast.ticks, 10);
     EXPECT_EQ(slow.ticks, 4);
@@ -81,18 +81,18 @@ TEST_F(TimerTest, TheHundredAndFirstTimerGetsNoSlotUntilOneIsFreed) {
     std::vector<std::unique_ptr<CTimer>> timers;
     for (int i = 0; i < 100; ++i) {
         timers.push_back(std::make_unique<CTimer>());
-        timers.back()->SetCallback(&counter, Counter::Tick);
+        EXPECT_EQ(timers.back()->SetCallback(&counter, Counter::Tick), S_OK);
         ASSERT_EQ(timers.back()->SetInterval(10), S_OK);
     }
     CTimer extra;
-    extra.SetCallback(&counter, Counter::Tick);
+    EXPECT_EQ(extra.SetCallback(&counter, Counter::Tick), S_OK);
     EXPECT_EQ(extra.SetInterval(10), E_FAIL);
 
     timers[42].reset(); // the destructor frees its slot
     CTimer late;
-    late.SetCallback(&counter, Counter::Tick);
+    EXPECT_EQ(late.SetCallback(&counter, Counter::Tick), S_OK);
     EXPECT_EQ(late.SetInterval(10), S_OK);
-    late.Start();
+    EXPECT_EQ(late.Start(), S_OK);
     RunFor(10);
     EXPECT_EQ(counter.ticks, 1);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/CApplication.h"
 #include "gfx/CImage.h"
 #include "platform/CMessageQueue.h"
 #include "platform/Clock.h"
 #include "platform/DeviceProfile.h"
 #include "platform/headless/CHeadlessScreen.h"
+#include "ui/CApplication.h"
 #include "ui/CControl.h"
 #include "ui/CTimer.h"
 
@@ -113,7 +113,7 @@ protected:
         CTimer::ResetTable();
         UseVirtualClock(true);
         ASSERT_EQ(app.CreateMainWindow({}, &screen), S_OK);
-        app.ApplyFullScreen();
+        EXPECT_EQ(app.ApplyFullScreen(), S_OK);
         app.PumpReadyMessages();
     }
     void TearDown() override {
@@ -127,7 +127,7 @@ protected:
     // The display's dirty rectangles since the last call.
     std::vector<Rect> TakeDirty() {
         std::vector<Rect> dirty = Display().GetDirtyRects();
-        Display().Flush();
+        EXPECT_EQ(Display().Flush(), S_OK);
         return dirty;
     }
     // Delivers every ready message (posted characters, frames, timer ticks).

@@ -25,7 +25,7 @@ protected:
         ASSERT_EQ(module.Create({}), S_OK);
         ASSERT_EQ(module.SetVisible(true), S_OK);
         ASSERT_EQ(module.SetRect(0, 0, 240, 320), S_OK);
-        app.SetRootControl(&module);
+        EXPECT_EQ(app.SetRootControl(&module), S_OK);
     }
     // Pixels of a row of a control's surface that differ from the background.
     static int LitIn(const CControl& c, std::int32_t y, std::uint16_t background = 0, std::int32_t x0 = 0,

@@ -17,7 +17,12 @@ Script lines are those of the game's --script option, except that:
     expect matched;
   - "absent TEXT": TEXT must not appear between the previous expect's match
     and the next expect's;
-  - "repeat N LINE" stands for N copies of LINE.
+  - "repeat N LINE" stands for N copies of LINE;
+  - "turned ANGLE": the screen was turned to ANGLE (0, 90 or 270) by the line
+    before; the points and shots after it follow the new orientation.
+
+A shot taken while the screen is turned is also written to OUT_DIR/upright/
+as the window shows it: turned back upright (ImageMagick, when installed).
 """
 
 import os
@@ -75,7 +80,7 @@ def physical(x, y, width, height, dpi, rotation):
 
 def translate(path, out_dir, device):
     width, height, dpi, rotation = device
-    lines, checks = [], []
+    lines, checks, turned = [], [], []
     with open(path, encoding="utf-8") as f:
         source = f.read().splitlines()
     for number, raw in enumerate(source, 1):
@@ -90,14 +95,33 @@ def translate(path, out_dir, device):
         if word in ("expect", "absent"):
             checks.append((len(lines), word, rest, number))
             continue
+        if word == "turned":
+            rotation = int(rest)
+            continue
         if word in ("tap", "down", "move", "up"):
             x, y = (int(v) for v in rest.split())
             px, py = physical(x, y, width, height, dpi, rotation)
             line = "%s %d %d" % (word, px, py)
         elif word == "shot":
             line = "shot " + os.path.join(out_dir, rest)
+            if rotation:
+                turned.append((rest, rotation))
         lines.extend([line] * count)
-    return lines, checks
+    return lines, checks, turned
+
+
+def write_upright(out_dir, turned):
+    """Turns shots back as the window shows them: the display turned the
+    picture by the angle, clockwise."""
+    convert = shutil.which("convert")
+    if not convert or not turned:
+        return
+    os.makedirs(os.path.join(out_dir, "upright"), exist_ok=True)
+    for name, angle in turned:
+        shot = os.path.join(out_dir, name)
+        if os.path.exists(shot):
+            subprocess.run([convert, shot, "-rotate", str(360 - angle), os.path.join(out_dir, "upright", name)],
+                           check=False)
 
 
 def check_trace(trace, checks, script):
@@ -156,7 +180,7 @@ def main(argv):
     failures, passed = [], 0
     for run, script in enumerate(scripts, 1):
         name = os.path.splitext(os.path.basename(script))[0]
-        lines, checks = translate(script, out_dir, device)
+        lines, checks, turned = translate(script, out_dir, device)
         script_path = os.path.join(out_dir, "%s.script" % name)
         with open(script_path, "w") as f:
             f.write("\n".join(lines) + "\n")
@@ -181,6 +205,7 @@ def main(argv):
                     failures.append("%s: no %dx%d picture %s" % (script, width, height, shot))
                 else:
                     passed += 1
+        write_upright(out_dir, turned)
 
     for f in failures:
         print(f)

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-class CLanguageManager;
+class IGameTexts;
 
 // The catalogue entry of the layout that ships inside the program.
 inline constexpr char16_t kBuiltInLayoutId[] = u"*default*";
@@ -24,4 +24,4 @@ HRESULT LoadLayoutBuffer(CLayout& layout, std::span<const std::uint8_t> bytes);
 // Puts the built-in layout into `layout`; its name is the language text
 // "default_layout_name" (empty without a language manager), the author is
 // empty and the version is left as it was.
-HRESULT LoadBuiltInLayout(CLayout& layout, const CLanguageManager* language);
+HRESULT LoadBuiltInLayout(CLayout& layout, const IGameTexts* language);

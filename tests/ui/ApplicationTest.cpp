@@ -1,4 +1,4 @@
-#include "app/CApplication.h"
+#include "ui/CApplication.h"
 
 #include "platform/CMessageQueue.h"
 #include "platform/Clock.h"
@@ -25,7 +25,7 @@ public:
         commands.push_back(command->code);
         commandThreads.push_back(std::this_thread::get_id());
         if (closeAfter && commands.size() == closeAfter)
-            CloseMainWindow();
+            (void)CloseMainWindow();
         return S_OK;
     }
     HRESULT OnChar(std::uint32_t c) override {
@@ -53,7 +53,7 @@ protected:
     void Create() {
         ASSERT_EQ(app.CreateMainWindow({}, &screen), S_OK);
         // What Run does before its loop: the window takes the device screen.
-        app.ApplyFullScreen();
+        EXPECT_EQ(app.ApplyFullScreen(), S_OK);
         app.PumpReadyMessages();
     }
     DeviceProfile saved;
@@ -83,7 +83,7 @@ TEST_F(ApplicationTest, CommandsPostedFromAnotherThreadArriveInOrderOnTheUiThrea
     const std::thread::id uiThread = std::this_thread::get_id();
     std::thread poster([this] {
         for (std::uint32_t i = 0; i < 100; ++i)
-            app.PostCommand(1000 + i);
+            EXPECT_EQ(app.PostCommand(1000 + i), S_OK);
     });
     ASSERT_EQ(app.Run(), S_OK);
     poster.join();
@@ -100,9 +100,9 @@ TEST_F(ApplicationTest, CommandsPostedFromAnotherThreadArriveInOrderOnTheUiThrea
 TEST_F(ApplicationTest, TwoRedrawRequestsGiveASecondFrameThatCopiesNothing) {
     Create();
     screen.TakeCopiedRects();
-    app.GetDisplay()->AddDirtyRect({0, 0, 10, 10});
-    app.RequestRedraw();
-    app.RequestRedraw();
+    EXPECT_EQ(app.GetDisplay()->AddDirtyRect({0, 0, 10, 10}), S_OK);
+    EXPECT_EQ(app.RequestRedraw(), S_OK);
+    EXPECT_EQ(app.RequestRedraw(), S_OK);
     EXPECT_EQ(app.GetRedrawCount(), 2u);
     std::vector<std::uint32_t> renders;
     Message m;
@@ -137,8 +137,8 @@ TEST_F(ApplicationTest, StylusPointsAreMappedThroughTheRotation) {
 
 TEST_F(ApplicationTest, CharactersWithoutAFocusControlGoToTheApplication) {
     Create();
-    app.PostWindowMessage(WM_CHAR, 0x10041, 0); // only the low 16 bits count
-    app.PostWindowMessage(WM_CHAR, 13, 0);
+    EXPECT_EQ(app.PostWindowMessage(WM_CHAR, 0x10041, 0), S_OK); // only the low 16 bits count
+    EXPECT_EQ(app.PostWindowMessage(WM_CHAR, 13, 0), S_OK);
     app.PumpReadyMessages();
     EXPECT_EQ(app.chars, (std::vector<std::uint32_t>{0x41, 13}));
 }

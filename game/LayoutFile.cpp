@@ -1,9 +1,9 @@
-#include "content/LayoutFile.h"
+#include "game/LayoutFile.h"
 
 #include "game/BuiltInLayout.h"
 #include "game/GridRules.h"
+#include "game/IGameTexts.h"
 #include "platform/FileSystem.h"
-#include "services/CLanguageManager.h"
 
 // Debian's expat is built with DTD support; this makes its limits on entity
 // expansion visible.
@@ -251,11 +251,11 @@ HRESULT LoadLayoutFile(CLayout& layout, const CString& path) {
     return LoadLayoutBuffer(layout, bytes);
 }
 
-HRESULT LoadBuiltInLayout(CLayout& layout, const CLanguageManager* language) {
+HRESULT LoadBuiltInLayout(CLayout& layout, const IGameTexts* language) {
     ClearGrid(layout.grid);
     for (const TilePos& p : BuiltInLayoutPositions())
         layout.grid.At(p).MakeEmptySlot();
-    layout.name = language ? language->GetVariableText(LANG_DEFAULT_LAYOUT_NAME) : CString();
+    layout.name = language ? language->GetDefaultLayoutName() : CString();
     layout.author.Empty();
     return S_OK;
 }

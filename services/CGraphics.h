@@ -2,12 +2,12 @@
 
 #include "content/CTileGraphics.h"
 #include "gfx/CArchive.h"
+#include "gfx/CBitmapFont.h"
 #include "gfx/CImage.h"
 #include "platform/CCountedPtr.h"
 #include "platform/CString.h"
 #include "platform/Status.h"
 #include "services/CSettings.h"
-#include "ui/CBitmapFont.h"
 
 #include <cstdint>
 #include <functional>
@@ -77,6 +77,8 @@ public:
     bool IsPortrait() const { return m_portrait; }
     // The screen's dpi, for the sizes of the tile pictures (96 until set).
     void SetDpi(std::int32_t dpiX, std::int32_t dpiY);
+    std::int32_t GetDpiX() const { return m_dpiX; }
+    std::int32_t GetDpiY() const { return m_dpiY; }
 
     // The picture, loaded if needed, or null when the id is unknown or loading
     // fails. A caller that keeps it holds a reference (CCountedPtr); the table
@@ -90,10 +92,13 @@ public:
     // Hands the two fonts their sheets, then loads the tile set of the "Tileset"
     // setting, falling back to "default.jwt" (and rewriting the setting).
     HRESULT LoadAll();
-    // Loads the tile graphics of the current orientation from a package.
+    // Loads the tile graphics of the current orientation from a package. A
+    // failed load leaves the set loaded before in use.
     HRESULT LoadTileSet(const CString& path);
-    // Set when the last tile-set load succeeded.
-    bool IsTileSetLoaded() const { return m_tileSetLoaded; }
+    // Set when a tile set was loaded for the current orientation and is the
+    // one loaded last: after a turn the other orientation's graphics may hold
+    // an older set, or none.
+    bool IsTileSetLoaded() const { return m_tileSetLoaded && m_tileSetPortrait == m_portrait; }
     // The portrait tile graphics while portrait, else the landscape ones.
     CTileGraphics& GetTileGraphics() { return m_portrait ? m_portraitTiles : m_landscapeTiles; }
 
@@ -127,6 +132,7 @@ private:
     bool m_portrait = false;
     std::uint32_t m_scale = 1;
     bool m_tileSetLoaded = false;
+    bool m_tileSetPortrait = false;
     std::int32_t m_dpiX = 96;
     std::int32_t m_dpiY = 96;
     CTileGraphics m_portraitTiles;

@@ -1,4 +1,4 @@
-#include "gfx/CGraphics.h"
+#include "services/CGraphics.h"
 
 #include "gfx/Archive.h"
 #include "gfx/Blit.h"
@@ -57,8 +57,8 @@ CGraphics::CGraphics(CSettings& settings, const CString& programFolder)
 
 CGraphics::~CGraphics() {
     // Drop the table's own holders first, so that only outside references are reported.
-    m_fonts[FONT_NORMAL].SetPicture(nullptr);
-    m_fonts[FONT_SMALL].SetPicture(nullptr);
+    (void)m_fonts[FONT_NORMAL].SetPicture(nullptr);
+    (void)m_fonts[FONT_SMALL].SetPicture(nullptr);
     m_fontHook = nullptr;
     for (const Entry& e : m_table)
         if (e.picture->RefCount() > 0)
@@ -95,8 +95,7 @@ HRESULT CGraphics::SetArchive(const CString& path) {
 
 HRESULT CGraphics::SetPortrait(bool portrait) {
     m_portrait = portrait;
-    ReleaseUnused();
-    return S_OK;
+    return ReleaseUnused();
 }
 
 void CGraphics::SetDpi(std::int32_t dpiX, std::int32_t dpiY) {
@@ -131,7 +130,7 @@ HRESULT CGraphics::Load(Entry& entry) {
                                                      static_cast<std::int32_t>(h), RESIZE_NEAREST);
         if (Failed(hr)) {
             // Not loaded, so that the next request tries again.
-            picture.Unload();
+            (void)picture.Unload();
             return hr;
         }
     }
@@ -207,12 +206,14 @@ HRESULT CGraphics::LoadAll() {
 }
 
 HRESULT CGraphics::LoadTileSet(const CString& path) {
-    m_tileSetLoaded = false;
     CTileGraphics& tiles = m_portrait ? m_portraitTiles : m_landscapeTiles;
+    // The pictures are replaced only once all of them loaded, so after a
+    // failure the set loaded before is still whole.
     const HRESULT hr = tiles.Load(path, m_portrait, m_dpiX, m_dpiY);
     if (Failed(hr))
         return hr;
     m_tileSetLoaded = true;
+    m_tileSetPortrait = m_portrait;
     LogMemory();
     return hr;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/CCommand.h"
 #include "gfx/CDisplay.h"
 #include "platform/CString.h"
 #include "platform/IScreen.h"
 #include "platform/Messages.h"
 #include "platform/Status.h"
+#include "ui/CCommand.h"
 
 #include <atomic>
 #include <cstdint>
@@ -102,7 +102,7 @@ public:
 
     // IDisplayOwner
     HRESULT OnDisplaySize(std::int32_t width, std::int32_t height, std::int32_t requestedRotation) override;
-    void ComposeDisplayArea(CSurface& backBuffer, const Rect& area) override;
+    HRESULT ComposeDisplayArea(CSurface& backBuffer, const Rect& area) override;
 
 protected:
     HRESULT Frame();
@@ -112,8 +112,8 @@ protected:
     // Empties the focus field and tells the old focus control; its failure is returned.
     HRESULT TakeFocus();
     // A stylus message goes to the capture control when there is one, else to the application.
-    void RouteStylus(std::intptr_t lParam, HRESULT (CControl::*toCapture)(std::int32_t, std::int32_t),
-                     HRESULT (CApplication::*toApplication)(std::int32_t, std::int32_t));
+    HRESULT RouteStylus(std::intptr_t lParam, HRESULT (CControl::*toCapture)(std::int32_t, std::int32_t),
+                        HRESULT (CApplication::*toApplication)(std::int32_t, std::int32_t));
     // Frees what undelivered messages own once the loop has ended.
     void DrainQueue();
 

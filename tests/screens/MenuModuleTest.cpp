@@ -4,6 +4,7 @@
 #include "game/CBoard.h"
 #include "screens/CMenuModule.h"
 
+#include <array>
 #include <functional>
 
 namespace {
@@ -173,25 +174,42 @@ TEST_F(MenuModuleTest, OnlyYesReplacesTheGameInProgress) {
     EXPECT_EQ(app->GetBoard().GetGameState(), std::uint32_t(GAME_PLAYING));
 }
 
-// A layout on which no deal offers a move: the player is told in a text of the
-// language file (English without one), and the game in progress goes on.
+// A layout on which no deal offers a move, or one with a position given twice:
+// the player is told in a text of the language file (English without one), and
+// the game in progress goes on.
 TEST_F(MenuModuleTest, ALayoutWithoutADealIsToldAndTheGameGoesOn) {
     // Only the top tile of this pyramid is ever free.
-    std::string xml = "<?xml version=\"1.0\"?><l xmlns:jw=\"urn:j\"><jw:name>Pyramid</jw:name><jw:tiles>";
-    int count = 0;
+    std::vector<std::array<int, 3>> pyramid;
     for (int z = 4; z >= 0; --z)
         for (int x = 6 + z; x <= 14 - z; ++x)
-            for (int y = 3 + z; y <= 11 - z && count < 144; ++y, ++count)
-                xml += "<t i=\"" + std::to_string(x) + "\" j=\"" + std::to_string(y) + "\" k=\"" +
-                       std::to_string(z) + "\"/>";
-    fixtures::WriteFile(home + "app/pyramid.jwl", xml + "</jw:tiles></l>");
+            for (int y = 3 + z; y <= 11 - z && pyramid.size() < 144; ++y)
+                pyramid.push_back({x, y, z});
+    std::vector<std::array<int, 3>> twice = pyramid;
+    twice.back() = twice.front();
+    const auto write = [this](const std::string& name, const std::vector<std::array<int, 3>>& positions) {
+        std::string xml = "<?xml version=\"1.0\"?><l xmlns:jw=\"urn:j\"><jw:name>P</jw:name><jw:tiles>";
+        for (const auto& [x, y, z] : positions)
+            xml += "<t i=\"" + std::to_string(x) + "\" j=\"" + std::to_string(y) + "\" k=\"" +
+                   std::to_string(z) + "\"/>";
+        fixtures::WriteFile(home + "app/" + name, xml + "</jw:tiles></l>");
+        return CString::FromUtf8(home + "app/" + name);
+    };
+    const CString pyramidPath = write("pyramid.jwl", pyramid), twicePath = write("twice.jwl", twice);
     ASSERT_EQ(RefreshLayoutCatalogue(app->GetLayouts(), CatalogueFolders()), S_OK);
-    app->GetSettings().layoutName = CString::FromUtf8(home + "app/pyramid.jwl");
     Play(GAME_PLAYING);
     const TileGrid before = app->GetBoard().Grid();
 
-    for (const bool translated : {true, false}) {
-        app->GetLanguage().LoadLanguageText(translated ? "msg_no_deal=Not on this one\n" : "msg_no_deal=\n");
+    struct Case {
+        CString layout;
+        const char* languageLine;
+        const char16_t* text;
+    } const cases[] = {
+        {pyramidPath, "msg_no_deal=Not on this one\n", u"Not on this one"},
+        {twicePath, "msg_no_deal=\n", u"No game can be dealt on this layout."},
+    };
+    for (const Case& c : cases) {
+        app->GetSettings().layoutName = c.layout;
+        app->GetLanguage().LoadLanguageText(c.languageLine);
         ASSERT_EQ(app->SwitchModule(MODULE_MENU), S_OK);
         auto* menu = dynamic_cast<CMenuModule*>(app->GetCurrentModule());
         ASSERT_NE(menu, nullptr);
@@ -200,10 +218,7 @@ TEST_F(MenuModuleTest, ALayoutWithoutADealIsToldAndTheGameGoesOn) {
         EXPECT_EQ(app->GetCurrentModule(), menu);
         CMessageBox& notice = menu->GetNotice();
         EXPECT_TRUE(Visible(notice));
-        EXPECT_EQ(notice.GetText(),
-                  translated
-                      ? CString(u"Not on this one")
-                      : CString(u"No game can be dealt on this layout."));
+        EXPECT_EQ(notice.GetText(), CString(c.text));
         EXPECT_EQ(app->GetCaptureControl(), &notice) << "modal";
         EXPECT_EQ(app->GetBoard().Grid().cells, before.cells);
         EXPECT_EQ(app->GetBoard().GetGameState(), std::uint32_t(GAME_PLAYING));

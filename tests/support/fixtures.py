@@ -94,8 +94,8 @@ def source_bytes(source):
     raise SystemExit("unknown source " + source)
 
 
-def stored_zip(members):
-    """members: (name, bytes) pairs."""
+def stored_zip(members, zip64=False):
+    """members: (name, bytes) pairs; zip64 writes the zip64 end records even for few members."""
     local, central = bytearray(), bytearray()
     for name, data in members:
         name = name.encode("utf-8")
@@ -107,7 +107,7 @@ def stored_zip(members):
                                0, 0, 0, 0, offset) + name
     count, start = len(members), len(local)
     out = local + central
-    if count > 0xFFFF:
+    if zip64 or count > 0xFFFF:
         end64 = len(out)
         out += struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, count, count, len(central), start)
         out += struct.pack("<IIQI", 0x07064B50, 0, end64, 1)

@@ -248,9 +248,10 @@ HRESULT CBoard::SaveGameFile(const CString& path) const {
 
 HRESULT CBoard::LoadGameFile(const CString& path) {
     std::vector<std::uint8_t> bytes;
-    if (Failed(ReadWholeFile(path, bytes, kMaxGameFileBytes))) {
+    // A file that is there but cannot be read says so (STG_E_READFAULT).
+    if (const HRESULT hr = ReadWholeFile(path, bytes, kMaxGameFileBytes); Failed(hr)) {
         Trace(u"Warning: No game stat file\r\n");
-        return E_FAIL;
+        return hr;
     }
     SavedGame saved;
     if (!saved.FromBytes(bytes) || !saved.HoldsOneGame())

@@ -10,9 +10,9 @@ namespace {
 
 // Bounds for a hostile file, far above what play produces: a record holds at
 // most 10 used entries of about 600 bytes, and one record is kept in memory
-// for every layout ever played.
+// for every layout ever played. The table never grows past what the reader
+// takes, so that a saved table always reads back.
 constexpr std::uint64_t kMaxScoreFileBytes = 32ull * 1024 * 1024;
-constexpr std::uint32_t kMaxRecords = 4096;
 
 void WriteHalfMove(CByteWriter& out, TilePos pos, TileCell cell) {
     out.U8(pos.x);
@@ -100,17 +100,23 @@ CLayoutScores* CScoreTable::FindRecord(const CString& layoutName) {
     return const_cast<CLayoutScores*>(std::as_const(*this).Find(layoutName));
 }
 
-CLayoutScores& CScoreTable::FindOrAppend(const CString& layoutName) {
+CLayoutScores* CScoreTable::FindOrAppend(const CString& layoutName) {
     if (CLayoutScores* record = FindRecord(layoutName))
-        return *record;
+        return record;
+    if (m_records.size() >= kMaxRecords) {
+        Trace(u"Warning: CScoreTable: %d layouts have records; none is added for %s\n", m_records.size(),
+              layoutName);
+        return nullptr;
+    }
     CLayoutScores& record = m_records.emplace_back();
     record.layoutName = layoutName;
     m_index.emplace(layoutName.Str(), m_records.size() - 1);
-    return record;
+    return &record;
 }
 
 void CScoreTable::CountPlayed(const CString& layoutName) {
-    ++FindOrAppend(layoutName).played;
+    if (CLayoutScores* record = FindOrAppend(layoutName))
+        ++record->played;
 }
 
 int CScoreTable::CountWon(const CString& layoutName) {
@@ -122,9 +128,8 @@ int CScoreTable::CountWon(const CString& layoutName) {
 }
 
 int CScoreTable::AddScore(const CString& layoutName, const CScoreEntry& entry) {
-    if (entry.empty)
-        return -1;
-    return FindOrAppend(layoutName).Insert(entry);
+    CLayoutScores* record = entry.empty ? nullptr : FindOrAppend(layoutName);
+    return record ? record->Insert(entry) : -1;
 }
 
 int CScoreTable::SetScoreName(const CString& layoutName, int place, const CString& name) {
@@ -163,15 +168,20 @@ HRESULT CScoreTable::SaveScores(const CString& path) const {
         }
     }
     out.U32(kDataFileMagic);
+    if (out.Bytes().size() > kMaxScoreFileBytes) {
+        Trace(u"Error: CScoreTable::SaveScores: %d bytes are more than a load takes\n", out.Bytes().size());
+        return E_FAIL;
+    }
     return WriteFileSafely(path, out.Bytes());
 }
 
 HRESULT CScoreTable::LoadScores(const CString& path) {
     ClearScores();
     std::vector<std::uint8_t> bytes;
-    if (Failed(ReadWholeFile(path, bytes, kMaxScoreFileBytes))) {
+    // A file that is there but cannot be read says so (STG_E_READFAULT).
+    if (const HRESULT hr = ReadWholeFile(path, bytes, kMaxScoreFileBytes); Failed(hr)) {
         Trace(u"Warning: No score table file\r\n");
-        return E_FAIL;
+        return hr;
     }
     Trace(u"Info: CScoreTable::Load - Scores are open\n");
     return ReadScores(bytes);
@@ -202,9 +212,10 @@ HRESULT CScoreTable::ReadScores(std::span<const std::uint8_t> bytes) {
                 return E_FAIL;
             Trace(u"Info: CScoreTable::Load - One record loaded\n");
         }
-        CLayoutScores& record = loaded.FindOrAppend(name);
-        record.played = played;
-        record.won = won;
+        // At most kMaxRecords names, so there is a record.
+        CLayoutScores* record = loaded.FindOrAppend(name);
+        record->played = played;
+        record->won = won;
     }
     std::uint32_t endMagic = 0;
     if (!in.U32(endMagic) || endMagic != kDataFileMagic)

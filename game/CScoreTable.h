@@ -42,7 +42,11 @@ public:
 // stay in the order they were added and are found by exact layout name.
 class CScoreTable {
 public:
-    // A game started on the layout; creates its record on first use.
+    // Layouts with a record, at most; the reader refuses a file with more.
+    static constexpr std::uint32_t kMaxRecords = 4096;
+
+    // A game started on the layout; creates its record on first use, unless
+    // kMaxRecords layouts have one.
     void CountPlayed(const CString& layoutName);
     // 0 when counted, 1 when the layout has no record.
     int CountWon(const CString& layoutName);
@@ -53,7 +57,8 @@ public:
 
     // E_FAIL when the file cannot be written; the old file is then kept.
     HRESULT SaveScores(const CString& path) const;
-    // E_FAIL when the file is missing or damaged; the table is then empty.
+    // E_FAIL when the file is missing or damaged, STG_E_READFAULT when it is
+    // there but cannot be read; the table is then empty.
     HRESULT LoadScores(const CString& path);
     // The same for the bytes of a score file.
     HRESULT ReadScores(std::span<const std::uint8_t> bytes);
@@ -68,7 +73,8 @@ public:
 
 private:
     CLayoutScores* FindRecord(const CString& layoutName);
-    CLayoutScores& FindOrAppend(const CString& layoutName);
+    // Null when the table is full.
+    CLayoutScores* FindOrAppend(const CString& layoutName);
 
     std::vector<CLayoutScores> m_records;
     // Layout name -> place in m_records, so that a lookup does not compare every name.

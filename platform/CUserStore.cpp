@@ -293,8 +293,8 @@ HRESULT CUserStore::Open(const CString& path) {
     m_values.clear();
     m_index.clear();
     std::vector<std::uint8_t> bytes;
-    if (Failed(ReadWholeFile(path, bytes, kMaxStoreBytes)))
-        return E_FAIL;
+    if (const HRESULT hr = ReadWholeFile(path, bytes, kMaxStoreBytes); Failed(hr))
+        return hr;
     FromText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return S_OK;
 }
@@ -304,5 +304,7 @@ HRESULT CUserStore::Save(const CString& path) const {
     if (!folder.IsEmpty() && Failed(CreateFolders(folder)))
         return E_FAIL;
     const std::string text = ToText();
+    if (text.size() > kMaxStoreBytes)
+        return E_FAIL; // it would not read back
     return WriteFileSafely(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }

@@ -36,10 +36,12 @@ CString CAboutPage::TitleText(const CLanguageManager& language) {
            CString::FromUtf8(JW_VERSION_TEXT) + u"\n";
 }
 
+// Each line breaks between the same words at both densities, and the address is
+// no wider than the view: a word wider than the view gets an empty line before it.
 CString CAboutPage::CreditsText() {
     return u"(c) 2026 The Jadewick CE developers, MIT License\n"
-           u"opensource.org/licenses/MIT\n"
-           u"Made with SDL, zlib, libjpeg, libpng and expat\n";
+           u"opensource.org/license/mit\n"
+           u"Thanks to SDL, zlib, libjpeg, libpng, expat, cairo, DejaVu and WenQuanYi\n";
 }
 
 HRESULT CAboutPage::Build() {

@@ -80,7 +80,8 @@ HRESULT CScreenModule::OnBackClicked(CWidget*) {
 }
 
 HRESULT CScreenModule::CreatePagedView(CPagedView& view, std::span<const PageTitle> pages) {
-    HRESULT hr = view.Create(Rect{}, Font(false), m_context.graphics.GetImage(PIC_BUTTON_SMALL));
+    // The page arrows have a skin of their own, made for the 24-unit title strip.
+    HRESULT hr = view.Create(Rect{}, Font(false), m_context.graphics.GetImage(PIC_BUTTON_PAGE));
     if (Succeeded(hr))
         hr = view.SetVisible(true);
     if (Succeeded(hr))

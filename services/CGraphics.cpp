@@ -42,6 +42,7 @@ constexpr PictureFile kPictures[] = {
     {PIC_BKG_OPTIONS, u"Vertical/bkg_options.jpg", u"Horizontal/bkg_options.jpg", IMAGE_FORMAT_JPEG, false},
     {PIC_BKG_SCORES, u"Vertical/bkg_scores.jpg", u"Horizontal/bkg_scores.jpg", IMAGE_FORMAT_JPEG, true},
     {PIC_BKG_HELP, u"Vertical/bkg_help.jpg", u"Horizontal/bkg_help.jpg", IMAGE_FORMAT_JPEG, false},
+    {PIC_BUTTON_PAGE, u"Common/button_page.png", nullptr, IMAGE_FORMAT_PNG, true},
 };
 
 std::int64_t PictureBytes(const CImage& p) {

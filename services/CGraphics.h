@@ -40,6 +40,10 @@ enum PictureId : std::uint32_t {
     PIC_BKG_OPTIONS = 259,
     PIC_BKG_SCORES = 260,
     PIC_BKG_HELP = 261,
+    // Beyond the first table: the skin of the page arrows, made for the 24-unit
+    // title strip of a paged view, where the 16-unit small button would be
+    // enlarged by 1.5 in uneven steps.
+    PIC_BUTTON_PAGE = 280,
 };
 
 // The one place that knows which picture files exist: a table of pictures by

@@ -62,7 +62,24 @@ constexpr Variable kVariables[] = {
     {u"btn_cancel", LANG_BTN_CANCEL},
     {u"lbl_layout_played", LANG_LBL_LAYOUT_PLAYED},
     {u"lbl_layout_win", LANG_LBL_LAYOUT_WIN},
-    {u"msg_no_deal", LANG_MSG_NO_DEAL},
+};
+
+struct ExtraText {
+    const char16_t* name;
+    std::int32_t id;
+    const char16_t* english;
+};
+
+// Texts beyond the handheld's table: a language file that lacks them shows
+// them in English.
+constexpr ExtraText kExtraTexts[] = {
+    {u"msg_no_deal", LANG_MSG_NO_DEAL, u"No game can be dealt on this layout."},
+    {u"name_settings", LANG_NAME_SETTINGS, u"The settings"},
+    {u"name_saved_game", LANG_NAME_SAVED_GAME, u"The saved game"},
+    {u"name_scores", LANG_NAME_SCORES, u"The score table"},
+    {u"msg_file_not_read", LANG_MSG_FILE_NOT_READ, u"%s could not be read and was left as it is (%s)."},
+    {u"msg_file_set_aside", LANG_MSG_FILE_SET_ASIDE, u"%s could not be used and was kept as %s."},
+    {u"msg_file_not_saved", LANG_MSG_FILE_NOT_SAVED, u"%s could not be saved (%s)."},
 };
 
 std::u16string Numbered(const char* prefix, int n) {
@@ -96,6 +113,8 @@ CString Unescape(std::u16string_view value) {
 HRESULT CLanguageManager::RegisterVariables() {
     for (const Variable& v : kVariables)
         Register(v.name, v.id);
+    for (const ExtraText& t : kExtraTexts)
+        Register(t.name, t.id);
     for (int kind = 1; kind <= 42; ++kind)
         Register(Numbered("tile", kind), LANG_TILE_FIRST - 1 + kind);
     for (int n = 1; n <= kCookieCount; ++n)
@@ -109,8 +128,13 @@ std::int32_t CLanguageManager::FindVariable(const std::u16string& name) const {
 }
 
 CString CLanguageManager::GetVariableText(std::int32_t id) const {
-    const auto it = m_texts.find(id);
-    return it == m_texts.end() ? CString() : it->second;
+    if (const auto it = m_texts.find(id); it != m_texts.end())
+        return it->second;
+    for (const ExtraText& t : kExtraTexts) {
+        if (t.id == id)
+            return t.english;
+    }
+    return CString();
 }
 
 void CLanguageManager::DefineLine(const CString& rawLine) {

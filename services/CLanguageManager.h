@@ -58,9 +58,14 @@ enum LanguageVariable : std::int32_t {
     LANG_BTN_CANCEL = 54,
     LANG_TILE_FIRST = 55,   // "tile1" .. "tile42": 54 + kind
     LANG_COOKIE_FIRST = 97, // "cookie1" .. "cookie64": 96 + n
-    // Texts of this port, after the cookies (with an English text in the code
-    // for a language file without them).
+    // Beyond the handheld's table; English when the file has no text.
     LANG_MSG_NO_DEAL = 161,
+    LANG_NAME_SETTINGS = 170,
+    LANG_NAME_SAVED_GAME = 171,
+    LANG_NAME_SCORES = 172,
+    LANG_MSG_FILE_NOT_READ = 173,  // format: the file's name (above), the reason
+    LANG_MSG_FILE_SET_ASIDE = 174, // format: the file's name (above), where it was kept
+    LANG_MSG_FILE_NOT_SAVED = 175, // format: the file's name (above), the reason
 };
 
 constexpr int kCookieCount = 64;
@@ -76,7 +81,8 @@ public:
     // The lines of a language file's bytes.
     void LoadLanguageText(std::string_view bytes);
 
-    // The variable's text, or the empty string when it has none.
+    // The variable's text, or the empty string when it has none (the English
+    // text for the ids beyond the handheld's table).
     CString GetVariableText(std::int32_t id) const;
     CString GetTileName(std::uint32_t kind) const {
         return GetVariableText(LANG_TILE_FIRST - 1 + static_cast<std::int32_t>(kind));

@@ -39,7 +39,9 @@ HRESULT CSettings::Load() {
     languagePath = programFolder + u"english.lng";
 
     CUserStore store;
-    if (Failed(store.Open(CUserStore::SettingsPath()))) {
+    const HRESULT hr = store.Open(CUserStore::SettingsPath());
+    m_unreadable = hr == STG_E_READFAULT;
+    if (Failed(hr)) {
         statusOnTop = false;
         tileShadows = true;
         hideClosedTiles = false;
@@ -67,7 +69,9 @@ HRESULT CSettings::Save() const {
     const CString path = CUserStore::SettingsPath();
     // Without a file (the first save) the store starts empty.
     CUserStore store;
-    (void)store.Open(path);
+    // A store that is there but cannot be read is never replaced: its values would be lost.
+    if (const HRESULT read = store.Open(path); read == STG_E_READFAULT)
+        return read;
     HRESULT hr = store.SetDword(kOrientation, static_cast<std::uint32_t>(orientation));
     hr = FirstFailure(hr, store.SetDword(kSound, sound ? 1 : 0));
     hr = FirstFailure(hr, store.SetDword(kStatusOnTop, statusOnTop ? 1 : 0));

@@ -18,8 +18,16 @@ public:
     CString layoutName;
     CString languagePath;
 
-    // 0 when the store was read, 1 when it was missing and every field took its default.
+    // 0 when the store was read, 1 when it was missing or could not be read
+    // and every field took its default.
     HRESULT Load();
-    // 0, or E_FAIL when the store could not be written (the old one is then kept).
+    // 0, or E_FAIL when the store could not be written (the old one is then
+    // kept); STG_E_READFAULT, writing nothing, when the store is there but
+    // cannot be read.
     HRESULT Save() const;
+    // The last Load found a store that is there but could not be read.
+    bool WasUnreadable() const { return m_unreadable; }
+
+private:
+    bool m_unreadable = false;
 };

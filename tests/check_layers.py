@@ -9,6 +9,8 @@ chosen by the shell, so only app/ and the tests may include them. The data
 generator (tools/) stands apart and shares platform/ only. Tests follow the
 folder they mirror, with the backends besides; the screens are tested in the
 real shell, and the tests of the installation data read it through everything.
+The shared test support (tests/support) serves every folder, so it includes
+platform/ alone.
 """
 
 import os
@@ -68,7 +70,8 @@ def main():
                     if mirrored == "tools":
                         continue
                     if mirrored is None:
-                        mirrored = {"sdl": "platform/sdl"}.get(rel.split("/")[1])
+                        # The shared test support serves every folder's tests.
+                        mirrored = {"sdl": "platform/sdl", "support": "platform"}.get(rel.split("/")[1])
                     if mirrored:
                         checked[rel] = (mirrored, True)
                 else:

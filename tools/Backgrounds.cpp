@@ -4,6 +4,7 @@
 #include "tools/TileArt.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -65,7 +66,34 @@ void KeyFret(cairo_t* cr, double x, double y, double s, int flipX, int flipY) {
     cairo_restore(cr);
 }
 
-void Frame(cairo_t* cr, double w, double h) {
+struct Box {
+    double x, y, w, h;
+};
+
+bool Overlaps(const Box& a, const Box& b, double gap) {
+    return a.x - gap < b.x + b.w && b.x - gap < a.x + a.w && a.y - gap < b.y + b.h && b.y - gap < a.y + a.h;
+}
+
+// Where the screens put their controls on each background, in units, so that
+// the art keeps out of their way: the back button and the 220-unit panel of the
+// options, scores and help screens at the origin (10, 90) upright and (90, 10)
+// lying; the menu column of six buttons.
+std::vector<Box> ControlsOf(Screen screen, bool portrait) {
+    switch (screen) {
+    case Screen::Menu:
+        return {portrait ? Box{60, 120, 120, 170} : Box{140, 40, 120, 170}};
+    case Screen::Options:
+    case Screen::Scores:
+    case Screen::Help:
+        return {{10, portrait ? 60.0 : 10.0, 70, 20}, {portrait ? 10.0 : 90.0, portrait ? 90.0 : 10.0, 220, 220}};
+    default:
+        return {};
+    }
+}
+
+// The gold frame of every screen; a key-fret ornament in each corner that no
+// control covers.
+void Frame(cairo_t* cr, double w, double h, const std::vector<Box>& controls) {
     SetColour(cr, kGold, 0.85);
     cairo_set_line_width(cr, 1.0);
     cairo_rectangle(cr, 3.5, 3.5, w - 7, h - 7);
@@ -77,10 +105,17 @@ void Frame(cairo_t* cr, double w, double h) {
     SetColour(cr, kGold, 0.9);
     cairo_set_line_width(cr, 1.0);
     const double s = 12;
-    KeyFret(cr, 8, 8, s, 1, 1);
-    KeyFret(cr, w - 8, 8, s, -1, 1);
-    KeyFret(cr, 8, h - 8, s, 1, -1);
-    KeyFret(cr, w - 8, h - 8, s, -1, -1);
+    for (int corner = 0; corner < 4; ++corner) {
+        const bool right = corner & 1, bottom = corner & 2;
+        const Box fret{right ? w - 8 - s : 8, bottom ? h - 8 - s : 8, s, s};
+        bool free = true;
+        for (const Box& c : controls) {
+            free = free && !Overlaps(fret, c, 3);
+        }
+        if (free) {
+            KeyFret(cr, right ? w - 8 : 8, bottom ? h - 8 : 8, s, right ? -1 : 1, bottom ? -1 : 1);
+        }
+    }
     cairo_stroke(cr);
 }
 
@@ -156,6 +191,19 @@ void Panel(cairo_t* cr, double x, double y, double w, double h) {
     cairo_stroke(cr);
 }
 
+// A soft shadow under a decorative tile of scale k at (x, y): the light comes
+// from the upper left, as on the game's tiles.
+void TileShadow(cairo_t* cr, double x, double y, double k) {
+    const double tw = (kFaceW + kEdge) * k, th = (kFaceH + kEdge) * k;
+    for (int i = 0; i < 3; ++i) {
+        const double spread = (2 - i) * 0.8 * k;
+        SetColour(cr, {0, 0, 0}, 0.12 + 0.06 * i);
+        RoundedRect(cr, x + 1.5 * k - spread, y + 2 * k - spread, tw + 2 * spread, th + 2 * spread,
+                    2 * k + spread);
+        cairo_fill(cr);
+    }
+}
+
 void TileFan(cairo_t* cr, const CFontLibrary& fonts, double cx, double top, double k, const int* kinds,
              int n) {
     const double tw = (kFaceW + kEdge) * k;
@@ -163,10 +211,7 @@ void TileFan(cairo_t* cr, const CFontLibrary& fonts, double cx, double top, doub
     const double x0 = cx - (step * (n - 1) + tw) / 2;
     for (int i = 0; i < n; ++i) {
         const double lift = std::fabs(i - (n - 1) / 2.0) * 3 * k;
-        // a soft shadow on the lacquer first
-        SetColour(cr, {0, 0, 0}, 0.35);
-        RoundedRect(cr, x0 + i * step + 2 * k, top + lift + 3 * k, tw, (kFaceH + kEdge) * k, 2 * k);
-        cairo_fill(cr);
+        TileShadow(cr, x0 + i * step, top + lift, k);
         DrawDecorTile(cr, fonts, kinds[i], x0 + i * step, top + lift, k);
     }
 }
@@ -175,7 +220,7 @@ void Intro(cairo_t* cr, const CFontLibrary& fonts, double w, double h, bool port
     Ground(cr, w, h, w / 2, h * 0.42, 0.95);
     Lattice(cr, w, h, 0.06);
     Vignette(cr, w, h);
-    Frame(cr, w, h);
+    Frame(cr, w, h, {});
     const double titleY = portrait ? 92 : 62;
     GoldText(cr, fonts, FontId::SerifBold, portrait ? 40 : 46, "Jadewick", w / 2, titleY);
     // "CE" in a seal under the title
@@ -191,27 +236,30 @@ void Intro(cairo_t* cr, const CFontLibrary& fonts, double w, double h, bool port
     TextAt(cr, fonts, FontId::Serif, 10, "Solitaire mahjong", w / 2, portrait ? 270 : 212);
 }
 
-void Menu(cairo_t* cr, const CFontLibrary& fonts, double w, double h, bool portrait) {
+// The menu's panel holds a column of five buttons (y 130..270 upright, 50..190
+// lying) or, with a game in progress, six (120..290, 40..210). It is centred
+// between the two, so that each column sits a few units off its middle, with
+// the margins above and below in the same proportion for both.
+void Menu(cairo_t* cr, const CFontLibrary& fonts, double w, double h, bool portrait,
+          const std::vector<Box>& controls) {
     Ground(cr, w, h, w / 2, h * 0.5, 0.8);
     Lattice(cr, w, h, 0.05);
     Vignette(cr, w, h);
-    Frame(cr, w, h);
+    Frame(cr, w, h, controls);
+    const double panelH = 198.7;
     if (portrait) {
         Logo(cr, fonts, w / 2, 34, 27);
         static const int kinds[3] = {35, 29, 39};
-        TileFan(cr, fonts, w / 2, 52, 0.9, kinds, 3);
-        // the buttons' column: x 60..180, y 120..290
-        Panel(cr, 52, 112, 136, 186);
+        TileFan(cr, fonts, w / 2, 54, 0.9, kinds, 3);
+        Panel(cr, 52, 104, 136, panelH);
     } else {
-        Logo(cr, fonts, 200, 22, 22);
+        // the column takes the middle; the logo and the dragons stand left of it
+        Logo(cr, fonts, 70, 76, 19);
         static const int kinds[3] = {32, 33, 34};
-        for (int i = 0; i < 3; ++i) {
-            SetColour(cr, {0, 0, 0}, 0.35);
-            RoundedRect(cr, 32 + 2, 50 + i * 58 + 3, 28 * 1.2, 32 * 1.2, 2.4);
-            cairo_fill(cr);
-            DrawDecorTile(cr, fonts, kinds[i], 30, 48 + i * 58, 1.3);
-        }
-        Panel(cr, 132, 34, 136, 186);
+        TileFan(cr, fonts, 70, 98, 1.25, kinds, 3);
+        SetColour(cr, kGoldLight, 0.8);
+        TextAt(cr, fonts, FontId::Serif, 9, "Solitaire mahjong", 70, 166);
+        Panel(cr, 132, 24, 136, panelH);
     }
 }
 
@@ -227,35 +275,36 @@ void GameGround(cairo_t* cr, double w, double h) {
     }
     cairo_stroke(cr);
     Vignette(cr, w, h);
-    SetColour(cr, kGold, 0.35);
-    cairo_set_line_width(cr, 0.6);
-    cairo_rectangle(cr, 1.5, 1.5, w - 3, h - 3);
-    cairo_stroke(cr);
+    // No frame and no ornament: the button bar lies at the top or the bottom, as
+    // the player chooses, and the board covers nearly all the rest.
 }
 
-// Options, scores and help: a header or side band and the panel at the origin
-// the screens use: (10, 90) upright, (90, 10) lying, 220 x 220.
-void PanelScreen(cairo_t* cr, const CFontLibrary& fonts, double w, double h, bool portrait,
-                 const int* kinds) {
+// Options, scores and help: the back button, a header or side band, and the
+// panel under the 220-unit paged view (or the scores).
+void PanelScreen(cairo_t* cr, const CFontLibrary& fonts, double w, double h, bool portrait, const int* kinds,
+                 const std::vector<Box>& controls) {
     Ground(cr, w, h, portrait ? w / 2 : w * 0.6, portrait ? h * 0.6 : h / 2, 0.75);
     Lattice(cr, w, h, 0.05);
     Vignette(cr, w, h);
-    Frame(cr, w, h);
+    Frame(cr, w, h, controls);
+    const Box& panel = controls[1];
     if (portrait) {
         Logo(cr, fonts, w / 2, 30, 24);
-        // the back button sits at (10, 60), 70 x 20; tiles to its right
+        // tiles to the right of the back button (10, 60)
         for (int i = 0; i < 3; ++i) {
+            TileShadow(cr, 118 + i * 30, 50, 1.1);
             DrawDecorTile(cr, fonts, kinds[i], 118 + i * 30, 50, 1.1);
         }
-        Panel(cr, 8, 88, 224, 224);
     } else {
-        // the back button sits at (10, 10), 70 x 20; below it a column
+        // a column below the back button (10, 10)
         Seal(cr, fonts, 26, 40, 38);
         for (int i = 0; i < 3; ++i) {
-            DrawDecorTile(cr, fonts, kinds[i], 28 + (i % 2) * 8, 92 + i * 44, 1.25);
+            const double x = 28 + (i % 2) * 8, y = 92 + i * 44;
+            TileShadow(cr, x, y, 1.25);
+            DrawDecorTile(cr, fonts, kinds[i], x, y, 1.25);
         }
-        Panel(cr, 88, 8, 224, 224);
     }
+    Panel(cr, panel.x - 2, panel.y - 2, panel.w + 4, panel.h + 4);
 }
 
 } // namespace
@@ -274,29 +323,30 @@ std::unique_ptr<CCanvas> DrawBackground(const CFontLibrary& fonts, Screen screen
     const double w = portrait ? 240 : 320, h = portrait ? 320 : 240;
     auto canvas = std::make_unique<CCanvas>(static_cast<int>(w * scale), static_cast<int>(h * scale), scale);
     cairo_t* cr = canvas->Cr();
+    const std::vector<Box> controls = ControlsOf(screen, portrait);
     switch (screen) {
     case Screen::Intro:
         Intro(cr, fonts, w, h, portrait);
         break;
     case Screen::Menu:
-        Menu(cr, fonts, w, h, portrait);
+        Menu(cr, fonts, w, h, portrait, controls);
         break;
     case Screen::Game:
         GameGround(cr, w, h);
         break;
     case Screen::Options: {
         static const int kinds[3] = {30, 5, 14};
-        PanelScreen(cr, fonts, w, h, portrait, kinds);
+        PanelScreen(cr, fonts, w, h, portrait, kinds, controls);
         break;
     }
     case Screen::Scores: {
         static const int kinds[3] = {40, 32, 23};
-        PanelScreen(cr, fonts, w, h, portrait, kinds);
+        PanelScreen(cr, fonts, w, h, portrait, kinds, controls);
         break;
     }
     case Screen::Help: {
         static const int kinds[3] = {36, 19, 31};
-        PanelScreen(cr, fonts, w, h, portrait, kinds);
+        PanelScreen(cr, fonts, w, h, portrait, kinds, controls);
         break;
     }
     }

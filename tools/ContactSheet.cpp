@@ -1,10 +1,10 @@
 #include "tools/ContactSheet.h"
 
 #include "tools/DrawKit.h"
+#include "tools/OutputFile.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 namespace {
 
@@ -127,13 +127,5 @@ HRESULT WriteContactSheet(const std::string& path, const CPictureSink& sink, con
     if (Failed(hr)) {
         return hr;
     }
-    const std::string temp = path + ".tmp";
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    out.close();
-    if (!out || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return E_FAIL;
-    }
-    return S_OK;
+    return WriteOutputFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }

@@ -1,5 +1,7 @@
 #include "tools/InstallFiles.h"
 
+#include "tools/OutputFile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -23,22 +25,6 @@ HRESULT ReadText(const fs::path& path, std::string& out) {
     ss << in.rdbuf();
     out = ss.str();
     return in.bad() ? E_FAIL : S_OK;
-}
-
-HRESULT WriteText(const fs::path& path, const std::string& text) {
-    const fs::path temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return E_FAIL;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    return ec ? E_FAIL : S_OK;
 }
 
 bool IsUtf8(const std::string& s) {
@@ -104,7 +90,7 @@ HRESULT WriteLanguageFile(const std::string& dataDir, const std::string& outDir)
         std::fprintf(stderr, "error: english.lng is not clean UTF-8 text\n");
         return E_FAIL;
     }
-    return WriteText(fs::path(outDir) / "english.lng", text);
+    return WriteOutputFile((fs::path(outDir) / "english.lng").string(), text);
 }
 
 HRESULT ParseLayoutDrawing(const std::string& text, LayoutDrawing& out, std::string& error) {
@@ -282,7 +268,7 @@ HRESULT WriteLayouts(const std::string& dataDir, const std::string& outDir) {
             hr = CheckLayout(layout, error);
         }
         if (Succeeded(hr)) {
-            hr = WriteText(target / (path.stem().string() + ".jwl"), LayoutXml(layout));
+            hr = WriteOutputFile((target / (path.stem().string() + ".jwl")).string(), LayoutXml(layout));
         }
         if (Failed(hr)) {
             std::fprintf(stderr, "error: %s: %s\n", path.c_str(),

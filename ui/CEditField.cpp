@@ -12,12 +12,6 @@ constexpr char16_t ENTER = 13;
 
 } // namespace
 
-CEditField::~CEditField() {
-    if (CApplication* app = CApplication::GetApp())
-        (void)app->ClearModalControl();
-    (void)m_caretTimer.Stop();
-}
-
 HRESULT CEditField::Create(const Rect& rect, CBitmapFont* font) {
     HRESULT hr = CWidget::Create(rect);
     if (Failed(hr))

@@ -17,7 +17,6 @@ public:
     static constexpr std::uint32_t CARET_INTERVAL_MS = 500;
 
     CEditField() = default;
-    ~CEditField() override;
 
     HRESULT Create(const Rect& rect, CBitmapFont* font);
     HRESULT SetText(const CString& text);

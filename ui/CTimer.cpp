@@ -22,10 +22,17 @@ HRESULT CTimer::SetCallback(void* target, Callback callback) {
 HRESULT CTimer::SetInterval(std::uint32_t intervalMs) {
     if (!m_target || !m_callback)
         return E_FAIL;
-    const auto slot = std::find(s_table.begin(), s_table.end(), nullptr);
-    if (slot == s_table.end())
-        return E_FAIL;
-    *slot = this;
+    // A second interval restarts the timer in its one slot: a second slot, or
+    // the first platform timer, would outlive the timer.
+    if (std::find(s_table.begin(), s_table.end(), this) != s_table.end()) {
+        KillTimer(NO_WINDOW, m_timerId);
+        m_timerId = NO_TIMER_ID;
+    } else {
+        const auto slot = std::find(s_table.begin(), s_table.end(), nullptr);
+        if (slot == s_table.end())
+            return E_FAIL;
+        *slot = this;
+    }
     m_running = false;
     const std::uintptr_t id = SetTimer(NO_WINDOW, 0, intervalMs, &CTimer::TimerProcedure);
     if (id == 0)

@@ -1,15 +1,20 @@
 #include "platform/sdl/CSdlScreen.h"
 
+#include "platform/MessageBox.h"
 #include "platform/Messages.h"
 #include "platform/Rotation.h"
 #include "platform/Trace.h"
 #include "platform/Utf.h"
+#include "platform/sdl/X11Connection.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +33,17 @@ std::uint32_t TextureFormatFor(std::int32_t outputFormat) {
     }
 }
 
+// Once the X connection broke, nothing may call SDL's video again: the calls
+// would hang on the dead connection.
+bool DisplayLost() {
+    return x11::IsConnectionLost();
+}
+
+// The window went away under us: the program closes through its exit path.
+void OnWindowGone() {
+    (void)CMessageQueue::Instance().Post(MAIN_WINDOW, WM_CLOSE);
+}
+
 } // namespace
 
 CSdlScreen::CSdlScreen(std::int32_t zoom) : m_requestedZoom(zoom) {}
@@ -44,6 +60,8 @@ bool CSdlScreen::InitVideo(CString& reason) {
     // driver's own framebuffer (shared memory on X11) is what we want.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The program's own signal watch ends it through the exit path.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // SDL falls back to drivers that draw nowhere; only a chosen one may.
     const auto isSet = [](const char* name) {
         const char* v = std::getenv(name);
@@ -70,6 +88,8 @@ bool CSdlScreen::InitVideo(CString& reason) {
 }
 
 void CSdlScreen::Shutdown() {
+    if (DisplayLost())
+        return;
     SDL_Quit();
 }
 
@@ -101,17 +121,31 @@ HRESULT CSdlScreen::Open(const CString& title, std::int32_t width, std::int32_t 
         return E_FAIL;
     }
     SDL_StartTextInput();
+    if (x11::WatchConnection(m_window, OnWindowGone)) {
+        Trace(u"Info: Watching the X connection\n");
+        m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    }
     return S_OK;
 }
 
 void CSdlScreen::Show() {
-    if (!m_window)
+    if (!m_window || DisplayLost())
         return;
     SDL_ShowWindow(m_window);
     SDL_RaiseWindow(m_window);
 }
 
 void CSdlScreen::Close() {
+    if (m_wakeFd >= 0)
+        close(m_wakeFd);
+    m_wakeFd = -1;
+    if (DisplayLost()) {
+        // What SDL holds of the dead connection goes with the process.
+        m_texture = nullptr;
+        m_renderer = nullptr;
+        m_window = nullptr;
+        return;
+    }
     if (m_texture)
         SDL_DestroyTexture(m_texture);
     if (m_renderer)
@@ -132,7 +166,7 @@ void CSdlScreen::SetRotation(std::int32_t effectiveRotation) {
 }
 
 void CSdlScreen::UpdateWindowShape() {
-    if (!m_window || m_fullScreen)
+    if (!m_window || m_fullScreen || DisplayLost())
         return;
     const bool quarter = IsQuarterTurn(m_rotation);
     SDL_SetWindowSize(m_window, (quarter ? m_height : m_width) * m_zoom,
@@ -140,7 +174,7 @@ void CSdlScreen::UpdateWindowShape() {
 }
 
 void CSdlScreen::ToggleFullScreen() {
-    if (!m_window)
+    if (!m_window || DisplayLost())
         return;
     m_fullScreen = !m_fullScreen;
     SDL_SetWindowFullscreen(m_window, m_fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
@@ -161,7 +195,7 @@ bool CSdlScreen::EnsureTexture(const OutputImage& image) {
 }
 
 bool CSdlScreen::CopyRect(const OutputImage& image, const Rect& rect) {
-    if (!m_renderer || !image.bits || image.width != m_width || image.height != m_height)
+    if (!m_renderer || !image.bits || image.width != m_width || image.height != m_height || DisplayLost())
         return false;
     if (!EnsureTexture(image))
         return false;
@@ -191,7 +225,7 @@ SDL_Rect CSdlScreen::PictureRect() const {
 }
 
 void CSdlScreen::Flip() {
-    if (!m_renderer || !m_texture)
+    if (!m_renderer || !m_texture || DisplayLost())
         return;
     const SDL_Rect picture = PictureRect();
     SDL_Rect dst = picture;
@@ -211,7 +245,7 @@ void CSdlScreen::Flip() {
 
 bool CSdlScreen::ReadShownPixels(std::vector<std::uint32_t>& out, std::int32_t& width,
                                  std::int32_t& height) const {
-    if (!m_renderer)
+    if (!m_renderer || DisplayLost())
         return false;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
@@ -227,32 +261,59 @@ bool CSdlScreen::ReadShownPixels(std::vector<std::uint32_t>& out, std::int32_t& 
 
 void CSdlScreen::GetWindowPixelSize(std::int32_t& width, std::int32_t& height) const {
     int w = 0, h = 0;
-    if (m_renderer)
+    if (m_renderer && !DisplayLost())
         SDL_GetRendererOutputSize(m_renderer, &w, &h);
     width = w;
     height = h;
 }
 
 void CSdlScreen::Raise() {
-    if (!m_window)
+    if (!m_window || DisplayLost())
         return;
     SDL_RestoreWindow(m_window);
     SDL_RaiseWindow(m_window);
 }
 
 void CSdlScreen::Wake() {
+    if (m_wakeFd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = write(m_wakeFd, &one, sizeof(one));
+        return;
+    }
+    if (DisplayLost())
+        return;
     SDL_Event e{};
     e.type = m_wakeEvent;
     SDL_PushEvent(&e);
 }
 
 void CSdlScreen::WaitEvents(std::int64_t timeoutMs) {
+    if (DisplayLost()) {
+        // The close is posted; until the window is gone there is nothing to wait for here.
+        SDL_Delay(static_cast<std::uint32_t>(timeoutMs < 0 ? 10 : std::min<std::int64_t>(timeoutMs, 10)));
+        return;
+    }
     SDL_Event e;
     const int timeout = timeoutMs < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(timeoutMs, 0x7FFFFFFF));
-    if (SDL_WaitEventTimeout(&e, timeout) == 0)
-        return;
-    HandleEvent(e);
-    while (SDL_PollEvent(&e))
+    if (m_wakeFd < 0) {
+        if (SDL_WaitEventTimeout(&e, timeout) == 0)
+            return;
+        HandleEvent(e);
+    } else {
+        // On X11 the wait is ours, on the connection and the wake descriptor:
+        // SDL's own wait wakes itself through a second connection that no
+        // handler of ours watches, and that ends the process when it breaks.
+        SDL_PumpEvents();
+        if (!DisplayLost() && SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+            x11::Flush();
+            pollfd p[2] = {{x11::ConnectionFd(), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+            if (poll(p, 2, timeout) > 0 && (p[1].revents & POLLIN)) {
+                std::uint64_t count = 0;
+                [[maybe_unused]] const ssize_t n = read(m_wakeFd, &count, sizeof(count));
+            }
+        }
+    }
+    while (!DisplayLost() && SDL_PollEvent(&e))
         HandleEvent(e);
 }
 
@@ -283,7 +344,12 @@ void CSdlScreen::Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_
 }
 
 void CSdlScreen::HandleEvent(const SDL_Event& e) {
+    if (DisplayLost())
+        return;
     switch (e.type) {
+    case SDL_SYSWMEVENT:
+        x11::OnSystemEvent(e);
+        break;
     case SDL_QUIT:
         Post(WM_CLOSE);
         break;
@@ -349,6 +415,12 @@ void CSdlScreen::HandleEvent(const SDL_Event& e) {
 }
 
 void CSdlScreen::ShowBox(const CString& text, const CString& caption, std::uint32_t flags) {
-    const std::uint32_t kind = (flags & 0x10) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    // Standard error has the text; a dead display shows nothing more.
+    if (DisplayLost())
+        return;
+    const std::uint32_t icon = flags & MB_ICONMASK;
+    const std::uint32_t kind = icon == MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
+                               : icon == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
+                                                        : SDL_MESSAGEBOX_INFORMATION;
     SDL_ShowSimpleMessageBox(kind, caption.ToUtf8().c_str(), text.ToUtf8().c_str(), nullptr);
 }

@@ -72,4 +72,6 @@ private:
     SDL_Texture* m_texture = nullptr;
     std::int32_t m_textureFormat = -1;
     std::uint32_t m_wakeEvent = 0;
+    // On X11: the wake of the wait (an eventfd), in place of SDL's wake event.
+    int m_wakeFd = -1;
 };

@@ -14,10 +14,6 @@
 
 namespace {
 
-CString Scratch(const std::string& name) {
-    return ScratchPath(name);
-}
-
 std::string TileElement(const TilePos& p, const char* name = "tile") {
     return "<" + std::string(name) + " i=\"" + std::to_string(p.x) + "\" j=\"" + std::to_string(p.y) +
            "\" k=\"" + std::to_string(p.z) + "\"/>";
@@ -47,7 +43,7 @@ std::string Tiles(const std::vector<TilePos>& positions) {
 }
 
 CString Write(const std::string& name, const std::string& text) {
-    const CString path = Scratch(name);
+    const CString path = ScratchPath(name);
     std::ofstream(path.ToUtf8(), std::ios::binary) << text;
     return path;
 }
@@ -219,7 +215,7 @@ TEST(LayoutFile, FaultsLeaveNoPositions) {
 
     CLayout layout;
     EXPECT_EQ(LoadLayoutFile(layout, CString()), E_FAIL) << "empty path";
-    EXPECT_EQ(LoadLayoutFile(layout, Scratch("no-such-layout.jwl")), E_FAIL);
+    EXPECT_EQ(LoadLayoutFile(layout, ScratchPath("no-such-layout.jwl")), E_FAIL);
     EXPECT_EQ(LoadLayoutFile(layout, CString::FromUtf8(JW_TEST_SCRATCH)), E_FAIL) << "a folder";
 }
 

@@ -312,10 +312,32 @@ TEST_F(ScoreTableTest, ManyRecordsWithLongNamesLoadInOnePass) {
     EXPECT_EQ(last->entries[0].playerName, u"Ann");
     table.CountPlayed(CString(nameOf(7)));
     EXPECT_EQ(table.Record(7).played, 3u);
-    table.CountPlayed(u"new");
-    EXPECT_EQ(table.Find(u"new"), &table.Record(kRecords));
     table.ClearScores();
     EXPECT_EQ(table.Find(CString(nameOf(7))), nullptr);
+}
+
+// The table never holds more layouts than a load takes: at the bound every
+// record stays and a new layout gets none, so the saved table reads back.
+TEST_F(ScoreTableTest, AFullTableKeepsItsRecordsAndReadsBack) {
+    for (std::uint32_t i = 0; i < CScoreTable::kMaxRecords; ++i)
+        table.CountPlayed(CString::Formatted(u"Layout %d", i));
+    ASSERT_EQ(table.AddScore(u"Layout 7", Won(u"a", 10)), 0);
+    trace::EnableCapture();
+    table.CountPlayed(u"One too many");
+    EXPECT_EQ(table.AddScore(u"One more", Won(u"b", 10)), -1);
+    const std::u16string log = trace::TakeCaptured();
+    trace::Disable();
+    EXPECT_NE(log.find(u"none is added for One too many"), std::u16string::npos);
+    EXPECT_EQ(table.RecordCount(), CScoreTable::kMaxRecords);
+    EXPECT_EQ(table.CountWon(u"One too many"), 1);
+
+    ASSERT_EQ(table.SaveScores(path), S_OK);
+    CScoreTable loaded;
+    ASSERT_EQ(loaded.LoadScores(path), S_OK);
+    EXPECT_EQ(loaded.RecordCount(), CScoreTable::kMaxRecords);
+    ASSERT_NE(loaded.Find(u"Layout 7"), nullptr);
+    EXPECT_EQ(loaded.Find(u"Layout 7")->played, 1u);
+    EXPECT_EQ(Names(*loaded.Find(u"Layout 7"))[0], "a");
 }
 
 TEST_F(ScoreTableTest, FailedSaveKeepsTheOldFile) {

@@ -10,6 +10,7 @@
 #include "game/LayoutFile.h"
 #include "game/SavedGame.h"
 #include "platform/FileSystem.h"
+#include "support/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,7 @@
 #include <string>
 #include <vector>
 
-// A scratch file of the running test alone: ctest runs tests side by side.
-inline std::string TestScratchName(const std::string& name) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string prefix = info ? std::string(info->test_suite_name()) + "." + info->name() + "-" : "";
-    return std::string(JW_TEST_SCRATCH) + prefix + name;
-}
-
-inline CString ScratchPath(const std::string& name) {
-    return CString::FromUtf8(TestScratchName(name));
-}
+using support::ScratchPath;
 
 // A plain write: tests that write hundreds of files need no fsync.
 inline void WriteBytes(const CString& path, const std::vector<std::uint8_t>& bytes) {

@@ -3,6 +3,7 @@
 #include "platform/DeviceProfile.h"
 #include "platform/Rotation.h"
 #include "platform/headless/CHeadlessScreen.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,7 @@ struct RecordingOwner : IDisplayOwner {
 
 class DisplayTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved = GetDeviceProfile();
-        EXPECT_EQ(screen.Open(u"", 240, 320), S_OK);
-    }
-    void TearDown() override { SetDeviceProfile(saved); }
+    void SetUp() override { EXPECT_EQ(screen.Open(u"", 240, 320), S_OK); }
     void UseDevice(int systemRotation, int depth = 32) {
         DeviceProfile p;
         p.width = 240;
@@ -41,7 +38,7 @@ protected:
         p.depth = depth;
         SetDeviceProfile(p);
     }
-    DeviceProfile saved;
+    support::ProgramState state;
     CHeadlessScreen screen;
     RecordingOwner owner;
 };

@@ -1,5 +1,6 @@
 #include "platform/CMessageQueue.h"
 #include "platform/Clock.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,8 @@ void RecordTick(WindowId window, std::uint32_t, std::uintptr_t id, std::uint32_t
 class MessageQueueTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CMessageQueue::Instance().Reset();
-        UseVirtualClock(true);
+        state.UseVirtualClock();
         g_ticks.clear();
-    }
-    void TearDown() override {
-        CMessageQueue::Instance().Reset();
-        UseVirtualClock(false);
     }
     // Moves the virtual clock to t step by step, taking every message on the way.
     void RunUntil(std::uint64_t t) {
@@ -45,6 +41,8 @@ protected:
     }
     CMessageQueue& q = CMessageQueue::Instance();
     std::vector<Message> taken;
+
+    support::ProgramState state;
 };
 
 TEST_F(MessageQueueTest, MessagesPostedFromAnotherThreadArriveInOrderAndEndTheWait) {
@@ -176,16 +174,14 @@ TEST_F(MessageQueueTest, IdleSourceWaitsForWorkersToSettle) {
 }
 
 TEST(RealClockQueueTest, WaitReturnsWhenATimerFallsDue) {
+    support::ProgramState state;
     CMessageQueue& q = CMessageQueue::Instance();
-    q.Reset();
-    UseVirtualClock(false);
     const std::uint64_t start = NowMs();
     SetTimer(MAIN_WINDOW, 1, 30, nullptr);
     Message m;
     ASSERT_TRUE(q.Get(m));
     EXPECT_EQ(m.message, WM_TIMER);
     EXPECT_GE(NowMs() - start, 30u);
-    q.Reset();
 }
 
 } // namespace

@@ -36,6 +36,24 @@ TEST_F(HelpModuleTest, OpensOnAboutWithTheTitleAndVersion) {
     EXPECT_FALSE(help->GetAboutPage().GetCreditsView().GetLines().empty());
 }
 
+// The credits in the shipped small font: every line breaks between the same
+// words on both screens, and none is empty (a word wider than the view, such as
+// a long address, would get an empty line before it).
+TEST_F(HelpModuleTest, CreditsWrapAlikeOnBothScreensInTheShippedFonts) {
+    std::vector<CString> lines[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::int32_t dpi = i ? 192 : 96;
+        Restart({240 * dpi / 96, 320 * dpi / 96, dpi, 0, true});
+        CHelpModule* help = Show<CHelpModule>();
+        ASSERT_NE(help, nullptr);
+        lines[i] = help->GetAboutPage().GetCreditsView().GetLines();
+        for (const CString& line : lines[i])
+            EXPECT_FALSE(line.IsEmpty()) << dpi << " dpi";
+    }
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_EQ(lines[0].size(), 5u);
+}
+
 TEST_F(HelpModuleTest, UndefinedVersionLeavesTheProductLineAndTheNumber) {
     CLanguageManager empty;
     ASSERT_EQ(empty.RegisterVariables(), S_OK);

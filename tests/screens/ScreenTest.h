@@ -16,6 +16,7 @@
 #include "platform/headless/CHeadlessScreen.h"
 #include "screens/ScreenContext.h"
 #include "support/Fixtures.h"
+#include "support/ProgramState.h"
 #include "ui/CModule.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,7 @@ inline bool MakeProgramFolder(const std::string& folder) {
         {"Common/button.png", "png:80:20:808080"},
         {"Common/button_small.png", "png:64:16:a0a0a0"},
         {"Common/button_menu.png", "png:480:20:c0c0c0"},
+        {"Common/button_page.png", "png:96:24:a0a0a0"},
         {"Common/checkbox.png", "png:40:20:e0e0e0"},
         {"Common/btn_orientation_r.png", "png:120:20:40a040"},
         {"Common/btn_orientation_l.png", "png:120:20:40a040"},
@@ -137,6 +140,7 @@ struct Device {
     std::int32_t height = 320;
     std::int32_t dpi = 96;
     std::int32_t rotation = 0;
+    bool shippedData = false; // the generated program folder in place of the small archive
 };
 
 class ScreenTest : public ::testing::Test {
@@ -150,22 +154,18 @@ protected:
         sound.enabled = nullptr;
         commands.posted.clear();
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        state.emplace();
         home = fixtures::Folder("screens-" + test);
         ASSERT_FALSE(home.empty());
-        for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"})
-            setenv(v, (home + v).c_str(), 1);
-        std::filesystem::create_directories(home + "app");
-        ASSERT_TRUE(MakeProgramFolder(home + "app/"));
-        savedFolder = GetAppDirectory();
-        SetAppDirectory(CString::FromUtf8(home + "app/"));
-        savedProfile = GetDeviceProfile();
-        DeviceProfile p;
-        p.width = device.width;
-        p.height = device.height;
-        p.dpiX = p.dpiY = device.dpi;
-        SetDeviceProfile(p);
-        CMessageQueue::Instance().Reset();
-        UseVirtualClock(true);
+        state->UseUserFolders(home);
+        const std::string folder = device.shippedData ? std::string(JW_PROGRAM_DIR) : home + "app/";
+        if (!device.shippedData) {
+            std::filesystem::create_directories(folder);
+            ASSERT_TRUE(MakeProgramFolder(folder));
+        }
+        SetAppDirectory(CString::FromUtf8(folder));
+        state->SetDevice(device.width, device.height, device.dpi);
+        state->UseVirtualClock();
 
         app = std::make_unique<CGameApp>();
         ASSERT_EQ(app->CreateMainWindow({}, &screen), S_OK);
@@ -180,14 +180,8 @@ protected:
     }
 
     void Stop() {
-        for (std::uint32_t id : replaced)
-            ReplaceModuleFactory(id, nullptr);
-        replaced.clear();
         app.reset();
-        SetDeviceProfile(savedProfile);
-        SetAppDirectory(savedFolder);
-        CMessageQueue::Instance().Reset();
-        UseVirtualClock(false);
+        state.reset();
         s_current = nullptr;
     }
 
@@ -206,8 +200,8 @@ protected:
     // The screen, made by the module switch with this test's recorders, then drawn.
     template <class Screen> Screen* Show() {
         const std::uint32_t id = Screen::ID;
-        ReplaceModuleFactory(id, [] { return static_cast<CModule*>(new Screen(s_current->Context())); });
-        replaced.push_back(id);
+        state->ReplaceModule(ReplaceModuleFactory, id,
+                             [] { return static_cast<CModule*>(new Screen(s_current->Context())); });
         EXPECT_EQ(app->SwitchModule(id), S_OK);
         app->PumpReadyMessages();
         return dynamic_cast<Screen*>(app->GetCurrentModule());
@@ -233,14 +227,18 @@ protected:
     }
 
     inline static ScreenTest* s_current = nullptr;
+    std::optional<support::ProgramState> state;
     std::string home;
-    CString savedFolder;
-    DeviceProfile savedProfile;
     CHeadlessScreen screen;
     std::unique_ptr<CGameApp> app;
     RecordingSound sound;
     RecordingCommands commands;
-    std::vector<std::uint32_t> replaced;
+};
+
+// One program per case of a table, started on the case's device.
+template <class Case> class ScreenCaseTest : public ScreenTest, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override { Start(this->GetParam().device); }
 };
 
 // The colour is near the expected one (the pictures are JPEG files).

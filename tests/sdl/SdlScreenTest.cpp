@@ -2,6 +2,7 @@
 
 #include "platform/CMessageQueue.h"
 #include "platform/Rotation.h"
+#include "support/ProgramState.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -17,17 +18,13 @@ class SdlScreenTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
     void SetUp() override {
-        CMessageQueue::Instance().Reset();
         CString reason;
         if (!CSdlScreen::InitVideo(reason))
             GTEST_SKIP() << "no SDL video: " << reason.ToUtf8();
         ASSERT_EQ(screen.Open(u"Jadewick CE", W, H), S_OK);
         screen.Show();
     }
-    void TearDown() override {
-        screen.Close();
-        CMessageQueue::Instance().Reset();
-    }
+    void TearDown() override { screen.Close(); }
     // A 32-bit output image: black, with the given physical pixels coloured.
     OutputImage Image(std::initializer_list<std::pair<Point, std::uint32_t>> pixels) {
         bits.assign(static_cast<std::size_t>(W) * H, 0);
@@ -49,6 +46,7 @@ protected:
     void Push(SDL_Event e) { SDL_PushEvent(&e); }
 
     static constexpr int W = 48, H = 64;
+    support::ProgramState state;
     CSdlScreen screen{2};
     std::vector<std::uint32_t> bits;
 };

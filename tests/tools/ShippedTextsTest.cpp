@@ -85,6 +85,12 @@ const Row kRows[] = {
     {LANG_LBL_LAYOUT_PLAYED, "d"},
     {LANG_LBL_LAYOUT_WIN, "d"},
     {LANG_BTN_CANCEL, ""},
+    {LANG_NAME_SETTINGS, ""},
+    {LANG_NAME_SAVED_GAME, ""},
+    {LANG_NAME_SCORES, ""},
+    {LANG_MSG_FILE_NOT_READ, "ss"},
+    {LANG_MSG_FILE_SET_ASIDE, "ss"},
+    {LANG_MSG_FILE_NOT_SAVED, "ss"},
 };
 
 class ShippedTexts : public testing::Test {

@@ -2,8 +2,8 @@
 
 #include "platform/CMessageQueue.h"
 #include "platform/Clock.h"
-#include "platform/DeviceProfile.h"
 #include "platform/headless/CHeadlessScreen.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -40,23 +40,14 @@ public:
 
 class ApplicationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved = GetDeviceProfile();
-        SetDeviceProfile(DeviceProfile{240, 320, 96, 96});
-        CMessageQueue::Instance().Reset();
-        UseVirtualClock(false);
-    }
-    void TearDown() override {
-        CMessageQueue::Instance().Reset();
-        SetDeviceProfile(saved);
-    }
+    void SetUp() override { state.SetDevice(240, 320, 96); }
     void Create() {
         ASSERT_EQ(app.CreateMainWindow({}, &screen), S_OK);
         // What Run does before its loop: the window takes the device screen.
         EXPECT_EQ(app.ApplyFullScreen(), S_OK);
         app.PumpReadyMessages();
     }
-    DeviceProfile saved;
+    support::ProgramState state;
     CHeadlessScreen screen;
     RecordingApp app;
 };

@@ -216,11 +216,20 @@ TEST_F(KeyboardTest, ALongNameIsCutAtTheTextBoxButKeptWhole) {
     EXPECT_EQ(narrow.GetText(), name);
 }
 
-TEST_F(KeyboardTest, DestroyingAFieldClearsCaptureAndFocus) {
+// A field that goes takes only its own capture and focus with it, so that a
+// modal control shown meanwhile (a message box) keeps the input.
+TEST_F(KeyboardTest, DestroyingAFieldEndsOnlyItsOwnCaptureAndFocus) {
     auto other = std::make_unique<CEditField>();
     ASSERT_EQ(other->Create({0, 0, 10, 10}, &font), S_OK);
     ASSERT_EQ(app.SetModalControl(&field), S_OK);
     other.reset();
+    EXPECT_EQ(app.GetCaptureControl(), &field);
+    EXPECT_EQ(app.GetFocusControl(), &field);
+
+    auto modal = std::make_unique<CEditField>();
+    ASSERT_EQ(modal->Create({0, 0, 10, 10}, &font), S_OK);
+    ASSERT_EQ(app.SetModalControl(modal.get()), S_OK);
+    modal.reset();
     EXPECT_EQ(app.GetCaptureControl(), nullptr);
     EXPECT_EQ(app.GetFocusControl(), nullptr);
 }

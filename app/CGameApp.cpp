@@ -111,6 +111,9 @@ HRESULT CGameApp::OnCreate() {
     (void)m_settings.Load(); // missing values take their defaults
     if (m_settings.WasUnreadable())
         m_startNotices.push_back({LANG_NAME_SETTINGS, LANG_MSG_FILE_NOT_READ, GetLastFileError()});
+    // Before the window shows: the size the player left it at, if any.
+    if (IScreen* screen = GetScreen())
+        screen->RestorePlayerWindowSize(m_settings.windowWidth, m_settings.windowHeight);
     hr = m_graphics.BuildTable();
     if (Failed(hr))
         return hr;
@@ -150,7 +153,7 @@ HRESULT CGameApp::OnSize(std::int32_t width, std::int32_t height, std::int32_t r
     HRESULT hr = CApplication::OnSize(width, height, requestedRotation);
     if (Failed(hr))
         return hr;
-    hr = m_graphics.SetPortrait(height > width);
+    hr = m_graphics.SetScreenSize(width, height);
     if (Failed(hr))
         return hr;
     if (m_module) {
@@ -303,6 +306,13 @@ void CGameApp::ShowStartNotices() {
 HRESULT CGameApp::OnExit() {
     // The loading thread fills what the exit path writes.
     WaitForLoading();
+    if (IScreen* screen = GetScreen()) {
+        std::int32_t w = 0, h = 0;
+        if (screen->GetPlayerWindowSize(w, h)) {
+            m_settings.windowWidth = w;
+            m_settings.windowHeight = h;
+        }
+    }
     if (Succeeded(SaveAll()))
         return m_fatalStatus;
     CString text;

@@ -74,7 +74,7 @@ std::vector<CString> CatalogueFolders() {
 
 HRESULT RefreshLayoutCatalogue(CLayoutCatalogue& catalogue, const std::vector<CString>& folders) {
     catalogue.Clear();
-    catalogue.Add(kBuiltInLayoutId);
+    catalogue.Add(BUILT_IN_LAYOUT_ID);
     WalkAll(folders, u".jwl", catalogue);
     return S_OK;
 }
@@ -98,6 +98,6 @@ HRESULT LoadLayoutEntry(const CLayoutCatalogue& catalogue, int index, CLayout& l
         return E_INVALIDARG;
     const CString& entry = catalogue.GetEntry(static_cast<std::size_t>(index));
     const HRESULT hr =
-        entry == kBuiltInLayoutId ? LoadBuiltInLayout(layout, language) : LoadLayoutFile(layout, entry);
+        entry == BUILT_IN_LAYOUT_ID ? LoadBuiltInLayout(layout, language) : LoadLayoutFile(layout, entry);
     return Failed(hr) ? hr : S_OK;
 }

@@ -56,7 +56,7 @@ HRESULT CTileGraphics::Load(const CString& path, bool vertical, std::int32_t dpi
     if (Failed(hr))
         return hr;
     Trace(u"Info: face loaded\n");
-    for (int k = 1; k <= kKinds; ++k) {
+    for (int k = 1; k <= KINDS; ++k) {
         hr = LoadPicture(fresh->kinds[k - 1], package, CString::Formatted(u"%s/%02d.png", folder, k), faceW,
                          faceH);
         if (Failed(hr))
@@ -65,7 +65,7 @@ HRESULT CTileGraphics::Load(const CString& path, bool vertical, std::int32_t dpi
     }
 
     // Move the new pixels into the pictures that holders already point at.
-    for (int k = 0; k < kKinds; ++k)
+    for (int k = 0; k < KINDS; ++k)
         m_pictures.kinds[k].TakeContents(fresh->kinds[k]);
     m_pictures.body.TakeContents(fresh->body);
     m_pictures.closed.TakeContents(fresh->closed);
@@ -87,7 +87,7 @@ void CTileGraphics::Unload() {
 }
 
 CImage* CTileGraphics::KindPicture(int kind) {
-    return kind >= 1 && kind <= kKinds ? &m_pictures.kinds[kind - 1] : nullptr;
+    return kind >= 1 && kind <= KINDS ? &m_pictures.kinds[kind - 1] : nullptr;
 }
 
 TileMetrics CTileGraphics::Metrics() const {

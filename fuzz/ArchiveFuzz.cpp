@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> bytes;
     const HRESULT once = ReadMember(file.Path(), u"a.png", bytes);
     if (Succeeded(once))
-        FUZZ_CHECK(bytes.size() <= kMaxMemberBytes);
+        FUZZ_CHECK(bytes.size() <= MAX_MEMBER_BYTES);
     CArchive archive(file.Path());
     if (Succeeded(archive.Open())) {
         std::vector<std::uint8_t> again;

@@ -31,7 +31,7 @@ enum class RemovalOutcome { Continues, Won, NoMoves };
 class CBoard {
 public:
     // Deals that offer no move before StartNewGame gives up.
-    static constexpr int kMaxDeals = 1000;
+    static constexpr int MAX_DEALS = 1000;
 
     // Sounds, texts and the generator are optional: without a sound sink the
     // rules are silent, without a language manager the texts are empty, and

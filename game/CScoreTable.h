@@ -17,7 +17,7 @@ public:
     bool empty = true;
     CString playerName;
     PlayTime time;
-    std::array<MoveRecord, kMaxMoves> moves{};
+    std::array<MoveRecord, MAX_MOVES> moves{};
 
     // Back to an entry that holds no game.
     void Reset();
@@ -26,12 +26,12 @@ public:
 // The counts and the ten fastest games of one layout, best first.
 class CLayoutScores {
 public:
-    static constexpr int kEntries = 10;
+    static constexpr int ENTRIES = 10;
 
     CString layoutName;
     std::uint32_t played = 0;
     std::uint32_t won = 0;
-    std::array<CScoreEntry, kEntries> entries{};
+    std::array<CScoreEntry, ENTRIES> entries{};
 
     // The ranking rule: the place 0..9 the entry took, or -1 when it is slower
     // than all ten. An equal time ranks before the listed one.
@@ -43,10 +43,10 @@ public:
 class CScoreTable {
 public:
     // Layouts with a record, at most; the reader refuses a file with more.
-    static constexpr std::uint32_t kMaxRecords = 4096;
+    static constexpr std::uint32_t MAX_RECORDS = 4096;
 
     // A game started on the layout; creates its record on first use, unless
-    // kMaxRecords layouts have one.
+    // MAX_RECORDS layouts have one.
     void CountPlayed(const CString& layoutName);
     // 0 when counted, 1 when the layout has no record.
     int CountWon(const CString& layoutName);

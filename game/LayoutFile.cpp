@@ -23,24 +23,24 @@
 namespace {
 
 // A layout file is a few kilobytes; this bounds what a hostile one can cost.
-constexpr std::uint64_t kMaxLayoutFileBytes = 4ull * 1024 * 1024;
+constexpr std::uint64_t MAX_LAYOUT_FILE_BYTES = 4ull * 1024 * 1024;
 
 // Entities may expand the text at most this much beyond the first megabyte, so
 // that a small file cannot grow into gigabytes of names.
-constexpr float kMaxEntityAmplification = 4.0f;
-constexpr unsigned long long kEntityAmplificationStart = 1024 * 1024;
+constexpr float MAX_ENTITY_AMPLIFICATION = 4.0f;
+constexpr unsigned long long ENTITY_AMPLIFICATION_START = 1024 * 1024;
 
 // In namespace mode expat names an element "URI<sep>local<sep>prefix" (or
 // "URI<sep>local", or "local" without a namespace). U+0001 cannot occur in XML.
-constexpr char kSeparator = '\x01';
+constexpr char SEPARATOR = '\x01';
 
 // The qualified name as written in the file: "prefix:local", or "local".
 std::string QualifiedName(const char* expatName) {
     const std::string_view name(expatName);
-    const std::size_t last = name.rfind(kSeparator);
+    const std::size_t last = name.rfind(SEPARATOR);
     if (last == std::string_view::npos)
         return std::string(name);
-    const std::size_t first = name.rfind(kSeparator, last - 1);
+    const std::size_t first = name.rfind(SEPARATOR, last - 1);
     if (last == 0 || first == std::string_view::npos)
         return std::string(name.substr(last + 1)); // a default namespace: no prefix
     std::string qualified(name.substr(last + 1));
@@ -53,7 +53,7 @@ std::string QualifiedName(const char* expatName) {
 const char* Attribute(const char** attributes, std::string_view name) {
     for (const char** a = attributes; a[0]; a += 2) {
         // Unprefixed attribute names come without a namespace, as written.
-        if (std::strchr(a[0], kSeparator) ? QualifiedName(a[0]) == name : name == a[0])
+        if (std::strchr(a[0], SEPARATOR) ? QualifiedName(a[0]) == name : name == a[0])
             return a[1];
     }
     return nullptr;
@@ -149,7 +149,7 @@ public:
             m_layout.author = CString::FromUtf8(*m_author);
         if (Failed(m_failure))
             return m_failure;
-        return m_count == kTilesPerGame ? S_OK : E_FAIL;
+        return m_count == TILES_PER_GAME ? S_OK : E_FAIL;
     }
 
 private:
@@ -164,7 +164,7 @@ private:
             hr = ParseCoordinate(Attribute(attributes, "k"), z);
         if (Failed(hr))
             return hr;
-        if (x >= kGridWidth || y >= kGridHeight || z >= kGridLayers)
+        if (x >= GRID_WIDTH || y >= GRID_HEIGHT || z >= GRID_LAYERS)
             return E_FAIL;
         m_layout.grid.At(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z)).MakeEmptySlot();
         ++m_count; // a position listed twice counts twice
@@ -205,22 +205,22 @@ struct ParserDeleter {
 HRESULT ReadLayout(CLayout& layout, std::span<const std::uint8_t> bytes) {
     // Namespace processing with the prefixes returned: an undeclared prefix is
     // an error, and names compare as written.
-    const std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreateNS(nullptr, kSeparator));
+    const std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreateNS(nullptr, SEPARATOR));
     if (!parser)
         return E_OUTOFMEMORY;
     XML_SetReturnNSTriplet(parser.get(), 1);
-    XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser.get(), kMaxEntityAmplification);
-    XML_SetBillionLaughsAttackProtectionActivationThreshold(parser.get(), kEntityAmplificationStart);
+    XML_SetBillionLaughsAttackProtectionMaximumAmplification(parser.get(), MAX_ENTITY_AMPLIFICATION);
+    XML_SetBillionLaughsAttackProtectionActivationThreshold(parser.get(), ENTITY_AMPLIFICATION_START);
     CLayoutReader reader(layout, parser.get());
     XML_SetUserData(parser.get(), &reader);
     XML_SetElementHandler(parser.get(), OnStart, OnEnd);
     XML_SetCharacterDataHandler(parser.get(), OnCharacters);
 
     // The whole file in one call (in slices only beyond what one call takes).
-    constexpr std::size_t kSlice = INT_MAX / 2;
+    constexpr std::size_t SLICE = INT_MAX / 2;
     std::size_t done = 0;
     do {
-        const std::size_t n = std::min(bytes.size() - done, kSlice);
+        const std::size_t n = std::min(bytes.size() - done, SLICE);
         const bool last = done + n == bytes.size();
         if (XML_Parse(parser.get(), reinterpret_cast<const char*>(bytes.data() + done), static_cast<int>(n),
                       last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
@@ -246,7 +246,7 @@ HRESULT LoadLayoutBuffer(CLayout& layout, std::span<const std::uint8_t> bytes) {
 HRESULT LoadLayoutFile(CLayout& layout, const CString& path) {
     ClearGrid(layout.grid);
     std::vector<std::uint8_t> bytes;
-    if (path.IsEmpty() || Failed(ReadWholeFile(path, bytes, kMaxLayoutFileBytes)))
+    if (path.IsEmpty() || Failed(ReadWholeFile(path, bytes, MAX_LAYOUT_FILE_BYTES)))
         return E_FAIL;
     return LoadLayoutBuffer(layout, bytes);
 }

@@ -10,7 +10,7 @@
 class IGameTexts;
 
 // The catalogue entry of the layout that ships inside the program.
-inline constexpr char16_t kBuiltInLayoutId[] = u"*default*";
+inline constexpr char16_t BUILT_IN_LAYOUT_ID[] = u"*default*";
 
 // Reads a ".jwl" layout file: an XML root whose "jw:name", "jw:author" and
 // "jw:tiles" children give the name, the author and the 144 positions. On

@@ -18,7 +18,7 @@ namespace {
 // This reader keeps one window of the file and serves the small reads from it.
 class CBufferedFile {
 public:
-    static constexpr std::size_t kWindow = 64 * 1024;
+    static constexpr std::size_t WINDOW_BYTES = 64 * 1024;
 
     explicit CBufferedFile(int fd, std::uint64_t size) : m_fd(fd), m_size(size) {}
     ~CBufferedFile() { ::close(m_fd); }
@@ -37,8 +37,8 @@ public:
                 continue;
             }
             // Large reads (member data) bypass the window.
-            const bool direct = size - done >= kWindow;
-            const ssize_t n = PRead(direct ? out + done : m_window, direct ? size - done : kWindow);
+            const bool direct = size - done >= WINDOW_BYTES;
+            const ssize_t n = PRead(direct ? out + done : m_window, direct ? size - done : WINDOW_BYTES);
             if (n <= 0)
                 break;
             if (direct) {
@@ -72,7 +72,7 @@ private:
     std::uint64_t m_position = 0;
     std::uint64_t m_windowStart = 0;
     std::size_t m_windowLength = 0;
-    std::uint8_t m_window[kWindow];
+    std::uint8_t m_window[WINDOW_BYTES];
 };
 
 voidpf OpenFile(voidpf, const void* filename, int mode) {
@@ -134,7 +134,7 @@ int FileError(voidpf, voidpf) {
 
 // minizip's limit: a stored name is compared through a buffer of this size, so
 // longer names never match.
-constexpr std::size_t kMaxNameBytes = 256;
+constexpr std::size_t MAX_NAME_BYTES = 256;
 
 std::string Folded(std::string name) {
     for (char& c : name)
@@ -201,12 +201,12 @@ HRESULT CArchive::OpenLocked() {
     try {
         for (; step == UNZ_OK; step = unzGoToNextFile(zip)) {
             unz_file_info64 info{};
-            char name[kMaxNameBytes + 1];
+            char name[MAX_NAME_BYTES + 1];
             if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) {
                 step = UNZ_BADZIPFILE;
                 break;
             }
-            if (info.size_filename >= kMaxNameBytes)
+            if (info.size_filename >= MAX_NAME_BYTES)
                 continue;
             m_members.emplace(Folded(std::string(name, info.size_filename)), unzGetOffset64(zip));
         }
@@ -226,7 +226,7 @@ HRESULT CArchive::OpenLocked() {
 
 const std::uint64_t* CArchive::FindLocked(const CString& member) const {
     const std::string name = member.ToUtf8();
-    if (name.size() >= kMaxNameBytes)
+    if (name.size() >= MAX_NAME_BYTES)
         return nullptr;
     const auto it = m_members.find(Folded(name));
     return it == m_members.end() ? nullptr : &it->second;
@@ -257,7 +257,7 @@ HRESULT CArchive::Read(const CString& member, std::vector<std::uint8_t>& out, Fa
     if (unzSetOffset64(m_zip, *place) != UNZ_OK ||
         unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return E_FAIL;
-    if (info.uncompressed_size > kMaxMemberBytes)
+    if (info.uncompressed_size > MAX_MEMBER_BYTES)
         return E_FAIL;
     const auto size = static_cast<std::size_t>(info.uncompressed_size);
     try {

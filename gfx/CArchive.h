@@ -11,7 +11,7 @@
 #include <vector>
 
 // No member larger than this is read (the game's largest are a few hundred KiB).
-constexpr std::uint64_t kMaxMemberBytes = 64ull * 1024 * 1024;
+constexpr std::uint64_t MAX_MEMBER_BYTES = 64ull * 1024 * 1024;
 
 // One zip archive (pictures, sounds, a tile set), opened once: the first use
 // reads its member list and indexes the names, so that finding a member costs
@@ -46,7 +46,7 @@ public:
     bool HasMember(const CString& member);
 
     // Reads a whole member into out (emptied first). E_FAIL when the archive
-    // cannot be opened, the member is missing, larger than kMaxMemberBytes, or
+    // cannot be opened, the member is missing, larger than MAX_MEMBER_BYTES, or
     // delivers fewer bytes than its header promised; E_OUTOFMEMORY when the
     // bytes cannot be held.
     HRESULT Read(const CString& member, std::vector<std::uint8_t>& out);

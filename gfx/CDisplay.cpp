@@ -58,11 +58,6 @@ CDisplay::CDisplay(IScreen* screen, IDisplayOwner* owner) : m_screen(screen), m_
 
 CDisplay::~CDisplay() = default;
 
-HRESULT CDisplay::Init(WindowId window) {
-    m_window = window;
-    return S_OK;
-}
-
 std::int32_t CDisplay::BytesPerPixel(std::int32_t format) {
     return OutputBytesPerPixel(format);
 }

@@ -102,11 +102,11 @@ HRESULT ResolveSaveTarget(const std::string& path, std::string& target, bool& ex
     return S_OK;
 }
 
-constexpr char kTempChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::size_t kTempSuffix = 6;
+constexpr char TEMP_CHARS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t TEMP_SUFFIX = 6;
 
 bool IsTemporaryOf(const std::string& name, const std::string& base) {
-    if (name.size() != base.size() + 1 + kTempSuffix || name.compare(0, base.size(), base) != 0 ||
+    if (name.size() != base.size() + 1 + TEMP_SUFFIX || name.compare(0, base.size(), base) != 0 ||
         name[base.size()] != '.')
         return false;
     for (std::size_t i = base.size() + 1; i < name.size(); ++i) {
@@ -121,16 +121,16 @@ bool IsTemporaryOf(const std::string& name, const std::string& base) {
 // umask, so that a new stored file gets what the umask gives.
 int CreateTemporary(const std::string& target, mode_t mode, std::string& temp) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char random[kTempSuffix] = {};
+        unsigned char random[TEMP_SUFFIX] = {};
         if (::getrandom(random, sizeof(random), 0) != static_cast<ssize_t>(sizeof(random))) {
             const auto seed =
                 static_cast<unsigned>(::getpid()) * 2654435761u + static_cast<unsigned>(attempt);
-            for (std::size_t i = 0; i < kTempSuffix; ++i)
+            for (std::size_t i = 0; i < TEMP_SUFFIX; ++i)
                 random[i] = static_cast<unsigned char>(seed >> (i * 5));
         }
         temp = target + '.';
         for (const unsigned char r : random)
-            temp += kTempChars[r % (sizeof(kTempChars) - 1)];
+            temp += TEMP_CHARS[r % (sizeof(TEMP_CHARS) - 1)];
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;

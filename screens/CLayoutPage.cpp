@@ -156,11 +156,11 @@ HRESULT CLayoutPage::OnDraw() {
         return AlphaBlt(tile, &surface, &target, &source, 255);
     };
     // Back to front, so that nearer tiles cover the ones behind them.
-    for (int z = 0; z < kGridLayers && Succeeded(hr); ++z) {
-        for (int i = 0; i < kGridWidth && Succeeded(hr); ++i) {
-            const int x = portrait ? i : kGridWidth - 1 - i;
-            for (int j = 0; j < kGridHeight && Succeeded(hr); ++j)
-                hr = draw(x, portrait ? kGridHeight - 1 - j : j, z);
+    for (int z = 0; z < GRID_LAYERS && Succeeded(hr); ++z) {
+        for (int i = 0; i < GRID_WIDTH && Succeeded(hr); ++i) {
+            const int x = portrait ? i : GRID_WIDTH - 1 - i;
+            for (int j = 0; j < GRID_HEIGHT && Succeeded(hr); ++j)
+                hr = draw(x, portrait ? GRID_HEIGHT - 1 - j : j, z);
         }
     }
     return Failed(hr) ? hr : S_OK;

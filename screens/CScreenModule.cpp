@@ -29,14 +29,22 @@ HRESULT CScreenModule::OnSize(std::int32_t, std::int32_t) {
 }
 
 HRESULT CScreenModule::OnDraw() {
+    return DrawBackground();
+}
+
+HRESULT CScreenModule::DrawBackground() {
     CSurface& surface = GetSurface();
+    const Rect client = GetClientRect();
     // Whatever the picture does not cover stays black rather than stale.
-    (void)Clear(surface, GetClientRect());
+    (void)Clear(surface, client);
     CImage* picture = GetBackground();
     if (!picture || !picture->IsLoaded())
         return S_OK;
-    const Rect area{0, 0, picture->width, picture->height};
-    const HRESULT hr = Blt(picture, &surface, &area, &area);
+    // The graphics manager sizes backgrounds to the screen; a decoded picture of
+    // another size is stretched over it, a compressed one drawn at its own size.
+    const Rect source{0, 0, picture->width, picture->height};
+    const Rect& target = picture->state == IMAGE_DECODED ? client : source;
+    const HRESULT hr = Blt(picture, &surface, &target, &source);
     return Failed(hr) ? hr : S_OK;
 }
 
@@ -50,6 +58,10 @@ CBitmapFont* CScreenModule::Font(bool small) const {
 
 void CScreenModule::Play(std::int32_t sound) const {
     (void)m_context.sound.Play(sound);
+}
+
+void CScreenModule::PlayTapSound() {
+    Play(SOUND_TAP);
 }
 
 void CScreenModule::Post(std::uint32_t code) const {

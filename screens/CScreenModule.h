@@ -28,6 +28,8 @@ public:
     // Fetches the background again after the orientation changed, since the
     // picture held until then is the one drawn for the other orientation.
     HRESULT OnSize(std::int32_t width, std::int32_t height) override;
+    // The toolkit's own arrows tap like the screen's buttons.
+    void PlayTapSound() override;
 
     const ScreenContext& Context() const { return m_context; }
     // The module counts as portrait when it is taller than wide.
@@ -41,6 +43,8 @@ public:
 protected:
     // Takes a count on the background picture, dropping the one held before.
     HRESULT LoadBackground();
+    // Clears the surface and draws the background over the whole of it.
+    HRESULT DrawBackground();
     CString Text(std::int32_t id) const;
     CBitmapFont* Font(bool small) const;
     // A tap's sound and command. A sound that cannot play changes nothing; a

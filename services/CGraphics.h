@@ -79,6 +79,10 @@ public:
     // then releases unused pictures.
     HRESULT SetPortrait(bool portrait);
     bool IsPortrait() const { return m_portrait; }
+    // The logical screen's size, which the backgrounds loaded from now on take
+    // (the screen of a device may have another shape than the pictures); also
+    // selects the file column as SetPortrait does.
+    HRESULT SetScreenSize(std::int32_t width, std::int32_t height);
     // The screen's dpi, for the sizes of the tile pictures (96 until set).
     void SetDpi(std::int32_t dpiX, std::int32_t dpiY);
     std::int32_t GetDpiX() const { return m_dpiX; }
@@ -122,6 +126,7 @@ private:
         const char16_t* landscapeFile;
         std::uint32_t format;
         bool keepDecoded;
+        bool background;
         std::unique_ptr<CImage> picture;
     };
 
@@ -135,6 +140,8 @@ private:
     CArchive m_archive;
     bool m_portrait = false;
     std::uint32_t m_scale = 1;
+    std::int32_t m_screenWidth = 0;
+    std::int32_t m_screenHeight = 0;
     bool m_tileSetLoaded = false;
     bool m_tileSetPortrait = false;
     std::int32_t m_dpiX = 96;

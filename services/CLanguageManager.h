@@ -68,7 +68,7 @@ enum LanguageVariable : std::int32_t {
     LANG_MSG_FILE_NOT_SAVED = 175, // format: the file's name (above), the reason
 };
 
-constexpr int kCookieCount = 64;
+constexpr int COOKIE_COUNT = 64;
 
 // The texts of the screens, read from a language file of name=value lines.
 class CLanguageManager : public IGameTexts {

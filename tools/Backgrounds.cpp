@@ -8,21 +8,21 @@
 
 namespace {
 
-const Rgb kJadeLight = Hex(0x23745A);
-const Rgb kJadeDark = Hex(0x082419);
-const Rgb kGold = Hex(0xD8B45A);
-const Rgb kGoldLight = Hex(0xF8E7A8);
-const Rgb kGoldDeep = Hex(0xA87826);
-const Rgb kInk = Hex(0x1C1206);
-const Rgb kSeal = Hex(0xB3261E);
+const Rgb JADE_LIGHT = Hex(0x23745A);
+const Rgb JADE_DARK = Hex(0x082419);
+const Rgb GOLD = Hex(0xD8B45A);
+const Rgb GOLD_LIGHT = Hex(0xF8E7A8);
+const Rgb GOLD_DEEP = Hex(0xA87826);
+const Rgb INK = Hex(0x1C1206);
+const Rgb SEAL = Hex(0xB3261E);
 
 void Ground(cairo_t* cr, double w, double h, double cx, double cy, double brightness) {
     cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, std::hypot(w, h) * 0.62);
-    const Rgb centre = Mix(kJadeDark, kJadeLight, brightness);
+    const Rgb centre = Mix(JADE_DARK, JADE_LIGHT, brightness);
     cairo_pattern_add_color_stop_rgb(p, 0, centre.r, centre.g, centre.b);
-    const Rgb mid = Mix(kJadeDark, kJadeLight, brightness * 0.55);
+    const Rgb mid = Mix(JADE_DARK, JADE_LIGHT, brightness * 0.55);
     cairo_pattern_add_color_stop_rgb(p, 0.55, mid.r, mid.g, mid.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, kJadeDark.r, kJadeDark.g, kJadeDark.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, JADE_DARK.r, JADE_DARK.g, JADE_DARK.b);
     cairo_set_source(cr, p);
     cairo_paint(cr);
     cairo_pattern_destroy(p);
@@ -30,7 +30,7 @@ void Ground(cairo_t* cr, double w, double h, double cx, double cy, double bright
 
 // A faint lattice like a carved window screen.
 void Lattice(cairo_t* cr, double w, double h, double alpha) {
-    SetColour(cr, kGoldLight, alpha);
+    SetColour(cr, GOLD_LIGHT, alpha);
     cairo_set_line_width(cr, 0.5);
     const double step = 12;
     for (double y = -step; y < h + step; y += step) {
@@ -85,7 +85,8 @@ std::vector<Box> ControlsOf(Screen screen, bool portrait) {
     case Screen::Options:
     case Screen::Scores:
     case Screen::Help:
-        return {{10, portrait ? 60.0 : 10.0, 70, 20}, {portrait ? 10.0 : 90.0, portrait ? 90.0 : 10.0, 220, 220}};
+        return {{10, portrait ? 60.0 : 10.0, 70, 20},
+                {portrait ? 10.0 : 90.0, portrait ? 90.0 : 10.0, 220, 220}};
     default:
         return {};
     }
@@ -94,15 +95,15 @@ std::vector<Box> ControlsOf(Screen screen, bool portrait) {
 // The gold frame of every screen; a key-fret ornament in each corner that no
 // control covers.
 void Frame(cairo_t* cr, double w, double h, const std::vector<Box>& controls) {
-    SetColour(cr, kGold, 0.85);
+    SetColour(cr, GOLD, 0.85);
     cairo_set_line_width(cr, 1.0);
     cairo_rectangle(cr, 3.5, 3.5, w - 7, h - 7);
     cairo_stroke(cr);
-    SetColour(cr, kGold, 0.45);
+    SetColour(cr, GOLD, 0.45);
     cairo_set_line_width(cr, 0.5);
     cairo_rectangle(cr, 6, 6, w - 12, h - 12);
     cairo_stroke(cr);
-    SetColour(cr, kGold, 0.9);
+    SetColour(cr, GOLD, 0.9);
     cairo_set_line_width(cr, 1.0);
     const double s = 12;
     for (int corner = 0; corner < 4; ++corner) {
@@ -133,16 +134,16 @@ void Vignette(cairo_t* cr, double w, double h) {
 void GoldText(cairo_t* cr, const CFontLibrary& fonts, FontId font, double size, const char* text, double x,
               double y) {
     TextPathAt(cr, fonts, font, size, text, x, y);
-    SetColour(cr, kInk, 0.9);
+    SetColour(cr, INK, 0.9);
     cairo_set_line_width(cr, size * 0.12);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke_preserve(cr);
     double w = 0, h = 0;
     TextInk(cr, fonts, font, size, text, w, h);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y - h / 2, 0, y + h / 2);
-    cairo_pattern_add_color_stop_rgb(p, 0, kGoldLight.r, kGoldLight.g, kGoldLight.b);
-    cairo_pattern_add_color_stop_rgb(p, 0.55, kGold.r, kGold.g, kGold.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, kGoldDeep.r, kGoldDeep.g, kGoldDeep.b);
+    cairo_pattern_add_color_stop_rgb(p, 0, GOLD_LIGHT.r, GOLD_LIGHT.g, GOLD_LIGHT.b);
+    cairo_pattern_add_color_stop_rgb(p, 0.55, GOLD.r, GOLD.g, GOLD.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, GOLD_DEEP.r, GOLD_DEEP.g, GOLD_DEEP.b);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
@@ -150,7 +151,7 @@ void GoldText(cairo_t* cr, const CFontLibrary& fonts, FontId font, double size, 
 
 // A red seal stamp with the character for jade.
 void Seal(cairo_t* cr, const CFontLibrary& fonts, double x, double y, double s) {
-    SetColour(cr, kSeal);
+    SetColour(cr, SEAL);
     RoundedRect(cr, x, y, s, s, s * 0.12);
     cairo_fill(cr);
     SetColour(cr, Hex(0xF7E9D0));
@@ -169,7 +170,7 @@ void Logo(cairo_t* cr, const CFontLibrary& fonts, double x, double y, double siz
     const double total = w + seal * 0.25 + seal;
     GoldText(cr, fonts, FontId::SerifBold, size, "Jadewick", x - total / 2 + w / 2, y);
     const double sx = x - total / 2 + w + seal * 0.25;
-    SetColour(cr, kSeal);
+    SetColour(cr, SEAL);
     RoundedRect(cr, sx, y - seal * 0.35, seal, seal * 0.8, seal * 0.12);
     cairo_fill(cr);
     SetColour(cr, Hex(0xF7E9D0));
@@ -181,11 +182,11 @@ void Panel(cairo_t* cr, double x, double y, double w, double h) {
     SetColour(cr, Hex(0x03140E), 0.62);
     RoundedRect(cr, x, y, w, h, 5);
     cairo_fill(cr);
-    SetColour(cr, kGold, 0.75);
+    SetColour(cr, GOLD, 0.75);
     cairo_set_line_width(cr, 0.8);
     RoundedRect(cr, x + 0.4, y + 0.4, w - 0.8, h - 0.8, 5);
     cairo_stroke(cr);
-    SetColour(cr, kGold, 0.3);
+    SetColour(cr, GOLD, 0.3);
     cairo_set_line_width(cr, 0.5);
     RoundedRect(cr, x + 2.5, y + 2.5, w - 5, h - 5, 3.5);
     cairo_stroke(cr);
@@ -194,7 +195,7 @@ void Panel(cairo_t* cr, double x, double y, double w, double h) {
 // A soft shadow under a decorative tile of scale k at (x, y): the light comes
 // from the upper left, as on the game's tiles.
 void TileShadow(cairo_t* cr, double x, double y, double k) {
-    const double tw = (kFaceW + kEdge) * k, th = (kFaceH + kEdge) * k;
+    const double tw = (FACE_W + EDGE) * k, th = (FACE_H + EDGE) * k;
     for (int i = 0; i < 3; ++i) {
         const double spread = (2 - i) * 0.8 * k;
         SetColour(cr, {0, 0, 0}, 0.12 + 0.06 * i);
@@ -206,7 +207,7 @@ void TileShadow(cairo_t* cr, double x, double y, double k) {
 
 void TileFan(cairo_t* cr, const CFontLibrary& fonts, double cx, double top, double k, const int* kinds,
              int n) {
-    const double tw = (kFaceW + kEdge) * k;
+    const double tw = (FACE_W + EDGE) * k;
     const double step = tw * 0.92;
     const double x0 = cx - (step * (n - 1) + tw) / 2;
     for (int i = 0; i < n; ++i) {
@@ -225,14 +226,14 @@ void Intro(cairo_t* cr, const CFontLibrary& fonts, double w, double h, bool port
     GoldText(cr, fonts, FontId::SerifBold, portrait ? 40 : 46, "Jadewick", w / 2, titleY);
     // "CE" in a seal under the title
     const double sealS = portrait ? 22 : 20;
-    SetColour(cr, kSeal);
+    SetColour(cr, SEAL);
     RoundedRect(cr, w / 2 - sealS * 0.8, titleY + (portrait ? 26 : 28), sealS * 1.6, sealS, 3);
     cairo_fill(cr);
     SetColour(cr, Hex(0xF7E9D0));
     TextAt(cr, fonts, FontId::SansBold, sealS * 0.62, "CE", w / 2, titleY + (portrait ? 26 : 28) + sealS / 2);
     static const int kinds[5] = {28, 32, 1, 33, 10};
     TileFan(cr, fonts, w / 2, portrait ? 178 : 128, portrait ? 1.45 : 1.3, kinds, 5);
-    SetColour(cr, kGoldLight, 0.85);
+    SetColour(cr, GOLD_LIGHT, 0.85);
     TextAt(cr, fonts, FontId::Serif, 10, "Solitaire mahjong", w / 2, portrait ? 270 : 212);
 }
 
@@ -257,7 +258,7 @@ void Menu(cairo_t* cr, const CFontLibrary& fonts, double w, double h, bool portr
         Logo(cr, fonts, 70, 76, 19);
         static const int kinds[3] = {32, 33, 34};
         TileFan(cr, fonts, 70, 98, 1.25, kinds, 3);
-        SetColour(cr, kGoldLight, 0.8);
+        SetColour(cr, GOLD_LIGHT, 0.8);
         TextAt(cr, fonts, FontId::Serif, 9, "Solitaire mahjong", 70, 166);
         Panel(cr, 132, 24, 136, panelH);
     }
@@ -314,7 +315,7 @@ void DrawDecorTile(cairo_t* cr, const CFontLibrary& fonts, int kind, double x, d
     cairo_translate(cr, x, y);
     cairo_scale(cr, k, k);
     DrawTileBody(cr, TileStyle::Classic, false);
-    cairo_translate(cr, kEdge, 0);
+    cairo_translate(cr, EDGE, 0);
     DrawTileFace(cr, fonts, TileStyle::Classic, kind, false);
     cairo_restore(cr);
 }

@@ -29,8 +29,8 @@ Style StyleOf(FontSize size) {
     return {11, 14, 11.5, 0.88, FontId::SansBold, Look::Outlined};
 }
 
-const Rgb kFill = Hex(0xFFF8E6);
-const Rgb kOutline = Hex(0x1A120A);
+const Rgb FILL = Hex(0xFFF8E6);
+const Rgb OUTLINE = Hex(0x1A120A);
 
 std::string Utf8(char32_t c) {
     std::string s;
@@ -47,7 +47,7 @@ std::string Utf8(char32_t c) {
     return s;
 }
 
-constexpr double kArrowHalfBase = 3.5, kArrowHalfDepth = 3.0;
+constexpr double ARROW_HALF_BASE = 3.5, ARROW_HALF_DEPTH = 3.0;
 
 bool IsArrow(int cell) {
     return cell >= 16 && cell <= 19;
@@ -57,7 +57,7 @@ bool IsArrow(int cell) {
 // units), outlined in both, so that every arrow button of the game shows one
 // arrow: a triangle 7 units across its base and 6 deep, centred on the cell.
 void ArrowPath(cairo_t* cr, int cell, double cx, double cy, int scale) {
-    const double half = kArrowHalfBase * scale, depth = 2 * kArrowHalfDepth * scale;
+    const double half = ARROW_HALF_BASE * scale, depth = 2 * ARROW_HALF_DEPTH * scale;
     cairo_new_path(cr);
     switch (cell) {
     case 16: // previous
@@ -151,7 +151,7 @@ std::vector<int> Coverage(const CFontLibrary& fonts, const Style& st, int scale,
     const double baseline = h - pad - std::round(em * 0.235);
     if (IsArrow(cell)) {
         // edges on whole pixels, so that the arrow is the same in every cell
-        const double across = kArrowHalfBase * scale, along = kArrowHalfDepth * scale;
+        const double across = ARROW_HALF_BASE * scale, along = ARROW_HALF_DEPTH * scale;
         const bool upright = cell >= 18;
         const double cx = std::round(w / 2.0 - (upright ? across : along)) + (upright ? across : along);
         const double cy = std::round(h / 2.0 - (upright ? along : across)) + (upright ? along : across);
@@ -283,7 +283,7 @@ std::unique_ptr<CCanvas> DrawFontSheet(const CFontLibrary& fonts, FontSize size,
                 if (alpha == 0) {
                     continue;
                 }
-                const Rgb c = Mix(kOutline, kFill, fill / 255.0);
+                const Rgb c = Mix(OUTLINE, FILL, fill / 255.0);
                 const std::uint8_t px[4] = {
                     static_cast<std::uint8_t>(c.r * 255 + 0.5), static_cast<std::uint8_t>(c.g * 255 + 0.5),
                     static_cast<std::uint8_t>(c.b * 255 + 0.5), static_cast<std::uint8_t>(alpha)};

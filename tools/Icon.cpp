@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr double kBox = 32;
-constexpr double kScale = 0.94; // the tiles' size in the box, a unit of margin kept
-constexpr double kShift = 4;    // the layer shift of the game
+constexpr double BOX = 32;
+constexpr double SCALE = 0.94; // the tiles' size in the box, a unit of margin kept
+constexpr double SHIFT = 4;    // the layer shift of the game
 
 cairo_status_t AppendTo(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -22,15 +22,15 @@ cairo_status_t AppendTo(void* closure, const unsigned char* data, unsigned int l
 } // namespace
 
 void DrawIcon(cairo_t* cr, const CFontLibrary& fonts) {
-    const double k = kScale;
-    const double tw = (kFaceW + kEdge) * k, th = (kFaceH + kEdge) * k;
-    const double x = (kBox - tw - kShift * k) / 2, y = (kBox - th - kShift * k) / 2 + kShift * k;
+    const double k = SCALE;
+    const double tw = (FACE_W + EDGE) * k, th = (FACE_H + EDGE) * k;
+    const double x = (BOX - tw - SHIFT * k) / 2, y = (BOX - th - SHIFT * k) / 2 + SHIFT * k;
     // a soft shadow to the lower right, for light panels
     for (int i = 0; i < 3; ++i) {
         const double spread = (2 - i) * 0.5;
         SetColour(cr, {0, 0, 0}, 0.07 + 0.05 * i);
-        RoundedRect(cr, x + 1.4 - spread, y - kShift * k + 1.8 - spread, tw + kShift * k + 2 * spread - 0.6,
-                    th + kShift * k + 2 * spread - 0.6, 2.5 + spread);
+        RoundedRect(cr, x + 1.4 - spread, y - SHIFT * k + 1.8 - spread, tw + SHIFT * k + 2 * spread - 0.6,
+                    th + SHIFT * k + 2 * spread - 0.6, 2.5 + spread);
         cairo_fill(cr);
     }
     // the lower tile (only its edge shows), then the upper one shifted right and
@@ -40,17 +40,17 @@ void DrawIcon(cairo_t* cr, const CFontLibrary& fonts) {
     cairo_scale(cr, k, k);
     DrawTileBody(cr, TileStyle::Classic, false);
     cairo_restore(cr);
-    DrawDecorTile(cr, fonts, 32, x + kShift * k, y - kShift * k, k);
+    DrawDecorTile(cr, fonts, 32, x + SHIFT * k, y - SHIFT * k, k);
 }
 
 HRESULT WriteIcons(const std::string& outDir, const CFontLibrary& fonts, CPictureSink& sink) {
     namespace fs = std::filesystem;
     const fs::path root = fs::path(outDir) / "icons" / "hicolor";
     std::error_code ec;
-    for (int size : kIconSizes) {
+    for (int size : ICON_SIZES) {
         const std::string dims = std::to_string(size) + "x" + std::to_string(size);
         fs::create_directories(root / dims / "apps", ec);
-        CCanvas icon(size, size, size / kBox);
+        CCanvas icon(size, size, size / BOX);
         DrawIcon(icon.Cr(), fonts);
         std::vector<std::uint8_t> png;
         HRESULT hr = icon.Ok() ? icon.EncodePng(png, true) : E_FAIL;
@@ -69,7 +69,7 @@ HRESULT WriteIcons(const std::string& outDir, const CFontLibrary& fonts, CPictur
     cairo_svg_surface_restrict_to_version(surface, CAIRO_SVG_VERSION_1_1);
     cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
     cairo_t* cr = cairo_create(surface);
-    cairo_scale(cr, 256 / kBox, 256 / kBox);
+    cairo_scale(cr, 256 / BOX, 256 / BOX);
     DrawIcon(cr, fonts);
     const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     cairo_destroy(cr);

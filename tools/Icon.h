@@ -16,4 +16,4 @@ void DrawIcon(cairo_t* cr, const CFontLibrary& fonts);
 // hicolor/scalable/apps/jadewick.svg.
 HRESULT WriteIcons(const std::string& outDir, const CFontLibrary& fonts, CPictureSink& sink);
 
-constexpr int kIconSizes[] = {48, 64, 128, 256};
+constexpr int ICON_SIZES[] = {48, 64, 128, 256};

@@ -293,8 +293,7 @@ std::unique_ptr<CCanvas> DrawButtonStripPx(Skin skin, Icon icon, int columnPx, i
     return strip;
 }
 
-std::unique_ptr<CCanvas> DrawButtonStrip(Skin skin, Icon icon, double w, double h, int scale,
-                                         Ground ground) {
+std::unique_ptr<CCanvas> DrawButtonStrip(Skin skin, Icon icon, double w, double h, int scale, Ground ground) {
     return DrawButtonStripPx(skin, icon, static_cast<int>(w * scale), static_cast<int>(h * scale), scale,
                              ground);
 }
@@ -336,9 +335,9 @@ std::unique_ptr<CCanvas> DrawCheckBox(int scale) {
 }
 
 std::unique_ptr<CCanvas> DrawTapFrame(int frame, int scale) {
-    auto canvas = std::make_unique<CCanvas>(kTapSize * scale, kTapSize * scale, scale);
+    auto canvas = std::make_unique<CCanvas>(TAP_SIZE * scale, TAP_SIZE * scale, scale);
     cairo_t* cr = canvas->Cr();
-    const double c = kTapSize / 2.0;
+    const double c = TAP_SIZE / 2.0;
     if (frame == 0) {
         return canvas; // the pause before a hold shows anything
     }

@@ -36,4 +36,4 @@ std::unique_ptr<CCanvas> DrawCheckBox(int scale);
 
 // Frame n (0..15) of the tap animation, 32 x 32 units.
 std::unique_ptr<CCanvas> DrawTapFrame(int frame, int scale);
-constexpr int kTapSize = 32;
+constexpr int TAP_SIZE = 32;

@@ -258,13 +258,32 @@ HRESULT CApplication::Frame() {
     return PostWindowMessage(WM_PRESENT_FRAME, 0, 0);
 }
 
-HRESULT CApplication::RouteStylus(std::intptr_t lParam,
-                                  HRESULT (CControl::*toCapture)(std::int32_t, std::int32_t),
-                                  HRESULT (CApplication::*toApplication)(std::int32_t, std::int32_t)) {
+HRESULT CApplication::RouteStylus(std::uint32_t message, std::intptr_t lParam) {
+    struct Route {
+        std::uint32_t message;
+        HRESULT (CControl::*toCapture)(std::int32_t, std::int32_t);
+        HRESULT (CApplication::*toApplication)(std::int32_t, std::int32_t);
+    };
+    static constexpr Route ROUTES[] = {
+        {WM_MOUSEMOVE, &CControl::OnMouseMove, &CApplication::OnMouseMove},
+        {WM_LBUTTONDOWN, &CControl::OnLButtonDown, &CApplication::OnLButtonDown},
+        {WM_LBUTTONUP, &CControl::OnLButtonUp, &CApplication::OnLButtonUp},
+        {WM_LBUTTONDBLCLK, &CControl::OnLButtonDblClk, &CApplication::OnLButtonDblClk},
+    };
     std::int32_t x = 0;
     std::int32_t y = 0;
     MapPoint(lParam, x, y);
-    return m_capture ? (m_capture->*toCapture)(x, y) : (this->*toApplication)(x, y);
+    for (const Route& r : ROUTES) {
+        if (r.message != message)
+            continue;
+        if (m_stylusCapture) {
+            const HRESULT hr = (m_stylusCapture->*r.toCapture)(x, y);
+            if (hr != S_FALSE)
+                return hr;
+        }
+        return m_capture ? (m_capture->*r.toCapture)(x, y) : (this->*r.toApplication)(x, y);
+    }
+    return S_FALSE;
 }
 
 void CApplication::MapPoint(std::intptr_t lParam, std::int32_t& x, std::int32_t& y) const {
@@ -325,20 +344,10 @@ std::intptr_t CApplication::WindowProc(std::uint32_t message, std::uintptr_t wPa
         }
         return 0;
     case WM_MOUSEMOVE:
-        Traced(RouteStylus(lParam, &CControl::OnMouseMove, &CApplication::OnMouseMove), u"OnMouseMove",
-               message);
-        return 0;
     case WM_LBUTTONDOWN:
-        Traced(RouteStylus(lParam, &CControl::OnLButtonDown, &CApplication::OnLButtonDown), u"OnLButtonDown",
-               message);
-        return 0;
     case WM_LBUTTONUP:
-        Traced(RouteStylus(lParam, &CControl::OnLButtonUp, &CApplication::OnLButtonUp), u"OnLButtonUp",
-               message);
-        return 0;
     case WM_LBUTTONDBLCLK:
-        Traced(RouteStylus(lParam, &CControl::OnLButtonDblClk, &CApplication::OnLButtonDblClk),
-               u"OnLButtonDblClk", message);
+        Traced(RouteStylus(message, lParam), u"the stylus handler", message);
         return 0;
     case WM_PRESENT_FRAME:
         if (m_display)

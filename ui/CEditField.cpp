@@ -33,16 +33,6 @@ HRESULT CEditField::SetText(const CString& text) {
     return Invalidate();
 }
 
-void CEditField::SetFill(std::uint16_t colour, std::uint8_t alpha) {
-    m_box.fillColour = colour;
-    m_box.fillAlpha = alpha;
-}
-
-void CEditField::SetBorder(std::uint16_t colour, std::uint8_t alpha) {
-    m_box.borderColour = colour;
-    m_box.borderAlpha = alpha;
-}
-
 HRESULT CEditField::ToggleCaret(void* self) {
     auto* field = static_cast<CEditField*>(self);
     field->m_caretOn = !field->m_caretOn;
@@ -89,7 +79,7 @@ HRESULT CEditField::OnDraw() {
     CSurface& surface = GetSurface();
     const Rect client = GetClientRect();
     const std::int32_t w = client.right, h = client.bottom;
-    m_box.Paint(surface, client);
+    PaintBox(surface, client);
     const Rect textBox{3, 1, w - 3, h - 1};
     CApplication* app = CApplication::GetApp();
     const bool focused = app && app->GetFocusControl() == this;

@@ -20,10 +20,19 @@ bool IsConnectionLost();
 // The window was destroyed under us (by another client) or the connection broke.
 bool IsWindowGone();
 
+// The watched window's size as the X server has it: SDL reports full screen
+// as done even when no window manager carried it out. False when nothing is
+// watched.
+bool WindowSize(int& width, int& height);
+
 // The watched connection's descriptor, for a wait of one's own; -1 when none.
 int ConnectionFd();
 // Sends what Xlib holds back, before such a wait.
 void Flush();
+// Waits for the server to have handled every request, so that the errors
+// they cause come to the handler here: SDL_Quit puts Xlib's own back, which
+// ends the process on a late error (destroying a window another client destroyed).
+void Sync();
 
 // Looks at a window-system event (SDL_SYSWMEVENT): another client destroying
 // the watched window counts as the window going away.

@@ -67,20 +67,20 @@ TEST(LayoutCatalogue, LinkLoopsEndTheDescent) {
 // which is walked once (walking every path would take days).
 TEST(LayoutCatalogue, EachRealFolderIsWalkedOnce) {
     const std::string dir = fixtures::Folder("catalogue-links");
-    constexpr int kLevels = 24;
-    for (int i = 0; i <= kLevels; ++i) {
+    constexpr int LEVELS = 24;
+    for (int i = 0; i <= LEVELS; ++i) {
         const std::string level = dir + "L" + std::to_string(i);
         ASSERT_EQ(::mkdir(level.c_str(), 0755), 0);
-        if (i == kLevels)
+        if (i == LEVELS)
             break;
         for (const char* link : {"/a", "/b"})
             ASSERT_EQ(::symlink(("../L" + std::to_string(i + 1)).c_str(), (level + link).c_str()), 0);
     }
-    fixtures::WriteFile(dir + "L" + std::to_string(kLevels) + "/deep.jwl", "");
+    fixtures::WriteFile(dir + "L" + std::to_string(LEVELS) + "/deep.jwl", "");
     CLayoutCatalogue catalogue;
     ASSERT_EQ(RefreshLayoutCatalogue(catalogue, {U(dir)}), S_OK);
     std::string first = dir + "L0/";
-    for (int i = 0; i < kLevels; ++i)
+    for (int i = 0; i < LEVELS; ++i)
         first += "a/";
     EXPECT_EQ(Texts(catalogue), (std::vector<CString>{u"*default*", U(first + "deep.jwl")}))
         << "by the first path the walk takes";

@@ -81,16 +81,16 @@ TEST_F(ArchiveTest, DamagedArchivesDoNotOpen) {
 // reading all of them costs time in proportion to their number.
 TEST_F(ArchiveTest, AHugeMemberListIsReadOnce) {
     const std::string path = s_dir + "huge.dat";
-    constexpr int kPadding = 200'000;
-    ASSERT_TRUE(fixtures::StoredZip(path, {{"Common/font.png", "png:2:1:ff0000"}}, kPadding));
+    constexpr int PADDING = 200'000;
+    ASSERT_TRUE(fixtures::StoredZip(path, {{"Common/font.png", "png:2:1:ff0000"}}, PADDING));
     CArchive archive(CString::FromUtf8(path));
     ASSERT_EQ(archive.Open(), S_OK);
-    EXPECT_EQ(archive.GetMemberCount(), std::size_t{kPadding} + 1);
+    EXPECT_EQ(archive.GetMemberCount(), std::size_t{PADDING} + 1);
     std::vector<std::uint8_t> out;
     int found = 0;
-    for (int i = 0; i < kPadding; ++i)
+    for (int i = 0; i < PADDING; ++i)
         found += Succeeded(archive.Read(CString::Formatted(u"PAD/%06d", i), out)) ? 1 : 0;
-    EXPECT_EQ(found, kPadding);
+    EXPECT_EQ(found, PADDING);
     CImage picture;
     EXPECT_EQ(LoadImageFromArchive(picture, archive, u"common/FONT.png", true, IMAGE_FORMAT_PNG), S_OK);
     EXPECT_EQ(picture.width, 2);

@@ -33,12 +33,12 @@ protected:
 };
 
 using Getter = std::function<CButton&(CMenuModule&)>;
-const Getter kNewGame = &CMenuModule::GetNewGameButton;
-const Getter kContinue = &CMenuModule::GetContinueButton;
-const Getter kOptions = &CMenuModule::GetOptionsButton;
-const Getter kScores = &CMenuModule::GetScoresButton;
-const Getter kHelp = &CMenuModule::GetHelpButton;
-const Getter kExit = &CMenuModule::GetExitButton;
+const Getter NEW_GAME = &CMenuModule::GetNewGameButton;
+const Getter CONTINUE = &CMenuModule::GetContinueButton;
+const Getter OPTIONS = &CMenuModule::GetOptionsButton;
+const Getter SCORES = &CMenuModule::GetScoresButton;
+const Getter HELP = &CMenuModule::GetHelpButton;
+const Getter EXIT = &CMenuModule::GetExitButton;
 
 // The column starts 40 units below the origin with five buttons and 30 with
 // six; a game that ran out of moves is not in progress; 192 dpi doubles
@@ -79,32 +79,32 @@ INSTANTIATE_TEST_SUITE_P(
     MenuModuleTest, MenuColumnTest,
     ::testing::Values(ColumnCase{{240, 320, 96, 0},
                                  GAME_NONE,
-                                 {{kNewGame, {60, 130, 180, 150}},
-                                  {kOptions, {60, 160, 180, 180}},
-                                  {kScores, {60, 190, 180, 210}},
-                                  {kHelp, {60, 220, 180, 240}},
-                                  {kExit, {60, 250, 180, 270}}}},
+                                 {{NEW_GAME, {60, 130, 180, 150}},
+                                  {OPTIONS, {60, 160, 180, 180}},
+                                  {SCORES, {60, 190, 180, 210}},
+                                  {HELP, {60, 220, 180, 240}},
+                                  {EXIT, {60, 250, 180, 270}}}},
                       ColumnCase{{240, 320, 96, 0},
                                  GAME_NO_MOVES,
-                                 {{kNewGame, {60, 130, 180, 150}}, {kOptions, {60, 160, 180, 180}}}},
+                                 {{NEW_GAME, {60, 130, 180, 150}}, {OPTIONS, {60, 160, 180, 180}}}},
                       ColumnCase{{240, 320, 96, 0},
                                  GAME_PLAYING,
-                                 {{kContinue, {60, 120, 180, 140}},
-                                  {kNewGame, {60, 150, 180, 170}},
-                                  {kOptions, {60, 180, 180, 200}},
-                                  {kScores, {60, 210, 180, 230}},
-                                  {kHelp, {60, 240, 180, 260}},
-                                  {kExit, {60, 270, 180, 290}}}},
+                                 {{CONTINUE, {60, 120, 180, 140}},
+                                  {NEW_GAME, {60, 150, 180, 170}},
+                                  {OPTIONS, {60, 180, 180, 200}},
+                                  {SCORES, {60, 210, 180, 230}},
+                                  {HELP, {60, 240, 180, 260}},
+                                  {EXIT, {60, 270, 180, 290}}}},
                       ColumnCase{{240, 320, 96, 90},
                                  GAME_PLAYING,
-                                 {{kContinue, {140, 40, 260, 60}}, {kExit, {140, 190, 260, 210}}}},
-                      ColumnCase{{240, 320, 96, 270}, GAME_NONE, {{kNewGame, {140, 50, 260, 70}}}},
+                                 {{CONTINUE, {140, 40, 260, 60}}, {EXIT, {140, 190, 260, 210}}}},
+                      ColumnCase{{240, 320, 96, 270}, GAME_NONE, {{NEW_GAME, {140, 50, 260, 70}}}},
                       ColumnCase{{480, 640, 192, 0},
                                  GAME_PLAYING,
-                                 {{kContinue, {120, 240, 360, 280}}, {kExit, {120, 540, 360, 580}}}},
+                                 {{CONTINUE, {120, 240, 360, 280}}, {EXIT, {120, 540, 360, 580}}}},
                       ColumnCase{{480, 640, 192, 90},
                                  GAME_NONE,
-                                 {{kNewGame, {280, 100, 520, 140}}, {kExit, {280, 340, 520, 380}}}}));
+                                 {{NEW_GAME, {280, 100, 520, 140}}, {EXIT, {280, 340, 520, 380}}}}));
 
 struct ButtonCase {
     Device device;
@@ -128,12 +128,12 @@ TEST_P(MenuButtonTest, PlaysItsSoundAndPostsItsCommand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MenuModuleTest, MenuButtonTest,
-                         ::testing::Values(ButtonCase{{}, false, kNewGame, SOUND_START, CMD_NEW_GAME},
-                                           ButtonCase{{}, true, kContinue, SOUND_TAP, CMD_CONTINUE_GAME},
-                                           ButtonCase{{}, false, kOptions, SOUND_TAP, CMD_OPTIONS},
-                                           ButtonCase{{}, true, kScores, SOUND_TAP, CMD_TOP_SCORES},
-                                           ButtonCase{{}, false, kHelp, SOUND_TAP, CMD_HELP},
-                                           ButtonCase{{}, true, kExit, SOUND_TAP, CMD_EXIT}));
+                         ::testing::Values(ButtonCase{{}, false, NEW_GAME, SOUND_START, CMD_NEW_GAME},
+                                           ButtonCase{{}, true, CONTINUE, SOUND_TAP, CMD_CONTINUE_GAME},
+                                           ButtonCase{{}, false, OPTIONS, SOUND_TAP, CMD_OPTIONS},
+                                           ButtonCase{{}, true, SCORES, SOUND_TAP, CMD_TOP_SCORES},
+                                           ButtonCase{{}, false, HELP, SOUND_TAP, CMD_HELP},
+                                           ButtonCase{{}, true, EXIT, SOUND_TAP, CMD_EXIT}));
 
 TEST_F(MenuModuleTest, NewGameAsksFirstWhileAGameIsInProgress) {
     Play(app->GetBoard(), GAME_PLAYING);
@@ -238,6 +238,20 @@ TEST_F(MenuModuleTest, ALayoutWithoutADealIsToldAndTheGameGoesOn) {
         TapMiddle(notice.GetOkButton());
         EXPECT_FALSE(Visible(notice));
         EXPECT_EQ(app->GetCaptureControl(), nullptr);
+    }
+}
+
+// On a device of another shape than the pictures the background (kept
+// compressed for the menu) covers the whole screen in both orientations.
+TEST_F(MenuModuleTest, BackgroundCoversAScreenOfAnotherShape) {
+    for (const Device& device : {Device{300, 400, 96, 0}, Device{300, 400, 96, 90}}) {
+        Restart(device);
+        Show<CMenuModule>();
+        const std::uint32_t want = device.rotation == 0 ? PORTRAIT_BACKGROUND : LANDSCAPE_BACKGROUND;
+        for (auto [x, y] : {std::pair{1, 1}, std::pair{298, 1}, std::pair{298, 200}, std::pair{1, 398},
+                            std::pair{298, 398}})
+            EXPECT_TRUE(Near(screen.GetPixel(x, y), want))
+                << device.rotation << " at " << x << "," << y << ": " << std::hex << screen.GetPixel(x, y);
     }
 }
 

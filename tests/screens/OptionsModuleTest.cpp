@@ -215,7 +215,7 @@ TEST_F(OptionsModuleTest, LayoutNameFollowsEveryStepAndTheNextGameUsesTheLastSho
     GoToPage(options, page);
     EXPECT_EQ(page.GetCurrentIndex(), 0u);
     EXPECT_EQ(page.GetDescription().GetText(), CString(u"Turtle\n\n"));
-    EXPECT_EQ(CountTiles(page.GetLayout().grid), kTilesPerGame);
+    EXPECT_EQ(CountTiles(page.GetLayout().grid), TILES_PER_GAME);
     EXPECT_FALSE(Visible(page.GetPreviousButton()));
     EXPECT_TRUE(Visible(page.GetNextButton()));
 

@@ -112,28 +112,28 @@ inline bool MakeProgramFolder(const std::string& folder) {
 }
 
 // The language texts the screens use.
-inline const char* kTexts = "btn_new_game=New game\n"
-                            "btn_continue_game=Continue\n"
-                            "btn_options=Options\n"
-                            "btn_scores=Scores\n"
-                            "btn_help=Help\n"
-                            "btn_exit=Exit\n"
-                            "btn_about=About\n"
-                            "btn_back_menu=Menu\n"
-                            "msg_start_new_game=Start a new game?\n"
-                            "version=Version\n"
-                            "help=First line\\nSecond line\n"
-                            "time_days=%dd %02d:%02d:%02d\n"
-                            "time_hours=%d:%02d:%02d\n"
-                            "time=%d:%02d\n"
-                            "lbl_layout_name=[%s]\n"
-                            "lbl_layout_played=Played %d\n"
-                            "lbl_layout_win=Won %d\n"
-                            "btn_game=Game\n"
-                            "btn_tileset=Tile set\n"
-                            "btn_layout=Layout\n"
-                            "chk_sound=Sound\n"
-                            "default_layout_name=Turtle\n";
+inline const char* TEXTS = "btn_new_game=New game\n"
+                           "btn_continue_game=Continue\n"
+                           "btn_options=Options\n"
+                           "btn_scores=Scores\n"
+                           "btn_help=Help\n"
+                           "btn_exit=Exit\n"
+                           "btn_about=About\n"
+                           "btn_back_menu=Menu\n"
+                           "msg_start_new_game=Start a new game?\n"
+                           "version=Version\n"
+                           "help=First line\\nSecond line\n"
+                           "time_days=%dd %02d:%02d:%02d\n"
+                           "time_hours=%d:%02d:%02d\n"
+                           "time=%d:%02d\n"
+                           "lbl_layout_name=[%s]\n"
+                           "lbl_layout_played=Played %d\n"
+                           "lbl_layout_win=Won %d\n"
+                           "btn_game=Game\n"
+                           "btn_tileset=Tile set\n"
+                           "btn_layout=Layout\n"
+                           "chk_sound=Sound\n"
+                           "default_layout_name=Turtle\n";
 
 struct Device {
     std::int32_t width = 240;
@@ -175,7 +175,7 @@ protected:
         }
         // What the loading thread does at start-up, then the texts of the tests.
         ASSERT_EQ(app->LoadData(), S_OK);
-        app->GetLanguage().LoadLanguageText(kTexts);
+        app->GetLanguage().LoadLanguageText(TEXTS);
         app->PumpReadyMessages();
     }
 

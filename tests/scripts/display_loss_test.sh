@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # A game dealt in a real window under Xvfb, then the window's end comes from
-# outside: the X server is killed ("server"), or the session hangs up
-# ("hangup", SIGHUP). The game must end within two seconds with status 0, and
+# outside: the X server is killed ("server"), the game's connection is killed
+# as xkill does ("xkill"), another client destroys the window ("destroy", with
+# the destroy_window tool), or the session hangs up ("hangup", SIGHUP). The game must end within two seconds with status 0, and
 # the saved game must hold the game as it was: the same file that a headless
 # run of the same taps with the same seed writes.
-# usage: display_loss_test.sh PROGRAM SCRATCH_DIR server|hangup
+# usage: display_loss_test.sh PROGRAM SCRATCH_DIR server|xkill|destroy|hangup [DESTROY_TOOL]
 set -uo pipefail
 program=$1
 scratch=$2
 how=$3
+destroy_tool=${4:-}
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; [[ -f "$scratch/trace.log" ]] && tail -n 20 "$scratch/trace.log"; exit 1; }
 
@@ -43,6 +45,8 @@ sleep 0.5
 
 case $how in
   server) kill -KILL "$xvfb" ;;
+  xkill) xdotool windowkill "$window" ;;
+  destroy) "$destroy_tool" "$window" || fail "the window could not be destroyed" ;;
   hangup) kill -HUP "$game" ;;
   *) fail "unknown case $how" ;;
 esac

@@ -141,6 +141,35 @@ TEST_F(SettingsTest, SaveThenLoadReproducesEveryField) {
     EXPECT_EQ(loaded.layoutName, saved.layoutName);
 }
 
+// The window size starts empty and stays out of the file until the player sizes
+// the window; a size needs both sides.
+TEST_F(SettingsTest, WindowSizeIsStoredOnlyOnceTheWindowWasSized) {
+    CSettings fresh;
+    EXPECT_EQ(fresh.Load(), S_FALSE) << "no file yet";
+    EXPECT_EQ(fresh.windowWidth, 0);
+    EXPECT_EQ(fresh.windowHeight, 0);
+    ASSERT_EQ(fresh.Save(), S_OK);
+    EXPECT_EQ(ReadStore().find("Window"), std::string::npos) << ReadStore();
+
+    fresh.windowWidth = 700;
+    fresh.windowHeight = 930;
+    ASSERT_EQ(fresh.Save(), S_OK);
+    CSettings loaded;
+    ASSERT_EQ(loaded.Load(), S_OK);
+    EXPECT_EQ(loaded.windowWidth, 700);
+    EXPECT_EQ(loaded.windowHeight, 930);
+
+    for (const char* store : {"WindowWidth=dword:700\n", "WindowWidth=dword:700\nWindowHeight=dword:0\n",
+                              "WindowWidth=dword:4294967295\nWindowHeight=dword:5\n",
+                              "WindowWidth=string:\"700\"\nWindowHeight=dword:5\n"}) {
+        WriteStore(store);
+        CSettings half;
+        ASSERT_EQ(half.Load(), S_OK);
+        EXPECT_EQ(half.windowWidth, 0) << store;
+        EXPECT_EQ(half.windowHeight, 0) << store;
+    }
+}
+
 TEST_F(SettingsTest, DamagedStoreCountsAsMissingValues) {
     WriteStore("\xFF\xFE\0garbage\nSound=dword:\nTileShadows=string:\"x\nLayout=string:\"ok\"\n"s);
     CSettings settings;

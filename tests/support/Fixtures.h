@@ -150,7 +150,7 @@ inline bool StoredZip(const std::string& path, const std::vector<Member>& member
 // here, without the script, for folders that only need archives to be there.
 inline std::string TinyZip() {
     // Hex bytes; blanks only part the fields.
-    static const char* const kHex =
+    static const char* const HEX =
         // local header: signature, version, flags, method, time, date, crc, sizes, name length, extra, name
         "504b0304 1400 0000 0000 0000 2100 00000000 00000000 00000000 0100 0000 65 "
         // central record: the same fields with the version made by, then comment, disk, attributes, offset
@@ -159,7 +159,7 @@ inline std::string TinyZip() {
         // end record: disks, one member on this disk and in all, the directory's size and offset, comment
         "504b0506 0000 0000 0100 0100 2f000000 1f000000 0000";
     std::string out;
-    for (const char* p = kHex; *p; ++p) {
+    for (const char* p = HEX; *p; ++p) {
         if (*p == ' ')
             continue;
         out += static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16));

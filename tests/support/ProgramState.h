@@ -26,11 +26,11 @@ namespace support {
 
 class ProgramState {
 public:
-    static constexpr const char* kUserFolders[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR",
+    static constexpr const char* USER_FOLDERS[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR",
                                                    "XDG_CACHE_HOME"};
 
     ProgramState() : m_profile(GetDeviceProfile()), m_appDirectory(GetAppDirectory()) {
-        for (const char* name : kUserFolders) {
+        for (const char* name : USER_FOLDERS) {
             const char* value = std::getenv(name);
             m_environment.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
         }
@@ -66,7 +66,7 @@ public:
     // The per-user folders below home, one sub-folder per variable, so that
     // the user's own files stay out of the test.
     void UseUserFolders(const std::string& home) {
-        for (const char* name : kUserFolders)
+        for (const char* name : USER_FOLDERS)
             ::setenv(name, (home + name).c_str(), 1);
     }
 

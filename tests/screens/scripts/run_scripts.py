@@ -11,9 +11,11 @@ the shots. The score table of scores() is in place before the first run.
 Script lines are those of the game's --script option, except that:
   - tap, down, move and up take logical points in 1/96 inch, as the screen
     designs give them; they are scaled to the dpi and turned to the physical
-    screen here;
+    screen here; "c+N" or "c-N" is N units from the screen's centre (for what
+    is centred, such as a question box, on screens of any shape);
   - shot takes a bare file name, written to OUT_DIR;
   - "expect TEXT": TEXT must appear in the trace, after what the previous
+    expect matched; a run fails on every "Error:" line of its trace that no
     expect matched;
   - "absent TEXT": TEXT must not appear between the previous expect's match
     and the next expect's;
@@ -78,6 +80,18 @@ def physical(x, y, width, height, dpi, rotation):
     return lx, ly
 
 
+def centre(device):
+    """The centre of the logical screen in 1/96 inch."""
+    width, height, dpi, rotation = device
+    if rotation in (90, 270):
+        width, height = height, width
+    return width * 96 // dpi // 2, height * 96 // dpi // 2
+
+
+def design(value, centre_value):
+    return centre_value + int(value[1:]) if value.startswith("c") else int(value)
+
+
 def translate(path, out_dir, device):
     width, height, dpi, rotation = device
     lines, checks, turned = [], [], []
@@ -99,7 +113,7 @@ def translate(path, out_dir, device):
             rotation = int(rest)
             continue
         if word in ("tap", "down", "move", "up"):
-            x, y = (int(v) for v in rest.split())
+            x, y = (design(v, c) for v, c in zip(rest.split(), centre((width, height, dpi, rotation))))
             px, py = physical(x, y, width, height, dpi, rotation)
             line = "%s %d %d" % (word, px, py)
         elif word == "shot":
@@ -128,6 +142,7 @@ def check_trace(trace, checks, script):
     failures = []
     at = 0
     pending_absent = []
+    matched = []
     for _, word, wanted, number in checks:
         if word == "absent":
             pending_absent.append((wanted, number))
@@ -141,9 +156,16 @@ def check_trace(trace, checks, script):
                 failures.append("%s:%d: must not appear here: %s" % (script, n, text_))
         pending_absent = []
         at = found + len(wanted)
+        matched.append((found, at))
     for text_, n in pending_absent:
         if trace.find(text_, at) >= 0:
             failures.append("%s:%d: must not appear here: %s" % (script, n, text_))
+    start = 0
+    for line in trace.splitlines(keepends=True):
+        end = start + len(line)
+        if "Error:" in line and not any(a < end and start < b for a, b in matched):
+            failures.append("%s: unexpected line in the trace: %s" % (script, line.rstrip()))
+        start = end
     return failures
 
 

@@ -2,6 +2,7 @@
 
 #include "app/ModuleFactory.h"
 #include "game/LayoutFile.h"
+#include "gfx/CArchive.h"
 #include "platform/CUserStore.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
@@ -9,6 +10,8 @@
 #include "platform/MessageBox.h"
 #include "platform/Trace.h"
 #include "platform/WavePlayer.h"
+#include "screens/CScreenModule.h"
+#include "services/LanguageChoice.h"
 #include "ui/CModule.h"
 
 #include <memory>
@@ -74,10 +77,18 @@ HRESULT CGameApp::CheckMemory() {
     return E_FAIL;
 }
 
+namespace {
+// A damaged archive (empty, cut short, garbage) counts as a missing one.
+bool ArchiveOpens(const CString& path) {
+    CArchive archive(path);
+    return Succeeded(archive.Open());
+}
+} // namespace
+
 HRESULT CGameApp::CheckInstallation() {
     const CString folder = GetAppDirectory();
     for (const char16_t* name : {u"graph.dat", u"snd.dat", u"default.jwt"}) {
-        if (!FileExists(folder + name)) {
+        if (!ArchiveOpens(folder + name)) {
             ShowMessageBox(u"Jadewick CE installation is broken!\nPlease reinstall the program", u"Error",
                            MB_ICONERROR);
             return E_FAIL;
@@ -102,6 +113,9 @@ HRESULT CGameApp::OnCreate() {
     (void)m_settings.Load(); // missing values take their defaults
     if (m_settings.WasUnreadable())
         m_startNotices.push_back({LANG_NAME_SETTINGS, LANG_MSG_FILE_NOT_READ, GetLastFileError()});
+    // Before the window shows: the size the player left it at, if any.
+    if (IScreen* screen = GetScreen())
+        screen->RestorePlayerWindowSize(m_settings.windowWidth, m_settings.windowHeight);
     hr = m_graphics.BuildTable();
     if (Failed(hr))
         return hr;
@@ -111,7 +125,7 @@ HRESULT CGameApp::OnCreate() {
     CString archive = folder + u"graph.dat";
     std::uint32_t scale = 1;
     if (GetScreenDpiX() >= HI_RES_DPI) {
-        if (FileExists(folder + u"graph_hi.dat"))
+        if (ArchiveOpens(folder + u"graph_hi.dat"))
             archive = folder + u"graph_hi.dat";
         else
             scale = 2; // no pictures drawn for this density: the ordinary ones, enlarged twice
@@ -141,7 +155,7 @@ HRESULT CGameApp::OnSize(std::int32_t width, std::int32_t height, std::int32_t r
     HRESULT hr = CApplication::OnSize(width, height, requestedRotation);
     if (Failed(hr))
         return hr;
-    hr = m_graphics.SetPortrait(height > width);
+    hr = m_graphics.SetScreenSize(width, height);
     if (Failed(hr))
         return hr;
     if (m_module) {
@@ -175,8 +189,16 @@ HRESULT CGameApp::LoadData() {
     HRESULT hr = m_language.RegisterVariables();
     if (Failed(hr))
         return hr;
-    // Without the file the screens show empty texts, as the Part has it.
-    if (Failed(m_language.LoadLanguageFile(m_settings.languagePath)))
+    // A translation lies over the English texts: what it lacks shows in English.
+    // Without any file the screens show empty texts.
+    const CString english = GetAppDirectory() + ENGLISH_LANGUAGE_FILE;
+    TextLayer layer = TextLayer::REPLACE;
+    if (m_settings.languagePath != english) {
+        if (Failed(m_language.LoadLanguageFile(english)))
+            Trace(u"Warning: CGameApp::LoadData: cannot read the language file %s\n", english);
+        layer = TextLayer::OVER_FALLBACK;
+    }
+    if (Failed(m_language.LoadLanguageFile(m_settings.languagePath, layer)))
         Trace(u"Warning: CGameApp::LoadData: cannot read the language file %s\n", m_settings.languagePath);
 
     const CString gamePath = GetGameFilePath();
@@ -294,6 +316,13 @@ void CGameApp::ShowStartNotices() {
 HRESULT CGameApp::OnExit() {
     // The loading thread fills what the exit path writes.
     WaitForLoading();
+    if (IScreen* screen = GetScreen()) {
+        std::int32_t w = 0, h = 0;
+        if (screen->GetPlayerWindowSize(w, h)) {
+            m_settings.windowWidth = w;
+            m_settings.windowHeight = h;
+        }
+    }
     if (Succeeded(SaveAll()))
         return m_fatalStatus;
     CString text;
@@ -372,7 +401,7 @@ HRESULT CGameApp::StartNewGameFromSettings() {
     CLayout layout;
     HRESULT hr = LoadLayoutEntry(m_layouts, index, layout, &m_language);
     if (Failed(hr))
-        return hr;
+        return TellNoNewGame(hr);
     const CString id = m_layouts.GetEntry(static_cast<std::size_t>(index));
 
     CLayout previous = m_board.Layout();
@@ -383,9 +412,17 @@ HRESULT CGameApp::StartNewGameFromSettings() {
     if (Failed(hr)) {
         m_board.Layout() = std::move(previous);
         m_board.SetLayoutId(previousId);
-        return hr;
+        return TellNoNewGame(hr);
     }
     return SwitchModule(MODULE_GAME);
+}
+
+HRESULT CGameApp::TellNoNewGame(HRESULT failure) {
+    auto* screen = dynamic_cast<CScreenModule*>(m_module);
+    const HRESULT hr = screen ? screen->ShowNotice(m_language.GetVariableText(LANG_MSG_NO_DEAL)) : S_FALSE;
+    if (Failed(hr))
+        Trace(u"Error: CGameApp::TellNoNewGame: no message (0x%08X)\n", static_cast<std::uint32_t>(hr));
+    return failure;
 }
 
 HRESULT CGameApp::CreateModule(std::uint32_t id) {

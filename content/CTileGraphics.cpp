@@ -39,7 +39,9 @@ constexpr std::size_t MAX_DECODE_THREADS = 8;
 
 } // namespace
 
-HRESULT CTileGraphics::Load(const CString& package, bool vertical, std::int32_t dpiX, std::int32_t dpiY) {
+HRESULT CTileGraphics::Load(const CString& path, bool vertical, std::int32_t dpiX, std::int32_t dpiY) {
+    // One member list for all 45 pictures.
+    CArchive package(path);
     const char16_t* folder = vertical ? u"Vertical" : u"Horizontal";
     const auto sx = [dpiX](std::int32_t l) { return Scale(l, dpiX); };
     const auto sy = [dpiY](std::int32_t l) { return Scale(l, dpiY); };
@@ -73,10 +75,10 @@ HRESULT CTileGraphics::Load(const CString& package, bool vertical, std::int32_t 
     // before it decoded side by side; then the outcome is told in order, as if
     // one picture after the other had been loaded, stopping at the first failure.
     std::size_t readable = 0;
-    MemberFailure failure = MemberFailure::None;
+    CArchive::Failure failure = CArchive::Failure::None;
     HRESULT readFailure = S_OK;
     for (; readable < jobs.size(); ++readable) {
-        readFailure = ReadMember(package, jobs[readable].member, jobs[readable].bytes, failure);
+        readFailure = package.Read(jobs[readable].member, jobs[readable].bytes, failure);
         if (Failed(readFailure))
             break;
     }
@@ -88,7 +90,7 @@ HRESULT CTileGraphics::Load(const CString& package, bool vertical, std::int32_t 
     });
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         if (i == readable) {
-            TraceMemberFailure(failure, package, jobs[i].member);
+            TraceMemberFailure(failure, path, jobs[i].member);
             return readFailure;
         }
         if (Failed(jobs[i].hr))

@@ -67,16 +67,19 @@ HRESULT FillRect(CSurface& surface, const Rect& rect, std::uint16_t colour, std:
     const bool hasAlpha = b.HasAlpha() && b.Alpha();
     ForEachRow(b, area, [&](std::int64_t first, std::int64_t n) {
         std::uint16_t* p = b.Pixels() + first;
+        std::uint8_t* a = hasAlpha ? b.Alpha() + first : nullptr;
         if (alpha == 255) {
             std::fill_n(p, n, colour);
+            if (a)
+                std::fill_n(a, n, std::uint8_t(255));
+        } else if (a) {
+            for (std::int64_t i = 0; i < n; ++i) {
+                p[i] = BlendColourOver(p[i], a[i], colour, alpha);
+                a[i] = BlendAlpha(a[i], alpha);
+            }
         } else {
             for (std::int64_t i = 0; i < n; ++i)
                 p[i] = BlendColour(p[i], colour, alpha);
-        }
-        if (hasAlpha) {
-            std::uint8_t* a = b.Alpha() + first;
-            for (std::int64_t i = 0; i < n; ++i)
-                a[i] = BlendAlpha(a[i], alpha);
         }
     });
     surface.AddUpdate(area);

@@ -63,4 +63,17 @@ public:
     virtual void Raise() = 0;
     // The backend's events, for the message queue's wait; none for the headless screen.
     virtual IEventPump* GetEventPump() = 0;
+    // The window's size as the player left it, in the device screen's own
+    // (unturned) shape; false while it is the size the window opened with.
+    virtual bool GetPlayerWindowSize(std::int32_t& width, std::int32_t& height) const {
+        (void)width;
+        (void)height;
+        return false;
+    }
+    // Opens the window at a size the player chose in an earlier run (the shape
+    // of GetPlayerWindowSize), fitted to the desktop.
+    virtual void RestorePlayerWindowSize(std::int32_t width, std::int32_t height) {
+        (void)width;
+        (void)height;
+    }
 };

@@ -1,7 +1,5 @@
 #include "screens/CIntroModule.h"
 
-#include "gfx/Blit.h"
-#include "gfx/Primitives.h"
 #include "platform/Trace.h"
 #include "services/CGraphics.h"
 #include "ui/CCommand.h"
@@ -19,16 +17,7 @@ HRESULT CIntroModule::OnCreate() {
 }
 
 HRESULT CIntroModule::OnDraw() {
-    // The intro picture covers the whole screen, stretched where the screen
-    // is not the picture's size (a device of another shape).
-    CSurface& surface = GetSurface();
-    const Rect client = GetClientRect();
-    (void)Clear(surface, client);
-    HRESULT hr = S_OK;
-    if (CImage* picture = GetBackground(); picture && picture->IsLoaded()) {
-        const Rect source{0, 0, picture->width, picture->height};
-        hr = Blt(picture, &surface, &client, &source);
-    }
+    const HRESULT hr = DrawBackground();
     Trace(u"Info: Intro screen drawed...\r\n");
-    return Failed(hr) ? hr : S_OK;
+    return hr;
 }

@@ -97,6 +97,10 @@ CString CScoresModule::EntryLine(const CScoreEntry& entry, const CLanguageManage
     return line;
 }
 
+CString CScoresModule::CountLine(const CString& format, std::uint32_t count) {
+    return CString::Formatted(format.View(), std::uint64_t{count});
+}
+
 HRESULT CScoresModule::OnDraw() {
     HRESULT hr = CScreenModule::OnDraw();
     if (Failed(hr))
@@ -122,13 +126,11 @@ HRESULT CScoresModule::OnDraw() {
     text.Format(Text(LANG_LBL_LAYOUT_NAME).View(), record.layoutName);
     hr = draw(text, TEXT_CENTER);
     down(h + ScaleY(6));
-    text.Format(Text(LANG_LBL_LAYOUT_PLAYED).View(), record.played);
     if (Succeeded(hr))
-        hr = draw(text, TEXT_VCENTER);
+        hr = draw(CountLine(Text(LANG_LBL_LAYOUT_PLAYED), record.played), TEXT_VCENTER);
     down(h + ScaleY(2));
-    text.Format(Text(LANG_LBL_LAYOUT_WIN).View(), record.won);
     if (Succeeded(hr))
-        hr = draw(text, TEXT_VCENTER);
+        hr = draw(CountLine(Text(LANG_LBL_LAYOUT_WIN), record.won), TEXT_VCENTER);
     down(h + ScaleY(4));
     for (const CScoreEntry& entry : record.entries) {
         if (Failed(hr))

@@ -29,14 +29,22 @@ HRESULT CScreenModule::OnSize(std::int32_t, std::int32_t) {
 }
 
 HRESULT CScreenModule::OnDraw() {
+    return DrawBackground();
+}
+
+HRESULT CScreenModule::DrawBackground() {
     CSurface& surface = GetSurface();
+    const Rect client = GetClientRect();
     // Whatever the picture does not cover stays black rather than stale.
-    (void)Clear(surface, GetClientRect());
+    (void)Clear(surface, client);
     CImage* picture = GetBackground();
     if (!picture || !picture->IsLoaded())
         return S_OK;
-    const Rect area{0, 0, picture->width, picture->height};
-    const HRESULT hr = Blt(picture, &surface, &area, &area);
+    // The graphics manager sizes backgrounds to the screen; a decoded picture of
+    // another size is stretched over it, a compressed one drawn at its own size.
+    const Rect source{0, 0, picture->width, picture->height};
+    const Rect& target = picture->state == IMAGE_DECODED ? client : source;
+    const HRESULT hr = Blt(picture, &surface, &target, &source);
     return Failed(hr) ? hr : S_OK;
 }
 
@@ -50,6 +58,10 @@ CBitmapFont* CScreenModule::Font(bool small) const {
 
 void CScreenModule::Play(std::int32_t sound) const {
     (void)m_context.sound.Play(sound);
+}
+
+void CScreenModule::PlayTapSound() {
+    Play(SOUND_TAP);
 }
 
 void CScreenModule::Post(std::uint32_t code) const {
@@ -103,4 +115,37 @@ HRESULT CScreenModule::PlacePagedView(CPagedView& view) {
     // The paged view places and activates its page again itself.
     const bool portrait = IsPortrait();
     return view.SetRect(ScaleX(portrait ? 10 : 90), ScaleY(portrait ? 90 : 10), ScaleX(220), ScaleY(220));
+}
+
+HRESULT CScreenModule::PrepareBox(CMessageBox& box, std::uint32_t kind) {
+    HRESULT hr = box.Create(Font(false), m_context.graphics.GetImage(PIC_BUTTON), kind);
+    if (Succeeded(hr))
+        hr = box.SetRect(0, 0, ScaleX(180), ScaleY(100));
+    if (Failed(hr))
+        return hr;
+    box.SetFill(BOX_FILL, BOX_ALPHA);
+    box.SetBorder(0, BOX_ALPHA);
+    hr = box.SetVisible(false);
+    return Failed(hr) ? hr : box.SetAlphaPlane(true);
+}
+
+HRESULT CScreenModule::ShowNotice(const CString& text) {
+    HRESULT hr = S_OK;
+    if (!m_notice.GetParent()) {
+        hr = PrepareBox(m_notice, CMessageBox::KIND_OK);
+        if (Succeeded(hr))
+            hr = m_notice.SetHandler(EVT_OK, this, &CScreenModule::OnNoticeOk);
+        if (Succeeded(hr))
+            hr = AddChild(&m_notice);
+    }
+    if (Succeeded(hr))
+        hr = m_notice.SetText(text);
+    if (Succeeded(hr))
+        hr = m_notice.Center();
+    return Failed(hr) ? hr : m_notice.SetVisible(true);
+}
+
+HRESULT CScreenModule::OnNoticeOk(CWidget*) {
+    Play(SOUND_TAP);
+    return m_notice.SetVisible(false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/CTileGraphics.h"
+#include "gfx/CArchive.h"
 #include "gfx/CBitmapFont.h"
 #include "gfx/CImage.h"
 #include "platform/CCountedPtr.h"
@@ -67,9 +68,10 @@ public:
     // Fills the picture table (once); E_OUTOFMEMORY when it cannot grow.
     HRESULT BuildTable();
 
-    // Stores the archive path and unloads every picture, referenced or not.
+    // Stores the archive path and unloads every picture, referenced or not. The
+    // archive opens on the first picture request and stays open.
     HRESULT SetArchive(const CString& path);
-    CString GetArchive() const { return m_archive; }
+    CString GetArchive() const { return m_archive.GetPath(); }
     // 2 enlarges every picture when it is loaded (a high-density screen without graph_hi.dat).
     void SetScale(std::uint32_t factor) { m_scale = factor; }
     std::uint32_t GetScale() const { return m_scale; }
@@ -77,6 +79,10 @@ public:
     // then releases unused pictures.
     HRESULT SetPortrait(bool portrait);
     bool IsPortrait() const { return m_portrait; }
+    // The logical screen's size, which the backgrounds loaded from now on take
+    // (the screen of a device may have another shape than the pictures); also
+    // selects the file column as SetPortrait does.
+    HRESULT SetScreenSize(std::int32_t width, std::int32_t height);
     // The screen's dpi, for the sizes of the tile pictures (96 until set).
     void SetDpi(std::int32_t dpiX, std::int32_t dpiY);
     std::int32_t GetDpiX() const { return m_dpiX; }
@@ -120,6 +126,7 @@ private:
         const char16_t* landscapeFile;
         std::uint32_t format;
         bool keepDecoded;
+        bool background;
         std::unique_ptr<CImage> picture;
     };
 
@@ -130,9 +137,11 @@ private:
 
     CSettings& m_settings;
     CString m_programFolder;
-    CString m_archive;
+    CArchive m_archive;
     bool m_portrait = false;
     std::uint32_t m_scale = 1;
+    std::int32_t m_screenWidth = 0;
+    std::int32_t m_screenHeight = 0;
     bool m_tileSetLoaded = false;
     bool m_tileSetPortrait = false;
     std::int32_t m_dpiX = 96;

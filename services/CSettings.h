@@ -17,6 +17,10 @@ public:
     CString tilesetPath;
     CString layoutName;
     CString languagePath;
+    // The desktop window's size as the player left it, in the device screen's
+    // own shape; 0 x 0 (the default) opens it at the zoom that fits.
+    std::int32_t windowWidth = 0;
+    std::int32_t windowHeight = 0;
 
     // 0 when the store was read, 1 when it was missing or could not be read
     // and every field took its default.

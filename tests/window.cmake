@@ -1,11 +1,16 @@
-# The game in a real window under Xvfb (skipped when Xvfb or xdotool is missing).
+# The game in a real window under Xvfb (skipped when Xvfb or xdotool is missing):
+# a start, a click, a shot and the exit; and the window's geometry (fit at any
+# zoom, resize, full screen, the stored size).
 if(TARGET jadewick)
   add_test(NAME RealWindow.StartClickShotAndClose
            COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/scripts/real_window_test.sh" "$<TARGET_FILE:jadewick>"
                    "${JW_TEST_SCRATCH}/real-window")
+  add_test(NAME RealWindow.FitsResizesAndMapsClicks
+           COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/scripts/window_geometry_test.sh" "$<TARGET_FILE:jadewick>"
+                   "${JW_TEST_SCRATCH}/window-geometry")
   # X and SDL keep a few allocations until the process ends; they are not ours.
-  set_tests_properties(RealWindow.StartClickShotAndClose PROPERTIES
-    SKIP_RETURN_CODE 77 TIMEOUT 120
+  set_tests_properties(RealWindow.StartClickShotAndClose RealWindow.FitsResizesAndMapsClicks PROPERTIES
+    SKIP_RETURN_CODE 77 TIMEOUT 180
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/scripts/lsan-desktop.supp")
 endif()
 # The window's end from outside: the X server killed, the client killed

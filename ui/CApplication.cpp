@@ -274,8 +274,14 @@ HRESULT CApplication::RouteStylus(std::uint32_t message, std::intptr_t lParam) {
     std::int32_t y = 0;
     MapPoint(lParam, x, y);
     for (const Route& r : ROUTES) {
-        if (r.message == message)
-            return m_capture ? (m_capture->*r.toCapture)(x, y) : (this->*r.toApplication)(x, y);
+        if (r.message != message)
+            continue;
+        if (m_stylusCapture) {
+            const HRESULT hr = (m_stylusCapture->*r.toCapture)(x, y);
+            if (hr != S_FALSE)
+                return hr;
+        }
+        return m_capture ? (m_capture->*r.toCapture)(x, y) : (this->*r.toApplication)(x, y);
     }
     return S_FALSE;
 }

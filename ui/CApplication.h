@@ -81,6 +81,16 @@ public:
 
     CControl* GetFocusControl() const { return m_focus; }
     CControl* GetCaptureControl() const { return m_capture; }
+    // The control that follows the stylus while it is held (a pressed button),
+    // wherever it goes: stylus input reaches it before the capture control and
+    // the application, and goes on to them when it answers S_FALSE.
+    CControl* GetStylusCapture() const { return m_stylusCapture; }
+    void SetStylusCapture(CControl* control) { m_stylusCapture = control; }
+    // Lets go only when the control is the one holding it.
+    void ReleaseStylusCapture(const CControl* control) {
+        if (m_stylusCapture == control)
+            m_stylusCapture = nullptr;
+    }
     HRESULT SetFocusControl(CControl* control);
     HRESULT SetModalControl(CControl* control);
     HRESULT KillFocusControl();
@@ -127,6 +137,7 @@ protected:
     std::uintptr_t m_timerId = 0;
     CControl* m_capture = nullptr;
     CControl* m_focus = nullptr;
+    CControl* m_stylusCapture = nullptr;
     std::int32_t m_clientWidth = 0;
     std::int32_t m_clientHeight = 0;
 };

@@ -3,6 +3,7 @@
 #include "gfx/Blit.h"
 #include "gfx/Primitives.h"
 #include "platform/Trace.h"
+#include "ui/CApplication.h"
 #include "ui/Text.h"
 
 HRESULT CButton::Create(const CString& text, const Rect& rect, CImage* picture, CBitmapFont* font) {
@@ -50,17 +51,38 @@ HRESULT CButton::OnDraw() {
     return S_OK;
 }
 
+void CButton::SetPressed(bool pressed) {
+    if (pressed) {
+        m_state |= STATE_PRESSED;
+    } else {
+        m_state &= ~std::uint32_t(STATE_PRESSED);
+    }
+    // A pressed button follows the stylus wherever it goes, also out of a
+    // parent smaller than the screen, so that it shows normal again.
+    if (CApplication* app = CApplication::GetApp()) {
+        if (pressed)
+            app->SetStylusCapture(this);
+        else
+            app->ReleaseStylusCapture(this);
+    }
+}
+
 HRESULT CButton::OnLButtonDown(std::int32_t x, std::int32_t y) {
     if (!TakesStylus(x, y))
         return S_FALSE;
-    m_state |= STATE_PRESSED;
+    SetPressed(true);
     return Invalidate();
 }
 
 HRESULT CButton::OnLButtonUp(std::int32_t x, std::int32_t y) {
-    if (!TakesStylus(x, y))
-        return S_FALSE;
-    m_state &= ~std::uint32_t(STATE_PRESSED);
+    // The stylus is lifted: nothing stays pressed, wherever it was lifted.
+    const bool wasPressed = IsPressed();
+    if (wasPressed)
+        SetPressed(false);
+    if (!TakesStylus(x, y)) {
+        const HRESULT hr = wasPressed ? Invalidate() : S_OK;
+        return Failed(hr) ? hr : S_FALSE;
+    }
     const HRESULT hr = Fire(EVT_CLICKED);
     if (Failed(hr))
         return hr;
@@ -79,6 +101,6 @@ HRESULT CButton::OnMouseMove(std::int32_t x, std::int32_t y) {
         return S_FALSE;
     // Sliding off releases the look; sliding back does not press again.
     if (!HitTest(x, y))
-        m_state &= ~std::uint32_t(STATE_PRESSED);
+        SetPressed(false);
     return Invalidate();
 }

@@ -25,6 +25,7 @@ CControl::~CControl() {
         child->m_parent.Reset();
     // Input must not be routed to a control that no longer exists.
     if (CApplication* app = CApplication::GetApp()) {
+        app->ReleaseStylusCapture(this);
         if (app->GetCaptureControl() == this)
             (void)app->ClearModalControl();
         else if (app->GetFocusControl() == this)
@@ -56,6 +57,11 @@ HRESULT CControl::OnShow(bool) {
 }
 HRESULT CControl::OnKillFocus() {
     return S_OK;
+}
+
+void CControl::PlayTapSound() {
+    if (CControl* parent = m_parent.Get())
+        parent->PlayTapSound();
 }
 
 HRESULT CControl::OnLButtonDown(std::int32_t x, std::int32_t y) {

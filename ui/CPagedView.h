@@ -42,8 +42,14 @@ private:
     HRESULT HidePage(CPage* page);
     HRESULT MoveTo(std::uint32_t index);
     HRESULT UpdateArrows();
-    HRESULT OnPreviousClicked(CWidget*) { return PreviousPage(); }
-    HRESULT OnNextClicked(CWidget*) { return NextPage(); }
+    HRESULT OnPreviousClicked(CWidget*) {
+        PlayTapSound();
+        return PreviousPage();
+    }
+    HRESULT OnNextClicked(CWidget*) {
+        PlayTapSound();
+        return NextPage();
+    }
 
     CCountedPtr<CBitmapFont> m_font;
     CButton m_prevButton;

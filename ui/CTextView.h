@@ -41,8 +41,14 @@ private:
     HRESULT Wrap();
     std::uint32_t LastFirstLine() const;
     HRESULT UpdateArrows();
-    HRESULT OnUpClicked(CWidget*) { return ScrollUp(); }
-    HRESULT OnDownClicked(CWidget*) { return ScrollDown(); }
+    HRESULT OnUpClicked(CWidget*) {
+        PlayTapSound();
+        return ScrollUp();
+    }
+    HRESULT OnDownClicked(CWidget*) {
+        PlayTapSound();
+        return ScrollDown();
+    }
 
     CString m_text;
     std::vector<CString> m_lines;

@@ -74,6 +74,22 @@ bool WatchConnection(SDL_Window* window, void (*onGone)()) {
 #endif
 }
 
+bool WindowSize(int& width, int& height) {
+#ifdef JW_WATCH_X11
+    XWindowAttributes attributes{};
+    if (!g_display || g_lost.load() || !XGetWindowAttributes(g_display, g_window, &attributes) ||
+        attributes.width <= 0 || attributes.height <= 0)
+        return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+#else
+    (void)width;
+    (void)height;
+    return false;
+#endif
+}
+
 int ConnectionFd() {
 #ifdef JW_WATCH_X11
     return g_display ? ConnectionNumber(g_display) : -1;

@@ -20,6 +20,11 @@ bool IsConnectionLost();
 // The window was destroyed under us (by another client) or the connection broke.
 bool IsWindowGone();
 
+// The watched window's size as the X server has it: SDL reports full screen
+// as done even when no window manager carried it out. False when nothing is
+// watched.
+bool WindowSize(int& width, int& height);
+
 // The watched connection's descriptor, for a wait of one's own; -1 when none.
 int ConnectionFd();
 // Sends what Xlib holds back, before such a wait.

@@ -1,9 +1,13 @@
 #include "gfx/Blit.h"
+#include "gfx/Primitives.h"
 #include "platform/Trace.h"
 
 #include "PixelHelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
 
 using namespace pixels;
 
@@ -23,16 +27,105 @@ TEST(Blend, RuleCases) {
         std::uint8_t alpha;
     };
     const Case cases[] = {
-        {0, 10, WHITE, 128, 0x3DEF, 138},  // each channel 120 of 255
-        {0, 200, WHITE, 128, 0x3DEF, 255}, // alpha saturates
+        {0, 255, WHITE, 128, 0x3DEF, 255}, // each channel 120 of 255
+        {WHITE, 255, 0, 64, 0x5EF7, 255},  // 248 * 191 / 256 = 185 -> 184 -> 23
         {RED, 7, WHITE, 0, RED, 7},        // a = 0 leaves the target, alpha too
         {RED, 7, BLUE, 255, BLUE, 255},    // a = 255 copies
-        {WHITE, 0, 0, 64, 0x5EF7, 64},     // 248 * 191 / 256 = 185 -> 184 -> 23
+        // A translucent target counts with its own alpha.
+        {WHITE, 0, 0, 64, 0, 64},            // a cleared pixel takes the source colour
+        {0, 10, WHITE, 128, 0x7BDE, 138},    // a nearly clear one almost so
+        {RED, 128, WHITE, 128, 0x7EB5, 255}, // half over half: (31, 21, 21), alpha saturates
     };
     for (const Case& c : cases) {
         const BlendResult r = Blend(c.dc, c.da, c.sc, c.a);
-        EXPECT_EQ(r.colour, c.colour) << "a=" << int(c.a);
-        EXPECT_EQ(r.alpha, c.alpha) << "a=" << int(c.a);
+        EXPECT_EQ(r.colour, c.colour) << "da=" << int(c.da) << " a=" << int(c.a);
+        EXPECT_EQ(r.alpha, c.alpha) << "da=" << int(c.da) << " a=" << int(c.a);
+    }
+}
+
+// The rule as written for opaque targets: 5-bit channels widened to 8 bits,
+// two truncated products, the sum cut to its upper five bits.
+std::uint16_t OpaqueRule(std::uint16_t dc, std::uint16_t sc, std::uint32_t a) {
+    if (a == 0)
+        return dc;
+    if (a >= 255)
+        return sc;
+    std::uint16_t out = 0;
+    for (int shift : {10, 5, 0}) {
+        const std::uint32_t s8 = ((sc >> shift) & 31u) * 8, d8 = ((dc >> shift) & 31u) * 8;
+        const std::uint32_t sum = s8 * a / 256 + d8 * (255 - a) / 256;
+        out = static_cast<std::uint16_t>(out | ((sum & 0xF8u) >> 3) << shift);
+    }
+    return out;
+}
+
+// Opaque targets, with or without an alpha plane, blend exactly as before: every
+// alpha, through Blend, FillRect and BltSurface.
+TEST(Blend, OpaqueTargetsKeepTheRuleToTheBit) {
+    const std::uint16_t colours[] = {0, WHITE, RED, BLUE, 0x7FD3, 0x4210, 0x1CE7, 0x6B5A};
+    for (std::uint16_t dc : colours) {
+        for (std::uint16_t sc : colours) {
+            CSurface plain, opaque, source;
+            MakeSurface(plain, 256, 1, dc);
+            MakeSurface(opaque, 256, 1, dc, true, 255);
+            MakeSurface(source, 256, 1, sc, true);
+            for (int a = 0; a < 256; ++a) {
+                ASSERT_EQ(Blend(dc, 255, sc, static_cast<std::uint8_t>(a)).colour, OpaqueRule(dc, sc, a))
+                    << dc << " " << sc << " " << a;
+                source.Buffer().Alpha()[a] = static_cast<std::uint8_t>(a);
+            }
+            const Rect all{0, 0, 256, 1};
+            ASSERT_EQ(BltSurface(&plain, &source, &all, &all), S_OK);
+            ASSERT_EQ(BltSurface(&opaque, &source, &all, &all), S_OK);
+            for (int a = 0; a < 256; ++a) {
+                ASSERT_EQ(At(plain, a, 0), OpaqueRule(dc, sc, a)) << dc << " " << sc << " " << a;
+                ASSERT_EQ(At(opaque, a, 0), OpaqueRule(dc, sc, a)) << dc << " " << sc << " " << a;
+                ASSERT_EQ(AlphaAt(opaque, a, 0), 255);
+            }
+        }
+    }
+    for (int a : {1, 92, 128, 192, 254}) {
+        CSurface plain, opaque;
+        MakeSurface(plain, 1, 1, 0x4210);
+        MakeSurface(opaque, 1, 1, 0x4210, true, 255);
+        ASSERT_EQ(FillRect(plain, {0, 0, 1, 1}, 0x7FD3, static_cast<std::uint8_t>(a)), S_OK);
+        ASSERT_EQ(FillRect(opaque, {0, 0, 1, 1}, 0x7FD3, static_cast<std::uint8_t>(a)), S_OK);
+        EXPECT_EQ(At(plain, 0, 0), OpaqueRule(0x4210, 0x7FD3, a)) << a;
+        EXPECT_EQ(At(opaque, 0, 0), OpaqueRule(0x4210, 0x7FD3, a)) << a;
+    }
+}
+
+// A control with an alpha plane is cleared, filled translucently and composed
+// over the screen: the screen shows one blend of the fill, not a blend of the
+// fill with black blended again.
+TEST(Blend, TranslucentFillOnAClearedSurfaceIsComposedOnce) {
+    struct Case {
+        std::uint16_t screen;
+        std::uint16_t fill;
+        std::uint8_t alpha;
+    };
+    const Case cases[] = {
+        {0x4A52, 32723, 192}, // the question box over the menu
+        {0x1CE7, 0x7FFF, 92}, // a white panel of the options screen
+        {0x7FFF, 0, 128},     {0x2D6B, 0x7C1F, 1}, {0x0000, 0x7FFF, 254},
+    };
+    const auto channels = [](std::uint16_t c) {
+        return std::array<int, 3>{(c >> 10) & 31, (c >> 5) & 31, c & 31};
+    };
+    for (const Case& c : cases) {
+        CSurface control, screen, once;
+        MakeSurface(control, 4, 4, 0x1234, true, 99);
+        ASSERT_EQ(Clear(control, {0, 0, 4, 4}), S_OK);
+        ASSERT_EQ(FillRect(control, {0, 0, 4, 4}, c.fill, c.alpha), S_OK);
+        MakeSurface(screen, 4, 4, c.screen);
+        const Rect all{0, 0, 4, 4};
+        ASSERT_EQ(BltSurface(&screen, &control, &all, &all), S_OK);
+        MakeSurface(once, 4, 4, c.screen);
+        ASSERT_EQ(FillRect(once, all, c.fill, c.alpha), S_OK);
+        const auto got = channels(At(screen, 2, 3)), want = channels(At(once, 2, 3));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_LE(std::abs(got[i] - want[i]), 1) << "fill " << c.fill << " at " << int(c.alpha);
+        EXPECT_EQ(AlphaAt(control, 2, 3), c.alpha);
     }
 }
 
@@ -95,7 +188,7 @@ TEST(Blt, ScaledCopyBlendsAPictureWithAlpha) {
     MakeSurface(target, 2, 2, 0, true, 10);
     const Rect src{0, 0, 1, 1}, dst{0, 0, 2, 2};
     ASSERT_EQ(Blt(&image, &target, &dst, &src), S_OK);
-    EXPECT_EQ(At(target, 1, 1), 0x3DEF);
+    EXPECT_EQ(At(target, 1, 1), 0x7BDE) << "a nearly clear target takes most of the colour";
     EXPECT_EQ(AlphaAt(target, 1, 1), 138);
 }
 
@@ -146,8 +239,8 @@ TEST(AlphaBlt, GlobalAlphaCases) {
         translucent, 2, 2, [](int, int) { return WHITE; }, [](int, int) { return std::uint8_t(255); });
     MakeSurface(target, 2, 2, 0, true, 0);
     ASSERT_EQ(AlphaBlt(&translucent, &target, &r, &r, 129), S_OK);
-    // 255 * 129 / 256 = 128: the blend of 128.
-    EXPECT_EQ(At(target, 0, 0), 0x3DEF);
+    // 255 * 129 / 256 = 128: white at 128 on a clear target stays white.
+    EXPECT_EQ(At(target, 0, 0), WHITE);
     EXPECT_EQ(AlphaAt(target, 0, 0), 128);
     EXPECT_EQ(target.Updates().back(), r);
 }
@@ -167,7 +260,7 @@ TEST(BltSurface, CopiesOrBlendsBySourceAlpha) {
     MakeSurface(translucent, 3, 1, WHITE, true, 128);
     MakeSurface(target, 3, 1, 0, true, 50);
     ASSERT_EQ(BltSurface(&target, &translucent, &dst, &src), S_OK);
-    EXPECT_EQ(At(target, 1, 0), 0x3DEF);
+    EXPECT_EQ(At(target, 1, 0), 0x6B5A) << "(26, 26, 26): the target's alpha 50 weighs its black";
     EXPECT_EQ(AlphaAt(target, 1, 0), 178);
 
     CSurface plain;

@@ -92,6 +92,8 @@ TEST_F(HelpModuleTest, HelpTextScrollsToItsEnd) {
     EXPECT_EQ(taps, int(41 - visible));
     EXPECT_EQ(view.GetFirstLine() + visible, 41u) << "the last line is the bottom one";
     EXPECT_TRUE(Visible(view.GetUpButton()));
+    // The page arrow and every scroll arrow tap, like the screen's own buttons.
+    EXPECT_EQ(sound.played, std::vector<std::int32_t>(std::size_t(taps) + 1, SOUND_TAP));
 }
 
 // Turned while it shows, the screen places both pages again without reading

@@ -100,6 +100,23 @@ TEST_F(ScoresModuleTest, TimesUseTheFormatOfTheirLargestUnit) {
             << CString(c.line).ToUtf8();
 }
 
+// The counts are unsigned: from 2^31 on they must not show as negative.
+TEST_F(ScoresModuleTest, CountsShowAsUnsignedNumbers) {
+    const struct {
+        const char16_t* format;
+        std::uint32_t count;
+        const char16_t* line;
+    } cases[] = {
+        {u"Played %d", 0, u"Played 0"},
+        {u"Played %d", 0x7FFFFFFFu, u"Played 2147483647"},
+        {u"Played %d", 0x80000000u, u"Played 2147483648"},
+        {u"Won %d", 0xFFFFFFFFu, u"Won 4294967295"},
+        {u"Won %u", 0xFFFFFFFFu, u"Won 4294967295"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CScoresModule::CountLine(c.format, c.count), CString(c.line)) << CString(c.line).ToUtf8();
+}
+
 TEST_F(ScoresModuleTest, EmptyTableShowsOnlyTheBackground) {
     CScoresModule* scores = Show<CScoresModule>();
     const Rect& c = scores->GetContentRect();

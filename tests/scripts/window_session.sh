@@ -2,18 +2,21 @@
 # the game in a window on it. The sourcing script sets program and scratch and
 # defines skip and fail.
 
-# The user's folders of one run below $1.
+# The user's folders of one run below $1, and the English texts.
 use_home() {
   mkdir -p "$1"/{run,data,config,cache}
   chmod 700 "$1/run"
   export XDG_RUNTIME_DIR="$1/run" XDG_DATA_HOME="$1/data" XDG_CONFIG_HOME="$1/config" XDG_CACHE_HOME="$1/cache"
+  unset LC_ALL LC_MESSAGES LANGUAGE
+  export LANG=C
 }
 
-# Starts Xvfb on a free display (it writes the number to a file) and sets
-# DISPLAY; xvfb is its process. Both it and the game go when the script ends.
+# Starts Xvfb on a free display (it writes the number to a file) with a screen
+# of $1 (default 1280x1024) and sets DISPLAY; xvfb is its process. Both it and
+# the game go when the script ends.
 start_xvfb() {
   unset WAYLAND_DISPLAY
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
   xvfb=$!
   disown "$xvfb" # a test may end it on purpose
   game=

@@ -123,6 +123,41 @@ TEST_F(GraphicsTest, ScaleFactorEnlargesEveryPictureAndDecodesTheCompressedOnes)
     EXPECT_EQ(m_graphics.GetImage(PIC_TILE_SMALL)->width, 10) << "preloaded pictures are enlarged too";
 }
 
+// Backgrounds take the screen's size, whatever shape the device has; other
+// pictures keep theirs, and a background of the screen's size stays compressed.
+TEST_F(GraphicsTest, BackgroundsTakeTheScreensSize) {
+    struct Case {
+        std::int32_t width, height;
+        std::uint32_t scale;
+        std::uint32_t state;
+    };
+    const Case cases[] = {
+        {16, 8, 1, IMAGE_COMPRESSED_JPEG}, // the picture's own size
+        {20, 12, 1, IMAGE_DECODED},        // a wider landscape screen
+        {8, 16, 2, IMAGE_DECODED},         // a portrait screen, enlarged pictures: no doubling
+        {13, 5, 2, IMAGE_DECODED},
+    };
+    for (const Case& c : cases) {
+        m_graphics.SetScale(c.scale);
+        ASSERT_EQ(m_graphics.SetScreenSize(c.width, c.height), S_OK);
+        EXPECT_EQ(m_graphics.IsPortrait(), c.height > c.width);
+        ASSERT_EQ(m_graphics.SetArchive(Path("graph.dat")), S_OK);
+        CImage* menu = m_graphics.GetImage(PIC_BKG_MENU);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->width, c.width);
+        EXPECT_EQ(menu->height, c.height);
+        EXPECT_EQ(menu->state, c.state) << c.width << "x" << c.height;
+        if (menu->state == IMAGE_DECODED) {
+            // The JPEG's grey 0x40 (8 of 31) throughout, corners included.
+            const CPixelBuffer& p = *menu->Pixels();
+            EXPECT_NEAR(p.Pixels()[0] & 31, 8, 1);
+            EXPECT_NEAR(p.Pixels()[p.Count() - 1] & 31, 8, 1);
+        }
+        EXPECT_EQ(m_graphics.GetImage(PIC_TILE_SMALL)->width, (c.height > c.width ? 3 : 5) * int(c.scale))
+            << "not a background";
+    }
+}
+
 TEST_F(GraphicsTest, LoadAllHandsTheFontsTheirSheetsAndLoadsTheTileSet) {
     m_settings.tilesetPath = Path("mine.jwt");
     ASSERT_EQ(m_graphics.LoadAll(), S_OK);

@@ -38,9 +38,15 @@ protected:
         return n;
     }
 
+    // A screen that counts the taps its toolkit controls ask it to sound.
+    struct TapCountingModule : CModule {
+        void PlayTapSound() override { ++taps; }
+        int taps = 0;
+    };
+
     std::unique_ptr<CImage> skin, sheet;
     CBitmapFont font;
-    CModule module;
+    TapCountingModule module;
 };
 
 // Line i holds i + 1 letters, so the top line drawn tells which one it is.
@@ -85,6 +91,7 @@ TEST_F(TextViewTest, ArrowsFollowTheScrollPositionAndScrollByOneLine) {
 
     for (int i = 0; i < 6; ++i)
         Tap(110, 60); // the down arrow
+    EXPECT_EQ(module.taps, 6) << "each arrow tap sounds";
     EXPECT_EQ(view.GetFirstLine(), 6u);
     EXPECT_FALSE(DownShown());
     EXPECT_TRUE(UpShown());
@@ -93,6 +100,7 @@ TEST_F(TextViewTest, ArrowsFollowTheScrollPositionAndScrollByOneLine) {
     EXPECT_EQ(view.GetFirstLine(), 6u) << "the last four lines stay in view";
 
     Tap(110, 35); // the up arrow
+    EXPECT_EQ(module.taps, 7) << "scrolling by a call is silent, the up arrow taps";
     EXPECT_EQ(TopLine(), 6);
     EXPECT_TRUE(UpShown());
     EXPECT_TRUE(DownShown());
@@ -211,6 +219,7 @@ TEST_F(PagedViewTest, ArrowsLeadThroughThePagesInOrder) {
     EXPECT_FALSE(NextShown());
     Tap(10, 140);
     EXPECT_EQ(view.GetCurrentIndex(), 1u);
+    EXPECT_EQ(module.taps, 3) << "each arrow tap sounds";
     EXPECT_EQ(pages[1].IsVisible(), S_OK);
     EXPECT_EQ(ShownPages(), 1);
 }

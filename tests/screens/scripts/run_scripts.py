@@ -11,7 +11,8 @@ the shots. The score table of scores() is in place before the first run.
 Script lines are those of the game's --script option, except that:
   - tap, down, move and up take logical points in 1/96 inch, as the screen
     designs give them; they are scaled to the dpi and turned to the physical
-    screen here;
+    screen here; "c+N" or "c-N" is N units from the screen's centre (for what
+    is centred, such as a question box, on screens of any shape);
   - shot takes a bare file name, written to OUT_DIR;
   - "expect TEXT": TEXT must appear in the trace, after what the previous
     expect matched; a run fails on every "Error:" line of its trace that no
@@ -79,6 +80,18 @@ def physical(x, y, width, height, dpi, rotation):
     return lx, ly
 
 
+def centre(device):
+    """The centre of the logical screen in 1/96 inch."""
+    width, height, dpi, rotation = device
+    if rotation in (90, 270):
+        width, height = height, width
+    return width * 96 // dpi // 2, height * 96 // dpi // 2
+
+
+def design(value, centre_value):
+    return centre_value + int(value[1:]) if value.startswith("c") else int(value)
+
+
 def translate(path, out_dir, device):
     width, height, dpi, rotation = device
     lines, checks, turned = [], [], []
@@ -100,7 +113,7 @@ def translate(path, out_dir, device):
             rotation = int(rest)
             continue
         if word in ("tap", "down", "move", "up"):
-            x, y = (int(v) for v in rest.split())
+            x, y = (design(v, c) for v, c in zip(rest.split(), centre((width, height, dpi, rotation))))
             px, py = physical(x, y, width, height, dpi, rotation)
             line = "%s %d %d" % (word, px, py)
         elif word == "shot":
@@ -175,7 +188,10 @@ def main(argv):
     device = (width, height, int(dpi), rotation)
 
     shutil.rmtree(out_dir, ignore_errors=True)
-    env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_") and k != "DISPLAY"}
+    # LANG alone chooses the language of the first start (C unless the test sets it).
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith(("XDG_", "LC_")) and k not in ("DISPLAY", "LANGUAGE")}
+    env.setdefault("LANG", "C")
     for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"):
         env[name] = os.path.join(out_dir, name.lower())
         os.makedirs(env[name])

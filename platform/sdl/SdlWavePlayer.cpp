@@ -7,8 +7,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -54,15 +52,20 @@ bool Open() {
 }
 
 // Opening the device can take from milliseconds to a tenth of a second (a
-// sound server to reach, a driver that fails slowly); it holds g_mutex throughout.
+// sound server to reach, a driver that fails slowly) and holds g_mutex
+// throughout, so it runs on a thread of its own: an SDL thread, so that what
+// SDL keeps per thread (its error text) goes with it.
 struct Opener {
-    std::thread thread;
-    bool joinable() const { return thread.joinable(); }
-    void join() { thread.join(); }
+    SDL_Thread* thread = nullptr;
+    bool joinable() const { return thread != nullptr; }
+    void join() {
+        SDL_WaitThread(thread, nullptr);
+        thread = nullptr;
+    }
     // A program that ends without closing the player still waits for it.
     ~Opener() {
-        if (thread.joinable())
-            thread.join();
+        if (thread)
+            join();
     }
 } g_opener;
 
@@ -70,11 +73,13 @@ void Prepare() {
     std::lock_guard lock(g_mutex);
     if (g_device || g_openFailed || g_opener.joinable())
         return;
-    try {
-        g_opener.thread = std::thread([] { (void)Open(); });
-    } catch (const std::system_error&) {
-        // Then the first sound opens it.
-    }
+    // Without a thread the first sound opens it.
+    g_opener.thread = SDL_CreateThread(
+        [](void*) -> int {
+            (void)Open();
+            return 0;
+        },
+        "jw-audio-open", nullptr);
 }
 
 bool Play(const std::uint8_t* data, std::size_t size) {

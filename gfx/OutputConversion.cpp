@@ -17,6 +17,20 @@ constexpr std::size_t CHUNK = 256;
 // pixels side by side become one pixel of each of eight physical rows.
 constexpr std::int32_t BAND = 8;
 
+#if defined(__SSE2__)
+// Eight pixels as eight 0x00RRGGBB values: each channel is placed in 16-bit
+// lanes, eight at a time, then the two halves of each value are interleaved.
+inline void Xrgb8(const std::uint16_t* src, __m128i& first, __m128i& second) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+    const __m128i b = _mm_slli_epi16(_mm_and_si128(p, _mm_set1_epi16(0x001F)), 3);
+    const __m128i g = _mm_slli_epi16(_mm_and_si128(p, _mm_set1_epi16(0x03E0)), 6);
+    const __m128i r = _mm_srli_epi16(_mm_and_si128(p, _mm_set1_epi16(0x7C00)), 7);
+    const __m128i gb = _mm_or_si128(g, b);
+    first = _mm_unpacklo_epi16(gb, r);
+    second = _mm_unpackhi_epi16(gb, r);
+}
+#endif
+
 // The format's conversion of n contiguous back-buffer pixels into bytes; plain
 // loops over fixed-size buffers, which the compiler turns into vector code.
 void WriteRow(std::int32_t format, const std::uint16_t* src, std::uint8_t* dst, std::size_t n) {
@@ -38,30 +52,50 @@ void WriteRow(std::int32_t format, const std::uint16_t* src, std::uint8_t* dst, 
             std::memcpy(dst + done * 2, out, m * 2);
         }
         break;
-    case FORMAT_BGR24:
-        for (std::size_t done = 0; done < n; done += CHUNK) {
-            const std::size_t m = std::min(CHUNK, n - done);
-            std::uint8_t out[CHUNK * 3];
-            for (std::size_t i = 0; i < m; ++i) {
-                const std::uint32_t p = src[done + i];
-                out[3 * i] = static_cast<std::uint8_t>((p & 0x1F) << 3);
-                out[3 * i + 1] = static_cast<std::uint8_t>(((p >> 5) & 0x1F) << 3);
-                out[3 * i + 2] = static_cast<std::uint8_t>(((p >> 10) & 0x1F) << 3);
+    case FORMAT_BGR24: {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        // Four 0x00RRGGBB values packed into 12 bytes; the 16-byte stores
+        // overlap, so the last group before the end is left to the loop below.
+        for (; i + 9 <= n; i += 8) {
+            __m128i x[2];
+            Xrgb8(src + i, x[0], x[1]);
+            for (int h = 0; h < 2; ++h) {
+                const __m128i lowPixels = _mm_and_si128(x[h], _mm_set1_epi64x(0x00FFFFFF));
+                const __m128i highPixels =
+                    _mm_and_si128(_mm_srli_epi64(x[h], 8), _mm_set1_epi64x(0xFFFFFF000000));
+                const __m128i six = _mm_or_si128(lowPixels, highPixels); // 6 bytes in each 64-bit half
+                const __m128i twelve =
+                    _mm_or_si128(_mm_move_epi64(six), _mm_slli_si128(_mm_srli_si128(six, 8), 6));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * (i + 4 * h)), twelve);
             }
-            std::memcpy(dst + done * 3, out, m * 3);
+        }
+#endif
+        for (; i < n; ++i) {
+            const std::uint32_t p = src[i];
+            dst[3 * i] = static_cast<std::uint8_t>((p & 0x1F) << 3);
+            dst[3 * i + 1] = static_cast<std::uint8_t>(((p >> 5) & 0x1F) << 3);
+            dst[3 * i + 2] = static_cast<std::uint8_t>(((p >> 10) & 0x1F) << 3);
         }
         break;
-    case FORMAT_XRGB32:
-        for (std::size_t done = 0; done < n; done += CHUNK) {
-            const std::size_t m = std::min(CHUNK, n - done);
-            std::uint32_t out[CHUNK];
-            for (std::size_t i = 0; i < m; ++i) {
-                const std::uint32_t p = src[done + i];
-                out[i] = ((p >> 10) & 0x1F) << 19 | ((p >> 5) & 0x1F) << 11 | (p & 0x1F) << 3;
-            }
-            std::memcpy(dst + done * 4, out, m * 4);
+    }
+    case FORMAT_XRGB32: {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        for (; i + 8 <= n; i += 8) {
+            __m128i x0, x1;
+            Xrgb8(src + i, x0, x1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), x0);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i + 16), x1);
+        }
+#endif
+        for (; i < n; ++i) {
+            const std::uint32_t p = src[i];
+            const std::uint32_t v = ((p >> 10) & 0x1F) << 19 | ((p >> 5) & 0x1F) << 11 | (p & 0x1F) << 3;
+            std::memcpy(dst + 4 * i, &v, 4);
         }
         break;
+    }
     default:
         break;
     }
@@ -69,7 +103,8 @@ void WriteRow(std::int32_t format, const std::uint16_t* src, std::uint8_t* dst, 
 
 // Eight rows of eight pixels: block[k][j] = source pixel j of run k, where run
 // k starts at src + k * stride; the result goes to out + j * outStride + k.
-void Transpose8(const std::uint16_t* src, std::ptrdiff_t stride, std::uint16_t* out, std::ptrdiff_t outStride) {
+void Transpose8(const std::uint16_t* src, std::ptrdiff_t stride, std::uint16_t* out,
+                std::ptrdiff_t outStride) {
 #if defined(__SSE2__)
     __m128i r[8];
     for (int k = 0; k < 8; ++k)
@@ -158,6 +193,11 @@ void ConvertToOutput(const std::uint16_t* src, const ConvertSteps& steps, std::i
     const std::int32_t bytes = OutputBytesPerPixel(format);
     if (bytes == 0 || physical.IsEmpty())
         return;
+    if (format == FORMAT_ZERO8) {
+        for (std::int32_t y = physical.top; y < physical.bottom; ++y)
+            std::memset(dst + y * pitch + physical.left, 0, static_cast<std::size_t>(physical.Width()));
+        return;
+    }
     if (steps.rowStep == 1 || steps.rowStep == -1) {
         ConvertQuarterTurn(src, steps, format, dst, pitch, bytes, physical);
         return;
@@ -174,8 +214,9 @@ void ConvertToOutput(const std::uint16_t* src, const ConvertSteps& steps, std::i
         // Half a turn reads the row backwards: mirrored a chunk at a time.
         for (std::int32_t x0 = 0; x0 < width; x0 += static_cast<std::int32_t>(CHUNK)) {
             const std::int32_t n = std::min<std::int32_t>(static_cast<std::int32_t>(CHUNK), width - x0);
+            const std::uint16_t* from = row - x0; // pixelStep is -1
             for (std::int32_t i = 0; i < n; ++i)
-                reversed[i] = row[(x0 + i) * steps.pixelStep];
+                reversed[i] = from[-i];
             WriteRow(format, reversed, out + x0 * bytes, static_cast<std::size_t>(n));
         }
     }

@@ -215,8 +215,8 @@ std::uint32_t Expected(int depth, std::uint16_t p) {
 // shape (the conversion works in blocks of rows and chunks of pixels; their
 // edges are where it would go wrong) as for the whole of it.
 TEST_F(DisplayTest, ConversionRotatesEachPixelToItsPhysicalPlace) {
-    const Rect parts[] = {{17, 9, 61, 40}, {0, 0, 240, 240}, {3, 5, 4, 6}, {0, 7, 240, 16}, {200, 1, 209, 320},
-                          {31, 2, 32, 319}, {1, 300, 239, 301}};
+    const Rect parts[] = {{17, 9, 61, 40},    {0, 0, 240, 240}, {3, 5, 4, 6},      {0, 7, 240, 16},
+                          {200, 1, 209, 320}, {31, 2, 32, 319}, {1, 300, 239, 301}};
     for (int depth : {16, 24, 32}) {
         for (int r : {0, 90, 270}) {
             for (int s : {0, 90}) {

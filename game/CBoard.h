@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 class CHintList;
@@ -74,6 +75,12 @@ public:
     // a game that ran out of moves and rebuilds the hints. False when there
     // is nothing to undo; nothing changes then.
     bool Undo(CHintList& hints);
+    // Takes off again the pair the last undo put back, and tells how the game
+    // goes on, as the end of a fade does. Nothing when no undo waits to be
+    // redone or a pair is fading out. The undone pairs are kept in memory only:
+    // any other removal, a new game and a loaded game forget them.
+    std::optional<RemovalOutcome> Redo(CHintList& hints);
+    std::uint32_t RedoCount() const { return m_redoCount; }
     // Drops the selection without a sound (a tap beside the tiles).
     void DropSelection();
     // Sets the selected bit of the selection again (a continued game).
@@ -124,6 +131,8 @@ public:
 
 private:
     void Play(std::int32_t sound) const;
+    // After a pair came off: the win, no moves, or the hints of the new board.
+    RemovalOutcome ContinueAfterRemoval(CHintList& hints);
     CString DefaultPlayerName() const;
     CRandom& Random() const;
 
@@ -146,4 +155,6 @@ private:
     std::uint32_t m_variant7Extra = 0;
     CString m_playerName;
     CScoreEntry m_currentGame;
+    // Undone pairs still in the history slots from moveCount on.
+    std::uint32_t m_redoCount = 0;
 };

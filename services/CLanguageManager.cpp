@@ -73,6 +73,7 @@ struct ExtraText {
 // Texts beyond the handheld's table: a language file that lacks them shows
 // them in English.
 constexpr ExtraText EXTRA_TEXTS[] = {
+    {u"msg_no_deal", LANG_MSG_NO_DEAL, u"No game can be dealt on this layout."},
     {u"name_settings", LANG_NAME_SETTINGS, u"The settings"},
     {u"name_saved_game", LANG_NAME_SAVED_GAME, u"The saved game"},
     {u"name_scores", LANG_NAME_SCORES, u"The score table"},

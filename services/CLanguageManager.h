@@ -58,8 +58,8 @@ enum LanguageVariable : std::int32_t {
     LANG_BTN_CANCEL = 54,
     LANG_TILE_FIRST = 55,   // "tile1" .. "tile42": 54 + kind
     LANG_COOKIE_FIRST = 97, // "cookie1" .. "cookie64": 96 + n
-
     // Beyond the handheld's table; English when the file has no text.
+    LANG_MSG_NO_DEAL = 161,
     LANG_NAME_SETTINGS = 170,
     LANG_NAME_SAVED_GAME = 171,
     LANG_NAME_SCORES = 172,

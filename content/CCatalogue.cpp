@@ -1,6 +1,6 @@
 #include "content/CCatalogue.h"
 
-#include "content/LayoutFile.h"
+#include "game/LayoutFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 
@@ -80,7 +80,7 @@ std::vector<CString> CatalogueFolders() {
 
 HRESULT RefreshLayoutCatalogue(CLayoutCatalogue& catalogue, const std::vector<CString>& folders) {
     catalogue.Clear();
-    catalogue.Add(kBuiltInLayoutId);
+    catalogue.Add(BUILT_IN_LAYOUT_ID);
     WalkAll(folders, u".jwl", catalogue);
     return S_OK;
 }
@@ -99,11 +99,11 @@ int FindEntry(const CCatalogue& catalogue, const CString& text) {
 }
 
 HRESULT LoadLayoutEntry(const CLayoutCatalogue& catalogue, int index, CLayout& layout,
-                        const CLanguageManager* language) {
+                        const IGameTexts* language) {
     if (index < 0 || static_cast<std::size_t>(index) >= catalogue.GetCount())
         return E_INVALIDARG;
     const CString& entry = catalogue.GetEntry(static_cast<std::size_t>(index));
     const HRESULT hr =
-        entry == kBuiltInLayoutId ? LoadBuiltInLayout(layout, language) : LoadLayoutFile(layout, entry);
+        entry == BUILT_IN_LAYOUT_ID ? LoadBuiltInLayout(layout, language) : LoadLayoutFile(layout, entry);
     return Failed(hr) ? hr : S_OK;
 }

@@ -54,7 +54,7 @@ HRESULT CTileGraphics::Load(const CString& package, bool vertical, std::int32_t 
     if (Failed(hr))
         return hr;
     Trace(u"Info: face loaded\n");
-    for (int k = 1; k <= kKinds; ++k) {
+    for (int k = 1; k <= KINDS; ++k) {
         hr = LoadPicture(fresh->kinds[k - 1], package, CString::Formatted(u"%s/%02d.png", folder, k), faceW,
                          faceH);
         if (Failed(hr))
@@ -63,7 +63,7 @@ HRESULT CTileGraphics::Load(const CString& package, bool vertical, std::int32_t 
     }
 
     // Move the new pixels into the pictures that holders already point at.
-    for (int k = 0; k < kKinds; ++k)
+    for (int k = 0; k < KINDS; ++k)
         m_pictures.kinds[k].TakeContents(fresh->kinds[k]);
     m_pictures.body.TakeContents(fresh->body);
     m_pictures.closed.TakeContents(fresh->closed);
@@ -77,15 +77,15 @@ HRESULT CTileGraphics::Load(const CString& package, bool vertical, std::int32_t 
 
 void CTileGraphics::Unload() {
     for (CImage& p : m_pictures.kinds)
-        p.Unload();
-    m_pictures.body.Unload();
-    m_pictures.closed.Unload();
-    m_pictures.shadow.Unload();
+        (void)p.Unload();
+    (void)m_pictures.body.Unload();
+    (void)m_pictures.closed.Unload();
+    (void)m_pictures.shadow.Unload();
     m_loaded = false;
 }
 
 CImage* CTileGraphics::KindPicture(int kind) {
-    return kind >= 1 && kind <= kKinds ? &m_pictures.kinds[kind - 1] : nullptr;
+    return kind >= 1 && kind <= KINDS ? &m_pictures.kinds[kind - 1] : nullptr;
 }
 
 TileMetrics CTileGraphics::Metrics() const {

@@ -28,10 +28,11 @@ HRESULT LoadTileSetEntry(CTileSetEntry& entry, const CString& package, std::int3
         {entry.verticalBody, u"Vertical/tile.png", 28, 22},
     };
     for (const auto& p : previews) {
-        const HRESULT hr = LoadImageFromArchive(p.picture, package, p.member, true, IMAGE_FORMAT_PNG);
+        HRESULT hr = LoadImageFromArchive(p.picture, package, p.member, true, IMAGE_FORMAT_PNG);
+        if (Succeeded(hr))
+            hr = Resize(p.picture, Scale(p.w, dpiX), Scale(p.h, dpiY), RESIZE_NEAREST);
         if (Failed(hr))
             return hr;
-        Resize(p.picture, Scale(p.w, dpiX), Scale(p.h, dpiY), RESIZE_NEAREST);
     }
     std::vector<std::uint8_t> ini;
     const HRESULT hr = ReadMember(package, u"tileset.ini", ini);

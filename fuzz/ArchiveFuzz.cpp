@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScratchFile file(data, size, ".dat");
     std::vector<std::uint8_t> bytes;
     if (Succeeded(ReadMember(file.Path(), u"a.png", bytes)))
-        FUZZ_CHECK(bytes.size() <= kMaxMemberBytes);
+        FUZZ_CHECK(bytes.size() <= MAX_MEMBER_BYTES);
     CImage picture;
     if (Failed(LoadImageFromArchive(picture, file.Path(), u"a.png", true, IMAGE_FORMAT_PNG)))
         FUZZ_CHECK(!picture.IsLoaded());

@@ -8,7 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     CLanguageManager language;
-    language.RegisterVariables();
+    if (Failed(language.RegisterVariables()))
+        return 0;
     language.LoadLanguageText(text);
     // Every text is a format string a translator controls: formatting it with
     // the arguments the screens pass must be safe whatever it holds.

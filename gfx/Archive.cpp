@@ -31,7 +31,7 @@ private:
 enum class MemberFailure { None, Open, Locate, Other };
 
 // minizip's case flag: 2 compares ASCII letters without regard to case.
-constexpr int kCaseInsensitive = 2;
+constexpr int CASE_INSENSITIVE = 2;
 
 HRESULT ReadMemberBytes(const CString& archive, const CString& member, std::vector<std::uint8_t>& out,
                         MemberFailure& failure) {
@@ -41,14 +41,14 @@ HRESULT ReadMemberBytes(const CString& archive, const CString& member, std::vect
     if (!zip.Get())
         return E_FAIL;
     failure = MemberFailure::Locate;
-    if (unzLocateFile(zip.Get(), member.ToUtf8().c_str(), kCaseInsensitive) != UNZ_OK)
+    if (unzLocateFile(zip.Get(), member.ToUtf8().c_str(), CASE_INSENSITIVE) != UNZ_OK)
         return E_FAIL;
     failure = MemberFailure::Other;
     unz_file_info64 info{};
     char name[260];
     if (unzGetCurrentFileInfo64(zip.Get(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
         return E_FAIL;
-    if (info.uncompressed_size > kMaxMemberBytes)
+    if (info.uncompressed_size > MAX_MEMBER_BYTES)
         return E_FAIL;
     const auto size = static_cast<std::size_t>(info.uncompressed_size);
     try {
@@ -91,7 +91,7 @@ HRESULT ReadMember(const CString& archive, const CString& member, std::vector<st
 
 HRESULT LoadImageFromArchive(CImage& picture, const CString& archive, const CString& member, bool keepDecoded,
                              std::uint32_t format) {
-    picture.Unload();
+    (void)picture.Unload();
     std::vector<std::uint8_t> bytes;
     MemberFailure failure;
     HRESULT hr = ReadMemberBytes(archive, member, bytes, failure);
@@ -116,7 +116,7 @@ HRESULT LoadImageFromArchive(CImage& picture, const CString& archive, const CStr
         }
     }
     if (Failed(hr)) {
-        picture.Unload();
+        (void)picture.Unload();
         return hr;
     }
     return S_OK;

@@ -12,10 +12,10 @@
 // case ("/" separates folders; "\" does not match it) and closes it again.
 
 // No member larger than this is read (the game's largest are a few hundred KiB).
-constexpr std::uint64_t kMaxMemberBytes = 64ull * 1024 * 1024;
+constexpr std::uint64_t MAX_MEMBER_BYTES = 64ull * 1024 * 1024;
 
 // Reads a whole member into out (which is emptied first). E_FAIL when the archive
-// cannot be opened, the member is missing, larger than kMaxMemberBytes, or
+// cannot be opened, the member is missing, larger than MAX_MEMBER_BYTES, or
 // delivers fewer bytes than its header promised; E_OUTOFMEMORY when the bytes
 // cannot be held.
 HRESULT ReadMember(const CString& archive, const CString& member, std::vector<std::uint8_t>& out);

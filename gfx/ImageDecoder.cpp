@@ -32,14 +32,14 @@ std::int64_t RowRoom(const CPixelBuffer& dest, std::int64_t first, std::int64_t 
 }
 
 bool TooLarge(std::uint64_t w, std::uint64_t h) {
-    return w == 0 || h == 0 || w * h > static_cast<std::uint64_t>(kMaxPixels);
+    return w == 0 || h == 0 || w * h > static_cast<std::uint64_t>(MAX_PIXELS);
 }
 
 // ---------------------------------------------------------------- JPEG
 
-constexpr std::size_t kJpegBufferSize = 4096;
+constexpr std::size_t JPEG_BUFFER_SIZE = 4096;
 // What libjpeg may allocate for one picture (multi-scan files buffer all coefficients).
-constexpr long kJpegMemoryLimit = 256l * 1024 * 1024;
+constexpr long JPEG_MEMORY_LIMIT = 256l * 1024 * 1024;
 
 struct JpegError {
     jpeg_error_mgr pub;
@@ -51,7 +51,7 @@ struct JpegSource {
     jpeg_source_mgr pub;
     CMemoryStream* stream;
     bool startOfFile;
-    JOCTET buffer[kJpegBufferSize];
+    JOCTET buffer[JPEG_BUFFER_SIZE];
 };
 
 struct JpegJob {
@@ -75,7 +75,7 @@ void JpegInitSource(j_decompress_ptr cinfo) {
 
 boolean JpegFillInputBuffer(j_decompress_ptr cinfo) {
     auto* src = reinterpret_cast<JpegSource*>(cinfo->src);
-    std::size_t n = src->stream->Read(src->buffer, 1, kJpegBufferSize);
+    std::size_t n = src->stream->Read(src->buffer, 1, JPEG_BUFFER_SIZE);
     if (n == 0) {
         if (src->startOfFile)
             ERREXIT(cinfo, JERR_INPUT_EMPTY);
@@ -116,7 +116,7 @@ HRESULT RunJpeg(JpegJob& job, CImage& picture, CMemoryStream& stream, CPixelBuff
         return E_FAIL;
     }
     jpeg_create_decompress(&cinfo);
-    cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
+    cinfo.mem->max_memory_to_use = JPEG_MEMORY_LIMIT;
 
     job.source.stream = &stream;
     job.source.pub.init_source = JpegInitSource;

@@ -9,10 +9,10 @@
 namespace {
 
 // A settings file holds a handful of lines.
-constexpr std::uint64_t kMaxStoreBytes = 1024 * 1024;
+constexpr std::uint64_t MAX_STORE_BYTES = 1024 * 1024;
 
-constexpr std::u16string_view kDwordPrefix = u"dword:";
-constexpr std::u16string_view kStringPrefix = u"string:";
+constexpr std::u16string_view DWORD_PREFIX = u"dword:";
+constexpr std::u16string_view STRING_PREFIX = u"string:";
 
 char16_t AsciiLower(char16_t c) {
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
@@ -63,10 +63,10 @@ bool IsLowSurrogate(char16_t c) {
 }
 
 void AppendHexEscape(std::u16string& out, char16_t c) {
-    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    static constexpr char16_t HEX[] = u"0123456789ABCDEF";
     out += u"\\u";
     for (int shift = 12; shift >= 0; shift -= 4)
-        out += kHex[(c >> shift) & 0xF];
+        out += HEX[(c >> shift) & 0xF];
 }
 
 // What is left after escaping is valid UTF-16 without control characters,
@@ -246,12 +246,12 @@ std::string CUserStore::ToText() const {
         text += v.name.View();
         text += u'=';
         if (v.isString) {
-            text += kStringPrefix;
+            text += STRING_PREFIX;
             text += u'"';
             text += Escape(v.text.View());
             text += u'"';
         } else {
-            text += kDwordPrefix;
+            text += DWORD_PREFIX;
             const std::string number = std::to_string(v.dword);
             text.append(number.begin(), number.end());
         }
@@ -277,12 +277,12 @@ void CUserStore::FromText(std::string_view bytes) {
             continue;
         const std::u16string_view name = TrimBlanks(line.substr(0, equals));
         const std::u16string_view data = TrimBlanks(line.substr(equals + 1));
-        if (data.starts_with(kDwordPrefix)) {
-            if (const auto v = ParseDword(TrimBlanks(data.substr(kDwordPrefix.size()))))
-                SetDword(name, *v);
-        } else if (data.starts_with(kStringPrefix)) {
-            if (const auto v = ParseQuoted(TrimBlanks(data.substr(kStringPrefix.size()))))
-                SetString(name, *v);
+        if (data.starts_with(DWORD_PREFIX)) {
+            if (const auto v = ParseDword(TrimBlanks(data.substr(DWORD_PREFIX.size()))))
+                (void)SetDword(name, *v); // a bad name is a line that cannot be read
+        } else if (data.starts_with(STRING_PREFIX)) {
+            if (const auto v = ParseQuoted(TrimBlanks(data.substr(STRING_PREFIX.size()))))
+                (void)SetString(name, *v);
         }
     }
 }
@@ -290,8 +290,8 @@ void CUserStore::FromText(std::string_view bytes) {
 HRESULT CUserStore::Open(const CString& path) {
     m_values.clear();
     std::vector<std::uint8_t> bytes;
-    if (Failed(ReadWholeFile(path, bytes, kMaxStoreBytes)))
-        return E_FAIL;
+    if (const HRESULT hr = ReadWholeFile(path, bytes, MAX_STORE_BYTES); Failed(hr))
+        return hr;
     FromText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return S_OK;
 }
@@ -301,5 +301,7 @@ HRESULT CUserStore::Save(const CString& path) const {
     if (!folder.IsEmpty() && Failed(CreateFolders(folder)))
         return E_FAIL;
     const std::string text = ToText();
+    if (text.size() > MAX_STORE_BYTES)
+        return E_FAIL; // it would not read back
     return WriteFileSafely(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }

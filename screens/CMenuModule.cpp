@@ -1,10 +1,10 @@
 #include "screens/CMenuModule.h"
 
 #include "game/CBoard.h"
-#include "gfx/CGraphics.h"
+#include "game/ISoundSink.h"
 #include "platform/Trace.h"
+#include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
-#include "services/ISoundSink.h"
 #include "ui/Scale.h"
 
 #include <span>

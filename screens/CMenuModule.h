@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/CCommand.h"
 #include "screens/CScreenModule.h"
 #include "ui/CButton.h"
+#include "ui/CCommand.h"
 #include "ui/CMessageBox.h"
 
 // The main menu: one column of buttons, each of which plays a sound and posts

@@ -5,9 +5,12 @@
 #include <cstdint>
 
 class CBoard;
-class CGameApp;
+class CDisplay;
 class CGraphics;
 class CLanguageManager;
+class CLayoutCatalogue;
+class CSettings;
+class CTileSetCatalogue;
 class ISoundSink;
 
 // Where the screens send the commands of their buttons.
@@ -25,7 +28,9 @@ struct ScreenContext {
     ISoundSink& sound;
     CBoard& board;
     ICommandSink& commands;
-
-    // The application's own services; commands go through its message queue.
-    static ScreenContext FromApp(CGameApp& app);
+    CSettings& settings;
+    const CLayoutCatalogue& layouts;
+    const CTileSetCatalogue& tileSets;
+    // Null without a window; the options screen reads the screen's rotation from it.
+    const CDisplay* display;
 };

@@ -13,7 +13,7 @@ struct SoundFile {
     const char16_t* file;
 };
 
-constexpr SoundFile kSounds[] = {
+constexpr SoundFile SOUNDS[] = {
     {SOUND_TAP, u"tap.wav"},           {SOUND_START, u"start.wav"},     {SOUND_SELECT, u"select.wav"},
     {SOUND_UNSELECT, u"unselect.wav"}, {SOUND_REMOVE, u"remove.wav"},   {SOUND_UNDO, u"undo.wav"},
     {SOUND_GAMEOVER, u"gameover.wav"}, {SOUND_GAMEWON, u"gamewon.wav"}, {SOUND_CHIMES, u"chimes.wav"},
@@ -27,8 +27,8 @@ HRESULT CSoundManager::Init(const CString& programFolder) {
     m_archive = programFolder + u"snd.dat";
     try {
         m_table.clear();
-        m_table.reserve(std::size(kSounds));
-        for (const SoundFile& s : kSounds)
+        m_table.reserve(std::size(SOUNDS));
+        for (const SoundFile& s : SOUNDS)
             m_table.push_back({s.id, s.file, {}});
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "game/ISoundSink.h"
 #include "platform/CString.h"
 #include "platform/Status.h"
 #include "services/CSettings.h"
-#include "services/ISoundSink.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "content/CCatalogue.h"
 #include "content/CKeyValueText.h"
 #include "content/CTileSetEntry.h"
-#include "content/LayoutFile.h"
+#include "game/LayoutFile.h"
 
 #include "support/Fixtures.h"
 
@@ -67,12 +67,12 @@ TEST(LayoutCatalogue, LoadsEntriesBuiltInOrFromFile) {
     const std::string dir = fixtures::Folder("catalogue-load");
     fixtures::WriteFile(dir + "broken.jwl", "<not xml");
     CLayoutCatalogue catalogue;
-    RefreshLayoutCatalogue(catalogue, {U(dir)});
+    EXPECT_EQ(RefreshLayoutCatalogue(catalogue, {U(dir)}), S_OK);
     ASSERT_EQ(catalogue.GetCount(), 2u);
     CLayout builtIn;
     ASSERT_EQ(LoadLayoutEntry(catalogue, 0, builtIn, nullptr), S_OK);
     CLayout expected;
-    LoadBuiltInLayout(expected, nullptr);
+    EXPECT_EQ(LoadBuiltInLayout(expected, nullptr), S_OK);
     EXPECT_EQ(builtIn.grid.cells, expected.grid.cells);
     CLayout broken;
     EXPECT_LT(LoadLayoutEntry(catalogue, 1, broken, nullptr), 0) << "listed, but fails when loaded";

@@ -11,9 +11,9 @@ namespace {
 using Bytes = FileBytes;
 
 // Seventy-two moves with positions inside the grid and kinds 1..42.
-std::array<MoveRecord, kMaxMoves> SomeMoves(int salt = 0) {
-    std::array<MoveRecord, kMaxMoves> moves{};
-    for (int i = 0; i < kMaxMoves; ++i) {
+std::array<MoveRecord, MAX_MOVES> SomeMoves(int salt = 0) {
+    std::array<MoveRecord, MAX_MOVES> moves{};
+    for (int i = 0; i < MAX_MOVES; ++i) {
         const auto kind = static_cast<std::uint32_t>((i + salt) % 42 + 1);
         moves[static_cast<std::size_t>(i)] = {
             TilePos::At(i % 15 * 2, i / 15 * 2, 0), TileCell::WithKind(kind),
@@ -275,6 +275,30 @@ TEST_F(ScoreTableTest, RecordsWithMoreGamesThanPlacesFailTheLoad) {
     WriteBytes(path, bytes);
     EXPECT_EQ(table.LoadScores(path), E_FAIL);
     EXPECT_EQ(table.RecordCount(), 0u);
+}
+
+// The table never holds more layouts than a load takes: at the bound every
+// record stays and a new layout gets none, so the saved table reads back.
+TEST_F(ScoreTableTest, AFullTableKeepsItsRecordsAndReadsBack) {
+    for (std::uint32_t i = 0; i < CScoreTable::MAX_RECORDS; ++i)
+        table.CountPlayed(CString::Formatted(u"Layout %d", i));
+    ASSERT_EQ(table.AddScore(u"Layout 7", Won(u"a", 10)), 0);
+    trace::EnableCapture();
+    table.CountPlayed(u"One too many");
+    EXPECT_EQ(table.AddScore(u"One more", Won(u"b", 10)), -1);
+    const std::u16string log = trace::TakeCaptured();
+    trace::Disable();
+    EXPECT_NE(log.find(u"none is added for One too many"), std::u16string::npos);
+    EXPECT_EQ(table.RecordCount(), CScoreTable::MAX_RECORDS);
+    EXPECT_EQ(table.CountWon(u"One too many"), 1);
+
+    ASSERT_EQ(table.SaveScores(path), S_OK);
+    CScoreTable loaded;
+    ASSERT_EQ(loaded.LoadScores(path), S_OK);
+    EXPECT_EQ(loaded.RecordCount(), CScoreTable::MAX_RECORDS);
+    ASSERT_NE(loaded.Find(u"Layout 7"), nullptr);
+    EXPECT_EQ(loaded.Find(u"Layout 7")->played, 1u);
+    EXPECT_EQ(Names(*loaded.Find(u"Layout 7"))[0], "a");
 }
 
 TEST_F(ScoreTableTest, FailedSaveKeepsTheOldFile) {

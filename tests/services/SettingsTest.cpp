@@ -3,6 +3,7 @@
 #include "platform/CUserStore.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -15,25 +16,15 @@ namespace {
 using namespace std::string_literals;
 
 // Points the configuration folder at a scratch folder of its own and the
-// program folder at a fixed path, and restores both afterwards.
+// program folder at a fixed path.
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
-            m_oldConfig = old;
-        m_oldAppDir = GetAppDirectory();
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         m_config = std::string(JW_TEST_SCRATCH) + "config-" + name;
         std::filesystem::remove_all(m_config);
         ::setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
         SetAppDirectory(u"/opt/jadewick/");
-    }
-    void TearDown() override {
-        if (m_oldConfig.empty())
-            ::unsetenv("XDG_CONFIG_HOME");
-        else
-            ::setenv("XDG_CONFIG_HOME", m_oldConfig.c_str(), 1);
-        SetAppDirectory(m_oldAppDir);
     }
 
     void WriteStore(const std::string& text) {
@@ -50,8 +41,7 @@ protected:
     std::string m_config;
 
 private:
-    std::string m_oldConfig;
-    CString m_oldAppDir;
+    support::ProgramState m_state;
 };
 
 void ExpectDefaults(const CSettings& s) {
@@ -151,6 +141,35 @@ TEST_F(SettingsTest, SaveThenLoadReproducesEveryField) {
     EXPECT_EQ(loaded.layoutName, saved.layoutName);
 }
 
+// The window size starts empty and stays out of the file until the player sizes
+// the window; a size needs both sides.
+TEST_F(SettingsTest, WindowSizeIsStoredOnlyOnceTheWindowWasSized) {
+    CSettings fresh;
+    EXPECT_EQ(fresh.Load(), S_FALSE) << "no file yet";
+    EXPECT_EQ(fresh.windowWidth, 0);
+    EXPECT_EQ(fresh.windowHeight, 0);
+    ASSERT_EQ(fresh.Save(), S_OK);
+    EXPECT_EQ(ReadStore().find("Window"), std::string::npos) << ReadStore();
+
+    fresh.windowWidth = 700;
+    fresh.windowHeight = 930;
+    ASSERT_EQ(fresh.Save(), S_OK);
+    CSettings loaded;
+    ASSERT_EQ(loaded.Load(), S_OK);
+    EXPECT_EQ(loaded.windowWidth, 700);
+    EXPECT_EQ(loaded.windowHeight, 930);
+
+    for (const char* store : {"WindowWidth=dword:700\n", "WindowWidth=dword:700\nWindowHeight=dword:0\n",
+                              "WindowWidth=dword:4294967295\nWindowHeight=dword:5\n",
+                              "WindowWidth=string:\"700\"\nWindowHeight=dword:5\n"}) {
+        WriteStore(store);
+        CSettings half;
+        ASSERT_EQ(half.Load(), S_OK);
+        EXPECT_EQ(half.windowWidth, 0) << store;
+        EXPECT_EQ(half.windowHeight, 0) << store;
+    }
+}
+
 TEST_F(SettingsTest, DamagedStoreCountsAsMissingValues) {
     WriteStore("\xFF\xFE\0garbage\nSound=dword:\nTileShadows=string:\"x\nLayout=string:\"ok\"\n"s);
     CSettings settings;
@@ -158,6 +177,26 @@ TEST_F(SettingsTest, DamagedStoreCountsAsMissingValues) {
     EXPECT_TRUE(settings.sound);
     EXPECT_TRUE(settings.tileShadows);
     EXPECT_EQ(settings.layoutName, u"ok");
+}
+
+// A store that is there but cannot be read (here: over its size cap, which
+// root cannot read either) gives the defaults and is never replaced: its
+// values would be lost.
+TEST_F(SettingsTest, UnreadableStoreIsNeverReplaced) {
+    const std::string big = "Sound=dword:0\n" + std::string(1024 * 1024, '#') + "\n";
+    WriteStore(big);
+    CSettings settings;
+    EXPECT_EQ(settings.Load(), S_FALSE);
+    EXPECT_TRUE(settings.WasUnreadable());
+    ExpectDefaults(settings);
+    EXPECT_EQ(settings.Save(), STG_E_READFAULT);
+    std::ifstream in(CUserStore::SettingsPath().ToUtf8(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), big);
+
+    WriteStore("Sound=dword:0\n");
+    EXPECT_EQ(settings.Load(), S_OK);
+    EXPECT_FALSE(settings.WasUnreadable());
+    EXPECT_EQ(settings.Save(), S_OK);
 }
 
 TEST_F(SettingsTest, SaveFailsWithoutTouchingAnything) {

@@ -25,7 +25,7 @@ protected:
                                   {{"tap.wav", "text:RIFF-tap"}, {"select.wav", "text:RIFF-select"}}));
         InstallWavePlayer(&wave_recorder::Player());
         wave_recorder::Take();
-        m_manager.Init(CString::FromUtf8(m_dir));
+        EXPECT_EQ(m_manager.Init(CString::FromUtf8(m_dir)), S_OK);
         trace::EnableCapture();
     }
     void TearDown() override {

@@ -11,13 +11,20 @@ the shots. The score table of scores() is in place before the first run.
 Script lines are those of the game's --script option, except that:
   - tap, down, move and up take logical points in 1/96 inch, as the screen
     designs give them; they are scaled to the dpi and turned to the physical
-    screen here;
+    screen here; "c+N" or "c-N" is N units from the screen's centre (for what
+    is centred, such as a question box, on screens of any shape);
   - shot takes a bare file name, written to OUT_DIR;
   - "expect TEXT": TEXT must appear in the trace, after what the previous
+    expect matched; a run fails on every "Error:" line of its trace that no
     expect matched;
   - "absent TEXT": TEXT must not appear between the previous expect's match
     and the next expect's;
-  - "repeat N LINE" stands for N copies of LINE.
+  - "repeat N LINE" stands for N copies of LINE;
+  - "turned ANGLE": the screen was turned to ANGLE (0, 90 or 270) by the line
+    before; the points and shots after it follow the new orientation.
+
+A shot taken while the screen is turned is also written to OUT_DIR/upright/
+as the window shows it: turned back upright (ImageMagick, when installed).
 """
 
 import os
@@ -73,9 +80,21 @@ def physical(x, y, width, height, dpi, rotation):
     return lx, ly
 
 
+def centre(device):
+    """The centre of the logical screen in 1/96 inch."""
+    width, height, dpi, rotation = device
+    if rotation in (90, 270):
+        width, height = height, width
+    return width * 96 // dpi // 2, height * 96 // dpi // 2
+
+
+def design(value, centre_value):
+    return centre_value + int(value[1:]) if value.startswith("c") else int(value)
+
+
 def translate(path, out_dir, device):
     width, height, dpi, rotation = device
-    lines, checks = [], []
+    lines, checks, turned = [], [], []
     with open(path, encoding="utf-8") as f:
         source = f.read().splitlines()
     for number, raw in enumerate(source, 1):
@@ -90,20 +109,40 @@ def translate(path, out_dir, device):
         if word in ("expect", "absent"):
             checks.append((len(lines), word, rest, number))
             continue
+        if word == "turned":
+            rotation = int(rest)
+            continue
         if word in ("tap", "down", "move", "up"):
-            x, y = (int(v) for v in rest.split())
+            x, y = (design(v, c) for v, c in zip(rest.split(), centre((width, height, dpi, rotation))))
             px, py = physical(x, y, width, height, dpi, rotation)
             line = "%s %d %d" % (word, px, py)
         elif word == "shot":
             line = "shot " + os.path.join(out_dir, rest)
+            if rotation:
+                turned.append((rest, rotation))
         lines.extend([line] * count)
-    return lines, checks
+    return lines, checks, turned
+
+
+def write_upright(out_dir, turned):
+    """Turns shots back as the window shows them: the display turned the
+    picture by the angle, clockwise."""
+    convert = shutil.which("convert")
+    if not convert or not turned:
+        return
+    os.makedirs(os.path.join(out_dir, "upright"), exist_ok=True)
+    for name, angle in turned:
+        shot = os.path.join(out_dir, name)
+        if os.path.exists(shot):
+            subprocess.run([convert, shot, "-rotate", str(360 - angle), os.path.join(out_dir, "upright", name)],
+                           check=False)
 
 
 def check_trace(trace, checks, script):
     failures = []
     at = 0
     pending_absent = []
+    matched = []
     for _, word, wanted, number in checks:
         if word == "absent":
             pending_absent.append((wanted, number))
@@ -117,9 +156,16 @@ def check_trace(trace, checks, script):
                 failures.append("%s:%d: must not appear here: %s" % (script, n, text_))
         pending_absent = []
         at = found + len(wanted)
+        matched.append((found, at))
     for text_, n in pending_absent:
         if trace.find(text_, at) >= 0:
             failures.append("%s:%d: must not appear here: %s" % (script, n, text_))
+    start = 0
+    for line in trace.splitlines(keepends=True):
+        end = start + len(line)
+        if "Error:" in line and not any(a < end and start < b for a, b in matched):
+            failures.append("%s: unexpected line in the trace: %s" % (script, line.rstrip()))
+        start = end
     return failures
 
 
@@ -156,7 +202,7 @@ def main(argv):
     failures, passed = [], 0
     for run, script in enumerate(scripts, 1):
         name = os.path.splitext(os.path.basename(script))[0]
-        lines, checks = translate(script, out_dir, device)
+        lines, checks, turned = translate(script, out_dir, device)
         script_path = os.path.join(out_dir, "%s.script" % name)
         with open(script_path, "w") as f:
             f.write("\n".join(lines) + "\n")
@@ -181,6 +227,7 @@ def main(argv):
                     failures.append("%s: no %dx%d picture %s" % (script, width, height, shot))
                 else:
                     passed += 1
+        write_upright(out_dir, turned)
 
     for f in failures:
         print(f)

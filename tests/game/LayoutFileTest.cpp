@@ -1,10 +1,10 @@
-#include "content/LayoutFile.h"
+#include "game/LayoutFile.h"
 
+#include "TestBoards.h"
 #include "game/BuiltInLayout.h"
 #include "game/CPlayGrid.h"
 #include "game/CRandom.h"
 #include "game/GridRules.h"
-#include "services/CLanguageManager.h"
 
 #include <gtest/gtest.h>
 
@@ -13,17 +13,6 @@
 #include <vector>
 
 namespace {
-
-// A scratch file of the running test alone: ctest runs tests side by side.
-std::string TestScratchName(const std::string& name) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string prefix = info ? std::string(info->test_suite_name()) + "." + info->name() + "-" : "";
-    return std::string(JW_TEST_SCRATCH) + prefix + name;
-}
-
-CString Scratch(const std::string& name) {
-    return CString::FromUtf8(TestScratchName(name));
-}
 
 std::string TileElement(const TilePos& p, const char* name = "tile") {
     return "<" + std::string(name) + " i=\"" + std::to_string(p.x) + "\" j=\"" + std::to_string(p.y) +
@@ -54,7 +43,7 @@ std::string Tiles(const std::vector<TilePos>& positions) {
 }
 
 CString Write(const std::string& name, const std::string& text) {
-    const CString path = Scratch(name);
+    const CString path = ScratchPath(name);
     std::ofstream(path.ToUtf8(), std::ios::binary) << text;
     return path;
 }
@@ -83,7 +72,7 @@ TEST(LayoutFile, ReadsNameAuthorVersionAndPositions) {
     EXPECT_EQ(layout.version, u"1.0");
     EXPECT_FALSE(layout.grid.At(1, 1, 1).IsPresent()) << "the old positions are gone";
     CLayout builtIn;
-    LoadBuiltInLayout(builtIn, nullptr);
+    EXPECT_EQ(LoadBuiltInLayout(builtIn, nullptr), S_OK);
     EXPECT_EQ(layout.grid.cells, builtIn.grid.cells);
 }
 
@@ -160,7 +149,7 @@ TEST(LayoutFile, FaultsLeaveNoPositions) {
     };
     for (const Case& c : cases) {
         CLayout layout;
-        LoadBuiltInLayout(layout, nullptr);
+        EXPECT_EQ(LoadBuiltInLayout(layout, nullptr), S_OK);
         EXPECT_LT(LoadLayoutFile(layout, Write("layout-bad.jwl", c.text)), 0) << c.what;
         EXPECT_EQ(Slots(layout), 0) << c.what;
         EXPECT_EQ(CountTiles(layout.grid), 0) << c.what;
@@ -168,7 +157,7 @@ TEST(LayoutFile, FaultsLeaveNoPositions) {
 
     CLayout layout;
     EXPECT_EQ(LoadLayoutFile(layout, CString()), E_FAIL) << "empty path";
-    EXPECT_EQ(LoadLayoutFile(layout, Scratch("no-such-layout.jwl")), E_FAIL);
+    EXPECT_EQ(LoadLayoutFile(layout, ScratchPath("no-such-layout.jwl")), E_FAIL);
     EXPECT_EQ(LoadLayoutFile(layout, CString::FromUtf8(JW_TEST_SCRATCH)), E_FAIL) << "a folder";
 }
 
@@ -198,10 +187,8 @@ TEST(LayoutFile, DuplicatePositionLoadsButCannotBeDealt) {
 }
 
 TEST(LayoutFile, BuiltInLayoutTakesItsNameFromTheLanguage) {
-    const CString lng = Write("layout-english.lng", "default_layout_name = Dragon\n");
-    CLanguageManager language;
-    language.RegisterVariables();
-    ASSERT_EQ(language.LoadLanguageFile(lng), S_OK);
+    TestTexts language;
+    language.layoutName = u"Dragon";
 
     CLayout layout;
     layout.version = u"9";

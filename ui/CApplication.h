@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/CCommand.h"
 #include "gfx/CDisplay.h"
 #include "platform/CString.h"
 #include "platform/IScreen.h"
 #include "platform/Messages.h"
 #include "platform/Status.h"
+#include "ui/CCommand.h"
 
 #include <atomic>
 #include <cstdint>
@@ -81,6 +81,16 @@ public:
 
     CControl* GetFocusControl() const { return m_focus; }
     CControl* GetCaptureControl() const { return m_capture; }
+    // The control that follows the stylus while it is held (a pressed button),
+    // wherever it goes: stylus input reaches it before the capture control and
+    // the application, and goes on to them when it answers S_FALSE.
+    CControl* GetStylusCapture() const { return m_stylusCapture; }
+    void SetStylusCapture(CControl* control) { m_stylusCapture = control; }
+    // Lets go only when the control is the one holding it.
+    void ReleaseStylusCapture(const CControl* control) {
+        if (m_stylusCapture == control)
+            m_stylusCapture = nullptr;
+    }
     HRESULT SetFocusControl(CControl* control);
     HRESULT SetModalControl(CControl* control);
     HRESULT KillFocusControl();
@@ -102,7 +112,7 @@ public:
 
     // IDisplayOwner
     HRESULT OnDisplaySize(std::int32_t width, std::int32_t height, std::int32_t requestedRotation) override;
-    void ComposeDisplayArea(CSurface& backBuffer, const Rect& area) override;
+    HRESULT ComposeDisplayArea(CSurface& backBuffer, const Rect& area) override;
 
 protected:
     HRESULT Frame();
@@ -112,8 +122,7 @@ protected:
     // Empties the focus field and tells the old focus control; its failure is returned.
     HRESULT TakeFocus();
     // A stylus message goes to the capture control when there is one, else to the application.
-    void RouteStylus(std::intptr_t lParam, HRESULT (CControl::*toCapture)(std::int32_t, std::int32_t),
-                     HRESULT (CApplication::*toApplication)(std::int32_t, std::int32_t));
+    HRESULT RouteStylus(std::uint32_t message, std::intptr_t lParam);
     // Frees what undelivered messages own once the loop has ended.
     void DrainQueue();
 
@@ -121,7 +130,6 @@ protected:
     bool m_fullScreen = false;
     IScreen* m_screen = nullptr;
     std::unique_ptr<CDisplay> m_display;
-    std::uint32_t m_idleSleep = 1;
     std::uint32_t m_redrawCount = 0;
     bool m_active = false;
     CControl* m_root = nullptr;
@@ -129,6 +137,7 @@ protected:
     std::uintptr_t m_timerId = 0;
     CControl* m_capture = nullptr;
     CControl* m_focus = nullptr;
+    CControl* m_stylusCapture = nullptr;
     std::int32_t m_clientWidth = 0;
     std::int32_t m_clientHeight = 0;
 };

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "content/CTileGraphics.h"
+#include "gfx/CBitmapFont.h"
 #include "gfx/CImage.h"
 #include "platform/CCountedPtr.h"
 #include "platform/CString.h"
 #include "platform/Status.h"
 #include "services/CSettings.h"
-#include "ui/CBitmapFont.h"
 
 #include <cstdint>
 #include <functional>
@@ -39,6 +39,10 @@ enum PictureId : std::uint32_t {
     PIC_BKG_OPTIONS = 259,
     PIC_BKG_SCORES = 260,
     PIC_BKG_HELP = 261,
+    // Beyond the first table: the skin of the page arrows, made for the 24-unit
+    // title strip of a paged view, where the 16-unit small button would be
+    // enlarged by 1.5 in uneven steps.
+    PIC_BUTTON_PAGE = 280,
 };
 
 // The one place that knows which picture files exist: a table of pictures by
@@ -73,8 +77,14 @@ public:
     // then releases unused pictures.
     HRESULT SetPortrait(bool portrait);
     bool IsPortrait() const { return m_portrait; }
+    // The logical screen's size, which the backgrounds loaded from now on take
+    // (the screen of a device may have another shape than the pictures); also
+    // selects the file column as SetPortrait does.
+    HRESULT SetScreenSize(std::int32_t width, std::int32_t height);
     // The screen's dpi, for the sizes of the tile pictures (96 until set).
     void SetDpi(std::int32_t dpiX, std::int32_t dpiY);
+    std::int32_t GetDpiX() const { return m_dpiX; }
+    std::int32_t GetDpiY() const { return m_dpiY; }
 
     // The picture, loaded if needed, or null when the id is unknown or loading
     // fails. A caller that keeps it holds a reference (CCountedPtr); the table
@@ -88,10 +98,13 @@ public:
     // Hands the two fonts their sheets, then loads the tile set of the "Tileset"
     // setting, falling back to "default.jwt" (and rewriting the setting).
     HRESULT LoadAll();
-    // Loads the tile graphics of the current orientation from a package.
+    // Loads the tile graphics of the current orientation from a package. A
+    // failed load leaves the set loaded before in use.
     HRESULT LoadTileSet(const CString& path);
-    // Set when the last tile-set load succeeded.
-    bool IsTileSetLoaded() const { return m_tileSetLoaded; }
+    // Set when a tile set was loaded for the current orientation and is the
+    // one loaded last: after a turn the other orientation's graphics may hold
+    // an older set, or none.
+    bool IsTileSetLoaded() const { return m_tileSetLoaded && m_tileSetPortrait == m_portrait; }
     // The portrait tile graphics while portrait, else the landscape ones.
     CTileGraphics& GetTileGraphics() { return m_portrait ? m_portraitTiles : m_landscapeTiles; }
 
@@ -111,6 +124,7 @@ private:
         const char16_t* landscapeFile;
         std::uint32_t format;
         bool keepDecoded;
+        bool background;
         std::unique_ptr<CImage> picture;
     };
 
@@ -124,7 +138,10 @@ private:
     CString m_archive;
     bool m_portrait = false;
     std::uint32_t m_scale = 1;
+    std::int32_t m_screenWidth = 0;
+    std::int32_t m_screenHeight = 0;
     bool m_tileSetLoaded = false;
+    bool m_tileSetPortrait = false;
     std::int32_t m_dpiX = 96;
     std::int32_t m_dpiY = 96;
     CTileGraphics m_portraitTiles;

@@ -1,5 +1,5 @@
-#include "gfx/CGraphics.h"
 #include "platform/Trace.h"
+#include "services/CGraphics.h"
 
 #include "support/Fixtures.h"
 
@@ -67,7 +67,7 @@ TEST_F(GraphicsTest, SecondRequestReturnsTheSameObjectWithoutReadingAgain) {
 }
 
 TEST_F(GraphicsTest, LoadFailureIsLoggedAndTriedAgain) {
-    m_graphics.SetArchive(Path("other.dat"));
+    EXPECT_EQ(m_graphics.SetArchive(Path("other.dat")), S_OK);
     EXPECT_EQ(m_graphics.GetImage(PIC_FONT), nullptr);
     EXPECT_EQ(m_graphics.Preload(PIC_FONT), E_FAIL);
     const std::u16string loadError =
@@ -75,7 +75,7 @@ TEST_F(GraphicsTest, LoadFailureIsLoggedAndTriedAgain) {
     const std::u16string locate =
         u"Error: Unzip: Couldn't locate Common/font.png in " + Path("other.dat").Str() + u"\n";
     EXPECT_EQ(Log(), locate + loadError + locate + loadError);
-    m_graphics.SetArchive(Path("graph.dat"));
+    EXPECT_EQ(m_graphics.SetArchive(Path("graph.dat")), S_OK);
     EXPECT_NE(m_graphics.GetImage(PIC_FONT), nullptr);
 }
 
@@ -94,13 +94,13 @@ TEST_F(GraphicsTest, OrientationSelectsTheColumnOfUnreferencedPictures) {
     EXPECT_EQ(m_graphics.GetImage(PIC_TILE_SMALL)->width, 3) << "portrait column";
     EXPECT_EQ(menu->width, 16) << "a referenced picture keeps the old orientation";
     held.Reset();
-    m_graphics.ReleaseUnused();
+    EXPECT_EQ(m_graphics.ReleaseUnused(), S_OK);
     EXPECT_EQ(m_graphics.GetImage(PIC_BKG_MENU)->width, 8);
 }
 
 TEST_F(GraphicsTest, SetArchiveUnloadsReferencedPicturesToo) {
     CCountedPtr<CImage> held(m_graphics.GetImage(PIC_FONT));
-    m_graphics.ReleaseUnused();
+    EXPECT_EQ(m_graphics.ReleaseUnused(), S_OK);
     EXPECT_EQ(held->state, IMAGE_DECODED) << "referenced";
     ASSERT_EQ(m_graphics.SetArchive(Path("other.dat")), S_OK);
     EXPECT_EQ(m_graphics.GetArchive(), Path("other.dat"));
@@ -123,6 +123,41 @@ TEST_F(GraphicsTest, ScaleFactorEnlargesEveryPictureAndDecodesTheCompressedOnes)
     EXPECT_EQ(m_graphics.GetImage(PIC_TILE_SMALL)->width, 10) << "preloaded pictures are enlarged too";
 }
 
+// Backgrounds take the screen's size, whatever shape the device has; other
+// pictures keep theirs, and a background of the screen's size stays compressed.
+TEST_F(GraphicsTest, BackgroundsTakeTheScreensSize) {
+    struct Case {
+        std::int32_t width, height;
+        std::uint32_t scale;
+        std::uint32_t state;
+    };
+    const Case cases[] = {
+        {16, 8, 1, IMAGE_COMPRESSED_JPEG}, // the picture's own size
+        {20, 12, 1, IMAGE_DECODED},        // a wider landscape screen
+        {8, 16, 2, IMAGE_DECODED},         // a portrait screen, enlarged pictures: no doubling
+        {13, 5, 2, IMAGE_DECODED},
+    };
+    for (const Case& c : cases) {
+        m_graphics.SetScale(c.scale);
+        ASSERT_EQ(m_graphics.SetScreenSize(c.width, c.height), S_OK);
+        EXPECT_EQ(m_graphics.IsPortrait(), c.height > c.width);
+        ASSERT_EQ(m_graphics.SetArchive(Path("graph.dat")), S_OK);
+        CImage* menu = m_graphics.GetImage(PIC_BKG_MENU);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->width, c.width);
+        EXPECT_EQ(menu->height, c.height);
+        EXPECT_EQ(menu->state, c.state) << c.width << "x" << c.height;
+        if (menu->state == IMAGE_DECODED) {
+            // The JPEG's grey 0x40 (8 of 31) throughout, corners included.
+            const CPixelBuffer& p = *menu->Pixels();
+            EXPECT_NEAR(p.Pixels()[0] & 31, 8, 1);
+            EXPECT_NEAR(p.Pixels()[p.Count() - 1] & 31, 8, 1);
+        }
+        EXPECT_EQ(m_graphics.GetImage(PIC_TILE_SMALL)->width, (c.height > c.width ? 3 : 5) * int(c.scale))
+            << "not a background";
+    }
+}
+
 TEST_F(GraphicsTest, LoadAllHandsTheFontsTheirSheetsAndLoadsTheTileSet) {
     m_settings.tilesetPath = Path("mine.jwt");
     ASSERT_EQ(m_graphics.LoadAll(), S_OK);
@@ -135,7 +170,7 @@ TEST_F(GraphicsTest, LoadAllHandsTheFontsTheirSheetsAndLoadsTheTileSet) {
     const std::u16string log = Log();
     EXPECT_EQ(log.find(u"Info: CGraphics::Load: Font loaded\n"), log.find(u"Info: CGraphics::Load:"));
     EXPECT_NE(log.find(u"Info: CGraphics::Load: Small font loaded\n"), std::u16string::npos);
-    m_graphics.ReleaseUnused();
+    EXPECT_EQ(m_graphics.ReleaseUnused(), S_OK);
     EXPECT_EQ(m_graphics.GetFontSheet(CGraphics::FONT_NORMAL)->state, IMAGE_DECODED);
     // Two sheets (400 + 100 bytes) and 42 faces of 18 x 24.
     EXPECT_EQ(m_graphics.MemoryUse(), 400 + 100 + 42 * 18 * 24 * 2);
@@ -161,14 +196,27 @@ TEST_F(GraphicsTest, DeletedTileSetFallsBackToTheDefaultAndRewritesTheSetting) {
     EXPECT_TRUE(m_graphics.IsTileSetLoaded());
 
     // Portrait needs the Vertical pictures, which neither package has.
-    m_graphics.SetPortrait(true);
+    EXPECT_EQ(m_graphics.SetPortrait(true), S_OK);
     m_settings.tilesetPath = Path("mine.jwt");
     EXPECT_EQ(m_graphics.LoadAll(), E_FAIL);
     EXPECT_FALSE(m_graphics.IsTileSetLoaded());
     EXPECT_EQ(m_settings.tilesetPath, Path("mine.jwt")) << "unchanged when nothing loaded";
     EXPECT_FALSE(m_graphics.GetTileGraphics().IsLoaded());
-    m_graphics.SetPortrait(false);
+    EXPECT_EQ(m_graphics.SetPortrait(false), S_OK);
     EXPECT_TRUE(m_graphics.GetTileGraphics().IsLoaded()) << "the landscape set is still there";
+}
+
+// A package that cannot be read leaves the set in use drawable and counted as
+// loaded, in the orientation it was loaded for only.
+TEST_F(GraphicsTest, FailedTileSetLoadKeepsTheSetInUse) {
+    ASSERT_EQ(m_graphics.LoadTileSet(Path("mine.jwt")), S_OK);
+    EXPECT_EQ(m_graphics.LoadTileSet(Path("deleted.jwt")), E_FAIL);
+    EXPECT_TRUE(m_graphics.IsTileSetLoaded());
+    EXPECT_TRUE(m_graphics.GetTileGraphics().IsLoaded());
+    ASSERT_EQ(m_graphics.SetPortrait(true), S_OK);
+    EXPECT_FALSE(m_graphics.IsTileSetLoaded()) << "nothing was loaded for portrait";
+    ASSERT_EQ(m_graphics.SetPortrait(false), S_OK);
+    EXPECT_TRUE(m_graphics.IsTileSetLoaded());
 }
 
 TEST(GraphicsLifetime, DestroyingReportsPicturesStillReferenced) {
@@ -176,8 +224,8 @@ TEST(GraphicsLifetime, DestroyingReportsPicturesStillReferenced) {
     ASSERT_TRUE(fixtures::Zip(dir + "graph.dat", {{"Common/checkbox.png", "png:2:2:000000"}}));
     CSettings settings;
     auto graphics = std::make_unique<CGraphics>(settings, CString::FromUtf8(dir));
-    graphics->BuildTable();
-    graphics->SetArchive(CString::FromUtf8(dir + "graph.dat"));
+    EXPECT_EQ(graphics->BuildTable(), S_OK);
+    EXPECT_EQ(graphics->SetArchive(CString::FromUtf8(dir + "graph.dat")), S_OK);
     // A holder that never lets go; the picture must not be touched after the table is gone.
     graphics->GetImage(PIC_CHECKBOX)->AddRef();
     trace::EnableCapture();

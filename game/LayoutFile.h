@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <span>
 
-class CLanguageManager;
+class IGameTexts;
 
 // The catalogue entry of the layout that ships inside the program.
-inline constexpr char16_t kBuiltInLayoutId[] = u"*default*";
+inline constexpr char16_t BUILT_IN_LAYOUT_ID[] = u"*default*";
 
 // Reads a ".jwl" layout file: an XML root whose "jw:name", "jw:author" and
 // "jw:tiles" children give the name, the author and the 144 positions. On
@@ -24,4 +24,4 @@ HRESULT LoadLayoutBuffer(CLayout& layout, std::span<const std::uint8_t> bytes);
 // Puts the built-in layout into `layout`; its name is the language text
 // "default_layout_name" (empty without a language manager), the author is
 // empty and the version is left as it was.
-HRESULT LoadBuiltInLayout(CLayout& layout, const CLanguageManager* language);
+HRESULT LoadBuiltInLayout(CLayout& layout, const IGameTexts* language);

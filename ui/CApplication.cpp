@@ -1,4 +1,4 @@
-#include "app/CApplication.h"
+#include "ui/CApplication.h"
 
 #include "platform/CMessageQueue.h"
 #include "platform/DeviceProfile.h"
@@ -13,6 +13,13 @@ namespace {
 CApplication* g_app = nullptr;
 std::int32_t g_dpiX = 96;
 std::int32_t g_dpiY = 96;
+
+// The window procedure has no caller to hand a failure to; it is traced.
+void Traced(HRESULT hr, const char16_t* what, std::uint32_t message) {
+    if (Failed(hr))
+        Trace(u"Error: CApplication::WindowProc: %s of message 0x%04X failed (0x%08X)\n", what, message,
+              static_cast<std::uint32_t>(hr));
+}
 
 } // namespace
 
@@ -65,10 +72,8 @@ HRESULT CApplication::OnStart() {
 HRESULT CApplication::OnIdle() {
     // The handheld slept 1 ms per idle pass; here the wait blocks until a
     // message or a timer is due.
-    if (m_mainWindow.load() != NO_WINDOW && m_redrawCount > 0) {
-        PostWindowMessage(WM_PRESENT_FRAME, PRESENT_FROM_IDLE, 0);
-        return S_OK;
-    }
+    if (m_mainWindow.load() != NO_WINDOW && m_redrawCount > 0)
+        return PostWindowMessage(WM_PRESENT_FRAME, PRESENT_FROM_IDLE, 0);
     CMessageQueue::Instance().WaitForMessage();
     return S_OK;
 }
@@ -113,9 +118,8 @@ HRESULT CApplication::OnDisplaySize(std::int32_t width, std::int32_t height, std
     return OnSize(width, height, requestedRotation);
 }
 
-void CApplication::ComposeDisplayArea(CSurface& backBuffer, const Rect& area) {
-    if (m_root)
-        m_root->ComposeTo(backBuffer, area);
+HRESULT CApplication::ComposeDisplayArea(CSurface& backBuffer, const Rect& area) {
+    return m_root ? m_root->ComposeTo(backBuffer, area) : S_FALSE;
 }
 
 HRESULT CApplication::CreateMainWindow(const StartParams& params, IScreen* screen) {
@@ -136,7 +140,7 @@ HRESULT CApplication::CreateMainWindow(const StartParams& params, IScreen* scree
     m_screen = screen;
     m_mainWindow = MAIN_WINDOW;
     CMessageQueue::Instance().SetEventPump(screen->GetEventPump());
-    WindowProc(WM_CREATE, 0, 0);
+    (void)WindowProc(WM_CREATE, 0, 0);
 
     if (m_display)
         return E_INVALIDARG;
@@ -171,7 +175,7 @@ void CApplication::FullScreenProcedure() {
         return;
     m_clientWidth = device.width;
     m_clientHeight = device.height;
-    WindowProc(WM_SIZE, 0, MakePointParam(device.width, device.height));
+    (void)WindowProc(WM_SIZE, 0, MakePointParam(device.width, device.height));
 }
 
 HRESULT CApplication::Run() {
@@ -180,7 +184,7 @@ HRESULT CApplication::Run() {
     if (m_screen)
         m_screen->Show();
     // Showing a top-level window activates it.
-    WindowProc(WM_ACTIVATE, WA_ACTIVE, 0);
+    (void)WindowProc(WM_ACTIVATE, WA_ACTIVE, 0);
 
     HRESULT hr = OnStart();
     if (Failed(hr)) {
@@ -207,7 +211,7 @@ HRESULT CApplication::Run() {
             return S_OK;
         }
         DispatchMessage(msg);
-        if (msg.message != WM_PAINT && msg.message != 0x118 && msg.message != WM_MOUSEMOVE)
+        if (msg.message != WM_PAINT && msg.message != WM_SYSTIMER && msg.message != WM_MOUSEMOVE)
             idleAllowed = true;
     }
 }
@@ -216,7 +220,7 @@ void CApplication::DispatchMessage(const Message& msg) {
     if (CMessageQueue::CallTimerProc(msg))
         return;
     if (msg.window == MAIN_WINDOW && m_mainWindow.load() == MAIN_WINDOW) {
-        WindowProc(msg.message, msg.wParam, msg.lParam);
+        (void)WindowProc(msg.message, msg.wParam, msg.lParam);
         return;
     }
     // A command for a window that has gone is still the message's to free.
@@ -242,25 +246,44 @@ void CApplication::DrainQueue() {
 }
 
 HRESULT CApplication::Frame() {
-    BeginFrame();
-    const HRESULT hr = DrawDirtyControls();
+    HRESULT hr = BeginFrame();
     if (Failed(hr))
         return hr;
-    FlushFrame();
-    PostWindowMessage(WM_PRESENT_FRAME, 0, 0);
-    return S_OK;
+    hr = DrawDirtyControls();
+    if (Failed(hr))
+        return hr;
+    hr = FlushFrame();
+    if (Failed(hr))
+        return hr;
+    return PostWindowMessage(WM_PRESENT_FRAME, 0, 0);
 }
 
-void CApplication::RouteStylus(std::intptr_t lParam,
-                               HRESULT (CControl::*toCapture)(std::int32_t, std::int32_t),
-                               HRESULT (CApplication::*toApplication)(std::int32_t, std::int32_t)) {
+HRESULT CApplication::RouteStylus(std::uint32_t message, std::intptr_t lParam) {
+    struct Route {
+        std::uint32_t message;
+        HRESULT (CControl::*toCapture)(std::int32_t, std::int32_t);
+        HRESULT (CApplication::*toApplication)(std::int32_t, std::int32_t);
+    };
+    static constexpr Route ROUTES[] = {
+        {WM_MOUSEMOVE, &CControl::OnMouseMove, &CApplication::OnMouseMove},
+        {WM_LBUTTONDOWN, &CControl::OnLButtonDown, &CApplication::OnLButtonDown},
+        {WM_LBUTTONUP, &CControl::OnLButtonUp, &CApplication::OnLButtonUp},
+        {WM_LBUTTONDBLCLK, &CControl::OnLButtonDblClk, &CApplication::OnLButtonDblClk},
+    };
     std::int32_t x = 0;
     std::int32_t y = 0;
     MapPoint(lParam, x, y);
-    if (m_capture)
-        (m_capture->*toCapture)(x, y);
-    else
-        (this->*toApplication)(x, y);
+    for (const Route& r : ROUTES) {
+        if (r.message != message)
+            continue;
+        if (m_stylusCapture) {
+            const HRESULT hr = (m_stylusCapture->*r.toCapture)(x, y);
+            if (hr != S_FALSE)
+                return hr;
+        }
+        return m_capture ? (m_capture->*r.toCapture)(x, y) : (this->*r.toApplication)(x, y);
+    }
+    return S_FALSE;
 }
 
 void CApplication::MapPoint(std::intptr_t lParam, std::int32_t& x, std::int32_t& y) const {
@@ -287,12 +310,12 @@ std::intptr_t CApplication::WindowProc(std::uint32_t message, std::uintptr_t wPa
         return 0;
     case WM_CLOSE:
         // The default handling destroys the window.
-        WindowProc(WM_DESTROY, 0, 0);
-        return 0;
+        return WindowProc(WM_DESTROY, 0, 0);
     case WM_SIZE:
         if (m_display)
-            m_display->SetGeometry(PointParamX(lParam), PointParamY(lParam),
-                                   m_display->GetRequestedRotation());
+            Traced(m_display->SetGeometry(PointParamX(lParam), PointParamY(lParam),
+                                          m_display->GetRequestedRotation()),
+                   u"the display's geometry", message);
         return 0;
     case WM_ACTIVATE:
     case WM_NCACTIVATE:
@@ -305,47 +328,38 @@ std::intptr_t CApplication::WindowProc(std::uint32_t message, std::uintptr_t wPa
         return 0;
     case WM_PAINT:
         if (m_display)
-            m_display->Paint(0, 0, m_display->GetPhysicalWidth(), m_display->GetPhysicalHeight());
+            Traced(m_display->Paint(0, 0, m_display->GetPhysicalWidth(), m_display->GetPhysicalHeight()),
+                   u"the display's paint", message);
         return 0;
     case WM_CHAR: {
         const std::uint32_t ch = static_cast<std::uint32_t>(wParam & 0xFFFFu);
-        if (m_focus) {
-            m_focus->OnChar(ch);
-            return 0;
-        }
-        OnChar(ch);
+        Traced(m_focus ? m_focus->OnChar(ch) : OnChar(ch), u"OnChar", message);
         return 0;
     }
     case WM_TIMER:
         if (wParam == FRAME_TIMER_ID) {
             Trace(u"Frame timer\n");
             if (m_framePeriod != FRAME_PERIOD_NONE || m_redrawCount > 0)
-                Frame();
+                Traced(Frame(), u"the frame", message);
         }
         return 0;
     case WM_MOUSEMOVE:
-        RouteStylus(lParam, &CControl::OnMouseMove, &CApplication::OnMouseMove);
-        return 0;
     case WM_LBUTTONDOWN:
-        RouteStylus(lParam, &CControl::OnLButtonDown, &CApplication::OnLButtonDown);
-        return 0;
     case WM_LBUTTONUP:
-        RouteStylus(lParam, &CControl::OnLButtonUp, &CApplication::OnLButtonUp);
-        return 0;
     case WM_LBUTTONDBLCLK:
-        RouteStylus(lParam, &CControl::OnLButtonDblClk, &CApplication::OnLButtonDblClk);
+        Traced(RouteStylus(message, lParam), u"the stylus handler", message);
         return 0;
     case WM_PRESENT_FRAME:
         if (m_display)
-            m_display->Present();
+            Traced(m_display->Present(), u"the display's present", message);
         return 0;
     case WM_RENDER_FRAME:
-        Frame();
+        Traced(Frame(), u"the frame", message);
         return 0;
     case WM_POST_COMMAND: {
         std::unique_ptr<CCommand> command(reinterpret_cast<CCommand*>(wParam));
         if (command)
-            OnCommand(command.get());
+            Traced(OnCommand(command.get()), u"OnCommand", message);
         return 0;
     }
     case WM_RAISE_WINDOW:
@@ -361,8 +375,9 @@ HRESULT CApplication::RequestRedraw(bool force) {
     ++m_redrawCount;
     if (!force && m_framePeriod != FRAME_PERIOD_NONE)
         return S_OK;
+    // A frame that cannot be posted now comes with the next request.
     if (m_mainWindow.load() != NO_WINDOW)
-        PostWindowMessage(WM_RENDER_FRAME, 0, 0);
+        (void)PostWindowMessage(WM_RENDER_FRAME, 0, 0);
     return S_OK;
 }
 
@@ -415,7 +430,7 @@ HRESULT CApplication::PostWindowMessage(std::uint32_t message, std::uintptr_t wP
 HRESULT CApplication::CloseMainWindow() {
     if (m_mainWindow.load() == NO_WINDOW)
         return S_OK;
-    WindowProc(WM_CLOSE, 0, 0);
+    (void)WindowProc(WM_CLOSE, 0, 0);
     return S_OK;
 }
 

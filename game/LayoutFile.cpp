@@ -1,9 +1,9 @@
-#include "content/LayoutFile.h"
+#include "game/LayoutFile.h"
 
 #include "game/BuiltInLayout.h"
 #include "game/GridRules.h"
+#include "game/IGameTexts.h"
 #include "platform/FileSystem.h"
-#include "services/CLanguageManager.h"
 
 #include <pugixml.hpp>
 
@@ -14,7 +14,7 @@
 namespace {
 
 // A layout file is a few kilobytes; this bounds what a hostile one can cost.
-constexpr std::uint64_t kMaxLayoutFileBytes = 4ull * 1024 * 1024;
+constexpr std::uint64_t MAX_LAYOUT_FILE_BYTES = 4ull * 1024 * 1024;
 
 CString Text(const char* utf8) {
     return CString::FromUtf8(utf8 ? utf8 : "");
@@ -73,7 +73,7 @@ HRESULT ReadTiles(const pugi::xml_node& tiles, TileGrid& grid, int& count) {
             hr = ParseCoordinate(tile, "k", z);
         if (Failed(hr))
             return hr;
-        if (x >= kGridWidth || y >= kGridHeight || z >= kGridLayers)
+        if (x >= GRID_WIDTH || y >= GRID_HEIGHT || z >= GRID_LAYERS)
             return E_FAIL;
         grid.At(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z)).MakeEmptySlot();
         ++count; // a position listed twice counts twice
@@ -136,7 +136,7 @@ HRESULT ReadLayout(CLayout& layout, std::span<const std::uint8_t> bytes) {
                 return hr;
         }
     }
-    return count == kTilesPerGame ? S_OK : E_FAIL;
+    return count == TILES_PER_GAME ? S_OK : E_FAIL;
 }
 
 } // namespace
@@ -152,16 +152,16 @@ HRESULT LoadLayoutBuffer(CLayout& layout, std::span<const std::uint8_t> bytes) {
 HRESULT LoadLayoutFile(CLayout& layout, const CString& path) {
     ClearGrid(layout.grid);
     std::vector<std::uint8_t> bytes;
-    if (path.IsEmpty() || Failed(ReadWholeFile(path, bytes, kMaxLayoutFileBytes)))
+    if (path.IsEmpty() || Failed(ReadWholeFile(path, bytes, MAX_LAYOUT_FILE_BYTES)))
         return E_FAIL;
     return LoadLayoutBuffer(layout, bytes);
 }
 
-HRESULT LoadBuiltInLayout(CLayout& layout, const CLanguageManager* language) {
+HRESULT LoadBuiltInLayout(CLayout& layout, const IGameTexts* language) {
     ClearGrid(layout.grid);
     for (const TilePos& p : BuiltInLayoutPositions())
         layout.grid.At(p).MakeEmptySlot();
-    layout.name = language ? language->GetVariableText(LANG_DEFAULT_LAYOUT_NAME) : CString();
+    layout.name = language ? language->GetDefaultLayoutName() : CString();
     layout.author.Empty();
     return S_OK;
 }

@@ -1,4 +1,4 @@
-#include "ui/CBitmapFont.h"
+#include "gfx/CBitmapFont.h"
 
 #include <algorithm>
 

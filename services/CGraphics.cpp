@@ -1,4 +1,4 @@
-#include "gfx/CGraphics.h"
+#include "services/CGraphics.h"
 
 #include "gfx/Archive.h"
 #include "gfx/Blit.h"
@@ -15,9 +15,10 @@ struct PictureFile {
     const char16_t* landscape; // null: the same as portrait
     std::uint32_t format;
     bool keepDecoded;
+    bool background = false; // sized to the screen when loaded
 };
 
-constexpr PictureFile kPictures[] = {
+constexpr PictureFile PICTURES[] = {
     {PIC_FONT, u"Common/font.png", nullptr, IMAGE_FORMAT_PNG, true},
     {PIC_FONT_SMALL, u"Common/font_small.png", nullptr, IMAGE_FORMAT_PNG, true},
     {PIC_BUTTON, u"Common/button.png", nullptr, IMAGE_FORMAT_PNG, true},
@@ -36,12 +37,14 @@ constexpr PictureFile kPictures[] = {
     {PIC_ORIENTATION_R, u"Common/btn_orientation_r.png", nullptr, IMAGE_FORMAT_PNG, true},
     {PIC_ORIENTATION_N, u"Common/btn_orientation_n.png", nullptr, IMAGE_FORMAT_PNG, true},
     {PIC_TILE_SMALL, u"Vertical/tile_small.png", u"Horizontal/tile_small.png", IMAGE_FORMAT_PNG, true},
-    {PIC_BKG_INTRO, u"Vertical/bkg_intro.jpg", u"Horizontal/bkg_intro.jpg", IMAGE_FORMAT_JPEG, true},
-    {PIC_BKG_MENU, u"Vertical/bkg_menu.jpg", u"Horizontal/bkg_menu.jpg", IMAGE_FORMAT_JPEG, false},
-    {PIC_BKG_GAME, u"Vertical/bkg_game.jpg", u"Horizontal/bkg_game.jpg", IMAGE_FORMAT_JPEG, true},
-    {PIC_BKG_OPTIONS, u"Vertical/bkg_options.jpg", u"Horizontal/bkg_options.jpg", IMAGE_FORMAT_JPEG, false},
-    {PIC_BKG_SCORES, u"Vertical/bkg_scores.jpg", u"Horizontal/bkg_scores.jpg", IMAGE_FORMAT_JPEG, true},
-    {PIC_BKG_HELP, u"Vertical/bkg_help.jpg", u"Horizontal/bkg_help.jpg", IMAGE_FORMAT_JPEG, false},
+    {PIC_BKG_INTRO, u"Vertical/bkg_intro.jpg", u"Horizontal/bkg_intro.jpg", IMAGE_FORMAT_JPEG, true, true},
+    {PIC_BKG_MENU, u"Vertical/bkg_menu.jpg", u"Horizontal/bkg_menu.jpg", IMAGE_FORMAT_JPEG, false, true},
+    {PIC_BKG_GAME, u"Vertical/bkg_game.jpg", u"Horizontal/bkg_game.jpg", IMAGE_FORMAT_JPEG, true, true},
+    {PIC_BKG_OPTIONS, u"Vertical/bkg_options.jpg", u"Horizontal/bkg_options.jpg", IMAGE_FORMAT_JPEG, false,
+     true},
+    {PIC_BKG_SCORES, u"Vertical/bkg_scores.jpg", u"Horizontal/bkg_scores.jpg", IMAGE_FORMAT_JPEG, true, true},
+    {PIC_BKG_HELP, u"Vertical/bkg_help.jpg", u"Horizontal/bkg_help.jpg", IMAGE_FORMAT_JPEG, false, true},
+    {PIC_BUTTON_PAGE, u"Common/button_page.png", nullptr, IMAGE_FORMAT_PNG, true},
 };
 
 std::int64_t PictureBytes(const CImage& p) {
@@ -57,8 +60,8 @@ CGraphics::CGraphics(CSettings& settings, const CString& programFolder)
 
 CGraphics::~CGraphics() {
     // Drop the table's own holders first, so that only outside references are reported.
-    m_fonts[FONT_NORMAL].SetPicture(nullptr);
-    m_fonts[FONT_SMALL].SetPicture(nullptr);
+    (void)m_fonts[FONT_NORMAL].SetPicture(nullptr);
+    (void)m_fonts[FONT_SMALL].SetPicture(nullptr);
     m_fontHook = nullptr;
     for (const Entry& e : m_table)
         if (e.picture->RefCount() > 0)
@@ -69,10 +72,10 @@ HRESULT CGraphics::BuildTable() {
     if (!m_table.empty())
         return S_OK;
     try {
-        for (const PictureFile& f : kPictures) {
+        for (const PictureFile& f : PICTURES) {
             auto picture = std::make_unique<CImage>();
             m_table.push_back({f.id, f.portrait, f.landscape ? f.landscape : f.portrait, f.format,
-                               f.keepDecoded, std::move(picture)});
+                               f.keepDecoded, f.background, std::move(picture)});
         }
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -95,8 +98,13 @@ HRESULT CGraphics::SetArchive(const CString& path) {
 
 HRESULT CGraphics::SetPortrait(bool portrait) {
     m_portrait = portrait;
-    ReleaseUnused();
-    return S_OK;
+    return ReleaseUnused();
+}
+
+HRESULT CGraphics::SetScreenSize(std::int32_t width, std::int32_t height) {
+    m_screenWidth = width;
+    m_screenHeight = height;
+    return SetPortrait(height > width);
 }
 
 void CGraphics::SetDpi(std::int32_t dpiX, std::int32_t dpiY) {
@@ -112,28 +120,36 @@ CGraphics::Entry* CGraphics::Find(std::uint32_t id) {
 }
 
 // Loads an entry's picture from the column of the current orientation and
-// applies the scale factor. A picture that is to be enlarged is always decoded:
-// compressed data cannot be resized, and would be drawn at its own size.
+// applies the scale factor; a background is sized to the screen instead. A
+// picture that is to be resized is always decoded: compressed data cannot be
+// resized, and would be drawn at its own size.
 HRESULT CGraphics::Load(Entry& entry) {
     CImage& picture = *entry.picture;
     const CString file = m_portrait ? entry.portraitFile : entry.landscapeFile;
+    const bool fit = entry.background && m_screenWidth > 0 && m_screenHeight > 0;
     HRESULT hr =
         LoadImageFromArchive(picture, m_archive, file, entry.keepDecoded || m_scale != 1, entry.format);
+    if (Succeeded(hr) && fit && picture.state != IMAGE_DECODED &&
+        (picture.width != m_screenWidth || picture.height != m_screenHeight))
+        hr = LoadImageFromArchive(picture, m_archive, file, true, entry.format);
     if (Failed(hr)) {
         Trace(u"Error: Couldn't load graphics %s\\%s\n", m_archive, file);
         return hr;
     }
-    if (m_scale != 1) {
+    if (fit) {
+        hr =
+            picture.state == IMAGE_DECODED ? ResizeAreaAverage(picture, m_screenWidth, m_screenHeight) : S_OK;
+    } else if (m_scale != 1) {
         const std::int64_t w = std::int64_t(picture.width) * m_scale;
         const std::int64_t h = std::int64_t(picture.height) * m_scale;
         hr = w > INT32_MAX || h > INT32_MAX ? E_OUTOFMEMORY
                                             : Resize(picture, static_cast<std::int32_t>(w),
                                                      static_cast<std::int32_t>(h), RESIZE_NEAREST);
-        if (Failed(hr)) {
-            // Not loaded, so that the next request tries again.
-            picture.Unload();
-            return hr;
-        }
+    }
+    if (Failed(hr)) {
+        // Not loaded, so that the next request tries again.
+        (void)picture.Unload();
+        return hr;
     }
     return S_OK;
 }
@@ -207,12 +223,14 @@ HRESULT CGraphics::LoadAll() {
 }
 
 HRESULT CGraphics::LoadTileSet(const CString& path) {
-    m_tileSetLoaded = false;
     CTileGraphics& tiles = m_portrait ? m_portraitTiles : m_landscapeTiles;
+    // The pictures are replaced only once all of them loaded, so after a
+    // failure the set loaded before is still whole.
     const HRESULT hr = tiles.Load(path, m_portrait, m_dpiX, m_dpiY);
     if (Failed(hr))
         return hr;
     m_tileSetLoaded = true;
+    m_tileSetPortrait = m_portrait;
     LogMemory();
     return hr;
 }

@@ -1,9 +1,9 @@
-#include "app/CApplication.h"
+#include "ui/CApplication.h"
 
 #include "platform/CMessageQueue.h"
 #include "platform/Clock.h"
-#include "platform/DeviceProfile.h"
 #include "platform/headless/CHeadlessScreen.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ public:
         commands.push_back(command->code);
         commandThreads.push_back(std::this_thread::get_id());
         if (closeAfter && commands.size() == closeAfter)
-            CloseMainWindow();
+            (void)CloseMainWindow();
         return S_OK;
     }
     HRESULT OnChar(std::uint32_t c) override {
@@ -40,23 +40,14 @@ public:
 
 class ApplicationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved = GetDeviceProfile();
-        SetDeviceProfile(DeviceProfile{240, 320, 96, 96});
-        CMessageQueue::Instance().Reset();
-        UseVirtualClock(false);
-    }
-    void TearDown() override {
-        CMessageQueue::Instance().Reset();
-        SetDeviceProfile(saved);
-    }
+    void SetUp() override { state.SetDevice(240, 320, 96); }
     void Create() {
         ASSERT_EQ(app.CreateMainWindow({}, &screen), S_OK);
         // What Run does before its loop: the window takes the device screen.
-        app.ApplyFullScreen();
+        EXPECT_EQ(app.ApplyFullScreen(), S_OK);
         app.PumpReadyMessages();
     }
-    DeviceProfile saved;
+    support::ProgramState state;
     CHeadlessScreen screen;
     RecordingApp app;
 };
@@ -83,7 +74,7 @@ TEST_F(ApplicationTest, CommandsPostedFromAnotherThreadArriveInOrderOnTheUiThrea
     const std::thread::id uiThread = std::this_thread::get_id();
     std::thread poster([this] {
         for (std::uint32_t i = 0; i < 100; ++i)
-            app.PostCommand(1000 + i);
+            EXPECT_EQ(app.PostCommand(1000 + i), S_OK);
     });
     ASSERT_EQ(app.Run(), S_OK);
     poster.join();
@@ -100,9 +91,9 @@ TEST_F(ApplicationTest, CommandsPostedFromAnotherThreadArriveInOrderOnTheUiThrea
 TEST_F(ApplicationTest, TwoRedrawRequestsGiveASecondFrameThatCopiesNothing) {
     Create();
     screen.TakeCopiedRects();
-    app.GetDisplay()->AddDirtyRect({0, 0, 10, 10});
-    app.RequestRedraw();
-    app.RequestRedraw();
+    EXPECT_EQ(app.GetDisplay()->AddDirtyRect({0, 0, 10, 10}), S_OK);
+    EXPECT_EQ(app.RequestRedraw(), S_OK);
+    EXPECT_EQ(app.RequestRedraw(), S_OK);
     EXPECT_EQ(app.GetRedrawCount(), 2u);
     std::vector<std::uint32_t> renders;
     Message m;
@@ -137,8 +128,8 @@ TEST_F(ApplicationTest, StylusPointsAreMappedThroughTheRotation) {
 
 TEST_F(ApplicationTest, CharactersWithoutAFocusControlGoToTheApplication) {
     Create();
-    app.PostWindowMessage(WM_CHAR, 0x10041, 0); // only the low 16 bits count
-    app.PostWindowMessage(WM_CHAR, 13, 0);
+    EXPECT_EQ(app.PostWindowMessage(WM_CHAR, 0x10041, 0), S_OK); // only the low 16 bits count
+    EXPECT_EQ(app.PostWindowMessage(WM_CHAR, 13, 0), S_OK);
     app.PumpReadyMessages();
     EXPECT_EQ(app.chars, (std::vector<std::uint32_t>{0x41, 13}));
 }

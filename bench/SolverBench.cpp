@@ -1,4 +1,4 @@
-#include "content/LayoutFile.h"
+#include "game/LayoutFile.h"
 #include "game/CBoard.h"
 #include "game/CRandom.h"
 #include "game/CSolver.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::uint32_t kSeeds = 1000;
+constexpr std::uint32_t SEEDS = 1000;
 
 double ThreadCpuMs() {
     timespec ts{};
@@ -31,7 +31,7 @@ double Percentile(std::vector<double> v, double p) {
 // iteration. CPU time per deal, on this thread only.
 void SolveDeals(benchmark::State& state, const CLayout& layout) {
     std::vector<CPlayGrid> deals;
-    for (std::uint32_t seed = 1; seed <= kSeeds; ++seed) {
+    for (std::uint32_t seed = 1; seed <= SEEDS; ++seed) {
         CRandom random(seed);
         CBoard board(nullptr, nullptr, &random);
         board.Layout() = layout;
@@ -69,7 +69,7 @@ void SolveDeals(benchmark::State& state, const CLayout& layout) {
 }
 
 // One benchmark per layout: the built-in one and every shipped layout file.
-const bool kRegistered = [] {
+const bool REGISTERED = [] {
     static std::vector<CLayout> layouts;
     static std::vector<std::string> names;
     layouts.reserve(64);

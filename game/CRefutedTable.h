@@ -10,10 +10,10 @@
 // A position of the solver: the present tiles, and the pairs among them the
 // search has ruled out (at most four, lower tile first, in ascending order).
 struct PositionKey {
-    static constexpr std::size_t kMaxRuledOut = 12;
+    static constexpr std::size_t MAX_RULED_OUT = 12;
 
     TileBits present;
-    std::array<std::uint8_t, 2 * kMaxRuledOut> ruledOut{};
+    std::array<std::uint8_t, 2 * MAX_RULED_OUT> ruledOut{};
     friend constexpr bool operator==(const PositionKey&, const PositionKey&) = default;
 };
 
@@ -35,7 +35,7 @@ private:
         PositionKey key;
         std::uint32_t generation = 0;
     };
-    static constexpr std::size_t kWays = 4;
+    static constexpr std::size_t WAYS = 4;
 
     std::size_t Bucket(std::uint64_t hash) const { return static_cast<std::size_t>(hash) & m_mask; }
 

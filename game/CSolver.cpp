@@ -15,20 +15,20 @@ constexpr std::uint64_t SplitMix(std::uint64_t x) {
 }
 
 // How often the search looks at the stop token.
-constexpr std::uint64_t kStopCheckMask = 255;
+constexpr std::uint64_t STOP_CHECK_MASK = 255;
 
 // The restarts. Most deals fall to a quick plain search; each restart
 // shuffles the order of equal-looking pairs and gets half as much work again.
-// After kQuickWork the search also probes the pairings of every class,
+// After QUICK_WORK the search also probes the pairings of every class,
 // which costs more per position but cuts lost branches much earlier.
-constexpr std::uint64_t kFirstSlice = 300;
-constexpr std::uint64_t kQuickWork = 3000;
-constexpr std::uint64_t kFirstProbingSlice = 1000;
+constexpr std::uint64_t FIRST_SLICE = 300;
+constexpr std::uint64_t QUICK_WORK = 3000;
+constexpr std::uint64_t FIRST_PROBING_SLICE = 1000;
 // Shuffling weighs about as much as three freed tiles.
-constexpr std::uint32_t kShuffle = 3000;
+constexpr std::uint32_t SHUFFLE = 3000;
 
 // The three ways to pair off four tiles.
-constexpr int kPairingsOfFour[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}};
+constexpr int PAIRINGS_OF_FOUR[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}};
 
 constexpr std::uint64_t NextSlice(std::uint64_t slice) {
     return slice + slice / 2;
@@ -92,7 +92,7 @@ HRESULT CSolver::BuildTiles(std::span<const TileGrid> grids) {
     m_tiles.clear();
     // The first tile at each cell; tiles of other kinds at the same cell (a
     // history that disagrees with the board) follow in `next`.
-    std::array<std::int16_t, kGridCells> first;
+    std::array<std::int16_t, GRID_CELLS> first;
     first.fill(-1);
     std::vector<std::int16_t> next;
     for (const TileGrid& grid : grids) {
@@ -105,10 +105,10 @@ HRESULT CSolver::BuildTiles(std::span<const TileGrid> grids) {
                 known = m_tiles[static_cast<std::size_t>(t)].kind == kind;
             if (known)
                 continue;
-            if (m_tiles.size() == kMaxTiles)
+            if (m_tiles.size() == MAX_TILES)
                 return E_INVALIDARG;
             const auto matchClass =
-                static_cast<std::uint8_t>(kind <= kLastKind ? MatchClass(kind) : kUnmatchable);
+                static_cast<std::uint8_t>(kind <= LAST_KIND ? MatchClass(kind) : UNMATCHABLE);
             // New tiles go to the end of the cell's chain, so numbering follows scan order.
             const auto index = static_cast<std::int16_t>(m_tiles.size());
             m_tiles.push_back({static_cast<std::uint16_t>(cell), kind, matchClass});
@@ -128,7 +128,7 @@ HRESULT CSolver::BuildTiles(std::span<const TileGrid> grids) {
     m_zobrist.resize(n);
     m_classTiles.fill({});
     const auto addAt = [&](TileBits& set, int x, int y, int z) {
-        if (x < 0 || x >= kGridWidth || y < 0 || y >= kGridHeight || z >= kGridLayers)
+        if (x < 0 || x >= GRID_WIDTH || y < 0 || y >= GRID_HEIGHT || z >= GRID_LAYERS)
             return;
         for (int t = first[TileGrid::Index(x, y, z)]; t >= 0; t = next[static_cast<std::size_t>(t)])
             set.Set(t);
@@ -148,7 +148,7 @@ HRESULT CSolver::BuildTiles(std::span<const TileGrid> grids) {
         m_classTiles[m_tiles[i].matchClass].Set(static_cast<int>(i));
     }
     m_classes.clear();
-    for (int c = 0; c < kClassSlots; ++c) {
+    for (int c = 0; c < CLASS_SLOTS; ++c) {
         if (m_classTiles[c].Any())
             m_classes.push_back(c);
     }
@@ -179,7 +179,7 @@ void CSolver::PrepareRun(const State& start) {
     // after every tile above it in such a chain is gone.
     m_ancestors.assign(n, {});
     m_weight.assign(n, 0);
-    for (int z = kGridLayers - 1; z >= 0; --z) {
+    for (int z = GRID_LAYERS - 1; z >= 0; --z) {
         start.present.ForEach([&](int i) {
             const std::size_t u = static_cast<std::size_t>(i);
             if (TileGrid::PosOf(m_tiles[u].cell).z != z)
@@ -218,8 +218,8 @@ SolveVerdict CSolver::Run(const State& start, std::stop_token stop) {
     }
     // Positions refuted in one restart stay refuted in the next.
     const std::uint64_t end = m_workLimit;
-    const std::uint64_t quickEnd = std::min(end, m_work + kQuickWork);
-    std::uint64_t slice = kFirstSlice;
+    const std::uint64_t quickEnd = std::min(end, m_work + QUICK_WORK);
+    std::uint64_t slice = FIRST_SLICE;
     m_probing = false;
     for (std::uint64_t restart = 0;; ++restart) {
         m_shuffle = restart == 0 ? 0 : SplitMix(restart);
@@ -237,7 +237,7 @@ SolveVerdict CSolver::Run(const State& start, std::stop_token stop) {
             return SolveVerdict::Unknown;
         if (!m_probing && m_work >= quickEnd) {
             m_probing = true;
-            slice = kFirstProbingSlice;
+            slice = FIRST_PROBING_SLICE;
         } else {
             slice = NextSlice(slice);
         }
@@ -245,7 +245,7 @@ SolveVerdict CSolver::Run(const State& start, std::stop_token stop) {
 }
 
 bool CSolver::OutOfWork() {
-    if (m_work >= m_workLimit || ((m_work & kStopCheckMask) == 0 && m_stop.stop_requested()))
+    if (m_work >= m_workLimit || ((m_work & STOP_CHECK_MASK) == 0 && m_stop.stop_requested()))
         m_aborted = true;
     ++m_work;
     return m_aborted;
@@ -377,7 +377,7 @@ bool CSolver::KeyOf(const State& s, PositionKey& key, std::uint64_t& hash) const
     for (auto [a, b] : m_forbidden) {
         if (!s.present.Test(a) || !s.present.Test(b))
             continue;
-        if (n == PositionKey::kMaxRuledOut)
+        if (n == PositionKey::MAX_RULED_OUT)
             return false;
         if (a > b)
             std::swap(a, b);
@@ -406,7 +406,7 @@ int CSolver::Score(const State& s, int a, int b) const {
     int freed = 0;
     touched.ForEach([&](int u) { freed += IsFree(after, u) ? 1 : 0; });
     const std::uint64_t pair = static_cast<std::uint64_t>(a) << 8 | static_cast<std::uint64_t>(b);
-    const auto shuffle = m_shuffle == 0 ? 0 : static_cast<int>(SplitMix(m_shuffle ^ pair) % kShuffle);
+    const auto shuffle = m_shuffle == 0 ? 0 : static_cast<int>(SplitMix(m_shuffle ^ pair) % SHUFFLE);
     return freed * 1024 + m_weight[static_cast<std::size_t>(a)] + m_weight[static_cast<std::size_t>(b)] +
            shuffle;
 }
@@ -458,7 +458,7 @@ bool CSolver::TakeSafeMoves(State& s) {
 // Pairs off a class whose present tiles are all free, in a pairing the
 // ruled-out pairs allow; false when there is none.
 bool CSolver::TakeWholeClass(State& s, const TileBits& tiles) {
-    int t[TileBits::kCapacity];
+    int t[TileBits::CAPACITY];
     int n = 0;
     tiles.ForEach([&](int i) { t[n++] = i; });
     if (n % 2 != 0)
@@ -536,7 +536,7 @@ bool CSolver::ClassCanFinish(const TileBits& present, int matchClass) const {
     const int r = tiles.Count();
     if (r == 0)
         return true;
-    if (matchClass == kUnmatchable || r % 2 != 0)
+    if (matchClass == UNMATCHABLE || r % 2 != 0)
         return false;
     if (r != 2 && r != 4)
         return true;
@@ -546,7 +546,7 @@ bool CSolver::ClassCanFinish(const TileBits& present, int matchClass) const {
     const auto allowed = [&](int a, int b) { return m_allowed[static_cast<std::size_t>(a)].Test(b); };
     if (r == 2)
         return allowed(t[0], t[1]);
-    for (const auto& p : kPairingsOfFour) {
+    for (const auto& p : PAIRINGS_OF_FOUR) {
         const int a = t[p[0]], b = t[p[1]], c = t[p[2]], d = t[p[3]];
         if (allowed(a, b) && allowed(c, d) && !(Precedes(a, b, c, d) && Precedes(c, d, a, b)))
             return true;
@@ -569,7 +569,7 @@ bool CSolver::Relax(Pass& pass, Timing* timing) const {
     TileBits& deferred = pass.deferred;
     // Tiles to look at: every free one, then each tile that comes free and the
     // free partners of each tile taken.
-    int queue[TileBits::kCapacity];
+    int queue[TileBits::CAPACITY];
     int n = 0;
     TileBits queued = free.Without(deferred);
     queued.ForEach([&](int t) { queue[n++] = t; });
@@ -644,7 +644,7 @@ bool CSolver::Probe(const State& s) {
         int n = 0;
         tiles.ForEach([&](int i) { t[n++] = i; });
         int alive = 0;
-        for (const auto& p : kPairingsOfFour) {
+        for (const auto& p : PAIRINGS_OF_FOUR) {
             const int a = t[p[0]], b = t[p[1]], d = t[p[2]], e = t[p[3]];
             if (!m_allowed[static_cast<std::size_t>(a)].Test(b) ||
                 !m_allowed[static_cast<std::size_t>(d)].Test(e))

@@ -50,28 +50,28 @@ struct UndoAdvice {
 class CSolver {
 public:
     // About 50 ms of work on a desktop core.
-    static constexpr std::uint64_t kDefaultBudget = 60'000;
-    static constexpr int kMaxTiles = TileBits::kCapacity;
+    static constexpr std::uint64_t DEFAULT_BUDGET = 60'000;
+    static constexpr int MAX_TILES = TileBits::CAPACITY;
 
-    explicit CSolver(std::uint64_t budget = kDefaultBudget, int log2TableEntries = 18);
+    explicit CSolver(std::uint64_t budget = DEFAULT_BUDGET, int log2TableEntries = 18);
 
     std::uint64_t Budget() const { return m_budget; }
     void SetBudget(std::uint64_t budget) { m_budget = budget; }
 
     // Solves the present tiles of the grid. E_INVALIDARG when it holds more
-    // than kMaxTiles tiles; the result is then Unknown.
+    // than MAX_TILES tiles; the result is then Unknown.
     [[nodiscard]] HRESULT Solve(const TileGrid& grid, SolveResult& result, std::stop_token stop = {});
 
     // The fewest undos of the game's history that lead back to a position the
     // solver proves winnable, trying 0, 1, 2, ... moves back within one budget.
-    // E_INVALIDARG when the game holds more than kMaxTiles different tiles.
+    // E_INVALIDARG when the game holds more than MAX_TILES different tiles.
     [[nodiscard]] HRESULT FindWinnableUndo(const CPlayGrid& game, UndoAdvice& advice,
                                            std::stop_token stop = {});
 
 private:
     // Match classes 0..42 as MatchClass gives them; kinds above 42 match nothing.
-    static constexpr int kUnmatchable = kLastKind + 1;
-    static constexpr int kClassSlots = kUnmatchable + 1;
+    static constexpr int UNMATCHABLE = LAST_KIND + 1;
+    static constexpr int CLASS_SLOTS = UNMATCHABLE + 1;
 
     struct Tile {
         std::uint16_t cell; // index into the grid
@@ -83,7 +83,7 @@ private:
         TileBits free;
         std::uint64_t hash = 0;
         int left = 0;
-        std::array<std::uint8_t, kClassSlots> remaining{};
+        std::array<std::uint8_t, CLASS_SLOTS> remaining{};
     };
     struct Move {
         std::uint8_t a;
@@ -110,9 +110,9 @@ private:
     // When each tile came free and when it was taken in a relaxed pass, and
     // the pass before each take.
     struct Timing {
-        std::array<std::uint16_t, TileBits::kCapacity> freeAt{};
-        std::array<std::uint16_t, TileBits::kCapacity> goneAt{};
-        std::array<Pass, TileBits::kCapacity> before{};
+        std::array<std::uint16_t, TileBits::CAPACITY> freeAt{};
+        std::array<std::uint16_t, TileBits::CAPACITY> goneAt{};
+        std::array<Pass, TileBits::CAPACITY> before{};
         std::uint16_t steps = 0;
     };
     bool RelaxedClearable(const State& s, Timing* timing = nullptr) const;
@@ -140,7 +140,7 @@ private:
     // The tiles whose freedom may change when this one goes.
     std::vector<TileBits> m_dependents;
     std::vector<std::uint64_t> m_zobrist;
-    std::array<TileBits, kClassSlots> m_classTiles{};
+    std::array<TileBits, CLASS_SLOTS> m_classTiles{};
     std::vector<int> m_classes; // the classes that occur, ascending
 
     // Of the position a run starts from: every tile that must go before this

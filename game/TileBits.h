@@ -8,7 +8,7 @@
 // of refuted positions by the set of present tiles, so equality is exact.
 class TileBits {
 public:
-    static constexpr int kCapacity = 192;
+    static constexpr int CAPACITY = 192;
 
     constexpr void Set(int i) { m_words[Word(i)] |= Bit(i); }
     constexpr void Reset(int i) { m_words[Word(i)] &= ~Bit(i); }
@@ -23,18 +23,18 @@ public:
     }
 
     constexpr TileBits& operator|=(const TileBits& o) {
-        for (int w = 0; w < kWords; ++w)
+        for (int w = 0; w < WORDS; ++w)
             m_words[w] |= o.m_words[w];
         return *this;
     }
     constexpr TileBits& operator&=(const TileBits& o) {
-        for (int w = 0; w < kWords; ++w)
+        for (int w = 0; w < WORDS; ++w)
             m_words[w] &= o.m_words[w];
         return *this;
     }
     constexpr TileBits Without(const TileBits& o) const {
         TileBits r = *this;
-        for (int w = 0; w < kWords; ++w)
+        for (int w = 0; w < WORDS; ++w)
             r.m_words[w] &= ~o.m_words[w];
         return r;
     }
@@ -44,7 +44,7 @@ public:
 
     // Calls f(i) for every member, in ascending order.
     template <typename F> constexpr void ForEach(F&& f) const {
-        for (int w = 0; w < kWords; ++w) {
+        for (int w = 0; w < WORDS; ++w) {
             for (std::uint64_t bits = m_words[w]; bits != 0; bits &= bits - 1)
                 f(w * 64 + std::countr_zero(bits));
         }
@@ -53,9 +53,9 @@ public:
     constexpr std::uint64_t WordAt(int w) const { return m_words[w]; }
 
 private:
-    static constexpr int kWords = kCapacity / 64;
+    static constexpr int WORDS = CAPACITY / 64;
     static constexpr int Word(int i) { return i >> 6; }
     static constexpr std::uint64_t Bit(int i) { return std::uint64_t{1} << (i & 63); }
 
-    std::array<std::uint64_t, kWords> m_words{};
+    std::array<std::uint64_t, WORDS> m_words{};
 };

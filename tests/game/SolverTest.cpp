@@ -79,7 +79,7 @@ std::string Replay(TileGrid grid, const std::vector<SolvePair>& pairs) {
     return CountTiles(grid) == 0 ? "" : "tiles are left";
 }
 
-SolveResult SolveGrid(const TileGrid& grid, std::uint64_t budget = CSolver::kDefaultBudget) {
+SolveResult SolveGrid(const TileGrid& grid, std::uint64_t budget = CSolver::DEFAULT_BUDGET) {
     CSolver solver(budget, 12);
     SolveResult result;
     EXPECT_EQ(solver.Solve(grid, result), S_OK);
@@ -102,7 +102,7 @@ struct Case {
     SolveVerdict verdict;
 };
 
-const Case kCases[] = {
+const Case CASES[] = {
     {"a pair stacked on itself",
      {{TilePos::At(0, 0, 0), 1}, {TilePos::At(0, 0, 1), 1}},
      SolveVerdict::NotWinnable},
@@ -172,7 +172,7 @@ const Case kCases[] = {
 };
 
 TEST(Solver, HandMadePositionsAgreeWithTryingEveryOrder) {
-    for (const Case& c : kCases) {
+    for (const Case& c : CASES) {
         const TileGrid grid = GridOf(c.tiles);
         const SolveResult result = SolveGrid(grid);
         EXPECT_EQ(result.verdict, c.verdict) << c.what;
@@ -241,7 +241,7 @@ TEST(Solver, WinningOrdersOfDealsPlayToTheEmptyBoard) {
             if (result.verdict != SolveVerdict::Winnable)
                 continue;
             ++won;
-            ASSERT_EQ(result.pairs.size(), static_cast<std::size_t>(kMaxMoves)) << source.name << " " << seed;
+            ASSERT_EQ(result.pairs.size(), static_cast<std::size_t>(MAX_MOVES)) << source.name << " " << seed;
             CHintList hints;
             for (std::size_t i = 0; i < result.pairs.size(); ++i) {
                 const SolvePair& p = result.pairs[i];
@@ -284,14 +284,14 @@ TEST(Solver, BudgetAndStopGiveUnknown) {
 
     std::stop_source stop;
     stop.request_stop();
-    solver.SetBudget(CSolver::kDefaultBudget);
+    solver.SetBudget(CSolver::DEFAULT_BUDGET);
     ASSERT_EQ(solver.Solve(deal.grid, result, stop.get_token()), S_OK);
     EXPECT_EQ(result.verdict, SolveVerdict::Unknown);
 }
 
 TEST(Solver, RefusesMoreTilesThanItCanNumber) {
     TileGrid grid;
-    for (std::size_t i = 0; i < static_cast<std::size_t>(CSolver::kMaxTiles) + 2; ++i)
+    for (std::size_t i = 0; i < static_cast<std::size_t>(CSolver::MAX_TILES) + 2; ++i)
         grid.cells[i * 2].SetKind(1);
     CSolver solver;
     SolveResult result;
@@ -303,15 +303,15 @@ TEST(Solver, RefusesMoreTilesThanItCanNumber) {
 // the other two stacked.
 class UndoAdviceTest : public ::testing::Test {
 protected:
-    static constexpr TilePos kTop = TilePos::At(0, 0, 1);
-    static constexpr TilePos kBottom = TilePos::At(0, 0, 0);
-    static constexpr TilePos kLeft = TilePos::At(8, 0, 0);
-    static constexpr TilePos kRight = TilePos::At(12, 0, 0);
-    static constexpr TilePos kOther = TilePos::At(16, 0, 0);
-    static constexpr TilePos kOtherMate = TilePos::At(20, 0, 0);
+    static constexpr TilePos TOP = TilePos::At(0, 0, 1);
+    static constexpr TilePos BOTTOM = TilePos::At(0, 0, 0);
+    static constexpr TilePos LEFT = TilePos::At(8, 0, 0);
+    static constexpr TilePos RIGHT = TilePos::At(12, 0, 0);
+    static constexpr TilePos OTHER = TilePos::At(16, 0, 0);
+    static constexpr TilePos OTHER_MATE = TilePos::At(20, 0, 0);
 
     void SetUp() override {
-        game.grid = GridOf({{kTop, 1}, {kBottom, 1}, {kLeft, 1}, {kRight, 1}, {kOther, 2}, {kOtherMate, 2}});
+        game.grid = GridOf({{TOP, 1}, {BOTTOM, 1}, {LEFT, 1}, {RIGHT, 1}, {OTHER, 2}, {OTHER_MATE, 2}});
     }
 
     UndoAdvice Advise() {
@@ -325,15 +325,15 @@ protected:
 };
 
 TEST_F(UndoAdviceTest, AWinnablePositionNeedsNoUndo) {
-    ASSERT_TRUE(game.RemovePair(kOther, kOtherMate));
+    ASSERT_TRUE(game.RemovePair(OTHER, OTHER_MATE));
     const UndoAdvice advice = Advise();
     EXPECT_EQ(advice.verdict, SolveVerdict::Winnable);
     EXPECT_EQ(advice.undos, 0u);
 }
 
 TEST_F(UndoAdviceTest, CountsTheUndosBackToAWinnablePosition) {
-    ASSERT_TRUE(game.RemovePair(kLeft, kRight));
-    ASSERT_TRUE(game.RemovePair(kOther, kOtherMate));
+    ASSERT_TRUE(game.RemovePair(LEFT, RIGHT));
+    ASSERT_TRUE(game.RemovePair(OTHER, OTHER_MATE));
     ASSERT_TRUE(HasNoMoves(game.grid));
     const UndoAdvice advice = Advise();
     ASSERT_EQ(advice.verdict, SolveVerdict::Winnable);
@@ -345,8 +345,8 @@ TEST_F(UndoAdviceTest, CountsTheUndosBackToAWinnablePosition) {
 }
 
 TEST_F(UndoAdviceTest, ALostDealHasNoWayBack) {
-    game.grid = GridOf({{kTop, 1}, {kBottom, 1}, {kOther, 2}, {kOtherMate, 2}});
-    ASSERT_TRUE(game.RemovePair(kOther, kOtherMate));
+    game.grid = GridOf({{TOP, 1}, {BOTTOM, 1}, {OTHER, 2}, {OTHER_MATE, 2}});
+    ASSERT_TRUE(game.RemovePair(OTHER, OTHER_MATE));
     const UndoAdvice advice = Advise();
     EXPECT_EQ(advice.verdict, SolveVerdict::NotWinnable);
 }

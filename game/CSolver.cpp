@@ -622,6 +622,33 @@ bool CSolver::Relax(Pass& pass, Timing* timing) const {
     return !present.Without(deferred).Any();
 }
 
+// A tile taken in a relaxed pass may as well wait until just before the
+// first tile that needed it gone comes free: its covers, and the side that
+// had opened. Waiting keeps it free, so it still serves as a partner, and the
+// pass stays one that clears the board.
+void CSolver::FindLatestTakes(const State& s, Timing& timing) const {
+    s.present.ForEach([&](int t) { timing.latest[static_cast<std::size_t>(t)] = timing.steps; });
+    const auto lower = [&](const TileBits& tiles, std::uint16_t step) {
+        tiles.ForEach([&](int t) {
+            std::uint16_t& latest = timing.latest[static_cast<std::size_t>(t)];
+            latest = std::min(latest, step);
+        });
+    };
+    s.present.Without(s.free).ForEach([&](int d) {
+        const std::size_t u = static_cast<std::size_t>(d);
+        const std::uint16_t freedAfter = static_cast<std::uint16_t>(timing.freeAt[u] - 1);
+        lower(m_cover[u] & s.present, freedAfter);
+        const TileBits left = m_left[u] & s.present;
+        const TileBits right = m_right[u] & s.present;
+        if (!left.Any() || !right.Any())
+            return;
+        bool leftOpen = true;
+        left.ForEach(
+            [&](int t) { leftOpen = leftOpen && timing.goneAt[static_cast<std::size_t>(t)] <= freedAfter; });
+        lower(leftOpen ? left : right, freedAfter);
+    });
+}
+
 // Tries each pairing of each class of four on its own: a pairing under which
 // even the relaxed pass cannot clear the board is ruled out. False when a
 // class has no pairing left.
@@ -633,8 +660,9 @@ bool CSolver::Probe(const State& s) {
     ++m_work;
     if (!RelaxedClearable(s, &timing))
         return false;
+    FindLatestTakes(s, timing);
     const auto fits = [&](int v, int mate) {
-        return timing.freeAt[static_cast<std::size_t>(mate)] <= timing.goneAt[static_cast<std::size_t>(v)];
+        return timing.freeAt[static_cast<std::size_t>(mate)] <= timing.latest[static_cast<std::size_t>(v)];
     };
     for (const int c : m_classes) {
         const TileBits tiles = s.present & m_classTiles[static_cast<std::size_t>(c)];

@@ -112,12 +112,15 @@ private:
     struct Timing {
         std::array<std::uint16_t, TileBits::CAPACITY> freeAt{};
         std::array<std::uint16_t, TileBits::CAPACITY> goneAt{};
+        // The latest step a tile could be taken at without freeing any tile later.
+        std::array<std::uint16_t, TileBits::CAPACITY> latest{};
         std::array<Pass, TileBits::CAPACITY> before{};
         std::uint16_t steps = 0;
     };
     bool RelaxedClearable(const State& s, Timing* timing = nullptr) const;
     bool Relax(Pass& pass, Timing* timing) const;
     bool Probe(const State& s);
+    void FindLatestTakes(const State& s, Timing& timing) const;
     bool Remove(State& s, int a, int b) const;
     bool IsFree(const TileBits& present, int t) const;
     bool ClassCanFinish(const TileBits& present, int matchClass) const;

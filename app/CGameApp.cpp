@@ -2,12 +2,15 @@
 
 #include "app/ModuleFactory.h"
 #include "game/LayoutFile.h"
+#include "gfx/CArchive.h"
 #include "platform/CUserStore.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Memory.h"
 #include "platform/MessageBox.h"
 #include "platform/Trace.h"
+#include "screens/CScreenModule.h"
+#include "services/LanguageChoice.h"
 #include "ui/CModule.h"
 
 #include <memory>
@@ -75,10 +78,18 @@ HRESULT CGameApp::CheckMemory() {
     return E_FAIL;
 }
 
+namespace {
+// A damaged archive (empty, cut short, garbage) counts as a missing one.
+bool ArchiveOpens(const CString& path) {
+    CArchive archive(path);
+    return Succeeded(archive.Open());
+}
+} // namespace
+
 HRESULT CGameApp::CheckInstallation() {
     const CString folder = GetAppDirectory();
     for (const char16_t* name : {u"graph.dat", u"snd.dat", u"default.jwt"}) {
-        if (!FileExists(folder + name)) {
+        if (!ArchiveOpens(folder + name)) {
             ShowMessageBox(u"Jadewick CE installation is broken!\nPlease reinstall the program", u"Error",
                            MB_ICONERROR);
             return E_FAIL;
@@ -115,7 +126,7 @@ HRESULT CGameApp::OnCreate() {
     CString archive = folder + u"graph.dat";
     std::uint32_t scale = 1;
     if (GetScreenDpiX() >= HI_RES_DPI) {
-        if (FileExists(folder + u"graph_hi.dat"))
+        if (ArchiveOpens(folder + u"graph_hi.dat"))
             archive = folder + u"graph_hi.dat";
         else
             scale = 2; // no pictures drawn for this density: the ordinary ones, enlarged twice
@@ -179,8 +190,16 @@ HRESULT CGameApp::LoadData() {
     HRESULT hr = m_language.RegisterVariables();
     if (Failed(hr))
         return hr;
-    // Without the file the screens show empty texts, as the Part has it.
-    if (Failed(m_language.LoadLanguageFile(m_settings.languagePath)))
+    // A translation lies over the English texts: what it lacks shows in English.
+    // Without any file the screens show empty texts.
+    const CString english = GetAppDirectory() + ENGLISH_LANGUAGE_FILE;
+    TextLayer layer = TextLayer::REPLACE;
+    if (m_settings.languagePath != english) {
+        if (Failed(m_language.LoadLanguageFile(english)))
+            Trace(u"Warning: CGameApp::LoadData: cannot read the language file %s\n", english);
+        layer = TextLayer::OVER_FALLBACK;
+    }
+    if (Failed(m_language.LoadLanguageFile(m_settings.languagePath, layer)))
         Trace(u"Warning: CGameApp::LoadData: cannot read the language file %s\n", m_settings.languagePath);
 
     const CString gamePath = GetGameFilePath();
@@ -374,7 +393,7 @@ HRESULT CGameApp::StartNewGameFromSettings() {
     CLayout layout;
     HRESULT hr = LoadLayoutEntry(m_layouts, index, layout, &m_language);
     if (Failed(hr))
-        return hr;
+        return TellNoNewGame(hr);
     const CString id = m_layouts.GetEntry(static_cast<std::size_t>(index));
 
     CLayout previous = m_board.Layout();
@@ -385,9 +404,17 @@ HRESULT CGameApp::StartNewGameFromSettings() {
     if (Failed(hr)) {
         m_board.Layout() = std::move(previous);
         m_board.SetLayoutId(previousId);
-        return hr;
+        return TellNoNewGame(hr);
     }
     return SwitchModule(MODULE_GAME);
+}
+
+HRESULT CGameApp::TellNoNewGame(HRESULT failure) {
+    auto* screen = dynamic_cast<CScreenModule*>(m_module);
+    const HRESULT hr = screen ? screen->ShowNotice(m_language.GetVariableText(LANG_MSG_NO_DEAL)) : S_FALSE;
+    if (Failed(hr))
+        Trace(u"Error: CGameApp::TellNoNewGame: no message (0x%08X)\n", static_cast<std::uint32_t>(hr));
+    return failure;
 }
 
 HRESULT CGameApp::CreateModule(std::uint32_t id) {

@@ -89,6 +89,8 @@ private:
     // One message box for what the start found, once, on the UI thread.
     void ShowStartNotices();
     CString NoticeText(const Notice& notice) const;
+    // Tells the player over the current screen that no game could be dealt; returns the failure.
+    HRESULT TellNoNewGame(HRESULT failure);
     HRESULT CreateModule(std::uint32_t id);
     void DestroyCurrentModule();
 

@@ -21,7 +21,7 @@ HRESULT FitPicture(CImage& picture, std::int32_t w, std::int32_t h) {
     return Resize(picture, w, h, RESIZE_NEAREST);
 }
 
-HRESULT LoadPicture(CImage& picture, const CString& package, const CString& member, std::int32_t w,
+HRESULT LoadPicture(CImage& picture, CArchive& package, const CString& member, std::int32_t w,
                     std::int32_t h) {
     HRESULT hr = LoadImageFromArchive(picture, package, member, true, IMAGE_FORMAT_PNG);
     if (Succeeded(hr))
@@ -31,7 +31,9 @@ HRESULT LoadPicture(CImage& picture, const CString& package, const CString& memb
 
 } // namespace
 
-HRESULT CTileGraphics::Load(const CString& package, bool vertical, std::int32_t dpiX, std::int32_t dpiY) {
+HRESULT CTileGraphics::Load(const CString& path, bool vertical, std::int32_t dpiX, std::int32_t dpiY) {
+    // One member list for all 45 pictures.
+    CArchive package(path);
     const char16_t* folder = vertical ? u"Vertical" : u"Horizontal";
     const auto sx = [dpiX](std::int32_t l) { return Scale(l, dpiX); };
     const auto sy = [dpiY](std::int32_t l) { return Scale(l, dpiY); };

@@ -15,8 +15,9 @@ std::int32_t Scale(std::int32_t length, std::int32_t dpi) {
 
 } // namespace
 
-HRESULT LoadTileSetEntry(CTileSetEntry& entry, const CString& package, std::int32_t dpiX, std::int32_t dpiY) {
-    entry.path = package;
+HRESULT LoadTileSetEntry(CTileSetEntry& entry, const CString& path, std::int32_t dpiX, std::int32_t dpiY) {
+    entry.path = path;
+    CArchive package(path);
     const struct {
         CImage& picture;
         const char16_t* member;
@@ -35,7 +36,7 @@ HRESULT LoadTileSetEntry(CTileSetEntry& entry, const CString& package, std::int3
             return hr;
     }
     std::vector<std::uint8_t> ini;
-    const HRESULT hr = ReadMember(package, u"tileset.ini", ini);
+    const HRESULT hr = package.Read(u"tileset.ini", ini);
     if (Failed(hr))
         return hr;
     CKeyValueText values;

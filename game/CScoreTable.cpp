@@ -66,11 +66,8 @@ int CLayoutScores::Insert(const CScoreEntry& entry) {
 }
 
 const CLayoutScores* CScoreTable::Find(const CString& layoutName) const {
-    for (const CLayoutScores& record : m_records) {
-        if (record.layoutName == layoutName)
-            return &record;
-    }
-    return nullptr;
+    const auto it = m_index.find(layoutName.Str());
+    return it == m_index.end() ? nullptr : &m_records[it->second];
 }
 
 CLayoutScores* CScoreTable::FindRecord(const CString& layoutName) {
@@ -87,6 +84,7 @@ CLayoutScores* CScoreTable::FindOrAppend(const CString& layoutName) {
     }
     CLayoutScores& record = m_records.emplace_back();
     record.layoutName = layoutName;
+    m_index.emplace(layoutName.Str(), m_records.size() - 1);
     return &record;
 }
 
@@ -199,5 +197,6 @@ HRESULT CScoreTable::ReadScores(std::span<const std::uint8_t> bytes) {
     Trace(u"Info: CScoreTable::Load - Check value passed\n");
     Trace(u"Info: CScoreTable::Load - Scores are loaded\n");
     m_records = std::move(loaded.m_records);
+    m_index = std::move(loaded.m_index);
     return S_OK;
 }

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // One won game: who, how fast, and every move in the order played.
@@ -60,7 +62,10 @@ public:
     HRESULT LoadScores(const CString& path);
     // The same for the bytes of a score file.
     HRESULT ReadScores(std::span<const std::uint8_t> bytes);
-    void ClearScores() { m_records.clear(); }
+    void ClearScores() {
+        m_records.clear();
+        m_index.clear();
+    }
 
     std::size_t RecordCount() const { return m_records.size(); }
     const CLayoutScores& Record(std::size_t i) const { return m_records[i]; }
@@ -72,4 +77,6 @@ private:
     CLayoutScores* FindOrAppend(const CString& layoutName);
 
     std::vector<CLayoutScores> m_records;
+    // Layout name -> place in m_records, so that a lookup does not compare every name.
+    std::unordered_map<std::u16string, std::size_t> m_index;
 };

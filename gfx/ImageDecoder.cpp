@@ -249,12 +249,14 @@ HRESULT RunPng(PngJob& job, CImage& picture, CMemoryStream& stream, CPixelBuffer
         return S_OK;
     }
 
-    // The file's own pixel depth, before any transformation: only 8-bit RGB and
-    // RGBA decode. Checked before any row is read, as rows of other depths would
-    // not fit the row buffer.
+    // The file's own pixel format, before any transformation: only 8-bit RGB and
+    // RGBA decode. Checked before any row is read, as rows of other formats would
+    // not fit the row buffer. The depth alone does not tell them: 16-bit grey
+    // with alpha has 32 bits a pixel too.
     const std::int32_t bitDepth = png_get_bit_depth(job.png, job.info);
+    const std::int32_t colourType = png_get_color_type(job.png, job.info);
     const std::int32_t depth = bitDepth * png_get_channels(job.png, job.info);
-    if (depth != 24 && depth != 32) {
+    if (bitDepth != 8 || (colourType != PNG_COLOR_TYPE_RGB && colourType != PNG_COLOR_TYPE_RGB_ALPHA)) {
         PngCleanup(job);
         return E_NOTIMPL;
     }
@@ -274,10 +276,7 @@ HRESULT RunPng(PngJob& job, CImage& picture, CMemoryStream& stream, CPixelBuffer
             return hr;
         }
     }
-    if (bitDepth == 16)
-        png_set_strip_16(job.png);
-    if (png_get_color_type(job.png, job.info) & PNG_COLOR_MASK_COLOR)
-        png_set_bgr(job.png);
+    png_set_bgr(job.png);
     const int passes = png_set_interlace_handling(job.png);
     png_read_update_info(job.png, job.info);
 

@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 #include "platform/Utf.h"
 
+#include <new>
 #include <optional>
 
 namespace {
@@ -18,14 +19,11 @@ char16_t AsciiLower(char16_t c) {
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
 }
 
-bool SameName(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
-            return false;
-    }
-    return true;
+std::u16string Folded(std::u16string_view name) {
+    std::u16string folded(name);
+    for (char16_t& c : folded)
+        c = AsciiLower(c);
+    return folded;
 }
 
 bool IsNameChar(char16_t c) {
@@ -194,25 +192,28 @@ CString CUserStore::SettingsPath() {
 }
 
 const CUserStore::Value* CUserStore::Find(std::u16string_view name) const {
-    for (const Value& v : m_values) {
-        if (SameName(v.name.View(), name))
-            return &v;
-    }
-    return nullptr;
+    const auto it = m_index.find(Folded(name));
+    return it == m_index.end() ? nullptr : &m_values[it->second];
 }
 
 HRESULT CUserStore::Set(std::u16string_view name, Value value) {
     if (!IsValidName(name))
         return E_INVALIDARG;
-    for (Value& v : m_values) {
-        if (SameName(v.name.View(), name)) {
-            value.name = v.name;
-            v = std::move(value);
-            return S_OK;
-        }
+    const auto [it, added] = m_index.emplace(Folded(name), m_values.size());
+    if (!added) {
+        // The name keeps the spelling it was first stored with.
+        Value& v = m_values[it->second];
+        value.name = v.name;
+        v = std::move(value);
+        return S_OK;
     }
     value.name = CString(name);
-    m_values.push_back(std::move(value));
+    try {
+        m_values.push_back(std::move(value));
+    } catch (const std::bad_alloc&) {
+        m_index.erase(it);
+        return E_OUTOFMEMORY;
+    }
     return S_OK;
 }
 
@@ -262,6 +263,7 @@ std::string CUserStore::ToText() const {
 
 void CUserStore::FromText(std::string_view bytes) {
     m_values.clear();
+    m_index.clear();
     const std::u16string text = Utf8ToUtf16(bytes);
     std::size_t start = 0;
     while (start < text.size()) {
@@ -289,6 +291,7 @@ void CUserStore::FromText(std::string_view bytes) {
 
 HRESULT CUserStore::Open(const CString& path) {
     m_values.clear();
+    m_index.clear();
     std::vector<std::uint8_t> bytes;
     if (const HRESULT hr = ReadWholeFile(path, bytes, MAX_STORE_BYTES); Failed(hr))
         return hr;

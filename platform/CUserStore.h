@@ -4,7 +4,9 @@
 #include "platform/Status.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // A per-user store of named DWORD and string values in a text file, one value
@@ -51,5 +53,8 @@ private:
     const Value* Find(std::u16string_view name) const;
     HRESULT Set(std::u16string_view name, Value value);
 
+    // The values in the order they were first set (the file's order), and
+    // their places by name folded to lower case.
     std::vector<Value> m_values;
+    std::unordered_map<std::u16string, std::size_t> m_index;
 };

@@ -266,6 +266,14 @@ bool IsDirectory(const CString& path) {
     return !path.IsEmpty() && ::stat(path.ToUtf8().c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+HRESULT GetFileIdentity(const CString& path, FileIdentity& identity) {
+    struct stat st {};
+    if (path.IsEmpty() || ::stat(path.ToUtf8().c_str(), &st) != 0)
+        return E_FAIL;
+    identity = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    return S_OK;
+}
+
 HRESULT ListDirectory(const CString& folder, std::vector<DirEntry>& out) {
     out.clear();
     std::string base = folder.ToUtf8();

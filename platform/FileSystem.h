@@ -39,6 +39,16 @@ std::size_t RemoveStaleTemporaryFiles(const CString& path);
 bool FileExists(const CString& path);
 bool IsDirectory(const CString& path);
 
+// What a path names, links followed: the same folder reached by two paths has one identity.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+    friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+// E_FAIL when nothing can be found at path.
+HRESULT GetFileIdentity(const CString& path, FileIdentity& identity);
+
 struct DirEntry {
     CString name;
     bool isDirectory;

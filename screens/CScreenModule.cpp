@@ -116,3 +116,36 @@ HRESULT CScreenModule::PlacePagedView(CPagedView& view) {
     const bool portrait = IsPortrait();
     return view.SetRect(ScaleX(portrait ? 10 : 90), ScaleY(portrait ? 90 : 10), ScaleX(220), ScaleY(220));
 }
+
+HRESULT CScreenModule::PrepareBox(CMessageBox& box, std::uint32_t kind) {
+    HRESULT hr = box.Create(Font(false), m_context.graphics.GetImage(PIC_BUTTON), kind);
+    if (Succeeded(hr))
+        hr = box.SetRect(0, 0, ScaleX(180), ScaleY(100));
+    if (Failed(hr))
+        return hr;
+    box.SetFill(BOX_FILL, BOX_ALPHA);
+    box.SetBorder(0, BOX_ALPHA);
+    hr = box.SetVisible(false);
+    return Failed(hr) ? hr : box.SetAlphaPlane(true);
+}
+
+HRESULT CScreenModule::ShowNotice(const CString& text) {
+    HRESULT hr = S_OK;
+    if (!m_notice.GetParent()) {
+        hr = PrepareBox(m_notice, CMessageBox::KIND_OK);
+        if (Succeeded(hr))
+            hr = m_notice.SetHandler(EVT_OK, this, &CScreenModule::OnNoticeOk);
+        if (Succeeded(hr))
+            hr = AddChild(&m_notice);
+    }
+    if (Succeeded(hr))
+        hr = m_notice.SetText(text);
+    if (Succeeded(hr))
+        hr = m_notice.Center();
+    return Failed(hr) ? hr : m_notice.SetVisible(true);
+}
+
+HRESULT CScreenModule::OnNoticeOk(CWidget*) {
+    Play(SOUND_TAP);
+    return m_notice.SetVisible(false);
+}

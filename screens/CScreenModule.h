@@ -4,6 +4,7 @@
 #include "platform/CString.h"
 #include "screens/ScreenContext.h"
 #include "ui/CButton.h"
+#include "ui/CMessageBox.h"
 #include "ui/CModule.h"
 #include "ui/CPage.h"
 #include "ui/CPagedView.h"
@@ -15,6 +16,11 @@
 // drawn at the top-left corner, and the design lengths of its layout.
 class CScreenModule : public CModule {
 public:
+    // The look of the screens' message boxes: a light yellow (red 31, green 30,
+    // blue 19), mostly opaque, no frame.
+    static constexpr std::uint16_t BOX_FILL = 32723;
+    static constexpr std::uint8_t BOX_ALPHA = 192;
+
     CScreenModule(std::uint32_t id, const ScreenContext& context, std::uint32_t backgroundId);
 
     // Draws the background; the children are composed over it.
@@ -29,6 +35,11 @@ public:
     // The module counts as portrait when it is taller than wide.
     bool IsPortrait() const { return Height() > Width(); }
 
+    // Tells the player something over the screen: a message box with an OK
+    // button, modal until OK hides it.
+    HRESULT ShowNotice(const CString& text);
+    CMessageBox& GetNotice() { return m_notice; }
+
 protected:
     // Takes a count on the background picture, dropping the one held before.
     HRESULT LoadBackground();
@@ -40,6 +51,9 @@ protected:
     // command that cannot be posted is traced.
     void Play(std::int32_t sound) const;
     void Post(std::uint32_t code) const;
+    // Makes a hidden message box of the screens' look and size; the caller
+    // adds its handlers and text and attaches it last, to be drawn on top.
+    HRESULT PrepareBox(CMessageBox& box, std::uint32_t kind);
 
     // The "Menu" button, shown and attached: a tap plays the tap sound and
     // goes back to the main menu.
@@ -59,8 +73,11 @@ protected:
 
 private:
     HRESULT OnBackClicked(CWidget* sender);
+    HRESULT OnNoticeOk(CWidget* sender);
 
     ScreenContext m_context;
     std::uint32_t m_backgroundId;
     bool m_backgroundPortrait = false;
+    // Made and attached on its first use.
+    CMessageBox m_notice;
 };

@@ -84,7 +84,7 @@ HRESULT CGraphics::BuildTable() {
 }
 
 HRESULT CGraphics::SetArchive(const CString& path) {
-    m_archive = path;
+    m_archive.Reset(path);
     HRESULT result = S_OK;
     for (Entry& e : m_table) {
         if (!e.picture->IsLoaded())
@@ -133,7 +133,7 @@ HRESULT CGraphics::Load(Entry& entry) {
         (picture.width != m_screenWidth || picture.height != m_screenHeight))
         hr = LoadImageFromArchive(picture, m_archive, file, true, entry.format);
     if (Failed(hr)) {
-        Trace(u"Error: Couldn't load graphics %s\\%s\n", m_archive, file);
+        Trace(u"Error: Couldn't load graphics %s\\%s\n", m_archive.GetPath(), file);
         return hr;
     }
     if (fit) {

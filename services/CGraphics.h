@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/CTileGraphics.h"
+#include "gfx/CArchive.h"
 #include "gfx/CBitmapFont.h"
 #include "gfx/CImage.h"
 #include "platform/CCountedPtr.h"
@@ -67,9 +68,10 @@ public:
     // Fills the picture table (once); E_OUTOFMEMORY when it cannot grow.
     HRESULT BuildTable();
 
-    // Stores the archive path and unloads every picture, referenced or not.
+    // Stores the archive path and unloads every picture, referenced or not. The
+    // archive opens on the first picture request and stays open.
     HRESULT SetArchive(const CString& path);
-    CString GetArchive() const { return m_archive; }
+    CString GetArchive() const { return m_archive.GetPath(); }
     // 2 enlarges every picture when it is loaded (a high-density screen without graph_hi.dat).
     void SetScale(std::uint32_t factor) { m_scale = factor; }
     std::uint32_t GetScale() const { return m_scale; }
@@ -135,7 +137,7 @@ private:
 
     CSettings& m_settings;
     CString m_programFolder;
-    CString m_archive;
+    CArchive m_archive;
     bool m_portrait = false;
     std::uint32_t m_scale = 1;
     std::int32_t m_screenWidth = 0;

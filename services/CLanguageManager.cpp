@@ -73,6 +73,7 @@ struct ExtraText {
 // Texts beyond the handheld's table: a language file that lacks them shows
 // them in English.
 constexpr ExtraText EXTRA_TEXTS[] = {
+    {u"msg_no_deal", LANG_MSG_NO_DEAL, u"No game can be dealt on this layout."},
     {u"name_settings", LANG_NAME_SETTINGS, u"The settings"},
     {u"name_saved_game", LANG_NAME_SAVED_GAME, u"The saved game"},
     {u"name_scores", LANG_NAME_SCORES, u"The score table"},
@@ -145,7 +146,7 @@ CString CLanguageManager::GetVariableText(std::int32_t id) const {
     return CString();
 }
 
-void CLanguageManager::DefineLine(const CString& rawLine) {
+void CLanguageManager::DefineLine(const CString& rawLine, TextLayer layer) {
     CString line = rawLine;
     line.Trim();
     if (line.IsEmpty() || line[0] == u'#')
@@ -161,18 +162,21 @@ void CLanguageManager::DefineLine(const CString& rawLine) {
         Trace(u"Warning: Language Manager: Undefined variable '%s'\n", name);
         return;
     }
-    m_texts[id] = value.Trim();
+    value.Trim();
+    if (value.IsEmpty() && layer == TextLayer::OVER_FALLBACK)
+        return;
+    m_texts[id] = value;
 }
 
-HRESULT CLanguageManager::LoadLanguageFile(const CString& path) {
+HRESULT CLanguageManager::LoadLanguageFile(const CString& path, TextLayer layer) {
     std::vector<std::uint8_t> bytes;
     if (Failed(ReadWholeFile(path, bytes, MAX_LANGUAGE_FILE_BYTES)))
         return E_FAIL;
-    LoadLanguageText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    LoadLanguageText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), layer);
     return S_OK;
 }
 
-void CLanguageManager::LoadLanguageText(std::string_view bytes) {
+void CLanguageManager::LoadLanguageText(std::string_view bytes, TextLayer layer) {
     // A zero byte ends the text.
     const std::u16string text = Utf8ToUtf16(bytes.substr(0, bytes.find('\0')));
     std::size_t start = 0;
@@ -180,7 +184,7 @@ void CLanguageManager::LoadLanguageText(std::string_view bytes) {
         std::size_t lf = text.find(u'\n', start);
         if (lf == std::u16string::npos)
             lf = text.size();
-        DefineLine(CString(std::u16string_view(text).substr(start, lf - start)));
+        DefineLine(CString(std::u16string_view(text).substr(start, lf - start)), layer);
         start = lf + 1;
     }
 }

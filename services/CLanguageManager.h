@@ -58,8 +58,8 @@ enum LanguageVariable : std::int32_t {
     LANG_BTN_CANCEL = 54,
     LANG_TILE_FIRST = 55,   // "tile1" .. "tile42": 54 + kind
     LANG_COOKIE_FIRST = 97, // "cookie1" .. "cookie64": 96 + n
-
     // Beyond the handheld's table; English when the file has no text.
+    LANG_MSG_NO_DEAL = 161,
     LANG_NAME_SETTINGS = 170,
     LANG_NAME_SAVED_GAME = 171,
     LANG_NAME_SCORES = 172,
@@ -81,6 +81,11 @@ enum LanguageVariable : std::int32_t {
 
 constexpr int COOKIE_COUNT = 64;
 
+// How a file's texts meet those already defined: REPLACE as every line does;
+// OVER_FALLBACK for a translation loaded over the English file, where a line
+// with an empty text keeps the English one, so that no label goes blank.
+enum class TextLayer { REPLACE, OVER_FALLBACK };
+
 // The texts of the screens, read from a language file of name=value lines.
 class CLanguageManager : public IGameTexts {
 public:
@@ -88,9 +93,9 @@ public:
     HRESULT RegisterVariables();
     // S_OK when the file was read, whatever its lines held; E_FAIL when it
     // could not be read. Names are case-insensitive; a later line wins.
-    HRESULT LoadLanguageFile(const CString& path);
+    HRESULT LoadLanguageFile(const CString& path, TextLayer layer = TextLayer::REPLACE);
     // The lines of a language file's bytes.
-    void LoadLanguageText(std::string_view bytes);
+    void LoadLanguageText(std::string_view bytes, TextLayer layer = TextLayer::REPLACE);
 
     // The variable's text, or the empty string when it has none (the English
     // text for the ids beyond the handheld's table).
@@ -109,7 +114,7 @@ public:
 
 private:
     void Register(const std::u16string& name, std::int32_t id) { m_variables[name] = id; }
-    void DefineLine(const CString& line);
+    void DefineLine(const CString& line, TextLayer layer);
 
     std::unordered_map<std::u16string, std::int32_t> m_variables;
     std::map<std::int32_t, CString> m_texts;

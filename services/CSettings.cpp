@@ -1,7 +1,9 @@
 #include "services/CSettings.h"
 
 #include "platform/CUserStore.h"
+#include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "services/LanguageChoice.h"
 
 namespace {
 
@@ -38,8 +40,8 @@ CString ReadText(const CUserStore& store, const char16_t* name, const CString& f
 HRESULT CSettings::Load() {
     const CString programFolder = GetAppDirectory();
     const CString defaultTileset = programFolder + u"default.jwt";
-    // Every start uses the language file beside the program.
-    languagePath = programFolder + u"english.lng";
+    // Until a start stored its choice, the desktop's language chooses the file.
+    languagePath = ChooseLanguageFile(programFolder);
 
     CUserStore store;
     const HRESULT hr = store.Open(CUserStore::SettingsPath());
@@ -66,6 +68,9 @@ HRESULT CSettings::Load() {
     ReadFlag(store, TILE_SHADOWS, tileShadows);
     layoutName = ReadText(store, LAYOUT, DEFAULT_LAYOUT);
     tilesetPath = ReadText(store, TILESET, defaultTileset);
+    // The choice stays while its file is there.
+    if (CString stored; store.QueryString(LANGUAGE, stored) && FileExists(stored))
+        languagePath = stored;
     // Both or none: a size is only one with its two sides.
     std::uint32_t w = 0, h = 0;
     const bool sized = store.QueryDword(WINDOW_WIDTH, w) && store.QueryDword(WINDOW_HEIGHT, h) && w > 0 &&

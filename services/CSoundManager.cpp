@@ -1,6 +1,5 @@
 #include "services/CSoundManager.h"
 
-#include "gfx/Archive.h"
 #include "platform/Trace.h"
 #include "platform/WavePlayer.h"
 
@@ -24,7 +23,7 @@ constexpr SoundFile SOUNDS[] = {
 } // namespace
 
 HRESULT CSoundManager::Init(const CString& programFolder) {
-    m_archive = programFolder + u"snd.dat";
+    m_archive.Reset(programFolder + u"snd.dat");
     try {
         m_table.clear();
         m_table.reserve(std::size(SOUNDS));
@@ -48,7 +47,7 @@ HRESULT CSoundManager::Play(std::int32_t id) {
     }
     if (!entry)
         return E_INVALIDARG;
-    if (entry->data.empty() && Failed(ReadMember(m_archive, entry->file, entry->data))) {
+    if (entry->data.empty() && Failed(m_archive.Read(entry->file, entry->data))) {
         Trace(u"Error: Sound Manager: Couldn't load sound %s\n", entry->file);
         return E_FAIL;
     }

@@ -7,6 +7,7 @@
 #include "platform/Memory.h"
 #include "platform/MessageBox.h"
 #include "platform/headless/CHeadlessScreen.h"
+#include "support/Fixtures.h"
 #include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -60,7 +62,7 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         for (const char* f : files)
-            std::ofstream(folder + f) << "";
+            fixtures::WriteFile(folder + f, fixtures::TinyZip());
         SetAppDirectory(CString::FromUtf8(folder));
     }
     void UseDpi(int dpi) {
@@ -105,41 +107,50 @@ TEST_F(GameAppTest, MemoryMustExceedTheFloorOfTheScreen) {
     }
 }
 
+// Missing or damaged alike: a file that does not open as an archive breaks the installation.
 TEST_F(GameAppTest, EachInstallationFileIsNeeded) {
     UseDpi(96);
     const char* all[] = {"graph.dat", "snd.dat", "default.jwt"};
-    for (const char* missing : all) {
-        UseFolder("install", {});
-        for (const char* f : all)
-            if (f != missing)
-                std::ofstream((GetAppDirectory() + CString::FromUtf8(f)).ToUtf8()) << "";
-        g_boxes.clear();
-        EXPECT_EQ(app.CheckInstallation(), E_FAIL) << missing;
-        EXPECT_EQ(g_boxes,
-                  (std::vector<std::string>{
-                      "Error|Jadewick CE installation is broken!\nPlease reinstall the program|16"}));
+    const std::string good = fixtures::TinyZip();
+    const std::optional<std::string> faults[] = {std::nullopt, "", "PK\x03\x04 and garbage",
+                                                 good.substr(0, good.size() - 10)};
+    for (const char* broken : all) {
+        for (const std::optional<std::string>& fault : faults) {
+            UseFolder("install", {});
+            for (const char* f : all) {
+                const std::string path = (GetAppDirectory() + CString::FromUtf8(f)).ToUtf8();
+                if (f != broken || fault)
+                    fixtures::WriteFile(path, f != broken ? good : *fault);
+            }
+            g_boxes.clear();
+            EXPECT_EQ(app.CheckInstallation(), E_FAIL) << broken << " " << fault.value_or("missing");
+            EXPECT_EQ(g_boxes,
+                      (std::vector<std::string>{
+                          "Error|Jadewick CE installation is broken!\nPlease reinstall the program|16"}));
+        }
     }
     UseFolder("install", {"graph.dat", "snd.dat", "default.jwt"});
     EXPECT_EQ(app.CheckInstallation(), S_OK);
 }
 
 TEST_F(GameAppTest, DenseScreensUseTheirOwnPicturesOrTheOrdinaryOnesEnlarged) {
+    enum Hi { ABSENT, PRESENT, DAMAGED };
     struct Case {
         int dpi;
-        bool hiPresent;
+        Hi hi;
         const char* archive;
         int scale;
     } cases[] = {
-        {96, true, "graph.dat", 1},
-        {129, true, "graph.dat", 1},
-        {130, true, "graph_hi.dat", 1},
-        {192, false, "graph.dat", 2},
+        {96, PRESENT, "graph.dat", 1}, {129, PRESENT, "graph.dat", 1}, {130, PRESENT, "graph_hi.dat", 1},
+        {192, ABSENT, "graph.dat", 2}, {192, DAMAGED, "graph.dat", 2},
     };
     for (const Case& c : cases) {
-        if (c.hiPresent)
+        if (c.hi == PRESENT)
             UseFolder("hi", {"graph.dat", "graph_hi.dat", "snd.dat", "default.jwt"});
         else
             UseFolder("nohi", {"graph.dat", "snd.dat", "default.jwt"});
+        if (c.hi == DAMAGED)
+            fixtures::WriteFile((GetAppDirectory() + u"graph_hi.dat").ToUtf8(), "not an archive");
         UseDpi(c.dpi);
         CHeadlessScreen s;
         CGameApp a;
@@ -317,6 +328,38 @@ TEST_F(GameAppTest, NewGameOnAVanishedLayoutUsesTheBuiltInOne) {
     (void)app.StartNewGameFromSettings(); // no game screen in this test: the switch fails, the deal stands
     EXPECT_EQ(app.GetBoard().LayoutId(), u"*default*");
     EXPECT_EQ(app.GetBoard().GetGameState(), GAME_PLAYING);
+}
+
+} // namespace
+
+namespace {
+
+// The first start follows the desktop's language, over the English texts: what
+// the translation lacks shows in English. The next start keeps the choice.
+TEST_F(GameAppTest, FirstStartTakesTheDesktopsLanguageOverEnglishAndKeepsIt) {
+    UseFolder("language", {"graph.dat", "snd.dat", "default.jwt"});
+    const std::string folder = GetAppDirectory().ToUtf8();
+    fixtures::WriteFile(folder + "english.lng", "btn_new_game=New game\nbtn_exit=Exit\n");
+    fixtures::WriteFile(folder + "german.lng", "btn_new_game=Neues Spiel\nbtn_exit=\n");
+    fixtures::WriteFile(folder + "russian.lng", "btn_new_game=Новая игра\n");
+    UseDpi(96);
+    state.SetLocale(nullptr, nullptr, "de_DE.UTF-8");
+    {
+        CHeadlessScreen s;
+        CGameApp a;
+        ASSERT_EQ(a.CreateMainWindow({}, &s), S_OK);
+        ASSERT_EQ(a.LoadData(), S_OK);
+        EXPECT_EQ(a.GetLanguage().GetVariableText(LANG_BTN_NEW_GAME), u"Neues Spiel");
+        EXPECT_EQ(a.GetLanguage().GetVariableText(LANG_BTN_EXIT), u"Exit");
+        EXPECT_EQ(a.OnExit(), S_OK);
+    }
+    state.SetLocale(nullptr, "ru_RU.UTF-8", nullptr);
+    CHeadlessScreen s;
+    CGameApp a;
+    ASSERT_EQ(a.CreateMainWindow({}, &s), S_OK);
+    ASSERT_EQ(a.LoadData(), S_OK);
+    EXPECT_EQ(a.GetSettings().languagePath.ToUtf8(), folder + "german.lng");
+    EXPECT_EQ(a.GetLanguage().GetVariableText(LANG_BTN_NEW_GAME), u"Neues Spiel");
 }
 
 } // namespace

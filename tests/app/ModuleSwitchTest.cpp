@@ -3,6 +3,7 @@
 
 #include "platform/Folders.h"
 #include "platform/headless/CHeadlessScreen.h"
+#include "support/Fixtures.h"
 #include "support/ProgramState.h"
 #include "ui/CModule.h"
 
@@ -57,7 +58,7 @@ protected:
         fs::remove_all(home);
         fs::create_directories(home + "app");
         for (const char* f : {"graph.dat", "snd.dat", "default.jwt"})
-            std::ofstream(home + "app/" + f) << "";
+            fixtures::WriteFile(home + "app/" + f, fixtures::TinyZip());
         state.UseUserFolders(home);
         SetAppDirectory(CString::FromUtf8(home + "app/"));
         state.SetDevice(240, 320, 96);

@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST(ProgramTest, MissingInstallationFileStopsTheStart) {
         const std::string app = s + "app/";
         fs::create_directories(app);
         for (const char* f : present)
-            std::ofstream(app + f) << "";
+            fixtures::WriteFile(app + f, fixtures::TinyZip());
         ChildProcess p(s + "run/", {"--headless", "--app-dir", app});
         EXPECT_EQ(p.Wait(), 3) << missing;
         const std::string err = p.Stderr();

@@ -48,6 +48,34 @@ CString Write(const std::string& name, const std::string& text) {
     return path;
 }
 
+std::string Replaced(std::string text, const std::string& what, const std::string& with) {
+    text.replace(text.find(what), what.size(), with);
+    return text;
+}
+
+// UTF-16LE with a byte order mark, from UTF-8 text.
+std::string Utf16(const std::string& utf8) {
+    std::string out = "\xFF\xFE";
+    const CString text = CString::FromUtf8(utf8);
+    for (const char16_t c : text.View()) {
+        out += static_cast<char>(c & 0xFF);
+        out += static_cast<char>(c >> 8);
+    }
+    return out;
+}
+
+// A document type whose entity e<levels> stands for 10^levels letters.
+std::string EntityBomb(int levels) {
+    std::string dtd = "<!DOCTYPE jwlayout [<!ENTITY e0 \"aaaaaaaaaa\">";
+    for (int i = 1; i <= levels; ++i) {
+        dtd += "<!ENTITY e" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k)
+            dtd += "&e" + std::to_string(i - 1) + ";";
+        dtd += "\">";
+    }
+    return dtd + "]>";
+}
+
 int Slots(const CLayout& layout) {
     int n = 0;
     for (const TileCell& cell : layout.grid.cells)
@@ -103,6 +131,19 @@ TEST(LayoutFile, FormatRulesOfTheReader) {
         {"text and comments around the tiles",
          File("text <!-- c --> <jw:tiles> <?pi x?> \n" + TilesOf(all) + " more text </jw:tiles>"), u"kept",
          u"1.0"},
+        {"the name is the text content as it stands",
+         File("<jw:name>  Turtle\u00A0<![CDATA[ <b> ]]>&amp;<i>x</i>&#x263A;\r\n</jw:name>" + Tiles(all)),
+         u"  Turtle\u00A0 <b> &x\u263A\n", u"1.0"},
+        {"another prefix bound to the same namespace is another name",
+         File("<x:name xmlns:x=\"http://example.org/jadewick\">X</x:name>" + Tiles(all)), u"kept", u"1.0"},
+        {"a default namespace leaves the other names unprefixed",
+         File("<name>Plain</name><jw:name>Named</jw:name>" + Tiles(all), " version=\"2\" xmlns=\"urn:d\""),
+         u"Named", u"2"},
+        {"ISO-8859-1", Replaced(File("<jw:name>Caf\xE9</jw:name>" + Tiles(all)), "utf-8", "ISO-8859-1"),
+         u"Caf\u00E9", u"1.0"},
+        {"UTF-16 with a byte order mark",
+         Utf16(Replaced(File("<jw:name>N\u00E9</jw:name>" + Tiles(all)), "utf-8", "UTF-16")), u"N\u00E9",
+         u"1.0"},
     };
     for (const Case& c : cases) {
         CLayout layout;
@@ -146,6 +187,23 @@ TEST(LayoutFile, FaultsLeaveNoPositions) {
          File("<jw:tiles>" + TilesOf(few) + "<t i=\"0\" i=\"2\" j=\"0\" k=\"4\"/></jw:tiles>")},
         {"empty file", ""},
         {"binary", std::string("\xFF\xFE\x00\x01garbage", 11)},
+        {"a bare ampersand", File("<jw:name>Fish & Chips</jw:name>" + Tiles(all))},
+        {"< in an attribute value", File("<jw:name language=\"a<b\">N</jw:name>" + Tiles(all))},
+        {"an undefined entity", File("<jw:name>&nbsp;</jw:name>" + Tiles(all))},
+        {"an undeclared prefix", File("<q:note/>" + Tiles(all))},
+        {"the jw prefix undeclared", Replaced(File(Tiles(all)), "xmlns:jw", "xmlns:other")},
+        {"a control character", File("<jw:name>a\x01b</jw:name>" + Tiles(all))},
+        {"a control character as a reference", File("<jw:name>a&#1;b</jw:name>" + Tiles(all))},
+        {"-- inside a comment", File("<!-- a -- b -->" + Tiles(all))},
+        {"]]> in text", File("<jw:name>a ]]> b</jw:name>" + Tiles(all))},
+        {"the XML declaration after blanks", " \n" + File(Tiles(all))},
+        {"an encoding the parser does not know", Replaced(File(Tiles(all)), "utf-8", "windows-1252")},
+        {"a coordinate with a prefix is another attribute",
+         File("<jw:tiles>" + TilesOf(few) + "<t jw:i=\"0\" j=\"0\" k=\"4\"/></jw:tiles>")},
+        {"a no-break space around a number",
+         File("<jw:tiles>" + TilesOf(few) + "<t i=\"\u00A00\" j=\"0\" k=\"4\"/></jw:tiles>")},
+        {"entities that grow a billionfold",
+         Replaced(File("<jw:name>&e9;</jw:name>" + Tiles(all)), "?>", "?>" + EntityBomb(9))},
     };
     for (const Case& c : cases) {
         CLayout layout;
@@ -161,18 +219,55 @@ TEST(LayoutFile, FaultsLeaveNoPositions) {
     EXPECT_EQ(LoadLayoutFile(layout, CString::FromUtf8(JW_TEST_SCRATCH)), E_FAIL) << "a folder";
 }
 
+// The texts as the file's order gives them up to a fault; what follows a
+// failing tile is not read, and a file that is not well-formed changes nothing.
 TEST(LayoutFile, TextsReadBeforeAFaultStay) {
     std::vector<TilePos> few = BuiltIn();
     few.pop_back();
+    const std::string badTile = "<jw:tiles><t i=\"x\" j=\"0\" k=\"0\"/></jw:tiles>";
+    struct Case {
+        const char* what;
+        std::string text;
+        HRESULT result;
+        const char16_t *name, *author, *version;
+    } const cases[] = {
+        {"143 tiles", File("<jw:name>Half</jw:name><jw:author>Me</jw:author>" + Tiles(few), " version=\"3\""),
+         E_FAIL, u"Half", u"Me", u"3"},
+        {"texts around a failing tile",
+         File("<jw:name>Before</jw:name>" + badTile + "<jw:author>After</jw:author>", " version=\"4\""),
+         E_INVALIDARG, u"Before", u"old author", u"4"},
+        {"not well-formed after the texts",
+         File("<jw:name>Lost</jw:name><jw:author>Lost</jw:author>" + Tiles(few) + "<a></b>",
+              " version=\"5\""),
+         E_FAIL, u"old name", u"old author", u"old version"},
+    };
+    for (const Case& c : cases) {
+        CLayout layout;
+        layout.name = u"old name";
+        layout.author = u"old author";
+        layout.version = u"old version";
+        EXPECT_EQ(LoadLayoutFile(layout, Write("layout-texts.jwl", c.text)), c.result) << c.what;
+        EXPECT_EQ(layout.name, c.name) << c.what;
+        EXPECT_EQ(layout.author, c.author) << c.what;
+        EXPECT_EQ(layout.version, c.version) << c.what;
+    }
+}
+
+// Hostile sizes stay linear: one element with 300,000 attributes (2.9 MB) is
+// read in one pass, whether one of them is given twice (refused) or not.
+TEST(LayoutFile, AnElementWithManyAttributes) {
+    std::string attributes;
+    for (int i = 0; i < 300'000; ++i)
+        attributes += " a" + std::to_string(i) + "=\"\"";
     CLayout layout;
     EXPECT_EQ(
-        LoadLayoutFile(layout, Write("layout-texts.jwl",
-                                     File("<jw:name>Half</jw:name><jw:author>Me</jw:author>" + Tiles(few),
-                                          " version=\"3\""))),
+        LoadLayoutFile(layout, Write("layout-wide.jwl", File(Tiles(BuiltIn()), attributes + " a7=\"\""))),
         E_FAIL);
-    EXPECT_EQ(layout.name, u"Half");
-    EXPECT_EQ(layout.author, u"Me");
-    EXPECT_EQ(layout.version, u"3");
+    EXPECT_EQ(Slots(layout), 0);
+    ASSERT_EQ(LoadLayoutFile(layout,
+                             Write("layout-wide.jwl", File(Tiles(BuiltIn()), attributes + " version=\"6\""))),
+              S_OK);
+    EXPECT_EQ(layout.version, u"6");
 }
 
 TEST(LayoutFile, DuplicatePositionLoadsButCannotBeDealt) {

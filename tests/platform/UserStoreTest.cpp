@@ -117,6 +117,28 @@ TEST(CUserStore, TypesNamesAndRepeats) {
     EXPECT_EQ(store.SetString(u"new\nline", u"x"), E_INVALIDARG);
 }
 
+// A full file of 60,000 names: every set finds its name through the index,
+// so reading the file is linear in it (a search per set took seconds).
+TEST(CUserStore, ManyNamesReadInOnePass) {
+    std::string text;
+    for (int i = 0; i < 60'000; ++i)
+        text += "V" + std::to_string(i) + "=dword:" + std::to_string(i % 10) + "\n";
+    text += "v7=dword:70\n";
+    ASSERT_LT(text.size(), 1024u * 1024u) << "within the reader's cap";
+    CUserStore store;
+    store.FromText(text);
+    std::uint32_t n = 0;
+    EXPECT_TRUE(store.QueryDword(u"v59998", n));
+    EXPECT_EQ(n, 8u);
+    EXPECT_TRUE(store.QueryDword(u"V7", n));
+    EXPECT_EQ(n, 70u) << "the later line, in another case, replaced it";
+    const std::string written = store.ToText();
+    EXPECT_NE(written.find("\nV7=dword:70\n"), std::string::npos) << "in its place, as first spelt";
+    EXPECT_EQ(written.find("v7="), std::string::npos);
+    store.FromText("");
+    EXPECT_FALSE(store.QueryDword(u"V7", n));
+}
+
 TEST(CUserStore, MissingFileAndUnwritableFolder) {
     CUserStore store;
     EXPECT_EQ(store.Open(ScratchPath("store/none.conf")), E_FAIL);

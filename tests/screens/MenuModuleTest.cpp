@@ -1,8 +1,10 @@
 #include "ScreenTest.h"
 
+#include "content/CCatalogue.h"
 #include "game/CBoard.h"
 #include "screens/CMenuModule.h"
 
+#include <array>
 #include <functional>
 
 namespace {
@@ -182,6 +184,61 @@ TEST_F(MenuModuleTest, OnlyYesReplacesTheGameInProgress) {
     TapMiddle(menu->GetConfirmation().GetYesButton());
     EXPECT_EQ(Played(), 2u);
     EXPECT_EQ(app->GetBoard().GetGameState(), std::uint32_t(GAME_PLAYING));
+}
+
+// A layout on which no deal offers a move, or one with a position given twice:
+// the player is told in a text of the language file (English without one), and
+// the game in progress goes on.
+TEST_F(MenuModuleTest, ALayoutWithoutADealIsToldAndTheGameGoesOn) {
+    // Only the top tile of this pyramid is ever free.
+    std::vector<std::array<int, 3>> pyramid;
+    for (int z = 4; z >= 0; --z)
+        for (int x = 6 + z; x <= 14 - z; ++x)
+            for (int y = 3 + z; y <= 11 - z && pyramid.size() < 144; ++y)
+                pyramid.push_back({x, y, z});
+    std::vector<std::array<int, 3>> twice = pyramid;
+    twice.back() = twice.front();
+    const auto write = [this](const std::string& name, const std::vector<std::array<int, 3>>& positions) {
+        std::string xml = "<?xml version=\"1.0\"?><l xmlns:jw=\"urn:j\"><jw:name>P</jw:name><jw:tiles>";
+        for (const auto& [x, y, z] : positions)
+            xml += "<t i=\"" + std::to_string(x) + "\" j=\"" + std::to_string(y) + "\" k=\"" +
+                   std::to_string(z) + "\"/>";
+        fixtures::WriteFile(home + "app/" + name, xml + "</jw:tiles></l>");
+        return CString::FromUtf8(home + "app/" + name);
+    };
+    const CString pyramidPath = write("pyramid.jwl", pyramid), twicePath = write("twice.jwl", twice);
+    ASSERT_EQ(RefreshLayoutCatalogue(app->GetLayouts(), CatalogueFolders()), S_OK);
+    Play(app->GetBoard(), GAME_PLAYING);
+    const TileGrid before = app->GetBoard().Grid();
+
+    struct Case {
+        CString layout;
+        const char* languageLine;
+        const char16_t* text;
+    } const cases[] = {
+        {twicePath, "", u"No game can be dealt on this layout."},
+        {pyramidPath, "msg_no_deal=Not on this one\n", u"Not on this one"},
+    };
+    for (const Case& c : cases) {
+        app->GetSettings().layoutName = c.layout;
+        app->GetLanguage().LoadLanguageText(c.languageLine);
+        ASSERT_EQ(app->SwitchModule(MODULE_MENU), S_OK);
+        auto* menu = dynamic_cast<CMenuModule*>(app->GetCurrentModule());
+        ASSERT_NE(menu, nullptr);
+        TapMiddle(menu->GetNewGameButton());
+        TapMiddle(menu->GetConfirmation().GetYesButton());
+        EXPECT_EQ(app->GetCurrentModule(), menu);
+        CMessageBox& notice = menu->GetNotice();
+        EXPECT_TRUE(Visible(notice));
+        EXPECT_EQ(notice.GetText(), CString(c.text));
+        EXPECT_EQ(app->GetCaptureControl(), &notice) << "modal";
+        EXPECT_EQ(app->GetBoard().Grid().cells, before.cells);
+        EXPECT_EQ(app->GetBoard().GetGameState(), std::uint32_t(GAME_PLAYING));
+        EXPECT_EQ(Played(), 1u);
+        TapMiddle(notice.GetOkButton());
+        EXPECT_FALSE(Visible(notice));
+        EXPECT_EQ(app->GetCaptureControl(), nullptr);
+    }
 }
 
 // On a device of another shape than the pictures the background (kept

@@ -106,8 +106,8 @@ inline bool MakeProgramFolder(const std::string& folder) {
         members.push_back(fixtures::Bytes(std::string("Vertical/bkg_") + screen + ".jpg", portrait));
         members.push_back(fixtures::Bytes(std::string("Horizontal/bkg_") + screen + ".jpg", landscape));
     }
-    fixtures::WriteFile(folder + "snd.dat", "");
-    fixtures::WriteFile(folder + "default.jwt", "");
+    fixtures::WriteFile(folder + "snd.dat", fixtures::TinyZip());
+    fixtures::WriteFile(folder + "default.jwt", fixtures::TinyZip());
     return fixtures::Zip(folder + "graph.dat", members);
 }
 

@@ -331,6 +331,7 @@ FORMATS = {
     "btn_tileset": "", "btn_game": "", "chk_sound": "", "chk_status_on_top": "",
     "chk_hide_closed_tiles": "", "chk_tile_shadows": "", "lbl_screen_orientation": "",
     "lbl_layout_name": "s", "lbl_layout_played": "d", "lbl_layout_win": "d", "btn_cancel": "",
+    "msg_no_deal": "",
     "name_settings": "", "name_saved_game": "", "name_scores": "", "msg_file_not_read": "ss",
     "msg_file_set_aside": "ss", "msg_file_not_saved": "ss",
     "chk_winnable_deals": "", "msg_undo_to_win_1": "", "msg_undo_to_win": "d", "status_solving": "",

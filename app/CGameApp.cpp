@@ -10,13 +10,16 @@
 #include "platform/MessageBox.h"
 #include "platform/Trace.h"
 #include "screens/CScreenModule.h"
+#include "services/LanguageChoice.h"
 #include "ui/CModule.h"
 
 #include <memory>
 #include <new>
 
 CGameApp::CGameApp()
-    : m_graphics(m_settings, GetAppDirectory()), m_board(&m_sound, &m_language), m_sound(m_settings) {}
+    : m_graphics(m_settings, GetAppDirectory()), m_board(&m_sound, &m_language), m_sound(m_settings) {
+    m_board.SetOptions(&m_settings);
+}
 
 CString CGameApp::GetGameFilePath() {
     return GetUserDataDirectory() + u"jwcestat.dat";
@@ -187,8 +190,16 @@ HRESULT CGameApp::LoadData() {
     HRESULT hr = m_language.RegisterVariables();
     if (Failed(hr))
         return hr;
-    // Without the file the screens show empty texts, as the Part has it.
-    if (Failed(m_language.LoadLanguageFile(m_settings.languagePath)))
+    // A translation lies over the English texts: what it lacks shows in English.
+    // Without any file the screens show empty texts.
+    const CString english = GetAppDirectory() + ENGLISH_LANGUAGE_FILE;
+    TextLayer layer = TextLayer::REPLACE;
+    if (m_settings.languagePath != english) {
+        if (Failed(m_language.LoadLanguageFile(english)))
+            Trace(u"Warning: CGameApp::LoadData: cannot read the language file %s\n", english);
+        layer = TextLayer::OVER_FALLBACK;
+    }
+    if (Failed(m_language.LoadLanguageFile(m_settings.languagePath, layer)))
         Trace(u"Warning: CGameApp::LoadData: cannot read the language file %s\n", m_settings.languagePath);
 
     const CString gamePath = GetGameFilePath();

@@ -3,12 +3,15 @@
 #include "game/CHintList.h"
 #include "game/CRandom.h"
 #include "game/GridRules.h"
+#include "game/IGameOptions.h"
 #include "game/IGameTexts.h"
 #include "game/ISoundSink.h"
 #include "game/LayoutFile.h"
 #include "game/SavedGame.h"
 #include "platform/FileSystem.h"
 #include "platform/Trace.h"
+
+#include <optional>
 
 namespace {
 
@@ -42,16 +45,56 @@ HRESULT CBoard::StartNewGame() {
 HRESULT CBoard::StartNewGame(const CLayout& layout, const CString& layoutId) {
     // Deal into a copy, so that a failure leaves the game in progress as it was.
     CPlayGrid deal = m_grid;
-    bool offersMove = false;
-    for (int attempt = 0; attempt < MAX_DEALS && !offersMove; ++attempt) {
-        if (const HRESULT hr = deal.DealTiles(layout, Random()); Failed(hr))
+    if (const HRESULT hr = DealNewGame(layout, Random(), WantsWinnableDeals(), deal); Failed(hr))
+        return hr;
+    BeginDealtGame(deal, layout, layoutId);
+    return S_OK;
+}
+
+bool CBoard::WantsWinnableDeals() const {
+    return m_options && m_options->WinnableDeals();
+}
+
+HRESULT CBoard::DealNewGame(const CLayout& layout, CRandom& random, bool winnable, CPlayGrid& deal,
+                            std::stop_token stop) {
+    CPlayGrid trial = deal;
+    std::optional<CPlayGrid> firstWithMove;
+    // A small table: a deal is mostly decided in a few hundred positions.
+    std::optional<CSolver> solver;
+    std::uint64_t proofWork = 0;
+    for (int attempt = 0; attempt < MAX_DEALS; ++attempt) {
+        if (const HRESULT hr = trial.DealTiles(layout, random); Failed(hr))
             return hr;
-        offersMove = !HasNoMoves(deal.grid);
+        if (HasNoMoves(trial.grid))
+            continue;
+        if (!firstWithMove)
+            firstWithMove = trial;
+        if (!winnable)
+            break;
+        if (proofWork >= DEAL_PROOF_BUDGET || stop.stop_requested())
+            continue;
+        if (!solver)
+            solver.emplace(CSolver::DEFAULT_BUDGET, 16);
+        SolveResult result;
+        if (Failed(solver->Solve(trial.grid, result, stop)))
+            continue;
+        proofWork += result.work;
+        if (result.verdict == SolveVerdict::Winnable) {
+            deal = trial;
+            return S_OK;
+        }
     }
-    if (!offersMove) {
+    if (!firstWithMove) {
         Trace(u"Warning: CBoard::StartNewGame: no deal offered a move\n");
         return E_FAIL;
     }
+    if (winnable)
+        Trace(u"Warning: CBoard::StartNewGame: no deal was proven winnable\n");
+    deal = *firstWithMove;
+    return S_OK;
+}
+
+void CBoard::BeginDealtGame(const CPlayGrid& deal, const CLayout& layout, const CString& layoutId) {
     if (&layout != &m_layout) {
         m_layout = layout;
         m_layoutId = layoutId;
@@ -66,7 +109,6 @@ HRESULT CBoard::StartNewGame(const CLayout& layout, const CString& layoutId) {
     m_selected = TilePos::None();
     m_pending = TilePos::None();
     m_matchCount = 0;
-    return S_OK;
 }
 
 void CBoard::ResetGameState() {

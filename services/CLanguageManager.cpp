@@ -80,6 +80,15 @@ constexpr ExtraText EXTRA_TEXTS[] = {
     {u"msg_file_not_read", LANG_MSG_FILE_NOT_READ, u"%s could not be read and was left as it is (%s)."},
     {u"msg_file_set_aside", LANG_MSG_FILE_SET_ASIDE, u"%s could not be used and was kept as %s."},
     {u"msg_file_not_saved", LANG_MSG_FILE_NOT_SAVED, u"%s could not be saved (%s)."},
+    {u"chk_winnable_deals", LANG_CHK_WINNABLE_DEALS, u"Winnable deals only"},
+    {u"msg_undo_to_win_1", LANG_MSG_UNDO_TO_WIN_1, u"Undo 1 move to reach a position that can still be won."},
+    {u"msg_undo_to_win", LANG_MSG_UNDO_TO_WIN, u"Undo %d moves to reach a position that can still be won."},
+    {u"status_solving", LANG_STATUS_SOLVING, u"Looking for a way..."},
+    {u"status_can_win", LANG_STATUS_CAN_WIN, u"Can still be won"},
+    {u"status_undo_to_win_1", LANG_STATUS_UNDO_TO_WIN_1, u"Won after 1 undo"},
+    {u"status_undo_to_win", LANG_STATUS_UNDO_TO_WIN, u"Won after %d undos"},
+    {u"status_cannot_win", LANG_STATUS_CANNOT_WIN, u"This deal cannot be won"},
+    {u"status_win_unknown", LANG_STATUS_WIN_UNKNOWN, u"No way found in time"},
 };
 
 std::u16string Numbered(const char* prefix, int n) {
@@ -137,7 +146,7 @@ CString CLanguageManager::GetVariableText(std::int32_t id) const {
     return CString();
 }
 
-void CLanguageManager::DefineLine(const CString& rawLine) {
+void CLanguageManager::DefineLine(const CString& rawLine, TextLayer layer) {
     CString line = rawLine;
     line.Trim();
     if (line.IsEmpty() || line[0] == u'#')
@@ -153,18 +162,21 @@ void CLanguageManager::DefineLine(const CString& rawLine) {
         Trace(u"Warning: Language Manager: Undefined variable '%s'\n", name);
         return;
     }
-    m_texts[id] = value.Trim();
+    value.Trim();
+    if (value.IsEmpty() && layer == TextLayer::OVER_FALLBACK)
+        return;
+    m_texts[id] = value;
 }
 
-HRESULT CLanguageManager::LoadLanguageFile(const CString& path) {
+HRESULT CLanguageManager::LoadLanguageFile(const CString& path, TextLayer layer) {
     std::vector<std::uint8_t> bytes;
     if (Failed(ReadWholeFile(path, bytes, MAX_LANGUAGE_FILE_BYTES)))
         return E_FAIL;
-    LoadLanguageText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    LoadLanguageText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), layer);
     return S_OK;
 }
 
-void CLanguageManager::LoadLanguageText(std::string_view bytes) {
+void CLanguageManager::LoadLanguageText(std::string_view bytes, TextLayer layer) {
     // A zero byte ends the text.
     const std::u16string text = Utf8ToUtf16(bytes.substr(0, bytes.find('\0')));
     std::size_t start = 0;
@@ -172,7 +184,7 @@ void CLanguageManager::LoadLanguageText(std::string_view bytes) {
         std::size_t lf = text.find(u'\n', start);
         if (lf == std::u16string::npos)
             lf = text.size();
-        DefineLine(CString(std::u16string_view(text).substr(start, lf - start)));
+        DefineLine(CString(std::u16string_view(text).substr(start, lf - start)), layer);
         start = lf + 1;
     }
 }

@@ -66,9 +66,25 @@ enum LanguageVariable : std::int32_t {
     LANG_MSG_FILE_NOT_READ = 173,  // format: the file's name (above), the reason
     LANG_MSG_FILE_SET_ASIDE = 174, // format: the file's name (above), where it was kept
     LANG_MSG_FILE_NOT_SAVED = 175, // format: the file's name (above), the reason
+    // The solver: the options switch, the no-moves dialog's sentence and the
+    // status line's answers to "can this game still be won?".
+    LANG_CHK_WINNABLE_DEALS = 180,
+    LANG_MSG_UNDO_TO_WIN_1 = 181,
+    LANG_MSG_UNDO_TO_WIN = 182, // format: moves to undo
+    LANG_STATUS_SOLVING = 183,
+    LANG_STATUS_CAN_WIN = 184,
+    LANG_STATUS_UNDO_TO_WIN_1 = 185,
+    LANG_STATUS_UNDO_TO_WIN = 186, // format: moves to undo
+    LANG_STATUS_CANNOT_WIN = 187,
+    LANG_STATUS_WIN_UNKNOWN = 188,
 };
 
 constexpr int COOKIE_COUNT = 64;
+
+// How a file's texts meet those already defined: REPLACE as every line does;
+// OVER_FALLBACK for a translation loaded over the English file, where a line
+// with an empty text keeps the English one, so that no label goes blank.
+enum class TextLayer { REPLACE, OVER_FALLBACK };
 
 // The texts of the screens, read from a language file of name=value lines.
 class CLanguageManager : public IGameTexts {
@@ -77,9 +93,9 @@ public:
     HRESULT RegisterVariables();
     // S_OK when the file was read, whatever its lines held; E_FAIL when it
     // could not be read. Names are case-insensitive; a later line wins.
-    HRESULT LoadLanguageFile(const CString& path);
+    HRESULT LoadLanguageFile(const CString& path, TextLayer layer = TextLayer::REPLACE);
     // The lines of a language file's bytes.
-    void LoadLanguageText(std::string_view bytes);
+    void LoadLanguageText(std::string_view bytes, TextLayer layer = TextLayer::REPLACE);
 
     // The variable's text, or the empty string when it has none (the English
     // text for the ids beyond the handheld's table).
@@ -98,7 +114,7 @@ public:
 
 private:
     void Register(const std::u16string& name, std::int32_t id) { m_variables[name] = id; }
-    void DefineLine(const CString& line);
+    void DefineLine(const CString& line, TextLayer layer);
 
     std::unordered_map<std::u16string, std::int32_t> m_variables;
     std::map<std::int32_t, CString> m_texts;

@@ -1,7 +1,9 @@
 #include "services/CSettings.h"
 
 #include "platform/CUserStore.h"
+#include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "services/LanguageChoice.h"
 
 namespace {
 
@@ -15,6 +17,7 @@ constexpr char16_t TILESET[] = u"Tileset";
 constexpr char16_t LANGUAGE[] = u"Language";
 constexpr char16_t WINDOW_WIDTH[] = u"WindowWidth";
 constexpr char16_t WINDOW_HEIGHT[] = u"WindowHeight";
+constexpr char16_t WINNABLE_DEALS[] = u"WinnableDeals";
 
 constexpr char16_t DEFAULT_LAYOUT[] = u"*default*";
 
@@ -37,8 +40,8 @@ CString ReadText(const CUserStore& store, const char16_t* name, const CString& f
 HRESULT CSettings::Load() {
     const CString programFolder = GetAppDirectory();
     const CString defaultTileset = programFolder + u"default.jwt";
-    // Every start uses the language file beside the program.
-    languagePath = programFolder + u"english.lng";
+    // Until a start stored its choice, the desktop's language chooses the file.
+    languagePath = ChooseLanguageFile(programFolder);
 
     CUserStore store;
     const HRESULT hr = store.Open(CUserStore::SettingsPath());
@@ -52,6 +55,7 @@ HRESULT CSettings::Load() {
         layoutName = DEFAULT_LAYOUT;
         tilesetPath = defaultTileset;
         windowWidth = windowHeight = 0;
+        winnableDeals = 0;
         return S_FALSE;
     }
 
@@ -64,12 +68,17 @@ HRESULT CSettings::Load() {
     ReadFlag(store, TILE_SHADOWS, tileShadows);
     layoutName = ReadText(store, LAYOUT, DEFAULT_LAYOUT);
     tilesetPath = ReadText(store, TILESET, defaultTileset);
+    // The choice stays while its file is there.
+    if (CString stored; store.QueryString(LANGUAGE, stored) && FileExists(stored))
+        languagePath = stored;
     // Both or none: a size is only one with its two sides.
     std::uint32_t w = 0, h = 0;
     const bool sized = store.QueryDword(WINDOW_WIDTH, w) && store.QueryDword(WINDOW_HEIGHT, h) && w > 0 &&
                        h > 0 && w <= 0x7FFF && h <= 0x7FFF;
     windowWidth = sized ? static_cast<std::int32_t>(w) : 0;
     windowHeight = sized ? static_cast<std::int32_t>(h) : 0;
+    if (!store.QueryDword(WINNABLE_DEALS, winnableDeals))
+        winnableDeals = 0;
     return S_OK;
 }
 
@@ -95,5 +104,8 @@ HRESULT CSettings::Save() const {
         hr = FirstFailure(hr, store.SetDword(WINDOW_WIDTH, static_cast<std::uint32_t>(windowWidth)));
         hr = FirstFailure(hr, store.SetDword(WINDOW_HEIGHT, static_cast<std::uint32_t>(windowHeight)));
     }
+    // Likewise the winnable deals, once turned on; turned off again, 0 replaces the old value.
+    if (std::uint32_t stored = 0; winnableDeals != 0 || store.QueryDword(WINNABLE_DEALS, stored))
+        hr = FirstFailure(hr, store.SetDword(WINNABLE_DEALS, winnableDeals));
     return FirstFailure(hr, store.Save(path));
 }

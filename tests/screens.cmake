@@ -31,7 +31,7 @@ if(TARGET jadewick)
       add_test(NAME ${name}
                COMMAND ${Python3_EXECUTABLE} "${jw_screen_scripts}/run_scripts.py" $<TARGET_FILE:jadewick>
                        "${CMAKE_BINARY_DIR}/screens-runs/${name}" ${device} ${angle} ${scripts})
-      set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+      set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "LANG=C")
     endforeach()
   endif()
 endif()

@@ -35,9 +35,11 @@ public:
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string v = *e;
-            if (v.rfind("XDG_", 0) != 0 && v.rfind("DISPLAY=", 0) != 0)
+            if (v.rfind("XDG_", 0) != 0 && v.rfind("DISPLAY=", 0) != 0 && v.rfind("LC_", 0) != 0 &&
+                v.rfind("LANG", 0) != 0)
                 env.push_back(v);
         }
+        env.push_back("LANG=C"); // the English texts
         env.push_back("XDG_RUNTIME_DIR=" + home + "run");
         env.push_back("XDG_DATA_HOME=" + home + "data");
         env.push_back("XDG_CONFIG_HOME=" + home + "config");

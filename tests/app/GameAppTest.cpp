@@ -331,3 +331,35 @@ TEST_F(GameAppTest, NewGameOnAVanishedLayoutUsesTheBuiltInOne) {
 }
 
 } // namespace
+
+namespace {
+
+// The first start follows the desktop's language, over the English texts: what
+// the translation lacks shows in English. The next start keeps the choice.
+TEST_F(GameAppTest, FirstStartTakesTheDesktopsLanguageOverEnglishAndKeepsIt) {
+    UseFolder("language", {"graph.dat", "snd.dat", "default.jwt"});
+    const std::string folder = GetAppDirectory().ToUtf8();
+    fixtures::WriteFile(folder + "english.lng", "btn_new_game=New game\nbtn_exit=Exit\n");
+    fixtures::WriteFile(folder + "german.lng", "btn_new_game=Neues Spiel\nbtn_exit=\n");
+    fixtures::WriteFile(folder + "russian.lng", "btn_new_game=Новая игра\n");
+    UseDpi(96);
+    state.SetLocale(nullptr, nullptr, "de_DE.UTF-8");
+    {
+        CHeadlessScreen s;
+        CGameApp a;
+        ASSERT_EQ(a.CreateMainWindow({}, &s), S_OK);
+        ASSERT_EQ(a.LoadData(), S_OK);
+        EXPECT_EQ(a.GetLanguage().GetVariableText(LANG_BTN_NEW_GAME), u"Neues Spiel");
+        EXPECT_EQ(a.GetLanguage().GetVariableText(LANG_BTN_EXIT), u"Exit");
+        EXPECT_EQ(a.OnExit(), S_OK);
+    }
+    state.SetLocale(nullptr, "ru_RU.UTF-8", nullptr);
+    CHeadlessScreen s;
+    CGameApp a;
+    ASSERT_EQ(a.CreateMainWindow({}, &s), S_OK);
+    ASSERT_EQ(a.LoadData(), S_OK);
+    EXPECT_EQ(a.GetSettings().languagePath.ToUtf8(), folder + "german.lng");
+    EXPECT_EQ(a.GetLanguage().GetVariableText(LANG_BTN_NEW_GAME), u"Neues Spiel");
+}
+
+} // namespace

@@ -2,7 +2,9 @@
 
 #include "game/CHintList.h"
 #include "game/CRandom.h"
+#include "game/CSolver.h"
 #include "game/GridRules.h"
+#include "game/IGameOptions.h"
 
 #include "TestBoards.h"
 
@@ -436,6 +438,93 @@ TEST_F(BoardTest, ResetGivesTheBuiltInLayoutAndNoGame) {
     EXPECT_EQ(board.PlayerName(), u"Player");
     EXPECT_EQ(board.Scores().RecordCount(), 0u);
     EXPECT_EQ(CountTiles(board.Grid()), 0);
+}
+
+// The deals of the Part: deal until a pair of free tiles matches.
+std::vector<TileGrid> PartDeals(std::uint32_t seed, int count) {
+    CRandom random(seed);
+    std::vector<TileGrid> deals;
+    const CLayout layout = BuiltInLayout();
+    CPlayGrid grid;
+    while (static_cast<int>(deals.size()) < count) {
+        EXPECT_EQ(grid.DealTiles(layout, random), S_OK);
+        if (!HasNoMoves(grid.grid))
+            deals.push_back(grid.grid);
+    }
+    return deals;
+}
+
+struct Options final : IGameOptions {
+    bool WinnableDeals() const override { return winnable; }
+    bool winnable = false;
+};
+
+TEST(WinnableDeals, OffTheDealsAreThePartsByteForByte) {
+    Options off;
+    for (const bool withOptions : {false, true}) {
+        for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+            CRandom random(seed);
+            CBoard board(nullptr, nullptr, &random);
+            if (withOptions)
+                board.SetOptions(&off);
+            ASSERT_EQ(LoadBuiltInLayout(board.Layout(), nullptr), S_OK);
+            ASSERT_EQ(board.StartNewGame(), S_OK);
+            ASSERT_EQ(board.StartNewGame(), S_OK);
+            const std::vector<TileGrid> part = PartDeals(seed, 2);
+            EXPECT_EQ(board.Grid().cells, part[1].cells) << "seed " << seed;
+        }
+    }
+}
+
+// On: the first of the Part's deals that the solver proves winnable, for
+// twenty seeds; the first deals of the last three are lost.
+TEST(WinnableDeals, OnEveryDealIsTheFirstOfThePartsProvenWinnable) {
+    Options on;
+    on.winnable = true;
+    CSolver solver;
+    int redealt = 0;
+    std::vector<std::uint32_t> seeds;
+    for (std::uint32_t seed = 1; seed <= 17; ++seed)
+        seeds.push_back(seed);
+    seeds.insert(seeds.end(), {52, 67, 144});
+    for (const std::uint32_t seed : seeds) {
+        CRandom random(seed);
+        CBoard board(nullptr, nullptr, &random);
+        board.SetOptions(&on);
+        ASSERT_EQ(LoadBuiltInLayout(board.Layout(), nullptr), S_OK);
+        ASSERT_EQ(board.StartNewGame(), S_OK);
+
+        SolveResult result;
+        ASSERT_EQ(solver.Solve(board.Grid(), result), S_OK);
+        EXPECT_EQ(result.verdict, SolveVerdict::Winnable) << "seed " << seed;
+        std::size_t skipped = 0;
+        for (const TileGrid& deal : PartDeals(seed, 5)) {
+            if (deal.cells == board.Grid().cells)
+                break;
+            ++skipped;
+            ASSERT_EQ(solver.Solve(deal, result), S_OK);
+            EXPECT_NE(result.verdict, SolveVerdict::Winnable)
+                << "seed " << seed << ": a winnable deal was passed over";
+        }
+        EXPECT_LT(skipped, 5u) << "seed " << seed;
+        redealt += skipped > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(redealt, 3);
+}
+
+TEST(WinnableDeals, UnprovenTriesKeepTheFirstDealWithAMove) {
+    std::stop_source stop;
+    stop.request_stop();
+    CRandom random(9);
+    CPlayGrid deal;
+    ASSERT_EQ(CBoard::DealNewGame(BuiltInLayout(), random, true, deal, stop.get_token()), S_OK);
+    EXPECT_EQ(deal.grid.cells, PartDeals(9, 1)[0].cells);
+
+    CPlayGrid untouched;
+    untouched.grid.At(0, 0, 0).SetKind(3);
+    CRandom again(9);
+    EXPECT_EQ(CBoard::DealNewGame(PyramidLayout(), again, true, untouched), E_FAIL);
+    EXPECT_EQ(untouched.grid.At(0, 0, 0).Kind(), 3u) << "a failed deal leaves the grid alone";
 }
 
 } // namespace

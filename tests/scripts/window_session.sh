@@ -2,11 +2,13 @@
 # the game in a window on it. The sourcing script sets program and scratch and
 # defines skip and fail.
 
-# The user's folders of one run below $1.
+# The user's folders of one run below $1, and the English texts.
 use_home() {
   mkdir -p "$1"/{run,data,config,cache}
   chmod 700 "$1/run"
   export XDG_RUNTIME_DIR="$1/run" XDG_DATA_HOME="$1/data" XDG_CONFIG_HOME="$1/config" XDG_CACHE_HOME="$1/cache"
+  unset LC_ALL LC_MESSAGES LANGUAGE
+  export LANG=C
 }
 
 # Starts Xvfb on a free display (it writes the number to a file) with a screen

@@ -175,6 +175,40 @@ TEST_F(LanguageManagerTest, NewTextsFallBackToEnglish) {
     Load("name_scores=Die Bestenliste\n");
     EXPECT_EQ(language.GetVariableText(LANG_NAME_SCORES), u"Die Bestenliste");
     EXPECT_EQ(language.GetVariableText(LANG_BTN_ABOUT), u"") << "the handheld's texts have no fallback";
+    EXPECT_EQ(CString::Formatted(language.GetVariableText(LANG_MSG_UNDO_TO_WIN).View(), 3),
+              u"Undo 3 moves to reach a position that can still be won.");
+    EXPECT_EQ(language.GetVariableText(LANG_CHK_WINNABLE_DEALS), u"Winnable deals only");
+    EXPECT_EQ(language.FindVariable(u"status_undo_to_win"), LANG_STATUS_UNDO_TO_WIN);
+}
+
+// A translation over the English file: what it defines replaces the English
+// text, what it lacks or leaves empty keeps it; a file that cannot be read
+// leaves every English text.
+TEST_F(LanguageManagerTest, TranslationOverEnglishNeverLeavesALabelEmpty) {
+    Load("btn_exit=Exit\nbtn_help=Help\nbtn_about=About\nbtn_options=Options\n");
+    trace::EnableCapture();
+    EXPECT_EQ(language.LoadLanguageFile(WriteFile("german.lng", "btn_exit=Beenden\nbtn_help=\n"
+                                                                "btn_options= \\n \nbtn_zzz=Neu\n"),
+                                        TextLayer::OVER_FALLBACK),
+              S_OK);
+    const std::u16string log = trace::TakeCaptured();
+    trace::Disable();
+    EXPECT_EQ(Exit(), u"Beenden");
+    EXPECT_EQ(language.GetVariableText(LANG_BTN_HELP), u"Help") << "an empty text keeps the English one";
+    EXPECT_EQ(language.GetVariableText(LANG_BTN_OPTIONS), u"Options") << "so does one of blanks";
+    EXPECT_EQ(language.GetVariableText(LANG_BTN_ABOUT), u"About") << "a missing one too";
+    EXPECT_EQ(log, u"Warning: Language Manager: Undefined variable 'btn_zzz'\n");
+
+    EXPECT_EQ(language.LoadLanguageFile(WriteFile("german.lng", "btn_exit=\n"), TextLayer::REPLACE), S_OK);
+    EXPECT_EQ(Exit(), u"") << "the English file itself may leave a text empty";
+
+    CLanguageManager other;
+    ASSERT_EQ(other.RegisterVariables(), S_OK);
+    ASSERT_EQ(other.LoadLanguageFile(WriteFile("english.lng", "btn_exit=Exit\n")), S_OK);
+    EXPECT_EQ(other.LoadLanguageFile(CString::FromUtf8(std::string(JW_TEST_SCRATCH) + "none.lng"),
+                                     TextLayer::OVER_FALLBACK),
+              E_FAIL);
+    EXPECT_EQ(other.GetVariableText(LANG_BTN_EXIT), u"Exit");
 }
 
 TEST_F(LanguageManagerTest, PlayerTextsAreSafeFormatStrings) {

@@ -107,16 +107,66 @@ TEST_F(SettingsTest, ValuesAsStored) {
     }
 }
 
-TEST_F(SettingsTest, FlagsAreSavedAsOneOrZeroAndLanguageIsAlwaysBesideTheProgram) {
-    WriteStore("Sound=dword:7\nLanguage=string:\"/elsewhere/klingon.lng\"\nKeep=dword:5\n");
+TEST_F(SettingsTest, FlagsAreSavedAsOneOrZeroAndOtherValuesStay) {
+    WriteStore("Sound=dword:7\nKeep=dword:5\n");
     CSettings settings;
     ASSERT_EQ(settings.Load(), S_OK);
-    EXPECT_EQ(settings.languagePath, u"/opt/jadewick/english.lng");
     ASSERT_EQ(settings.Save(), S_OK);
     const std::string text = ReadStore();
     EXPECT_NE(text.find("Sound=dword:1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Language=string:\"/opt/jadewick/english.lng\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Keep=dword:5\n"), std::string::npos) << "other values stay";
+}
+
+// Without a stored choice the desktop's language picks a file the program
+// ships; a stored choice holds while its file is there, whatever the locale.
+TEST_F(SettingsTest, LanguageFromTheLocaleUntilAChoiceIsStored) {
+    const std::string folder = m_config + "-app/";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"english.lng", "german.lng", "russian.lng"})
+        std::ofstream(folder + name) << "btn_exit=x\n";
+    SetAppDirectory(CString::FromUtf8(folder));
+    const std::string german = folder + "german.lng", russian = folder + "russian.lng",
+                      english = folder + "english.lng";
+    struct Case {
+        const char* store; // nullptr: no store at all
+        const char* lang;
+        std::string language;
+    } cases[] = {
+        {nullptr, "de_DE.UTF-8", german},
+        {nullptr, "ru_RU.UTF-8", russian},
+        {nullptr, "fr_FR.UTF-8", english}, // not shipped in this folder
+        {nullptr, "pt_BR.UTF-8", english},
+        {nullptr, nullptr, english},
+        {"Sound=dword:0\n", "ru_RU.UTF-8", russian},
+        {"Language=string:\"GERMAN\"\n", "ru_RU.UTF-8", german},
+        {"Language=string:\"/gone/german.lng\"\n", "ru_RU.UTF-8", russian},
+        {"Language=string:\"\"\n", nullptr, english},
+    };
+    for (Case& c : cases) {
+        std::filesystem::remove_all(m_config);
+        if (c.store) {
+            std::string store = c.store;
+            if (const auto at = store.find("GERMAN"); at != std::string::npos)
+                store.replace(at, 6, german);
+            WriteStore(store);
+        }
+        ::setenv("LANG", c.lang ? c.lang : "", 1);
+        CSettings settings;
+        (void)settings.Load();
+        EXPECT_EQ(settings.languagePath.ToUtf8(), c.language)
+            << (c.store ? c.store : "no store") << " " << (c.lang ? c.lang : "");
+    }
+    // The choice is stored and outlives another locale.
+    std::filesystem::remove_all(m_config);
+    ::setenv("LANG", "de_DE.UTF-8", 1);
+    CSettings first;
+    (void)first.Load();
+    ASSERT_EQ(first.Save(), S_OK);
+    ::setenv("LANG", "ru_RU.UTF-8", 1);
+    CSettings next;
+    ASSERT_EQ(next.Load(), S_OK);
+    EXPECT_EQ(next.languagePath.ToUtf8(), german);
 }
 
 TEST_F(SettingsTest, SaveThenLoadReproducesEveryField) {
@@ -168,6 +218,35 @@ TEST_F(SettingsTest, WindowSizeIsStoredOnlyOnceTheWindowWasSized) {
         EXPECT_EQ(half.windowWidth, 0) << store;
         EXPECT_EQ(half.windowHeight, 0) << store;
     }
+}
+
+// Winnable deals start off and stay out of the file until turned on; turned
+// off again, the file says 0.
+TEST_F(SettingsTest, WinnableDealsAreStoredOnceTurnedOn) {
+    CSettings settings;
+    EXPECT_EQ(settings.Load(), S_FALSE);
+    EXPECT_EQ(settings.winnableDeals, 0u);
+    EXPECT_FALSE(settings.WinnableDeals());
+    ASSERT_EQ(settings.Save(), S_OK);
+    EXPECT_EQ(ReadStore().find("Winnable"), std::string::npos) << ReadStore();
+
+    settings.winnableDeals = 1;
+    ASSERT_EQ(settings.Save(), S_OK);
+    EXPECT_NE(ReadStore().find("WinnableDeals=dword:1\n"), std::string::npos) << ReadStore();
+    CSettings loaded;
+    ASSERT_EQ(loaded.Load(), S_OK);
+    EXPECT_TRUE(loaded.WinnableDeals());
+
+    loaded.winnableDeals = 0;
+    ASSERT_EQ(loaded.Save(), S_OK);
+    EXPECT_NE(ReadStore().find("WinnableDeals=dword:0\n"), std::string::npos) << ReadStore();
+
+    WriteStore("WinnableDeals=dword:7\n");
+    ASSERT_EQ(loaded.Load(), S_OK);
+    EXPECT_EQ(loaded.winnableDeals, 7u) << "a number: any value but 0 is on";
+    WriteStore("WinnableDeals=string:\"1\"\n");
+    ASSERT_EQ(loaded.Load(), S_OK);
+    EXPECT_EQ(loaded.winnableDeals, 0u);
 }
 
 TEST_F(SettingsTest, DamagedStoreCountsAsMissingValues) {

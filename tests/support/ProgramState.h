@@ -4,7 +4,8 @@
 // empties the message queue and puts the real clock in place; destroyed when
 // the test ends, it gives back everything as it found it. That is the queue
 // (emptied again), the clock, the device profile, the program folder, the
-// per-user folders (the XDG variables) and, for the tests that touch them, the
+// per-user folders (the XDG variables), the locale variables (unset while the
+// test runs, so that texts are English) and, for the tests that touch them, the
 // toolkit's timer table and the shell's module factories. Those two live in
 // folders above the platform: they are named by the test (CTimer,
 // ReplaceModuleFactory), so that a test of a lower folder needs nothing of them.
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,11 +30,17 @@ class ProgramState {
 public:
     static constexpr const char* USER_FOLDERS[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR",
                                                    "XDG_CACHE_HOME"};
+    static constexpr const char* LOCALE[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
 
     ProgramState() : m_profile(GetDeviceProfile()), m_appDirectory(GetAppDirectory()) {
         for (const char* name : USER_FOLDERS) {
             const char* value = std::getenv(name);
             m_environment.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        for (const char* name : LOCALE) {
+            const char* value = std::getenv(name);
+            m_environment.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            ::unsetenv(name);
         }
         CMessageQueue::Instance().Reset();
         ::UseVirtualClock(false);
@@ -68,6 +76,17 @@ public:
     void UseUserFolders(const std::string& home) {
         for (const char* name : USER_FOLDERS)
             ::setenv(name, (home + name).c_str(), 1);
+    }
+
+    // The locale variables as a desktop sets them; nullptr unsets one.
+    void SetLocale(const char* lcAll, const char* lcMessages, const char* lang) {
+        const char* values[] = {lcAll, lcMessages, lang};
+        for (std::size_t i = 0; i < std::size(LOCALE); ++i) {
+            if (values[i])
+                ::setenv(LOCALE[i], values[i], 1);
+            else
+                ::unsetenv(LOCALE[i]);
+        }
     }
 
     // The timer table (Table is CTimer) is empty from now until the end.

@@ -188,7 +188,10 @@ def main(argv):
     device = (width, height, int(dpi), rotation)
 
     shutil.rmtree(out_dir, ignore_errors=True)
-    env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_") and k != "DISPLAY"}
+    # LANG alone chooses the language of the first start (C unless the test sets it).
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith(("XDG_", "LC_")) and k not in ("DISPLAY", "LANGUAGE")}
+    env.setdefault("LANG", "C")
     for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"):
         env[name] = os.path.join(out_dir, name.lower())
         os.makedirs(env[name])

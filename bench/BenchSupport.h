@@ -19,7 +19,7 @@ inline bool Ok(benchmark::State& state, HRESULT hr) {
 
 // The program folder of this build, with the data the program reads.
 inline CString ProgramFolder() {
-    return CString::FromUtf8(JW_BENCH_PROGRAM_DIR);
+    return CString::FromUtf8(JW_PROGRAM_DIR);
 }
 
 // A per-user folder of its own, so that no saved game or setting of the

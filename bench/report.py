@@ -170,7 +170,9 @@ def main():
     ap.add_argument("--repetitions", type=int, default=5)
     ap.add_argument("--runs", type=int, default=20)
     ap.add_argument("--idle", type=float, default=60.0)
-    ap.add_argument("--filter", default="")
+    # The figures of this table; the readers' and the solver's benchmarks report on their own.
+    ap.add_argument("--filter", default="BM_(Flush|Memcpy|Blt|AlphaBlt|BltSurface|FillRect|Repaint|StartNewGame|"
+                                        "HasNoMoves|Load|Idle)")
     ap.add_argument("--no-startup", action="store_true")
     args = ap.parse_args()
 

@@ -197,6 +197,9 @@ HRESULT CGameApp::LoadData() {
 HRESULT CGameApp::SaveAll() {
     // Every write runs: settings that cannot be stored must not cost the games
     // just played. What was never loaded is not written over the stored files.
+    // A win the player had no time to enter a name for still counts.
+    if (m_boardLoaded && m_scoresLoaded)
+        m_board.OfferPendingWin();
     const HRESULT settings = m_settings.Save();
     const HRESULT game = m_boardLoaded ? m_board.SaveGameFile(GetGameFilePath()) : S_OK;
     const HRESULT scores = m_scoresLoaded ? m_board.Scores().SaveScores(GetScoreFilePath()) : S_OK;

@@ -2,6 +2,7 @@
 
 #include "app/CCommand.h"
 #include "app/CGameApp.h"
+#include "screens/CGameModule.h"
 #include "screens/CHelpModule.h"
 #include "screens/CIntroModule.h"
 #include "screens/CMenuModule.h"
@@ -25,9 +26,8 @@ ModuleFactory BuiltIn(std::uint32_t id) {
         ModuleFactory factory;
     };
     static const Entry table[] = {
-        {MODULE_INTRO, NewScreen<CIntroModule>},
-        {MODULE_MENU, NewScreen<CMenuModule>},
-        {MODULE_SCORES, NewScreen<CScoresModule>},
+        {MODULE_INTRO, NewScreen<CIntroModule>}, {MODULE_MENU, NewScreen<CMenuModule>},
+        {MODULE_GAME, NewScreen<CGameModule>},   {MODULE_SCORES, NewScreen<CScoresModule>},
         {MODULE_HELP, NewScreen<CHelpModule>},
     };
     for (const Entry& e : table) {

@@ -59,6 +59,9 @@ public:
     void GameOver();
     // One second more, while the game is played.
     void TickPlayTime();
+    // Offers a won game that is still waiting to the score table under the
+    // last player name, so that a win is kept when the program ends first.
+    void OfferPendingWin();
 
     // Play.
 
@@ -74,6 +77,9 @@ public:
     // a game that ran out of moves and rebuilds the hints. False when there
     // is nothing to undo; nothing changes then.
     bool Undo(CHintList& hints);
+    // Puts back a pair caught in its fade (the screen went before the fade
+    // ended): the first tile stays selected, as before the second tap.
+    void CancelRemoval();
     // Drops the selection without a sound (a tap beside the tiles).
     void DropSelection();
     // Sets the selected bit of the selection again (a continued game).

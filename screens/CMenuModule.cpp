@@ -64,32 +64,11 @@ HRESULT CMenuModule::OnCreate() {
             hr = Attach(row.button);
     }
     if (Succeeded(hr))
-        hr = CreateConfirmation();
+        hr = CreateQuestion(m_confirm, LANG_MSG_START_NEW_GAME, &CMenuModule::OnConfirmYes,
+                            &CMenuModule::OnConfirmNo);
     if (Failed(hr))
         return hr;
     return LoadBackground();
-}
-
-HRESULT CMenuModule::CreateConfirmation() {
-    HRESULT hr =
-        m_confirm.Create(Font(false), Context().graphics.GetImage(PIC_BUTTON), CMessageBox::KIND_YES_NO);
-    if (Succeeded(hr))
-        hr = m_confirm.SetRect(0, 0, ScaleX(180), ScaleY(100));
-    if (Succeeded(hr))
-        hr = m_confirm.SetHandler(EVT_YES, this, &CMenuModule::OnConfirmYes);
-    if (Succeeded(hr))
-        hr = m_confirm.SetHandler(EVT_NO, this, &CMenuModule::OnConfirmNo);
-    if (Failed(hr))
-        return hr;
-    m_confirm.SetFill(BOX_FILL, BOX_ALPHA);
-    m_confirm.SetBorder(0, BOX_ALPHA);
-    hr = m_confirm.SetText(Text(LANG_MSG_START_NEW_GAME));
-    if (Succeeded(hr))
-        hr = m_confirm.SetVisible(false);
-    if (Succeeded(hr))
-        hr = m_confirm.SetAlphaPlane(true);
-    // Last, so that it is composed over the buttons.
-    return Failed(hr) ? hr : AddChild(&m_confirm);
 }
 
 HRESULT CMenuModule::OnSize(std::int32_t width, std::int32_t height) {

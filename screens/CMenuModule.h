@@ -11,9 +11,6 @@
 class CMenuModule : public CScreenModule {
 public:
     static constexpr std::uint32_t ID = MODULE_MENU;
-    // The question's look: a light yellow (red 31, green 30, blue 19), mostly opaque, no frame.
-    static constexpr std::uint16_t BOX_FILL = 32723;
-    static constexpr std::uint8_t BOX_ALPHA = 192;
 
     explicit CMenuModule(const ScreenContext& context);
     ~CMenuModule() override;
@@ -35,7 +32,6 @@ private:
     bool IsGameInProgress() const;
     HRESULT CreateButton(CButton& button, std::int32_t textId, HRESULT (CMenuModule::*handler)(CWidget*));
     HRESULT Attach(CButton& button);
-    HRESULT CreateConfirmation();
 
     HRESULT OnNewGame(CWidget* sender);
     HRESULT OnContinueGame(CWidget* sender);

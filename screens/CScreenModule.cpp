@@ -5,6 +5,7 @@
 #include "gfx/Primitives.h"
 #include "services/CLanguageManager.h"
 #include "services/ISoundSink.h"
+#include "ui/Scale.h"
 
 CScreenModule::CScreenModule(std::uint32_t id, const ScreenContext& context, std::uint32_t backgroundId)
     : CModule(id), m_context(context), m_backgroundId(backgroundId) {}
@@ -51,4 +52,20 @@ void CScreenModule::Play(std::int32_t sound) const {
 
 void CScreenModule::Post(std::uint32_t code) const {
     m_context.commands.PostCommand(code);
+}
+
+HRESULT CScreenModule::MakeQuestion(CMessageBox& box, std::int32_t textId) {
+    HRESULT hr = box.Create(Font(false), m_context.graphics.GetImage(PIC_BUTTON), CMessageBox::KIND_YES_NO);
+    if (Succeeded(hr))
+        hr = box.SetRect(0, 0, ScaleX(180), ScaleY(100));
+    if (Failed(hr))
+        return hr;
+    box.SetFill(BOX_FILL, BOX_ALPHA);
+    box.SetBorder(0, BOX_ALPHA);
+    hr = box.SetText(Text(textId));
+    if (Succeeded(hr))
+        hr = box.SetVisible(false);
+    if (Succeeded(hr))
+        hr = box.SetAlphaPlane(true);
+    return Failed(hr) ? hr : S_OK;
 }

@@ -17,5 +17,6 @@ public:
 
 ScreenContext ScreenContext::FromApp(CGameApp& app) {
     static CAppCommandSink commands;
-    return {app.GetGraphics(), app.GetLanguage(), app.GetSound(), app.GetBoard(), commands};
+    return {app.GetGraphics(), app.GetLanguage(), app.GetSound(),
+            app.GetBoard(),    commands,          app.GetSettings()};
 }

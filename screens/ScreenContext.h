@@ -8,6 +8,7 @@ class CBoard;
 class CGameApp;
 class CGraphics;
 class CLanguageManager;
+class CSettings;
 class ISoundSink;
 
 // Where the screens send the commands of their buttons.
@@ -25,6 +26,7 @@ struct ScreenContext {
     ISoundSink& sound;
     CBoard& board;
     ICommandSink& commands;
+    CSettings& settings;
 
     // The application's own services; commands go through its message queue.
     static ScreenContext FromApp(CGameApp& app);

@@ -178,7 +178,7 @@ protected:
     }
 
     ScreenContext Context() {
-        return {app->GetGraphics(), app->GetLanguage(), sound, app->GetBoard(), commands};
+        return {app->GetGraphics(), app->GetLanguage(), sound, app->GetBoard(), commands, app->GetSettings()};
     }
 
     // The screen, made by the module switch with this test's recorders, then drawn.

@@ -26,8 +26,10 @@ ModuleFactory BuiltIn(std::uint32_t id) {
         ModuleFactory factory;
     };
     static const Entry table[] = {
-        {MODULE_INTRO, NewScreen<CIntroModule>}, {MODULE_MENU, NewScreen<CMenuModule>},
-        {MODULE_GAME, NewScreen<CGameModule>},   {MODULE_SCORES, NewScreen<CScoresModule>},
+        {MODULE_INTRO, NewScreen<CIntroModule>},
+        {MODULE_MENU, NewScreen<CMenuModule>},
+        {MODULE_GAME, NewScreen<CGameModule>},
+        {MODULE_SCORES, NewScreen<CScoresModule>},
         {MODULE_HELP, NewScreen<CHelpModule>},
     };
     for (const Entry& e : table) {

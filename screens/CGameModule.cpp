@@ -836,6 +836,9 @@ HRESULT CGameModule::OnUndoClicked(CWidget*) {
         return S_OK;
     HRESULT hr = StopFade();
     m_state = ScreenState::Playing;
+    // The game goes on: "no hints" no longer holds.
+    if (m_statusMode == StatusMode::TilesLeftFinal)
+        m_statusMode = StatusMode::Time;
     UpdateUndoButton();
     UpdateHintButton();
     const HRESULT refreshed = RefreshStatus();

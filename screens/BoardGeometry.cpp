@@ -1,7 +1,5 @@
 #include "screens/BoardGeometry.h"
 
-#include <array>
-
 BoardGeometry BoardGeometry::Centred(const TileMetrics& metrics, bool portrait, std::int32_t width,
                                      std::int32_t height, int extentX, int extentY) {
     BoardGeometry g;
@@ -48,15 +46,11 @@ TilePos BoardGeometry::HitTest(const TileGrid& grid, std::int32_t x, std::int32_
     // The reverse of the drawing: the highest layer first, and inside a layer
     // the tile drawn last, whose body covers the edges of its neighbours.
     for (int z = kGridLayers - 1; z >= 0; --z) {
-        std::array<TilePos, kGridWidth * kGridHeight> order{};
-        std::size_t n = 0;
-        ForEachInDrawOrder([&](int cx, int cy) {
-            if (grid.At(cx, cy, z).IsPresent())
-                order[n++] = TilePos::At(cx, cy, z);
-        });
-        while (n > 0) {
-            const TilePos p = order[--n];
-            if (BodyRect(p).Contains(x, y))
+        for (int i = kLayerCells - 1; i >= 0; --i) {
+            int cx = 0, cy = 0;
+            CellInDrawOrder(i, cx, cy);
+            const TilePos p = TilePos::At(cx, cy, z);
+            if (grid.At(p).IsPresent() && BodyRect(p).Contains(x, y))
                 return p;
         }
     }

@@ -29,17 +29,13 @@ struct BoardGeometry {
     // Everything a tile paints: its body and its shadow.
     Rect RedrawRect(TilePos p) const;
 
-    // Calls visit(x, y) for the cells of one layer in drawing order: later
-    // tiles are drawn over the edges of earlier ones.
-    template <class Visit> void ForEachInDrawOrder(Visit visit) const {
-        for (int i = 0; i < kGridWidth; ++i) {
-            for (int j = 0; j < kGridHeight; ++j) {
-                if (portrait)
-                    visit(i, kGridHeight - 1 - j);
-                else
-                    visit(kGridWidth - 1 - i, j);
-            }
-        }
+    static constexpr int kLayerCells = kGridWidth * kGridHeight;
+    // Cell i (0 .. kLayerCells - 1) of a layer in drawing order: later tiles
+    // are drawn over the edges of earlier ones.
+    void CellInDrawOrder(int i, int& x, int& y) const {
+        const int across = i / kGridHeight, down = i % kGridHeight;
+        x = portrait ? across : kGridWidth - 1 - across;
+        y = portrait ? kGridHeight - 1 - down : down;
     }
 
     // The tile drawn topmost at the point (screen coordinates), or no position.

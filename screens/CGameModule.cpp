@@ -338,11 +338,13 @@ HRESULT CGameModule::PaintArea(const Rect& area) {
                 }
             }
         }
-        m_geometry.ForEachInDrawOrder([&](int x, int y) {
+        for (int i = 0; i < BoardGeometry::kLayerCells && Succeeded(hr); ++i) {
+            int x = 0, y = 0;
+            m_geometry.CellInDrawOrder(i, x, y);
             const TileCell cell = grid.At(x, y, z);
-            if (Succeeded(hr) && cell.IsPresent())
+            if (cell.IsPresent())
                 hr = PaintTile(TilePos::At(x, y, z), cell, area);
-        });
+        }
     }
     surface.SetClip(nullptr);
     return Failed(hr) ? hr : S_OK;

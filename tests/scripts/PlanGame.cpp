@@ -26,12 +26,10 @@
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -82,149 +80,53 @@ std::vector<Move> MovesOf(const TileGrid& grid) {
     return moves;
 }
 
-// The tiles taken off so far, by their place in the deal's scan order.
-using Removed = std::bitset<kTilesPerGame>;
-
-// A depth-first search for a line that clears the board. It takes a class
-// whose tiles are all free at once, else tries first the moves that free the
-// most tiles, never visits a position twice, and starts again with another
-// order among equal moves when one search runs too long.
-class CSolver {
-public:
-    explicit CSolver(const TileGrid& grid) : m_grid(grid) {
-        for (std::size_t i = 0; i < grid.cells.size(); ++i)
-            if (grid.cells[i].IsPresent() && m_tiles.size() < kTilesPerGame)
-                m_tiles.push_back(TileGrid::PosOf(i));
-    }
-
-    bool Solve(std::vector<Move>& line) {
-        const TileGrid deal = m_grid;
-        for (std::uint32_t attempt = 0; attempt < 60; ++attempt) {
-            m_grid = deal;
-            m_removed.reset();
-            m_seen.clear();
-            m_line.clear();
-            m_budget = 20000;
-            m_random.Seed(attempt + 1);
-            if (Search()) {
-                line = m_line;
-                return true;
-            }
+// One random line of play to its end. A class whose remaining tiles are all
+// free is taken off first (no choice there can do harm); otherwise any move.
+std::vector<Move> Playout(TileGrid grid, CRandom& random) {
+    std::vector<Move> line;
+    for (;;) {
+        std::array<int, kLastKind + 1> remaining{}, free{};
+        for (std::size_t i = 0; i < grid.cells.size(); ++i) {
+            if (!grid.cells[i].IsPresent())
+                continue;
+            const std::uint32_t c = MatchClass(grid.cells[i].Kind());
+            ++remaining[c];
+            free[c] += IsTileFree(grid, TileGrid::PosOf(i)) ? 1 : 0;
         }
-        return false;
+        std::vector<Move> moves = MovesOf(grid);
+        if (moves.empty())
+            return line;
+        const auto safe = std::find_if(moves.begin(), moves.end(), [&](const Move& m) {
+            const std::uint32_t c = MatchClass(grid.At(m.a).Kind());
+            return remaining[c] == free[c];
+        });
+        const Move m =
+            safe != moves.end() ? *safe : moves[random.RandomBelow(static_cast<std::uint32_t>(moves.size()))];
+        grid.At(m.a).Clear();
+        grid.At(m.b).Clear();
+        line.push_back(m);
     }
+}
 
-private:
-    std::vector<std::size_t> FreeIndices() const {
-        std::vector<std::size_t> free;
-        for (std::size_t i = 0; i < m_tiles.size(); ++i)
-            if (!m_removed[i] && IsTileFree(m_grid, m_tiles[i]))
-                free.push_back(i);
-        return free;
-    }
-
-    // Tiles near p that p may block: on its layer two columns away, or below it.
-    bool Near(TilePos p, TilePos q) const {
-        return q.z <= p.z && q.z + 1 >= p.z && std::abs(int(q.x) - int(p.x)) <= 3 &&
-               std::abs(int(q.y) - int(p.y)) <= 2;
-    }
-
-    int Freed(std::size_t a, std::size_t b) {
-        std::vector<std::size_t> blocked;
-        for (std::size_t i = 0; i < m_tiles.size(); ++i)
-            if (!m_removed[i] && i != a && i != b &&
-                (Near(m_tiles[a], m_tiles[i]) || Near(m_tiles[b], m_tiles[i])) &&
-                !IsTileFree(m_grid, m_tiles[i]))
-                blocked.push_back(i);
-        Take(a, true);
-        Take(b, true);
-        int freed = 0;
-        for (std::size_t i : blocked)
-            freed += IsTileFree(m_grid, m_tiles[i]) ? 1 : 0;
-        Take(a, false);
-        Take(b, false);
-        return freed;
-    }
-
-    bool Search() {
-        if (m_removed.all())
+// A line that clears the board, from the first of many random lines that does.
+bool FindWin(const TileGrid& deal, std::vector<Move>& line) {
+    CRandom random(20260101);
+    for (int attempt = 0; attempt < 3000; ++attempt) {
+        line = Playout(deal, random);
+        if (line.size() * 2 == static_cast<std::size_t>(CountTiles(deal)))
             return true;
-        if (--m_budget < 0 || !m_seen.insert(m_removed).second)
-            return false;
-        const std::vector<std::size_t> free = FreeIndices();
-        struct Scored {
-            std::size_t a, b;
-            std::uint32_t score;
-        };
-        std::vector<Scored> moves;
-        for (std::size_t i = 0; i < free.size(); ++i)
-            for (std::size_t j = i + 1; j < free.size(); ++j)
-                if (TilesMatch(m_grid.At(m_tiles[free[i]]), m_grid.At(m_tiles[free[j]])))
-                    moves.push_back({free[i], free[j], 0});
-        for (Scored& m : moves) {
-            if (AllFree(MatchClass(m_grid.At(m_tiles[m.a]).Kind()), free)) {
-                moves = {m};
-                break;
-            }
-            const std::uint32_t height = m_tiles[m.a].z + m_tiles[m.b].z;
-            m.score = static_cast<std::uint32_t>(Freed(m.a, m.b)) * 64 + height * 8 + m_random.RandomBelow(8);
-        }
-        std::sort(moves.begin(), moves.end(),
-                  [](const Scored& l, const Scored& r) { return l.score > r.score; });
-        for (const Scored& m : moves) {
-            Take(m.a, true);
-            Take(m.b, true);
-            m_line.push_back({m_tiles[m.a], m_tiles[m.b]});
-            if (Search())
-                return true;
-            m_line.pop_back();
-            Take(m.a, false);
-            Take(m.b, false);
-        }
-        return false;
     }
-
-    bool AllFree(std::uint32_t matchClass, const std::vector<std::size_t>& free) const {
-        int remaining = 0, freeCount = 0;
-        for (std::size_t i = 0; i < m_tiles.size(); ++i)
-            if (!m_removed[i] && MatchClass(m_grid.At(m_tiles[i]).Kind()) == matchClass)
-                ++remaining;
-        for (std::size_t i : free)
-            if (MatchClass(m_grid.At(m_tiles[i]).Kind()) == matchClass)
-                ++freeCount;
-        return remaining == freeCount;
-    }
-
-    // Takes a tile off or puts it back; the present bit alone tells which.
-    void Take(std::size_t i, bool off) {
-        TileCell& cell = m_grid.At(m_tiles[i]);
-        cell.bits = off ? cell.bits & ~TileCell::kPresent : cell.bits | TileCell::kPresent;
-        m_removed[i] = off;
-    }
-
-    TileGrid m_grid;
-    std::vector<TilePos> m_tiles;
-    Removed m_removed;
-    std::unordered_set<Removed> m_seen;
-    std::vector<Move> m_line;
-    long m_budget = 0;
-    CRandom m_random;
-};
+    return false;
+}
 
 // The shortest of many random lines that end with tiles left and no move.
 bool FindDeadEnd(const TileGrid& deal, std::vector<Move>& line) {
     CRandom random(20260101);
     bool found = false;
-    for (int attempt = 0; attempt < 2000; ++attempt) {
-        TileGrid grid = deal;
-        std::vector<Move> played;
-        for (std::vector<Move> moves = MovesOf(grid); !moves.empty(); moves = MovesOf(grid)) {
-            const Move m = moves[random.RandomBelow(static_cast<std::uint32_t>(moves.size()))];
-            grid.At(m.a).Clear();
-            grid.At(m.b).Clear();
-            played.push_back(m);
-        }
-        if (CountTiles(grid) > 0 && (!found || played.size() < line.size())) {
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        std::vector<Move> played = Playout(deal, random);
+        if (played.size() * 2 < static_cast<std::size_t>(CountTiles(deal)) &&
+            (!found || played.size() < line.size())) {
             line = played;
             found = true;
         }
@@ -269,7 +171,7 @@ int main(int argc, char** argv) {
         if (Failed(board.StartNewGame()))
             return Fail("cannot deal on the layout");
         deal = board.Grid();
-        found = win ? CSolver(deal).Solve(line) : FindDeadEnd(deal, line);
+        found = win ? FindWin(deal, line) : FindDeadEnd(deal, line);
     }
     std::printf("seed %u\n", seed - 1);
 

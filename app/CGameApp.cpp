@@ -1,14 +1,19 @@
 #include "app/CGameApp.h"
 
 #include "app/ModuleFactory.h"
-#include "content/LayoutFile.h"
+#include "game/LayoutFile.h"
+#include "gfx/CArchive.h"
+#include "platform/CUserStore.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Memory.h"
 #include "platform/MessageBox.h"
 #include "platform/Trace.h"
+#include "screens/CScreenModule.h"
+#include "services/LanguageChoice.h"
 #include "ui/CModule.h"
 
+#include <memory>
 #include <new>
 
 CGameApp::CGameApp()
@@ -71,10 +76,18 @@ HRESULT CGameApp::CheckMemory() {
     return E_FAIL;
 }
 
+namespace {
+// A damaged archive (empty, cut short, garbage) counts as a missing one.
+bool ArchiveOpens(const CString& path) {
+    CArchive archive(path);
+    return Succeeded(archive.Open());
+}
+} // namespace
+
 HRESULT CGameApp::CheckInstallation() {
     const CString folder = GetAppDirectory();
     for (const char16_t* name : {u"graph.dat", u"snd.dat", u"default.jwt"}) {
-        if (!FileExists(folder + name)) {
+        if (!ArchiveOpens(folder + name)) {
             ShowMessageBox(u"Jadewick CE installation is broken!\nPlease reinstall the program", u"Error",
                            MB_ICONERROR);
             return E_FAIL;
@@ -91,7 +104,17 @@ HRESULT CGameApp::OnCreate() {
     if (Failed(hr))
         return hr;
 
-    m_settings.Load();
+    // What a save killed half-way left behind; this instance holds the lock, so no one writes them.
+    for (const CString& path : {CUserStore::SettingsPath(), GetGameFilePath(), GetScoreFilePath()}) {
+        if (const std::size_t removed = RemoveStaleTemporaryFiles(path))
+            Trace(u"Info: Removed %d stale temporary files of %s\n", removed, path);
+    }
+    (void)m_settings.Load(); // missing values take their defaults
+    if (m_settings.WasUnreadable())
+        m_startNotices.push_back({LANG_NAME_SETTINGS, LANG_MSG_FILE_NOT_READ, GetLastFileError()});
+    // Before the window shows: the size the player left it at, if any.
+    if (IScreen* screen = GetScreen())
+        screen->RestorePlayerWindowSize(m_settings.windowWidth, m_settings.windowHeight);
     hr = m_graphics.BuildTable();
     if (Failed(hr))
         return hr;
@@ -101,7 +124,7 @@ HRESULT CGameApp::OnCreate() {
     CString archive = folder + u"graph.dat";
     std::uint32_t scale = 1;
     if (GetScreenDpiX() >= HI_RES_DPI) {
-        if (FileExists(folder + u"graph_hi.dat"))
+        if (ArchiveOpens(folder + u"graph_hi.dat"))
             archive = folder + u"graph_hi.dat";
         else
             scale = 2; // no pictures drawn for this density: the ordinary ones, enlarged twice
@@ -123,7 +146,7 @@ HRESULT CGameApp::OnStart() {
             return hr;
     }
     // The switch itself falls back to the menu, or ends the program in order.
-    SwitchModule(MODULE_INTRO);
+    (void)SwitchModule(MODULE_INTRO);
     return S_OK;
 }
 
@@ -131,7 +154,7 @@ HRESULT CGameApp::OnSize(std::int32_t width, std::int32_t height, std::int32_t r
     HRESULT hr = CApplication::OnSize(width, height, requestedRotation);
     if (Failed(hr))
         return hr;
-    hr = m_graphics.SetPortrait(height > width);
+    hr = m_graphics.SetScreenSize(width, height);
     if (Failed(hr))
         return hr;
     if (m_module) {
@@ -145,6 +168,7 @@ HRESULT CGameApp::OnSize(std::int32_t width, std::int32_t height, std::int32_t r
 HRESULT CGameApp::StartLoading() {
     return m_loader.Start([this]() -> std::uint32_t {
         HRESULT hr = LoadData();
+        m_loadEnded = true;
         std::uint32_t code = CMD_MAIN_MENU;
         if (Failed(hr))
             code = CMD_LOAD_FAILED;
@@ -164,21 +188,42 @@ HRESULT CGameApp::LoadData() {
     HRESULT hr = m_language.RegisterVariables();
     if (Failed(hr))
         return hr;
-    m_language.LoadLanguageFile(m_settings.languagePath);
+    // A translation lies over the English texts: what it lacks shows in English.
+    // Without any file the screens show empty texts.
+    const CString english = GetAppDirectory() + ENGLISH_LANGUAGE_FILE;
+    TextLayer layer = TextLayer::REPLACE;
+    if (m_settings.languagePath != english) {
+        if (Failed(m_language.LoadLanguageFile(english)))
+            Trace(u"Warning: CGameApp::LoadData: cannot read the language file %s\n", english);
+        layer = TextLayer::OVER_FALLBACK;
+    }
+    if (Failed(m_language.LoadLanguageFile(m_settings.languagePath, layer)))
+        Trace(u"Warning: CGameApp::LoadData: cannot read the language file %s\n", m_settings.languagePath);
 
-    if (Failed(m_board.LoadGameFile(GetGameFilePath())))
+    const CString gamePath = GetGameFilePath();
+    hr = m_board.LoadGameFile(gamePath);
+    if (Failed(hr)) {
         m_board.ResetGameState();
-    m_boardLoaded = true;
+        m_gameFile = AfterFailedLoad(hr, gamePath, LANG_NAME_SAVED_GAME);
+    } else {
+        m_gameFile = StoredFile::Writable;
+    }
     Trace(u"Info: Game state set\n");
 
-    if (Failed(m_board.Scores().LoadScores(GetScoreFilePath())))
+    const CString scorePath = GetScoreFilePath();
+    hr = m_board.Scores().LoadScores(scorePath);
+    if (Failed(hr)) {
         m_board.Scores().ClearScores();
-    m_scoresLoaded = true;
+        m_scoreFile = AfterFailedLoad(hr, scorePath, LANG_NAME_SCORES);
+    } else {
+        m_scoreFile = StoredFile::Writable;
+    }
     Trace(u"Info: Scores set\n");
 
-    m_graphics.LoadAll();
+    // Failures are traced where they happen; a missing tile set leads to the options.
+    (void)m_graphics.LoadAll();
     for (std::uint32_t id : {PIC_GAME_MENU, PIC_GAME_UNDO, PIC_BUTTON_SMALL})
-        m_graphics.Preload(id);
+        (void)m_graphics.Preload(id);
     Trace(u"Info: Graphics loaded\n");
 
     const std::vector<CString> folders = CatalogueFolders();
@@ -194,34 +239,100 @@ HRESULT CGameApp::LoadData() {
     return S_OK;
 }
 
+CGameApp::StoredFile CGameApp::AfterFailedLoad(HRESULT hr, const CString& path, std::int32_t name) {
+    // One that was read and refused is kept aside, so that the new one written
+    // at exit loses nothing; one that could not be read is left as it is.
+    if (hr != STG_E_READFAULT) {
+        CString aside;
+        const HRESULT moved = SetFileAside(path, aside);
+        if (moved == S_FALSE)
+            return StoredFile::Writable; // there was none
+        if (moved == S_OK) {
+            Trace(u"Warning: CGameApp::LoadData: %s was refused and kept as %s\n", path, aside);
+            m_startNotices.push_back({name, LANG_MSG_FILE_SET_ASIDE, aside});
+            return StoredFile::Writable;
+        }
+    }
+    const CString why = GetLastFileError();
+    Trace(u"Warning: CGameApp::LoadData: %s is left as it is (%s)\n", path, why);
+    m_startNotices.push_back({name, LANG_MSG_FILE_NOT_READ, why});
+    return StoredFile::LeftAsItIs;
+}
+
+void CGameApp::NoteSaveFailure(HRESULT hr, std::int32_t name, const CString& path, StoredFile state) {
+    if (state == StoredFile::LeftAsItIs) {
+        m_saveFailures.push_back({name, LANG_MSG_FILE_NOT_SAVED, path + u": it could not be read at start"});
+        return;
+    }
+    if (Failed(hr))
+        m_saveFailures.push_back({name, LANG_MSG_FILE_NOT_SAVED, GetLastFileError()});
+}
+
 HRESULT CGameApp::SaveAll() {
     // Every write runs: settings that cannot be stored must not cost the games
-    // just played. What was never loaded is not written over the stored files.
+    // just played. What was never loaded is not written over the stored files,
+    // nor is a file that was there but could not be read.
+    m_saveFailures.clear();
+    Trace(u"Info: CGameApp::SaveAll started\n");
     // A win the player had no time to enter a name for still counts.
-    if (m_boardLoaded && m_scoresLoaded)
+    if (m_gameFile == StoredFile::Writable && m_scoreFile == StoredFile::Writable)
         m_board.OfferPendingWin();
     const HRESULT settings = m_settings.Save();
-    const HRESULT game = m_boardLoaded ? m_board.SaveGameFile(GetGameFilePath()) : S_OK;
-    const HRESULT scores = m_scoresLoaded ? m_board.Scores().SaveScores(GetScoreFilePath()) : S_OK;
-    m_onlySettingsFailed = Failed(settings) && Succeeded(game) && Succeeded(scores);
-    SetRootControl(nullptr);
+    NoteSaveFailure(settings, LANG_NAME_SETTINGS, CString(), StoredFile::Writable);
+
+    const CString gamePath = GetGameFilePath();
+    const StoredFile gameFile = m_gameFile;
+    const HRESULT game = gameFile == StoredFile::Writable ? m_board.SaveGameFile(gamePath) : S_OK;
+    NoteSaveFailure(game, LANG_NAME_SAVED_GAME, gamePath, gameFile);
+
+    const CString scorePath = GetScoreFilePath();
+    const StoredFile scoreFile = m_scoreFile;
+    const HRESULT scores = scoreFile == StoredFile::Writable ? m_board.Scores().SaveScores(scorePath) : S_OK;
+    NoteSaveFailure(scores, LANG_NAME_SCORES, scorePath, scoreFile);
+    Trace(u"Info: CGameApp::SaveAll ended\n");
+
+    (void)SetRootControl(nullptr);
     DestroyCurrentModule();
     for (const HRESULT hr : {settings, game, scores}) {
         if (Failed(hr))
             return hr;
     }
-    return S_OK;
+    return m_saveFailures.empty() ? S_OK : STG_E_WRITEFAULT;
+}
+
+CString CGameApp::NoticeText(const Notice& notice) const {
+    return CString::Formatted(m_language.GetVariableText(notice.message).View(),
+                              m_language.GetVariableText(notice.name), notice.detail);
+}
+
+void CGameApp::ShowStartNotices() {
+    if (m_startNotices.empty())
+        return;
+    CString text;
+    for (const Notice& notice : m_startNotices)
+        text += NoticeText(notice) + u"\n";
+    m_startNotices.clear();
+    ShowMessageBox(text, u"Jadewick CE", MB_ICONWARNING);
 }
 
 HRESULT CGameApp::OnExit() {
     // The loading thread fills what the exit path writes.
     WaitForLoading();
-    const HRESULT hr = SaveAll();
-    if (Failed(hr) && !m_onlySettingsFailed)
-        return hr;
-    if (Failed(hr))
-        Trace(u"Warning: CGameApp::OnExit: the settings could not be written\n");
-    return m_fatalStatus;
+    if (IScreen* screen = GetScreen()) {
+        std::int32_t w = 0, h = 0;
+        if (screen->GetPlayerWindowSize(w, h)) {
+            m_settings.windowWidth = w;
+            m_settings.windowHeight = h;
+        }
+    }
+    if (Succeeded(SaveAll()))
+        return m_fatalStatus;
+    CString text;
+    for (const Notice& failure : m_saveFailures)
+        text += NoticeText(failure) + u"\n";
+    Trace(u"Error: CGameApp::OnExit: %s", text);
+    ShowMessageBox(text, u"Error", MB_ICONERROR);
+    return STG_E_WRITEFAULT;
 }
 
 HRESULT CGameApp::SetOrientation(std::int32_t angle) {
@@ -236,6 +347,9 @@ HRESULT CGameApp::SetOrientation(std::int32_t angle) {
 
 HRESULT CGameApp::OnCommand(CCommand* command) {
     command->kind = CCommand::KIND;
+    // The command that ends loading brings what the start found about the stored files.
+    if (m_loadEnded)
+        ShowStartNotices();
     switch (command->code) {
     case CMD_LOAD_FAILED:
         Trace(u"Error: Load failed\n");
@@ -280,7 +394,7 @@ HRESULT CGameApp::StartNewGameFromSettings() {
     CLayout layout;
     HRESULT hr = LoadLayoutEntry(m_layouts, index, layout, &m_language);
     if (Failed(hr))
-        return hr;
+        return TellNoNewGame(hr);
     const CString id = m_layouts.GetEntry(static_cast<std::size_t>(index));
 
     CLayout previous = m_board.Layout();
@@ -291,33 +405,44 @@ HRESULT CGameApp::StartNewGameFromSettings() {
     if (Failed(hr)) {
         m_board.Layout() = std::move(previous);
         m_board.SetLayoutId(previousId);
-        return hr;
+        return TellNoNewGame(hr);
     }
     return SwitchModule(MODULE_GAME);
+}
+
+HRESULT CGameApp::TellNoNewGame(HRESULT failure) {
+    auto* screen = dynamic_cast<CScreenModule*>(m_module);
+    const HRESULT hr = screen ? screen->ShowNotice(m_language.GetVariableText(LANG_MSG_NO_DEAL)) : S_FALSE;
+    if (Failed(hr))
+        Trace(u"Error: CGameApp::TellNoNewGame: no message (0x%08X)\n", static_cast<std::uint32_t>(hr));
+    return failure;
 }
 
 HRESULT CGameApp::CreateModule(std::uint32_t id) {
     const ModuleFactory factory = FindModuleFactory(id);
     if (!factory)
         return E_NOTIMPL;
-    CModule* module = factory();
+    std::unique_ptr<CModule> module(factory());
     if (!module)
         return E_OUTOFMEMORY;
     HRESULT hr = module->Create(Rect{});
-    // Pictures of the old screen that the new one does not hold go now.
-    if (Succeeded(hr))
-        hr = m_graphics.ReleaseUnused();
-    if (Succeeded(hr))
-        hr = module->SetVisible(true);
-    Rect screen;
-    if (Succeeded(hr) && GetDisplay() && Succeeded(GetDisplay()->GetLogicalRect(screen)))
-        hr = module->SetRect(screen);
-    if (Failed(hr)) {
-        delete module;
+    if (Failed(hr))
         return hr;
+    // Pictures of the old screen that the new one does not hold go now.
+    hr = m_graphics.ReleaseUnused();
+    if (Failed(hr))
+        return hr;
+    hr = module->SetVisible(true);
+    if (Failed(hr))
+        return hr;
+    Rect screen;
+    if (GetDisplay() && Succeeded(GetDisplay()->GetLogicalRect(screen))) {
+        hr = module->SetRect(screen);
+        if (Failed(hr))
+            return hr;
     }
-    m_module = module;
-    return SetRootControl(module);
+    m_module = module.release();
+    return SetRootControl(m_module);
 }
 
 HRESULT CGameApp::SwitchModule(std::uint32_t id) {
@@ -326,7 +451,7 @@ HRESULT CGameApp::SwitchModule(std::uint32_t id) {
         HRESULT hr = m_module->OnDestroy();
         if (Failed(hr))
             return hr;
-        SetRootControl(nullptr);
+        (void)SetRootControl(nullptr);
         delete m_module;
         m_module = nullptr;
     }
@@ -338,6 +463,6 @@ HRESULT CGameApp::SwitchModule(std::uint32_t id) {
     if (id != MODULE_MENU && Succeeded(CreateModule(MODULE_MENU)))
         return hr;
     m_fatalStatus = hr == E_OUTOFMEMORY ? E_OUTOFMEMORY : E_FAIL;
-    CloseMainWindow();
+    (void)CloseMainWindow();
     return hr;
 }

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "app/CApplication.h"
 #include "content/CCatalogue.h"
 #include "game/CBoard.h"
-#include "gfx/CGraphics.h"
 #include "platform/CThread.h"
+#include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
 #include "services/CSettings.h"
 #include "services/CSoundManager.h"
+#include "ui/CApplication.h"
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 class CModule;
 
@@ -36,6 +37,8 @@ public:
     HRESULT OnKey(std::uint32_t keyCode) override;
     HRESULT OnCreate() override;
     HRESULT OnStart() override;
+    // SaveAll; a failed save is reported in a message box naming what could
+    // not be saved and ends with STG_E_WRITEFAULT.
     HRESULT OnExit() override;
     HRESULT OnSize(std::int32_t width, std::int32_t height, std::int32_t requestedRotation) override;
     HRESULT OnCommand(CCommand* command) override;
@@ -43,6 +46,8 @@ public:
     HRESULT CheckMemory();
     HRESULT CheckInstallation();
     HRESULT LoadData();
+    // Every save is tried; the first failure is returned and each one listed
+    // for the report at exit.
     HRESULT SaveAll();
     HRESULT SwitchModule(std::uint32_t id);
     HRESULT StartNewGameFromSettings();
@@ -65,7 +70,27 @@ public:
     HRESULT GetFatalStatus() const { return m_fatalStatus; }
 
 private:
+    // How far a stored file (saved game, score table) may be written at exit.
+    enum class StoredFile : std::uint8_t {
+        NotRead,    // loading never got to it: what was not loaded is not written over it
+        Writable,   // read, missing, or set aside
+        LeftAsItIs, // there but could not be read: never replaced
+    };
+    struct Notice {
+        std::int32_t name;    // LANG_NAME_*
+        std::int32_t message; // LANG_MSG_*
+        CString detail;
+    };
+
     HRESULT SetOrientation(std::int32_t angle);
+    StoredFile AfterFailedLoad(HRESULT hr, const CString& path, std::int32_t name);
+    // Notes a failed save for the report; detail empty: the last file error.
+    void NoteSaveFailure(HRESULT hr, std::int32_t name, const CString& path, StoredFile state);
+    // One message box for what the start found, once, on the UI thread.
+    void ShowStartNotices();
+    CString NoticeText(const Notice& notice) const;
+    // Tells the player over the current screen that no game could be dealt; returns the failure.
+    HRESULT TellNoNewGame(HRESULT failure);
     HRESULT CreateModule(std::uint32_t id);
     void DestroyCurrentModule();
 
@@ -78,9 +103,11 @@ private:
     CTileSetCatalogue m_tileSets;
     CModule* m_module = nullptr;
     CThread m_loader;
-    std::atomic<bool> m_boardLoaded{false};
-    std::atomic<bool> m_scoresLoaded{false};
-    // Set when only the settings could not be written at exit.
-    bool m_onlySettingsFailed = false;
+    std::atomic<StoredFile> m_gameFile{StoredFile::NotRead};
+    std::atomic<StoredFile> m_scoreFile{StoredFile::NotRead};
+    // Filled before and during loading; shown once loading has ended.
+    std::vector<Notice> m_startNotices;
+    std::atomic<bool> m_loadEnded{false};
+    std::vector<Notice> m_saveFailures;
     HRESULT m_fatalStatus = S_OK;
 };

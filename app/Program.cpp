@@ -5,6 +5,7 @@
 #include "platform/CInstanceLock.h"
 #include "platform/CMessageQueue.h"
 #include "platform/COptions.h"
+#include "platform/CSignalWatch.h"
 #include "platform/Clock.h"
 #include "platform/Folders.h"
 #include "platform/Trace.h"
@@ -12,6 +13,7 @@
 #include "platform/headless/CScriptDriver.h"
 #include "platform/headless/WaveRecorder.h"
 
+#include <atomic>
 #include <cstdio>
 #include <sys/utsname.h>
 
@@ -27,9 +29,11 @@ CString MachineName() {
     return CString::FromUtf8(std::string(u.sysname) + " " + u.release + " " + u.machine);
 }
 
-// S_OK: this is the first instance (or the others never showed a window);
-// S_FALSE: another instance brought its window forward.
-HRESULT CheckSingleInstance(CInstanceLock& lock) {
+// S_OK: this is the only instance. S_FALSE: another one runs; raised tells
+// whether its window came forward. The lock alone decides: two instances
+// would write over each other's files.
+HRESULT CheckSingleInstance(CInstanceLock& lock, bool& raised) {
+    raised = false;
     for (int attempt = 1; attempt <= INSTANCE_TRIES; ++attempt) {
         const HRESULT hr = lock.TryAcquire();
         if (Failed(hr))
@@ -37,15 +41,20 @@ HRESULT CheckSingleInstance(CInstanceLock& lock) {
         if (hr == S_OK)
             return S_OK;
         const CInstanceLock::RaiseResult raise = lock.RequestRaise();
-        if (raise == CInstanceLock::RaiseResult::Raised)
+        if (raise == CInstanceLock::RaiseResult::Raised) {
+            raised = true;
             return S_FALSE;
+        }
         Trace(u"Info: Another instance runs without a window it could raise (attempt %d)\n", attempt);
         if (raise == CInstanceLock::RaiseResult::NoWindow)
             SleepMs(INSTANCE_RETRY_MS);
     }
-    Trace(u"Info: Starting beside the other instance\n");
-    return S_OK;
+    Trace(u"Info: Another instance holds the lock; this start ends\n");
+    return S_FALSE;
 }
+
+// What a signal does at each stage of the run.
+enum class RunStage { Starting, Running, Ended };
 
 int ExitStatusFor(HRESULT hr) {
     if (hr == S_OK)
@@ -59,6 +68,26 @@ int ExitStatusFor(HRESULT hr) {
 
 int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) {
     const std::string program = "jadewick";
+    // First, before any thread: the signals then come only to the watch. Before
+    // the window exists there is nothing to save and a signal ends the start;
+    // afterwards it closes the window as the desktop does, and the exit path
+    // writes the player's files.
+    std::atomic<RunStage> stage{RunStage::Starting};
+    CScriptDriver script;
+    CSignalWatch signals([&stage, &script](int signal) {
+        switch (stage.load()) {
+        case RunStage::Starting:
+            CSignalWatch::EndAsTheSignalWould(signal);
+        case RunStage::Running:
+            Trace(u"Info: Signal %d: closing the main window\n", signal);
+            script.Interrupt();
+            (void)PostMessageTo(MAIN_WINDOW, WM_CLOSE);
+            break;
+        case RunStage::Ended:
+            break;
+        }
+    });
+
     ProgramOptions options;
     std::string error;
     if (Failed(ParseOptions(argc, argv, options, error))) {
@@ -82,7 +111,6 @@ int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) 
         SetAppDirectory(CString::FromUtf8(options.appDir));
     SetDeviceProfile(options.device);
 
-    CScriptDriver script;
     if (!options.script.empty() && Failed(script.Open(options.script, error))) {
         std::fprintf(stderr, "%s: script %s\n", program.c_str(), error.c_str());
         return EXIT_USAGE;
@@ -118,11 +146,15 @@ int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) 
     Trace(u"Info: PIXEL size: %d\n", 2);
 
     CInstanceLock lock;
-    HRESULT hr = CheckSingleInstance(lock);
+    bool raised = false;
+    HRESULT hr = CheckSingleInstance(lock, raised);
     if (hr != S_OK) {
         if (Failed(hr))
             std::fprintf(stderr, "%s: cannot make the instance lock %s\n", program.c_str(),
                          lock.GetLockPath().ToUtf8().c_str());
+        else if (!raised)
+            ShowMessageBox(u"Jadewick CE is already running, but its window could not be brought forward.",
+                           u"Jadewick CE", MB_ICONWARNING);
         return ExitStatusFor(hr);
     }
 
@@ -135,8 +167,9 @@ int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) 
     params.fullScreen = true;
     hr = theApp.CreateMainWindow(params, screen.get());
     if (Succeeded(hr)) {
-        if (lock.IsHeld())
-            lock.Listen([] { PostMessageTo(MAIN_WINDOW, WM_RAISE_WINDOW); });
+        stage = RunStage::Running;
+        if (lock.IsHeld() && Failed(lock.Listen([] { (void)PostMessageTo(MAIN_WINDOW, WM_RAISE_WINDOW); })))
+            Trace(u"Warning: RunProgram: another start cannot raise this window\n");
         // A headless run without a script is an empty one: start, settle, close.
         if (!options.script.empty() || options.headless) {
             // What the screen shows: the headless screen keeps what was presented;
@@ -150,6 +183,7 @@ int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) 
             CMessageQueue::Instance().SetIdleSource(&script);
         }
         hr = theApp.Run();
+        stage = RunStage::Ended;
         CMessageQueue::Instance().SetIdleSource(nullptr);
     }
     lock.StopListening();
@@ -157,6 +191,7 @@ int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) 
     screen.reset();
     InstallWavePlayer(nullptr);
 
+    // A failed save at exit (STG_E_WRITEFAULT) has been reported by name.
     if (hr == E_OUTOFMEMORY)
         ShowMessageBox(u"Error! Out of memory", u"Error", MB_OK);
     else if (hr == E_FAIL)

@@ -9,8 +9,21 @@ namespace {
 
 struct NoOwner : IDisplayOwner {
     HRESULT OnDisplaySize(std::int32_t, std::int32_t, std::int32_t) override { return S_OK; }
-    void ComposeDisplayArea(CSurface&, const Rect&) override {}
+    HRESULT ComposeDisplayArea(CSurface&, const Rect&) override { return S_OK; }
 };
+
+// A failed step leaves no figure to report.
+bool Ok(benchmark::State& state, HRESULT hr) {
+    if (Failed(hr))
+        state.SkipWithError("a display step failed");
+    return Succeeded(hr);
+}
+
+// One frame of the display: the change, its conversion and presenting it.
+bool Frame(benchmark::State& state, CDisplay& display, const Rect& change) {
+    return Ok(state, display.AddDirtyRect(change)) && Ok(state, display.Flush()) &&
+           Ok(state, display.Present());
+}
 
 // Converting the whole 480 x 640 screen, per output depth and requested rotation:
 // what a full redraw (a new screen, a turn of the display) costs.
@@ -21,13 +34,14 @@ void BM_FlushWholeScreen(benchmark::State& state) {
     CHeadlessScreen screen;
     NoOwner owner;
     CDisplay display(&screen, &owner);
-    display.SetGeometry(device.width, device.height, static_cast<std::int32_t>(state.range(1)));
     Rect all;
-    display.GetLogicalRect(all);
+    if (!Ok(state,
+            display.SetGeometry(device.width, device.height, static_cast<std::int32_t>(state.range(1)))) ||
+        !Ok(state, display.GetLogicalRect(all)))
+        return;
     for (auto _ : state) {
-        display.AddDirtyRect(all);
-        display.Flush();
-        display.Present();
+        if (!Frame(state, display, all))
+            break;
     }
     state.SetItemsProcessed(state.iterations() * all.Width() * all.Height());
 }
@@ -39,11 +53,11 @@ void BM_FlushButton(benchmark::State& state) {
     CHeadlessScreen screen;
     NoOwner owner;
     CDisplay display(&screen, &owner);
-    display.SetGeometry(480, 640, static_cast<std::int32_t>(state.range(0)));
+    if (!Ok(state, display.SetGeometry(480, 640, static_cast<std::int32_t>(state.range(0)))))
+        return;
     for (auto _ : state) {
-        display.AddDirtyRect({40, 200, 440, 260});
-        display.Flush();
-        display.Present();
+        if (!Frame(state, display, {40, 200, 440, 260}))
+            break;
     }
 }
 BENCHMARK(BM_FlushButton)->Arg(0)->Arg(90);

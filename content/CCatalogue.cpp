@@ -1,21 +1,34 @@
 #include "content/CCatalogue.h"
 
-#include "content/LayoutFile.h"
+#include "game/LayoutFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 
-#include <algorithm>
-#include <filesystem>
 #include <new>
-#include <string>
+#include <set>
 
 namespace {
 
+// The real folders walked so far, by identity: a folder reached again, through
+// a link or as a second start, is not walked twice, so every folder costs one
+// listing however many links lead to it.
+using Walked = std::set<FileIdentity>;
+
+// Marks the folder as walked; false when it was already, or cannot be found.
+bool FirstVisit(const CString& folder, Walked& walked) {
+    FileIdentity identity;
+    if (Failed(GetFileIdentity(folder, identity)))
+        return false;
+    try {
+        return walked.insert(identity).second;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
 // The walk of one folder, depth first: a subfolder's contents come before the
-// remaining names of its folder. Folders already on the way down (reached again
-// through a link) are not walked twice, so a link loop ends the descent.
-void Walk(const CString& folder, std::u16string_view extension, CCatalogue& catalogue,
-          std::vector<std::string>& descent) {
+// remaining names of its folder.
+void Walk(const CString& folder, std::u16string_view extension, CCatalogue& catalogue, Walked& walked) {
     std::vector<DirEntry> names;
     if (Failed(ListDirectory(folder, names)))
         return;
@@ -26,17 +39,8 @@ void Walk(const CString& folder, std::u16string_view extension, CCatalogue& cata
         if (last == u"." || last == u"..")
             continue;
         if (e.isDirectory) {
-            std::error_code ec;
-            const std::string real = std::filesystem::canonical(full.ToUtf8(), ec).string();
-            if (ec || std::find(descent.begin(), descent.end(), real) != descent.end())
-                continue;
-            try {
-                descent.push_back(real);
-            } catch (const std::bad_alloc&) {
-                continue;
-            }
-            Walk(full + u"/", extension, catalogue, descent);
-            descent.pop_back();
+            if (FirstVisit(full, walked))
+                Walk(full + u"/", extension, catalogue, walked);
             continue;
         }
         const std::size_t dot = full.ReverseFind(u'.');
@@ -46,22 +50,12 @@ void Walk(const CString& folder, std::u16string_view extension, CCatalogue& cata
 }
 
 void WalkAll(const std::vector<CString>& folders, std::u16string_view extension, CCatalogue& catalogue) {
-    std::vector<std::string> walked;
-    for (const CString& folder : folders) {
-        std::error_code ec;
-        const std::string real = std::filesystem::canonical(folder.ToUtf8(), ec).string();
-        // The same folder given twice (the data folder set to the program folder) is walked once.
-        if (ec || std::find(walked.begin(), walked.end(), real) != walked.end())
-            continue;
-        std::vector<std::string> descent;
-        try {
-            walked.push_back(real);
-            descent.push_back(real);
-        } catch (const std::bad_alloc&) {
-            continue;
-        }
-        Walk(folder, extension, catalogue, descent);
-    }
+    Walked walked;
+    // A folder given twice, or lying inside one walked before it (the data
+    // folder inside the program folder), is not listed again.
+    for (const CString& folder : folders)
+        if (FirstVisit(folder, walked))
+            Walk(folder, extension, catalogue, walked);
 }
 
 } // namespace
@@ -80,7 +74,7 @@ std::vector<CString> CatalogueFolders() {
 
 HRESULT RefreshLayoutCatalogue(CLayoutCatalogue& catalogue, const std::vector<CString>& folders) {
     catalogue.Clear();
-    catalogue.Add(kBuiltInLayoutId);
+    catalogue.Add(BUILT_IN_LAYOUT_ID);
     WalkAll(folders, u".jwl", catalogue);
     return S_OK;
 }
@@ -99,11 +93,11 @@ int FindEntry(const CCatalogue& catalogue, const CString& text) {
 }
 
 HRESULT LoadLayoutEntry(const CLayoutCatalogue& catalogue, int index, CLayout& layout,
-                        const CLanguageManager* language) {
+                        const IGameTexts* language) {
     if (index < 0 || static_cast<std::size_t>(index) >= catalogue.GetCount())
         return E_INVALIDARG;
     const CString& entry = catalogue.GetEntry(static_cast<std::size_t>(index));
     const HRESULT hr =
-        entry == kBuiltInLayoutId ? LoadBuiltInLayout(layout, language) : LoadLayoutFile(layout, entry);
+        entry == BUILT_IN_LAYOUT_ID ? LoadBuiltInLayout(layout, language) : LoadLayoutFile(layout, entry);
     return Failed(hr) ? hr : S_OK;
 }

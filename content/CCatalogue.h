@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-class CLanguageManager;
+class IGameTexts;
 
 // What the player can choose from: an ordered list of texts, in the order of the
 // folder walk that filled it (not sorted).
@@ -46,4 +46,4 @@ int FindEntry(const CCatalogue& catalogue, const CString& text);
 // Loads the built-in layout for "*default*", else the layout file; every
 // non-negative result becomes S_OK. E_INVALIDARG for an index outside the list.
 HRESULT LoadLayoutEntry(const CLayoutCatalogue& catalogue, int index, CLayout& layout,
-                        const CLanguageManager* language);
+                        const IGameTexts* language);

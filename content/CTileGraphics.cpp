@@ -21,7 +21,7 @@ HRESULT FitPicture(CImage& picture, std::int32_t w, std::int32_t h) {
     return Resize(picture, w, h, RESIZE_NEAREST);
 }
 
-HRESULT LoadPicture(CImage& picture, const CString& package, const CString& member, std::int32_t w,
+HRESULT LoadPicture(CImage& picture, CArchive& package, const CString& member, std::int32_t w,
                     std::int32_t h) {
     HRESULT hr = LoadImageFromArchive(picture, package, member, true, IMAGE_FORMAT_PNG);
     if (Succeeded(hr))
@@ -31,7 +31,9 @@ HRESULT LoadPicture(CImage& picture, const CString& package, const CString& memb
 
 } // namespace
 
-HRESULT CTileGraphics::Load(const CString& package, bool vertical, std::int32_t dpiX, std::int32_t dpiY) {
+HRESULT CTileGraphics::Load(const CString& path, bool vertical, std::int32_t dpiX, std::int32_t dpiY) {
+    // One member list for all 45 pictures.
+    CArchive package(path);
     const char16_t* folder = vertical ? u"Vertical" : u"Horizontal";
     const auto sx = [dpiX](std::int32_t l) { return Scale(l, dpiX); };
     const auto sy = [dpiY](std::int32_t l) { return Scale(l, dpiY); };
@@ -54,7 +56,7 @@ HRESULT CTileGraphics::Load(const CString& package, bool vertical, std::int32_t 
     if (Failed(hr))
         return hr;
     Trace(u"Info: face loaded\n");
-    for (int k = 1; k <= kKinds; ++k) {
+    for (int k = 1; k <= KINDS; ++k) {
         hr = LoadPicture(fresh->kinds[k - 1], package, CString::Formatted(u"%s/%02d.png", folder, k), faceW,
                          faceH);
         if (Failed(hr))
@@ -63,7 +65,7 @@ HRESULT CTileGraphics::Load(const CString& package, bool vertical, std::int32_t 
     }
 
     // Move the new pixels into the pictures that holders already point at.
-    for (int k = 0; k < kKinds; ++k)
+    for (int k = 0; k < KINDS; ++k)
         m_pictures.kinds[k].TakeContents(fresh->kinds[k]);
     m_pictures.body.TakeContents(fresh->body);
     m_pictures.closed.TakeContents(fresh->closed);
@@ -77,15 +79,15 @@ HRESULT CTileGraphics::Load(const CString& package, bool vertical, std::int32_t 
 
 void CTileGraphics::Unload() {
     for (CImage& p : m_pictures.kinds)
-        p.Unload();
-    m_pictures.body.Unload();
-    m_pictures.closed.Unload();
-    m_pictures.shadow.Unload();
+        (void)p.Unload();
+    (void)m_pictures.body.Unload();
+    (void)m_pictures.closed.Unload();
+    (void)m_pictures.shadow.Unload();
     m_loaded = false;
 }
 
 CImage* CTileGraphics::KindPicture(int kind) {
-    return kind >= 1 && kind <= kKinds ? &m_pictures.kinds[kind - 1] : nullptr;
+    return kind >= 1 && kind <= KINDS ? &m_pictures.kinds[kind - 1] : nullptr;
 }
 
 TileMetrics CTileGraphics::Metrics() const {

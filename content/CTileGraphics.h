@@ -18,7 +18,7 @@ struct TileMetrics {
 // "Vertical" ones for portrait screens, each scaled to its size on this screen.
 class CTileGraphics {
 public:
-    static constexpr int kKinds = 42;
+    static constexpr int KINDS = 42;
 
     CTileGraphics() = default;
     CTileGraphics(const CTileGraphics&) = delete;
@@ -49,7 +49,7 @@ public:
 
 private:
     struct Pictures {
-        CImage kinds[kKinds];
+        CImage kinds[KINDS];
         CImage body;
         CImage closed;
         CImage shadow;

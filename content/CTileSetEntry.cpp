@@ -15,8 +15,9 @@ std::int32_t Scale(std::int32_t length, std::int32_t dpi) {
 
 } // namespace
 
-HRESULT LoadTileSetEntry(CTileSetEntry& entry, const CString& package, std::int32_t dpiX, std::int32_t dpiY) {
-    entry.path = package;
+HRESULT LoadTileSetEntry(CTileSetEntry& entry, const CString& path, std::int32_t dpiX, std::int32_t dpiY) {
+    entry.path = path;
+    CArchive package(path);
     const struct {
         CImage& picture;
         const char16_t* member;
@@ -28,13 +29,14 @@ HRESULT LoadTileSetEntry(CTileSetEntry& entry, const CString& package, std::int3
         {entry.verticalBody, u"Vertical/tile.png", 28, 22},
     };
     for (const auto& p : previews) {
-        const HRESULT hr = LoadImageFromArchive(p.picture, package, p.member, true, IMAGE_FORMAT_PNG);
+        HRESULT hr = LoadImageFromArchive(p.picture, package, p.member, true, IMAGE_FORMAT_PNG);
+        if (Succeeded(hr))
+            hr = Resize(p.picture, Scale(p.w, dpiX), Scale(p.h, dpiY), RESIZE_NEAREST);
         if (Failed(hr))
             return hr;
-        Resize(p.picture, Scale(p.w, dpiX), Scale(p.h, dpiY), RESIZE_NEAREST);
     }
     std::vector<std::uint8_t> ini;
-    const HRESULT hr = ReadMember(package, u"tileset.ini", ini);
+    const HRESULT hr = package.Read(u"tileset.ini", ini);
     if (Failed(hr))
         return hr;
     CKeyValueText values;

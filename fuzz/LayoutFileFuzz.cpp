@@ -1,8 +1,8 @@
 // The layout-file reader on arbitrary bytes: a layout either loads with at
 // most 144 listed positions or is left with none.
-#include "content/LayoutFile.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/GridRules.h"
+#include "game/LayoutFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CLayout layout;

@@ -3,6 +3,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     CScoreTable table;
-    table.ReadScores({data, size});
+    (void)table.ReadScores({data, size});
     return 0;
 }

@@ -8,11 +8,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     CLanguageManager language;
-    language.RegisterVariables();
+    if (Failed(language.RegisterVariables()))
+        return 0;
     language.LoadLanguageText(text);
     // Every text is a format string a translator controls: formatting it with
     // the arguments the screens pass must be safe whatever it holds.
-    for (std::int32_t id = 1; id <= 160; ++id) {
+    for (std::int32_t id = 1; id <= LANG_MSG_FILE_NOT_SAVED; ++id) {
         const CString t = language.GetVariableText(id);
         (void)CString::Formatted(t.View(), 1, 2, 3, 4);
         (void)CString::Formatted(t.View(), u"name");

@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the seed inputs of the fuzz targets (run once; the results are committed)."""
-import io, os, struct, zipfile, zlib
+"""Writes the seed inputs of the fuzz targets (run once; the results are committed).
+ImageMagick's convert encodes the JPEG seeds."""
+import io, os, struct, subprocess, sys, tempfile, zipfile, zlib
 
 here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "tests", "support"))
+import fixtures  # noqa: E402  the test fixtures' PNG and stored-zip writers
 MAGIC, VERSION = 0xEBABDAED, 0x01020700
 
 
@@ -95,9 +98,33 @@ def png(width, height, rgba):
             + chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
+def jpeg(options):
+    """A 16 x 12 colour gradient through convert with the given options."""
+    w, h = 16, 12
+    raw = bytes(v for y in range(h) for x in range(w) for v in (x * 16, y * 20, 255 - x * 8))
+    with tempfile.TemporaryDirectory() as tmp:
+        src, dst = os.path.join(tmp, "in.ppm"), os.path.join(tmp, "out.jpg")
+        with open(src, "wb") as f:
+            f.write(b"P6\n%d %d\n255\n" % (w, h) + raw)
+        subprocess.run(["convert", src] + options + [dst], check=True)
+        with open(dst, "rb") as f:
+            return f.read()
+
+
 def images():
+    # The first byte picks the decoder: odd for PNG, even for JPEG.
     put("rgb", "Image", b"\x01" + png(5, 3, False))
     put("rgba", "Image", b"\x01" + png(3, 4, True))
+    pngs = {"palette": (3, 8, 1), "grey": (0, 8, 1), "grey-alpha": (4, 8, 2), "rgb16": (2, 16, 6),
+            "rgba16": (6, 16, 8), "grey-alpha16": (4, 16, 4)}
+    for name, (ctype, depth, bpp) in pngs.items():
+        raw = bytes((i * 37) % 256 for i in range(4 * 3 * bpp))
+        put("png-" + name, "Image", b"\x01" + fixtures.png_bytes(4, 3, ctype, depth, raw))
+    put("png-interlaced", "Image", b"\x01" + fixtures.png_bytes(9, 9, 2, 8, bytes(range(243)), interlace=True))
+    jpegs = {"baseline": ["-quality", "90"], "progressive": ["-interlace", "Plane"],
+             "grey": ["-colorspace", "Gray"], "cmyk": ["-colorspace", "CMYK"]}
+    for name, options in jpegs.items():
+        put("jpeg-" + name, "Image", b"\x00" + jpeg(options))
 
 
 def archives():
@@ -106,7 +133,20 @@ def archives():
         z.writestr(zipfile.ZipInfo("A.PNG", (2000, 1, 1, 0, 0, 0)), png(4, 4, True))
         z.writestr(zipfile.ZipInfo("b.txt", (2000, 1, 1, 0, 0, 0)), b"")
     put("picture", "Archive", buf.getvalue())
+    members = [("A.PNG", png(4, 4, True)), ("dir/b.txt", b"text")]
+    put("stored", "Archive", fixtures.stored_zip(members))
+    put("stored-zip64", "Archive", fixtures.stored_zip(members, zip64=True))
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_DEFLATED) as z:
+        with z.open(zipfile.ZipInfo("a.png", (2000, 1, 1, 0, 0, 0)), "w", force_zip64=True) as m:
+            m.write(png(4, 4, False))
+    put("deflated-zip64", "Archive", buf.getvalue())
 
 
-for make in (saved_games, scores, layout, language, store, images, archives):
+def tileset_ini():
+    put("shipped", "TilesetIni", b"Name=Classic Jade\r\nAuthor=Jadewick CE\r\n")
+    put("edited", "TilesetIni", b"  NAME =  Mine  \r\nno equals\nauthor=a=b\n=x\nName=again")
+
+
+for make in (saved_games, scores, layout, language, store, images, archives, tileset_ini):
     make()

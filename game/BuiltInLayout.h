@@ -6,4 +6,4 @@
 
 // The 144 positions of the layout that ships inside the program: 87 tiles on
 // layer 0, 36 on layer 1, 16 on layer 2, 4 on layer 3 and 1 on top.
-const std::array<TilePos, kTilesPerGame>& BuiltInLayoutPositions();
+const std::array<TilePos, TILES_PER_GAME>& BuiltInLayoutPositions();

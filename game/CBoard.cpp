@@ -1,34 +1,34 @@
 #include "game/CBoard.h"
 
-#include "content/LayoutFile.h"
 #include "game/CHintList.h"
 #include "game/CRandom.h"
 #include "game/GridRules.h"
+#include "game/IGameTexts.h"
+#include "game/ISoundSink.h"
+#include "game/LayoutFile.h"
 #include "game/SavedGame.h"
 #include "platform/FileSystem.h"
 #include "platform/Trace.h"
-#include "services/CLanguageManager.h"
-#include "services/ISoundSink.h"
 
 namespace {
 
 // A saved game is about 2 KB plus two texts; this bounds a hostile file.
-constexpr std::uint64_t kMaxGameFileBytes = 1024 * 1024;
+constexpr std::uint64_t MAX_GAME_FILE_BYTES = 1024 * 1024;
 
-constexpr PlayTime kLongestTime{127, 23, 59, 59};
+constexpr PlayTime LONGEST_TIME{127, 23, 59, 59};
 
 } // namespace
 
-CBoard::CBoard(ISoundSink* sounds, const CLanguageManager* language, CRandom* random)
+CBoard::CBoard(ISoundSink* sounds, const IGameTexts* language, CRandom* random)
     : m_sounds(sounds), m_language(language), m_random(random) {}
 
 void CBoard::Play(std::int32_t sound) const {
     if (m_sounds)
-        m_sounds->Play(sound);
+        (void)m_sounds->Play(sound);
 }
 
-CString CBoard::Text(std::int32_t id) const {
-    return m_language ? m_language->GetVariableText(id) : CString();
+CString CBoard::DefaultPlayerName() const {
+    return m_language ? m_language->GetDefaultPlayerName() : CString();
 }
 
 CRandom& CBoard::Random() const {
@@ -43,7 +43,7 @@ HRESULT CBoard::StartNewGame(const CLayout& layout, const CString& layoutId) {
     // Deal into a copy, so that a failure leaves the game in progress as it was.
     CPlayGrid deal = m_grid;
     bool offersMove = false;
-    for (int attempt = 0; attempt < kMaxDeals && !offersMove; ++attempt) {
+    for (int attempt = 0; attempt < MAX_DEALS && !offersMove; ++attempt) {
         if (const HRESULT hr = deal.DealTiles(layout, Random()); Failed(hr))
             return hr;
         offersMove = !HasNoMoves(deal.grid);
@@ -74,9 +74,9 @@ void CBoard::ResetGameState() {
     m_variant7Extra = 0;
     m_gameState = GAME_NONE;
     m_matchCount = 0;
-    LoadBuiltInLayout(m_layout, m_language);
-    m_layoutId = kBuiltInLayoutId;
-    m_playerName = Text(LANG_DEFAULT_PLAYER_NAME);
+    (void)LoadBuiltInLayout(m_layout, m_language);
+    m_layoutId = BUILT_IN_LAYOUT_ID;
+    m_playerName = DefaultPlayerName();
     m_scores.ClearScores();
     // Nothing of a rejected file stays on the board.
     m_grid = CPlayGrid{};
@@ -89,7 +89,7 @@ void CBoard::ResetGameState() {
 void CBoard::GameWon() {
     Play(SOUND_GAMEWON);
     m_scores.CountWon(m_layout.name);
-    m_currentGame.playerName = Text(LANG_DEFAULT_PLAYER_NAME);
+    m_currentGame.playerName = DefaultPlayerName();
     m_currentGame.time = m_time;
     m_currentGame.moves = m_grid.history;
     m_currentGame.empty = false;
@@ -106,7 +106,7 @@ void CBoard::GameOver() {
 
 void CBoard::TickPlayTime() {
     // The days are a signed byte: the clock stops rather than run backwards.
-    if (m_time == kLongestTime)
+    if (m_time == LONGEST_TIME)
         return;
     if (++m_time.seconds < 60)
         return;
@@ -225,9 +225,9 @@ void CBoard::HighlightMatches(TilePos p) {
         return;
     const TileCell examined = m_grid.grid.At(p);
     // Layer-major order, unlike the scan order of the grid.
-    for (int z = 0; z < kGridLayers; ++z) {
-        for (int x = 0; x < kGridWidth; ++x) {
-            for (int y = 0; y < kGridHeight; ++y) {
+    for (int z = 0; z < GRID_LAYERS; ++z) {
+        for (int x = 0; x < GRID_WIDTH; ++x) {
+            for (int y = 0; y < GRID_HEIGHT; ++y) {
                 const TilePos q = TilePos::At(x, y, z);
                 if (m_matchCount == m_matchList.size())
                     return;
@@ -265,20 +265,21 @@ HRESULT CBoard::SaveGameFile(const CString& path) const {
 
 HRESULT CBoard::LoadGameFile(const CString& path) {
     std::vector<std::uint8_t> bytes;
-    if (Failed(ReadWholeFile(path, bytes, kMaxGameFileBytes))) {
+    // A file that is there but cannot be read says so (STG_E_READFAULT).
+    if (const HRESULT hr = ReadWholeFile(path, bytes, MAX_GAME_FILE_BYTES); Failed(hr)) {
         Trace(u"Warning: No game stat file\r\n");
-        return E_FAIL;
+        return hr;
     }
     SavedGame saved;
     if (!saved.FromBytes(bytes) || !saved.HoldsOneGame())
         return E_FAIL;
 
     CLayout layout = m_layout;
-    const HRESULT hr = saved.layoutId == kBuiltInLayoutId ? LoadBuiltInLayout(layout, m_language)
-                                                          : LoadLayoutFile(layout, saved.layoutId);
+    const HRESULT hr = saved.layoutId == BUILT_IN_LAYOUT_ID ? LoadBuiltInLayout(layout, m_language)
+                                                            : LoadLayoutFile(layout, saved.layoutId);
     if (Failed(hr)) {
-        LoadBuiltInLayout(m_layout, m_language);
-        m_layoutId = kBuiltInLayoutId;
+        (void)LoadBuiltInLayout(m_layout, m_language);
+        m_layoutId = BUILT_IN_LAYOUT_ID;
         return E_FAIL;
     }
 

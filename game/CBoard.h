@@ -12,8 +12,8 @@
 #include <span>
 
 class CHintList;
-class CLanguageManager;
 class CRandom;
+class IGameTexts;
 class ISoundSink;
 
 enum GameState : std::uint32_t {
@@ -31,16 +31,16 @@ enum class RemovalOutcome { Continues, Won, NoMoves };
 class CBoard {
 public:
     // Deals that offer no move before StartNewGame gives up.
-    static constexpr int kMaxDeals = 1000;
+    static constexpr int MAX_DEALS = 1000;
 
     // Sounds, texts and the generator are optional: without a sound sink the
     // rules are silent, without a language manager the texts are empty, and
     // without a generator the program's one is used.
-    explicit CBoard(ISoundSink* sounds = nullptr, const CLanguageManager* language = nullptr,
+    explicit CBoard(ISoundSink* sounds = nullptr, const IGameTexts* language = nullptr,
                     CRandom* random = nullptr);
 
     void SetSoundSink(ISoundSink* sounds) { m_sounds = sounds; }
-    void SetLanguage(const CLanguageManager* language) { m_language = language; }
+    void SetLanguage(const IGameTexts* language) { m_language = language; }
     void SetRandom(CRandom* random) { m_random = random; }
 
     // Starting and ending a game.
@@ -95,7 +95,8 @@ public:
     // E_FAIL when the file cannot be written; the old file is then kept.
     HRESULT SaveGameFile(const CString& path) const;
     // E_FAIL when the file is missing, damaged or not a game this program
-    // wrote; the caller then resets. Only a layout file that cannot be read
+    // wrote, STG_E_READFAULT when it is there but cannot be read; the caller
+    // then resets. Only a layout file that cannot be read
     // changes the board on failure: it gets the built-in layout.
     HRESULT LoadGameFile(const CString& path);
 
@@ -129,11 +130,11 @@ public:
 
 private:
     void Play(std::int32_t sound) const;
-    CString Text(std::int32_t id) const;
+    CString DefaultPlayerName() const;
     CRandom& Random() const;
 
     ISoundSink* m_sounds = nullptr;
-    const CLanguageManager* m_language = nullptr;
+    const IGameTexts* m_language = nullptr;
     CRandom* m_random = nullptr;
 
     std::uint32_t m_variant = 0;

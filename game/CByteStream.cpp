@@ -54,3 +54,33 @@ bool CByteReader::String(CString& s) {
     s = CString(std::move(text));
     return true;
 }
+
+namespace {
+
+void WriteHalfMove(CByteWriter& out, TilePos pos, TileCell cell) {
+    out.U8(pos.x);
+    out.U8(pos.y);
+    out.U8(pos.z);
+    out.U8(static_cast<std::uint8_t>(cell.Kind()));
+}
+
+bool ReadHalfMove(CByteReader& in, TilePos& pos, TileCell& cell) {
+    std::uint8_t kind = 0;
+    if (!in.U8(pos.x) || !in.U8(pos.y) || !in.U8(pos.z) || !in.U8(kind))
+        return false;
+    if (!pos.IsInGrid() || kind < 1 || kind > LAST_KIND)
+        return false;
+    cell = TileCell::WithKind(kind);
+    return true;
+}
+
+} // namespace
+
+void WriteMove(CByteWriter& out, const MoveRecord& move) {
+    WriteHalfMove(out, move.first, move.firstCell);
+    WriteHalfMove(out, move.second, move.secondCell);
+}
+
+bool ReadMove(CByteReader& in, MoveRecord& move) {
+    return ReadHalfMove(in, move.first, move.firstCell) && ReadHalfMove(in, move.second, move.secondCell);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/BoardTypes.h"
 #include "platform/CString.h"
 
 #include <cstddef>
@@ -11,9 +12,9 @@
 // of UTF-16 code units followed by the code units, without a terminator.
 
 // The frame that both data files share.
-constexpr std::uint32_t kDataFileMagic = 0xEBABDAEDu;
-constexpr std::uint32_t kDataFileVersion = 0x01020700u;
-inline constexpr char16_t kDataFileProduct[] = u"Jadewick CE";
+constexpr std::uint32_t DATA_FILE_MAGIC = 0xEBABDAEDu;
+constexpr std::uint32_t DATA_FILE_VERSION = 0x01020700u;
+inline constexpr char16_t DATA_FILE_PRODUCT[] = u"Jadewick CE";
 
 class CByteWriter {
 public:
@@ -46,3 +47,8 @@ private:
     std::span<const std::uint8_t> m_bytes;
     std::size_t m_pos = 0;
 };
+
+// A removed pair as both data files keep it: for each tile its x, y, layer and kind.
+void WriteMove(CByteWriter& out, const MoveRecord& move);
+// False for bytes that end early, a position outside the grid or a kind outside 1..42.
+bool ReadMove(CByteReader& in, MoveRecord& move);

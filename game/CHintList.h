@@ -22,7 +22,7 @@ public:
     TilePos Next();
 
 private:
-    std::array<TilePos, kTilesPerGame> m_list{};
+    std::array<TilePos, TILES_PER_GAME> m_list{};
     std::uint32_t m_count = 0;
     std::uint32_t m_cursor = 0;
 };

@@ -8,9 +8,9 @@ namespace {
 // Draws positions until one is an empty slot: rejection sampling over the whole grid.
 void PlaceTile(TileGrid& grid, std::uint32_t kind, CRandom& random) {
     for (;;) {
-        const auto x = static_cast<int>(random.RandomBelow(kGridWidth));
-        const auto y = static_cast<int>(random.RandomBelow(kGridHeight));
-        const auto z = static_cast<int>(random.RandomBelow(kGridLayers));
+        const auto x = static_cast<int>(random.RandomBelow(GRID_WIDTH));
+        const auto y = static_cast<int>(random.RandomBelow(GRID_HEIGHT));
+        const auto z = static_cast<int>(random.RandomBelow(GRID_LAYERS));
         TileCell& cell = grid.At(x, y, z);
         if (cell.IsEmptySlot()) {
             cell.SetKind(kind);
@@ -26,16 +26,16 @@ HRESULT CPlayGrid::DealTiles(const CLayout& layout, CRandom& random) {
     int slots = 0;
     for (const TileCell& cell : layout.grid.cells)
         slots += cell.IsEmptySlot() ? 1 : 0;
-    if (slots != kTilesPerGame)
+    if (slots != TILES_PER_GAME)
         return E_FAIL;
 
     for (std::size_t i = 0; i < grid.cells.size(); ++i)
         grid.cells[i].CopyFrom(layout.grid.cells[i]);
-    for (std::uint32_t kind = 1; kind <= kLastRegularKind; ++kind) {
+    for (std::uint32_t kind = 1; kind <= LAST_REGULAR_KIND; ++kind) {
         for (int n = 0; n < 4; ++n)
             PlaceTile(grid, kind, random);
     }
-    for (std::uint32_t kind = kFirstGroupKind; kind <= kLastKind; ++kind)
+    for (std::uint32_t kind = FIRST_GROUP_KIND; kind <= LAST_KIND; ++kind)
         PlaceTile(grid, kind, random);
     moveCount = 0;
     return S_OK;

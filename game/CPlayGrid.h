@@ -10,7 +10,7 @@ class CRandom;
 class CPlayGrid {
 public:
     TileGrid grid;
-    std::array<MoveRecord, kMaxMoves> history{};
+    std::array<MoveRecord, MAX_MOVES> history{};
     std::uint32_t moveCount = 0;
 
     // Puts the 144 tiles on the layout's slots at random. Fails with E_FAIL,

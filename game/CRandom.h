@@ -11,7 +11,7 @@ class CRandom {
 public:
     // The reference code's default seed; it replaces 0, which would leave the
     // state all zeros and every draw 0.
-    static constexpr std::uint32_t kDefaultSeed = 4357;
+    static constexpr std::uint32_t DEFAULT_SEED = 4357;
 
     CRandom() = default;
     explicit CRandom(std::uint32_t seed) { Seed(seed); }

@@ -10,35 +10,9 @@ namespace {
 
 // Bounds for a hostile file, far above what play produces: a record holds at
 // most 10 used entries of about 600 bytes, and one record is kept in memory
-// for every layout ever played.
-constexpr std::uint64_t kMaxScoreFileBytes = 32ull * 1024 * 1024;
-constexpr std::uint32_t kMaxRecords = 4096;
-
-void WriteHalfMove(CByteWriter& out, TilePos pos, TileCell cell) {
-    out.U8(pos.x);
-    out.U8(pos.y);
-    out.U8(pos.z);
-    out.U8(static_cast<std::uint8_t>(cell.Kind()));
-}
-
-void WriteMove(CByteWriter& out, const MoveRecord& move) {
-    WriteHalfMove(out, move.first, move.firstCell);
-    WriteHalfMove(out, move.second, move.secondCell);
-}
-
-bool ReadHalfMove(CByteReader& in, TilePos& pos, TileCell& cell) {
-    std::uint8_t kind = 0;
-    if (!in.U8(pos.x) || !in.U8(pos.y) || !in.U8(pos.z) || !in.U8(kind))
-        return false;
-    if (!pos.IsInGrid() || kind < 1 || kind > kLastKind)
-        return false;
-    cell = TileCell::WithKind(kind);
-    return true;
-}
-
-bool ReadMove(CByteReader& in, MoveRecord& move) {
-    return ReadHalfMove(in, move.first, move.firstCell) && ReadHalfMove(in, move.second, move.secondCell);
-}
+// for every layout ever played. The table never grows past what the reader
+// takes, so that a saved table always reads back.
+constexpr std::uint64_t MAX_SCORE_FILE_BYTES = 32ull * 1024 * 1024;
 
 bool ReadUsedEntry(CByteReader& in, CScoreEntry& entry) {
     entry.empty = false;
@@ -54,15 +28,15 @@ bool ReadUsedEntry(CByteReader& in, CScoreEntry& entry) {
 
 bool ReadHeader(CByteReader& in) {
     std::uint32_t magic = 0;
-    if (!in.U32(magic) || magic != kDataFileMagic)
+    if (!in.U32(magic) || magic != DATA_FILE_MAGIC)
         return false;
     Trace(u"Info: CScoreTable::Load - Check value passed\n");
     CString product;
-    if (!in.String(product) || product != kDataFileProduct)
+    if (!in.String(product) || product != DATA_FILE_PRODUCT)
         return false;
     Trace(u"Info: CScoreTable::Load - App ID passed\n");
     std::uint32_t version = 0;
-    if (!in.U32(version) || version < kDataFileVersion)
+    if (!in.U32(version) || version < DATA_FILE_VERSION)
         return false;
     Trace(u"Info: CScoreTable::Load - Version passed\n");
     return true;
@@ -79,10 +53,10 @@ void CScoreEntry::Reset() {
 
 int CLayoutScores::Insert(const CScoreEntry& entry) {
     const std::int32_t total = entry.time.TotalSeconds();
-    for (int i = 0; i < kEntries; ++i) {
+    for (int i = 0; i < ENTRIES; ++i) {
         const CScoreEntry& listed = entries[static_cast<std::size_t>(i)];
         if (listed.empty || total <= listed.time.TotalSeconds()) {
-            for (int j = kEntries - 1; j > i; --j)
+            for (int j = ENTRIES - 1; j > i; --j)
                 entries[static_cast<std::size_t>(j)] = entries[static_cast<std::size_t>(j - 1)];
             entries[static_cast<std::size_t>(i)] = entry;
             return i;
@@ -92,27 +66,31 @@ int CLayoutScores::Insert(const CScoreEntry& entry) {
 }
 
 const CLayoutScores* CScoreTable::Find(const CString& layoutName) const {
-    for (const CLayoutScores& record : m_records) {
-        if (record.layoutName == layoutName)
-            return &record;
-    }
-    return nullptr;
+    const auto it = m_index.find(layoutName.Str());
+    return it == m_index.end() ? nullptr : &m_records[it->second];
 }
 
 CLayoutScores* CScoreTable::FindRecord(const CString& layoutName) {
     return const_cast<CLayoutScores*>(std::as_const(*this).Find(layoutName));
 }
 
-CLayoutScores& CScoreTable::FindOrAppend(const CString& layoutName) {
+CLayoutScores* CScoreTable::FindOrAppend(const CString& layoutName) {
     if (CLayoutScores* record = FindRecord(layoutName))
-        return *record;
+        return record;
+    if (m_records.size() >= MAX_RECORDS) {
+        Trace(u"Warning: CScoreTable: %d layouts have records; none is added for %s\n", m_records.size(),
+              layoutName);
+        return nullptr;
+    }
     CLayoutScores& record = m_records.emplace_back();
     record.layoutName = layoutName;
-    return record;
+    m_index.emplace(layoutName.Str(), m_records.size() - 1);
+    return &record;
 }
 
 void CScoreTable::CountPlayed(const CString& layoutName) {
-    ++FindOrAppend(layoutName).played;
+    if (CLayoutScores* record = FindOrAppend(layoutName))
+        ++record->played;
 }
 
 int CScoreTable::CountWon(const CString& layoutName) {
@@ -124,14 +102,13 @@ int CScoreTable::CountWon(const CString& layoutName) {
 }
 
 int CScoreTable::AddScore(const CString& layoutName, const CScoreEntry& entry) {
-    if (entry.empty)
-        return -1;
-    return FindOrAppend(layoutName).Insert(entry);
+    CLayoutScores* record = entry.empty ? nullptr : FindOrAppend(layoutName);
+    return record ? record->Insert(entry) : -1;
 }
 
 int CScoreTable::SetScoreName(const CString& layoutName, int place, const CString& name) {
     CLayoutScores* record = FindRecord(layoutName);
-    if (!record || place < 0 || place >= CLayoutScores::kEntries)
+    if (!record || place < 0 || place >= CLayoutScores::ENTRIES)
         return 0;
     CScoreEntry& entry = record->entries[static_cast<std::size_t>(place)];
     if (entry.empty)
@@ -142,9 +119,9 @@ int CScoreTable::SetScoreName(const CString& layoutName, int place, const CStrin
 
 HRESULT CScoreTable::SaveScores(const CString& path) const {
     CByteWriter out;
-    out.U32(kDataFileMagic);
-    out.String(kDataFileProduct);
-    out.U32(kDataFileVersion);
+    out.U32(DATA_FILE_MAGIC);
+    out.String(DATA_FILE_PRODUCT);
+    out.U32(DATA_FILE_VERSION);
     out.U32(static_cast<std::uint32_t>(m_records.size()));
     for (const CLayoutScores& record : m_records) {
         out.String(record.layoutName);
@@ -164,16 +141,21 @@ HRESULT CScoreTable::SaveScores(const CString& path) const {
                 WriteMove(out, move);
         }
     }
-    out.U32(kDataFileMagic);
+    out.U32(DATA_FILE_MAGIC);
+    if (out.Bytes().size() > MAX_SCORE_FILE_BYTES) {
+        Trace(u"Error: CScoreTable::SaveScores: %d bytes are more than a load takes\n", out.Bytes().size());
+        return E_FAIL;
+    }
     return WriteFileSafely(path, out.Bytes());
 }
 
 HRESULT CScoreTable::LoadScores(const CString& path) {
     ClearScores();
     std::vector<std::uint8_t> bytes;
-    if (Failed(ReadWholeFile(path, bytes, kMaxScoreFileBytes))) {
+    // A file that is there but cannot be read says so (STG_E_READFAULT).
+    if (const HRESULT hr = ReadWholeFile(path, bytes, MAX_SCORE_FILE_BYTES); Failed(hr)) {
         Trace(u"Warning: No score table file\r\n");
-        return E_FAIL;
+        return hr;
     }
     Trace(u"Info: CScoreTable::Load - Scores are open\n");
     return ReadScores(bytes);
@@ -185,7 +167,7 @@ HRESULT CScoreTable::ReadScores(std::span<const std::uint8_t> bytes) {
     CScoreTable loaded;
     CByteReader in(bytes);
     std::uint32_t recordCount = 0;
-    if (!ReadHeader(in) || !in.U32(recordCount) || recordCount > kMaxRecords)
+    if (!ReadHeader(in) || !in.U32(recordCount) || recordCount > MAX_RECORDS)
         return E_FAIL;
     CScoreEntry entry;
     for (std::uint32_t r = 0; r < recordCount; ++r) {
@@ -194,7 +176,7 @@ HRESULT CScoreTable::ReadScores(std::span<const std::uint8_t> bytes) {
         std::uint32_t won = 0;
         if (!in.String(name) || !in.U32(played) || !in.U32(won))
             return E_FAIL;
-        for (int i = 0; i < CLayoutScores::kEntries; ++i) {
+        for (int i = 0; i < CLayoutScores::ENTRIES; ++i) {
             std::uint8_t empty = 0;
             if (!in.U8(empty))
                 return E_FAIL;
@@ -204,15 +186,17 @@ HRESULT CScoreTable::ReadScores(std::span<const std::uint8_t> bytes) {
                 return E_FAIL;
             Trace(u"Info: CScoreTable::Load - One record loaded\n");
         }
-        CLayoutScores& record = loaded.FindOrAppend(name);
-        record.played = played;
-        record.won = won;
+        // At most MAX_RECORDS names, so there is a record.
+        CLayoutScores* record = loaded.FindOrAppend(name);
+        record->played = played;
+        record->won = won;
     }
     std::uint32_t endMagic = 0;
-    if (!in.U32(endMagic) || endMagic != kDataFileMagic)
+    if (!in.U32(endMagic) || endMagic != DATA_FILE_MAGIC)
         return E_FAIL;
     Trace(u"Info: CScoreTable::Load - Check value passed\n");
     Trace(u"Info: CScoreTable::Load - Scores are loaded\n");
     m_records = std::move(loaded.m_records);
+    m_index = std::move(loaded.m_index);
     return S_OK;
 }

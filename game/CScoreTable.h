@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // One won game: who, how fast, and every move in the order played.
@@ -15,7 +17,7 @@ public:
     bool empty = true;
     CString playerName;
     PlayTime time;
-    std::array<MoveRecord, kMaxMoves> moves{};
+    std::array<MoveRecord, MAX_MOVES> moves{};
 
     // Back to an entry that holds no game.
     void Reset();
@@ -24,12 +26,12 @@ public:
 // The counts and the ten fastest games of one layout, best first.
 class CLayoutScores {
 public:
-    static constexpr int kEntries = 10;
+    static constexpr int ENTRIES = 10;
 
     CString layoutName;
     std::uint32_t played = 0;
     std::uint32_t won = 0;
-    std::array<CScoreEntry, kEntries> entries{};
+    std::array<CScoreEntry, ENTRIES> entries{};
 
     // The ranking rule: the place 0..9 the entry took, or -1 when it is slower
     // than all ten. An equal time ranks before the listed one.
@@ -40,7 +42,11 @@ public:
 // stay in the order they were added and are found by exact layout name.
 class CScoreTable {
 public:
-    // A game started on the layout; creates its record on first use.
+    // Layouts with a record, at most; the reader refuses a file with more.
+    static constexpr std::uint32_t MAX_RECORDS = 4096;
+
+    // A game started on the layout; creates its record on first use, unless
+    // MAX_RECORDS layouts have one.
     void CountPlayed(const CString& layoutName);
     // 0 when counted, 1 when the layout has no record.
     int CountWon(const CString& layoutName);
@@ -51,11 +57,15 @@ public:
 
     // E_FAIL when the file cannot be written; the old file is then kept.
     HRESULT SaveScores(const CString& path) const;
-    // E_FAIL when the file is missing or damaged; the table is then empty.
+    // E_FAIL when the file is missing or damaged, STG_E_READFAULT when it is
+    // there but cannot be read; the table is then empty.
     HRESULT LoadScores(const CString& path);
     // The same for the bytes of a score file.
     HRESULT ReadScores(std::span<const std::uint8_t> bytes);
-    void ClearScores() { m_records.clear(); }
+    void ClearScores() {
+        m_records.clear();
+        m_index.clear();
+    }
 
     std::size_t RecordCount() const { return m_records.size(); }
     const CLayoutScores& Record(std::size_t i) const { return m_records[i]; }
@@ -63,7 +73,10 @@ public:
 
 private:
     CLayoutScores* FindRecord(const CString& layoutName);
-    CLayoutScores& FindOrAppend(const CString& layoutName);
+    // Null when the table is full.
+    CLayoutScores* FindOrAppend(const CString& layoutName);
 
     std::vector<CLayoutScores> m_records;
+    // Layout name -> place in m_records, so that a lookup does not compare every name.
+    std::unordered_map<std::u16string, std::size_t> m_index;
 };

@@ -5,7 +5,7 @@
 namespace {
 
 bool IsPresentAt(const TileGrid& grid, int x, int y, int z) {
-    return x >= 0 && x < kGridWidth && y >= 0 && y < kGridHeight && grid.At(x, y, z).IsPresent();
+    return x >= 0 && x < GRID_WIDTH && y >= 0 && y < GRID_HEIGHT && grid.At(x, y, z).IsPresent();
 }
 
 // Blocked on one side when a tile stands two columns away, one row up or down included.
@@ -27,7 +27,7 @@ void ClearGrid(TileGrid& grid) {
 bool IsTileFree(const TileGrid& grid, int x, int y, int z) {
     if (!grid.At(x, y, z).IsPresent())
         return false;
-    if (z < kGridLayers - 1) {
+    if (z < GRID_LAYERS - 1) {
         for (int dx = -1; dx <= 1; ++dx) {
             for (int dy = -1; dy <= 1; ++dy) {
                 if (IsPresentAt(grid, x + dx, y + dy, z + 1))
@@ -41,19 +41,19 @@ bool IsTileFree(const TileGrid& grid, int x, int y, int z) {
 bool TilesMatch(TileCell a, TileCell b) {
     const std::uint32_t ka = a.Kind();
     const std::uint32_t kb = b.Kind();
-    if (ka >= kFirstGroupKind) {
-        if (ka < kSecondGroupKind)
-            return kb >= kFirstGroupKind && kb < kSecondGroupKind;
-        return ka <= kLastKind && kb >= kSecondGroupKind && kb <= kLastKind;
+    if (ka >= FIRST_GROUP_KIND) {
+        if (ka < SECOND_GROUP_KIND)
+            return kb >= FIRST_GROUP_KIND && kb < SECOND_GROUP_KIND;
+        return ka <= LAST_KIND && kb >= SECOND_GROUP_KIND && kb <= LAST_KIND;
     }
-    return kb < kFirstGroupKind && ka == kb;
+    return kb < FIRST_GROUP_KIND && ka == kb;
 }
 
 std::uint32_t MatchClass(std::uint32_t kind) {
-    if (kind >= kFirstGroupKind && kind < kSecondGroupKind)
-        return kFirstGroupKind;
-    if (kind >= kSecondGroupKind && kind <= kLastKind)
-        return kSecondGroupKind;
+    if (kind >= FIRST_GROUP_KIND && kind < SECOND_GROUP_KIND)
+        return FIRST_GROUP_KIND;
+    if (kind >= SECOND_GROUP_KIND && kind <= LAST_KIND)
+        return SECOND_GROUP_KIND;
     return kind;
 }
 
@@ -67,7 +67,7 @@ int CountTiles(const TileGrid& grid) {
 bool HasNoMoves(const TileGrid& grid) {
     // The free tiles in scan order; any matching pair among them is a move.
     std::vector<std::size_t> free;
-    free.reserve(kTilesPerGame);
+    free.reserve(TILES_PER_GAME);
     for (std::size_t i = 0; i < grid.cells.size(); ++i) {
         const TilePos p = TileGrid::PosOf(i);
         if (grid.cells[i].IsPresent() && IsTileFree(grid, p.x, p.y, p.z))

@@ -7,29 +7,12 @@
 
 namespace {
 
-constexpr std::uint8_t kTileListEnd = 0xFF;
-constexpr std::uint32_t kMaxVariant4Extra = 63;
-constexpr std::uint32_t kLastGameState = 2;
-
-void WriteHalfMove(CByteWriter& out, TilePos pos, TileCell cell) {
-    out.U8(pos.x);
-    out.U8(pos.y);
-    out.U8(pos.z);
-    out.U8(static_cast<std::uint8_t>(cell.Kind()));
-}
+constexpr std::uint8_t TILE_LIST_END = 0xFF;
+constexpr std::uint32_t MAX_VARIANT4_EXTRA = 63;
+constexpr std::uint32_t LAST_GAME_STATE = 2;
 
 bool IsKind(std::uint8_t kind) {
-    return kind >= 1 && kind <= kLastKind;
-}
-
-bool ReadHalfMove(CByteReader& in, TilePos& pos, TileCell& cell) {
-    std::uint8_t kind = 0;
-    if (!in.U8(pos.x) || !in.U8(pos.y) || !in.U8(pos.z) || !in.U8(kind))
-        return false;
-    if (!pos.IsInGrid() || !IsKind(kind))
-        return false;
-    cell = TileCell::WithKind(kind);
-    return true;
+    return kind >= 1 && kind <= LAST_KIND;
 }
 
 bool IsTimeOfDay(const PlayTime& t) {
@@ -41,9 +24,9 @@ bool IsTimeOfDay(const PlayTime& t) {
 
 std::vector<std::uint8_t> SavedGame::ToBytes() const {
     CByteWriter out;
-    out.U32(kDataFileMagic);
-    out.String(kDataFileProduct);
-    out.U32(kDataFileVersion);
+    out.U32(DATA_FILE_MAGIC);
+    out.String(DATA_FILE_PRODUCT);
+    out.U32(DATA_FILE_VERSION);
     out.U32(variant);
     if (HasVariantExtra(variant))
         out.U32(variantExtra);
@@ -55,12 +38,10 @@ std::vector<std::uint8_t> SavedGame::ToBytes() const {
             out.U8(tile.pos.z);
             out.U8(tile.kind);
         }
-        out.U8(kTileListEnd);
+        out.U8(TILE_LIST_END);
         out.U32(static_cast<std::uint32_t>(moves.size()));
-        for (const MoveRecord& move : moves) {
-            WriteHalfMove(out, move.first, move.firstCell);
-            WriteHalfMove(out, move.second, move.secondCell);
-        }
+        for (const MoveRecord& move : moves)
+            WriteMove(out, move);
         out.I8(time.days);
         out.I8(time.hours);
         out.I8(time.minutes);
@@ -68,30 +49,30 @@ std::vector<std::uint8_t> SavedGame::ToBytes() const {
     }
     out.String(layoutId);
     out.String(playerName);
-    out.U32(kDataFileMagic);
+    out.U32(DATA_FILE_MAGIC);
     return out.Bytes();
 }
 
 bool SavedGame::FromBytes(std::span<const std::uint8_t> bytes) {
     CByteReader in(bytes);
     std::uint32_t magic = 0;
-    if (!in.U32(magic) || magic != kDataFileMagic)
+    if (!in.U32(magic) || magic != DATA_FILE_MAGIC)
         return false;
     CString product;
-    if (!in.String(product) || product != kDataFileProduct)
+    if (!in.String(product) || product != DATA_FILE_PRODUCT)
         return false;
     std::uint32_t version = 0;
-    if (!in.U32(version) || version < kDataFileVersion)
+    if (!in.U32(version) || version < DATA_FILE_VERSION)
         return false;
     if (!in.U32(variant))
         return false;
     variantExtra = 0;
     if (HasVariantExtra(variant)) {
-        if (!in.U32(variantExtra) || (variant == 4 && variantExtra > kMaxVariant4Extra))
+        if (!in.U32(variantExtra) || (variant == 4 && variantExtra > MAX_VARIANT4_EXTRA))
             return false;
     }
     // Only the three states of play exist; anything else was not written by the game.
-    if (!in.U32(gameState) || gameState > kLastGameState)
+    if (!in.U32(gameState) || gameState > LAST_GAME_STATE)
         return false;
 
     tiles.clear();
@@ -102,9 +83,9 @@ bool SavedGame::FromBytes(std::span<const std::uint8_t> bytes) {
             Tile tile;
             if (!in.U8(tile.pos.x))
                 return false;
-            if (tile.pos.x == kTileListEnd)
+            if (tile.pos.x == TILE_LIST_END)
                 break;
-            if (tiles.size() == kTilesPerGame)
+            if (tiles.size() == TILES_PER_GAME)
                 return false; // the 145th entry must be the list end
             if (!in.U8(tile.pos.y) || !in.U8(tile.pos.z) || !in.U8(tile.kind))
                 return false;
@@ -113,12 +94,11 @@ bool SavedGame::FromBytes(std::span<const std::uint8_t> bytes) {
             tiles.push_back(tile);
         }
         std::uint32_t moveCount = 0;
-        if (!in.U32(moveCount) || moveCount > kMaxMoves)
+        if (!in.U32(moveCount) || moveCount > MAX_MOVES)
             return false;
         moves.resize(moveCount);
         for (MoveRecord& move : moves) {
-            if (!ReadHalfMove(in, move.first, move.firstCell) ||
-                !ReadHalfMove(in, move.second, move.secondCell))
+            if (!ReadMove(in, move))
                 return false;
         }
         if (!in.I8(time.days) || !in.I8(time.hours) || !in.I8(time.minutes) || !in.I8(time.seconds))
@@ -128,16 +108,16 @@ bool SavedGame::FromBytes(std::span<const std::uint8_t> bytes) {
             return false;
     }
     std::uint32_t endMagic = 0;
-    return in.String(layoutId) && in.String(playerName) && in.U32(endMagic) && endMagic == kDataFileMagic;
+    return in.String(layoutId) && in.String(playerName) && in.U32(endMagic) && endMagic == DATA_FILE_MAGIC;
 }
 
 bool SavedGame::HoldsOneGame() const {
     if (gameState == 0)
         return true;
-    std::bitset<kGridCells> used;
-    std::array<int, kLastKind + 1> kinds{};
+    std::bitset<GRID_CELLS> used;
+    std::array<int, LAST_KIND + 1> kinds{};
     const auto take = [&](TilePos pos, std::uint32_t kind) {
-        if (!pos.IsInGrid() || kind < 1 || kind > kLastKind)
+        if (!pos.IsInGrid() || kind < 1 || kind > LAST_KIND)
             return false;
         const std::size_t index = TileGrid::Index(pos.x, pos.y, pos.z);
         if (used.test(index))
@@ -154,8 +134,8 @@ bool SavedGame::HoldsOneGame() const {
         if (!take(move.first, move.firstCell.Kind()) || !take(move.second, move.secondCell.Kind()))
             return false;
     }
-    for (std::uint32_t kind = 1; kind <= kLastKind; ++kind) {
-        if (kinds[kind] != (kind <= kLastRegularKind ? 4 : 1))
+    for (std::uint32_t kind = 1; kind <= LAST_KIND; ++kind) {
+        if (kinds[kind] != (kind <= LAST_REGULAR_KIND ? 4 : 1))
             return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gfx/CArchive.h"
 #include "gfx/CImage.h"
 #include "platform/CString.h"
 #include "platform/Status.h"
@@ -8,20 +9,16 @@
 #include <vector>
 
 // Members of the zip archives beside the program (pictures, sounds, tile sets).
-// Each call opens the archive, finds the member by name without regard to ASCII
-// case ("/" separates folders; "\" does not match it) and closes it again.
+// The forms with a path open the archive for the one call; a reader of several
+// members keeps a CArchive instead, which reads the member list once.
 
-// No member larger than this is read (the game's largest are a few hundred KiB).
-constexpr std::uint64_t kMaxMemberBytes = 64ull * 1024 * 1024;
-
-// Reads a whole member into out (which is emptied first). E_FAIL when the archive
-// cannot be opened, the member is missing, larger than kMaxMemberBytes, or
-// delivers fewer bytes than its header promised; E_OUTOFMEMORY when the bytes
-// cannot be held.
+// Reads a whole member into out (which is emptied first); see CArchive::Read.
 HRESULT ReadMember(const CString& archive, const CString& member, std::vector<std::uint8_t>& out);
 
 // Loads a picture member: keepDecoded decodes it into the picture's own pixels
 // (state 1); otherwise only its header is read and the picture keeps the file
 // data (state 3 for JPEG, 4 for PNG). Any failure leaves the picture not loaded.
 HRESULT LoadImageFromArchive(CImage& picture, const CString& archive, const CString& member, bool keepDecoded,
+                             std::uint32_t format);
+HRESULT LoadImageFromArchive(CImage& picture, CArchive& archive, const CString& member, bool keepDecoded,
                              std::uint32_t format);

@@ -85,7 +85,7 @@ void BlendPixels(const CPixelBuffer& src, CPixelBuffer& dst, const Rect& area, s
             std::uint8_t* da = dst.Alpha() + tBase + s.x0;
             for (std::int64_t i = 0; i < n; ++i) {
                 const std::uint32_t a = Scaled ? (pa[i] * scale) >> 8 : pa[i];
-                d[i] = BlendColour(d[i], p[i], a);
+                d[i] = BlendColourOver(d[i], da[i], p[i], a);
                 da[i] = BlendAlpha(da[i], a);
             }
         } else {
@@ -127,9 +127,13 @@ void ScalePixels(const CPixelBuffer& src, CPixelBuffer& dst, const Rect& area, c
             const std::int64_t ti = tBase + x;
             if (sourceAlpha) {
                 const std::uint32_t a = src.Alpha()[si];
-                dst.Pixels()[ti] = BlendColour(dst.Pixels()[ti], src.Pixels()[si], a);
-                if (targetAlpha)
+                if (targetAlpha) {
+                    dst.Pixels()[ti] =
+                        BlendColourOver(dst.Pixels()[ti], dst.Alpha()[ti], src.Pixels()[si], a);
                     dst.Alpha()[ti] = BlendAlpha(dst.Alpha()[ti], a);
+                } else {
+                    dst.Pixels()[ti] = BlendColour(dst.Pixels()[ti], src.Pixels()[si], a);
+                }
             } else {
                 dst.Pixels()[ti] = src.Pixels()[si];
                 if (targetAlpha)
@@ -137,6 +141,29 @@ void ScalePixels(const CPixelBuffer& src, CPixelBuffer& dst, const Rect& area, c
             }
         }
     }
+}
+
+// The whole compressed picture goes into the target from its first pixel; the
+// caller draws backgrounds this way and records its own update. Rows of another
+// length than the picture's are decoded aside and copied row by row, so that
+// the picture is never read with a wrong row length.
+HRESULT DecodeIntoTarget(CImage& picture, CPixelBuffer& target) {
+    if (target.Width() == picture.width)
+        return Decode(picture, *picture.Compressed(), target);
+    CPixelBuffer whole;
+    HRESULT hr = whole.Allocate(picture.width, picture.height);
+    if (Succeeded(hr))
+        hr = Decode(picture, *picture.Compressed(), whole);
+    if (Failed(hr))
+        return hr;
+    const std::int32_t w = std::min(whole.Width(), target.Width());
+    const std::int32_t h = std::min(whole.Height(), target.Height());
+    if (whole.Count() == 0 || target.Count() == 0 || w <= 0)
+        return S_OK;
+    for (std::int64_t y = 0; y < h; ++y)
+        std::memcpy(target.Pixels() + y * target.Width(), whole.Pixels() + y * whole.Width(),
+                    static_cast<std::size_t>(w) * sizeof(std::uint16_t));
+    return S_OK;
 }
 
 } // namespace
@@ -177,11 +204,8 @@ HRESULT Blt(CImage* picture, CSurface* target, const Rect* targetRect, const Rec
         return S_OK;
     const bool sameSize =
         targetRect->Width() == sourceRect->Width() && targetRect->Height() == sourceRect->Height();
-    if (sameSize && picture->state == IMAGE_COMPRESSED_JPEG) {
-        // The whole picture goes into the target from its first pixel; the
-        // caller draws backgrounds this way and records its own update.
-        return Decode(*picture, *picture->Compressed(), target->Buffer());
-    }
+    if (sameSize && picture->state == IMAGE_COMPRESSED_JPEG)
+        return DecodeIntoTarget(*picture, target->Buffer());
     if (picture->state != IMAGE_DECODED || !picture->Pixels())
         return E_NOTIMPL;
     const CPixelBuffer& src = *picture->Pixels();

@@ -36,10 +36,26 @@ inline std::uint8_t BlendAlpha(std::uint8_t da, std::uint32_t a) {
     return static_cast<std::uint8_t>(std::min<std::uint32_t>(da + a, 255));
 }
 
+// The colour of source sc at alpha a over a target pixel dc of alpha da. An
+// opaque target (da 255) takes BlendColour exactly. A translucent one counts
+// with its own alpha ("over"): on a cleared pixel the source keeps its colour,
+// so that a translucent control is blended over the screen once, not twice.
+inline std::uint16_t BlendColourOver(std::uint16_t dc, std::uint8_t da, std::uint16_t sc, std::uint32_t a) {
+    if (da == 255 || a == 0 || a >= 255)
+        return BlendColour(dc, sc, a);
+    // The source's share of the result in 1/256: a / (a + da * (255 - a) / 255).
+    const std::uint32_t ws = a * 255, wd = std::uint32_t(da) * (255 - a);
+    const std::uint32_t f = (ws * 256 + (ws + wd) / 2) / (ws + wd);
+    const auto mix = [f](std::uint32_t s, std::uint32_t d) { return (s * f + d * (256 - f) + 128) >> 8; };
+    return static_cast<std::uint16_t>(mix((sc >> 10) & 31u, (dc >> 10) & 31u) << 10 |
+                                      mix((sc >> 5) & 31u, (dc >> 5) & 31u) << 5 | mix(sc & 31u, dc & 31u));
+}
+
 // The blend rule of every blending operation: a = 0 keeps (dc, da); a >= 255 gives
-// (sc, a); otherwise the mixed colour and min(da + a, 255).
+// (sc, a); otherwise the mixed colour and min(da + a, 255). Targets without an
+// alpha plane count as da = 255.
 inline BlendResult Blend(std::uint16_t dc, std::uint8_t da, std::uint16_t sc, std::uint8_t a) {
-    return {BlendColour(dc, sc, a), BlendAlpha(da, a)};
+    return {BlendColourOver(dc, da, sc, a), BlendAlpha(da, a)};
 }
 
 // Copies a surface's pixels, blending them when the source has an alpha plane.

@@ -58,11 +58,6 @@ CDisplay::CDisplay(IScreen* screen, IDisplayOwner* owner) : m_screen(screen), m_
 
 CDisplay::~CDisplay() = default;
 
-HRESULT CDisplay::Init(WindowId window) {
-    m_window = window;
-    return S_OK;
-}
-
 std::int32_t CDisplay::BytesPerPixel(std::int32_t format) {
     return OutputBytesPerPixel(format);
 }
@@ -135,11 +130,13 @@ HRESULT CDisplay::SetGeometry(std::int32_t width, std::int32_t height, std::int3
         m_screen->SetRotation(m_effectiveRotation);
 
     m_backBuffer.SetClip(nullptr);
-    m_backBuffer.Activate();
+    hr = m_backBuffer.Activate();
+    if (Failed(hr))
+        return hr;
     hr = m_backBuffer.Resize(m_logicalRect.right, m_logicalRect.bottom);
     if (Failed(hr))
         return hr;
-    Clear(m_backBuffer, m_logicalRect);
+    (void)Clear(m_backBuffer, m_logicalRect);
     m_backBuffer.ClearUpdates();
 
     if (m_owner)
@@ -215,9 +212,11 @@ HRESULT CDisplay::Flush() {
     MergeDirtyRects();
     if (m_dirty.empty())
         return S_OK;
+    // A part that fails still goes to the screen as far as it was drawn.
+    HRESULT result = S_OK;
     if (m_owner) {
         for (const Rect& r : m_dirty)
-            m_owner->ComposeDisplayArea(m_backBuffer, r);
+            result = FirstFailure(result, m_owner->ComposeDisplayArea(m_backBuffer, r));
     }
     // Composing records what it drew; the dirty list already says that, and
     // nothing else reads the back buffer's list, which would grow every frame.
@@ -229,10 +228,10 @@ HRESULT CDisplay::Flush() {
         const Rect physical =
             LogicalToPhysical(m_effectiveRotation, m_logicalRect.right, m_logicalRect.bottom, logical);
         Convert(physical);
-        AddPresentRect(physical);
+        result = FirstFailure(result, AddPresentRect(physical));
     }
     m_dirty.clear();
-    return S_OK;
+    return Failed(result) ? result : S_OK;
 }
 
 void CDisplay::Convert(const Rect& physical) {
@@ -298,6 +297,6 @@ HRESULT CDisplay::BlitTo(IScreen* screen) {
 
 HRESULT CDisplay::Paint(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom) {
     Trace(u"WM_PAINT: [(%d, %d) - (%d, %d)]\n", left, top, right, bottom);
-    AddPresentRect(Rect{left, top, right, bottom});
-    return BlitTo(m_screen);
+    const HRESULT hr = AddPresentRect(Rect{left, top, right, bottom});
+    return FirstFailure(hr, BlitTo(m_screen));
 }

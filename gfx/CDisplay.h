@@ -16,7 +16,7 @@ public:
     virtual ~IDisplayOwner() = default;
     virtual HRESULT OnDisplaySize(std::int32_t logicalWidth, std::int32_t logicalHeight,
                                   std::int32_t requestedRotation) = 0;
-    virtual void ComposeDisplayArea(CSurface& backBuffer, const Rect& area) = 0;
+    virtual HRESULT ComposeDisplayArea(CSurface& backBuffer, const Rect& area) = 0;
 };
 
 // Between the framework's drawing and the screen: keeps the logical rectangles
@@ -25,27 +25,21 @@ public:
 // the converted physical rectangles to the window backend.
 class CDisplay {
 public:
-    // How a back-buffer pixel is written to the output image.
-    enum OutputFormat : std::int32_t {
-        FORMAT_NONE = -1,
-        FORMAT_ZERO8 = 1,  // one byte 0 (screens of 8 bits or fewer)
-        FORMAT_RGB565 = 2, // not chosen for any depth
-        FORMAT_RGB555 = 3, // 16 bits, unchanged
-        FORMAT_BGR24 = 4,  // three bytes blue, green, red
-        FORMAT_XRGB32 = 5, // 0x00RRGGBB
-    };
+    // The output formats (platform/IScreen.h), also as CDisplay::FORMAT_...
+    using enum OutputFormat;
 
     CDisplay(IScreen* screen, IDisplayOwner* owner);
-    virtual ~CDisplay();
+    ~CDisplay();
     CDisplay(const CDisplay&) = delete;
     CDisplay& operator=(const CDisplay&) = delete;
 
-    virtual HRESULT Init(WindowId window);
-    virtual HRESULT Paint(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
-    virtual HRESULT Present();
-    virtual HRESULT BlitTo(IScreen* screen);
-    virtual HRESULT CreateOutput(std::int32_t width, std::int32_t height);
-    virtual HRESULT SetGeometry(std::int32_t width, std::int32_t height, std::int32_t requestedRotation);
+    // Nothing to do: the first SetGeometry makes the output image.
+    HRESULT Init(WindowId) { return S_OK; }
+    HRESULT Paint(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
+    HRESULT Present();
+    HRESULT BlitTo(IScreen* screen);
+    HRESULT CreateOutput(std::int32_t width, std::int32_t height);
+    HRESULT SetGeometry(std::int32_t width, std::int32_t height, std::int32_t requestedRotation);
 
     HRESULT SetRotation(std::int32_t requestedRotation);
     HRESULT AddDirtyRect(const Rect& rect);
@@ -74,7 +68,6 @@ private:
 
     IScreen* m_screen;
     IDisplayOwner* m_owner;
-    WindowId m_window = NO_WINDOW;
     std::int32_t m_systemRotation = 0;
     std::int32_t m_requestedRotation = 0;
     std::int32_t m_effectiveRotation = 0;

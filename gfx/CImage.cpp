@@ -3,7 +3,7 @@
 #include <new>
 
 HRESULT CImage::AllocatePixels(std::int32_t w, std::int32_t h) {
-    Unload();
+    (void)Unload();
     std::unique_ptr<CPixelBuffer> pixels(new (std::nothrow) CPixelBuffer);
     if (!pixels)
         return E_OUTOFMEMORY;

@@ -7,7 +7,7 @@ namespace {
 // Pixels in a w x h buffer, or -1 when that is more than any buffer may hold.
 std::int64_t CheckedCount(std::int32_t w, std::int32_t h) {
     const std::int64_t n = std::int64_t(w) * h;
-    return n > kMaxPixels ? -1 : n;
+    return n > MAX_PIXELS ? -1 : n;
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 
 // No buffer holds more pixels than this (4096 x 4096): larger requests are
 // refused as out of memory, so a hostile picture header cannot exhaust memory.
-constexpr std::int64_t kMaxPixels = 4096 * 4096;
+constexpr std::int64_t MAX_PIXELS = 4096 * 4096;
 
 // 16-bit X1R5G5B5 pixels, rows without padding, with an optional alpha plane of
 // one byte per pixel (255 opaque). Pixel (x, y) has index y * width + x.

@@ -25,7 +25,7 @@ HRESULT CSurface::Activate() {
 }
 
 void CSurface::Deactivate() {
-    m_buffer.Allocate(0, 0);
+    (void)m_buffer.Allocate(0, 0);
     m_active = false;
 }
 

@@ -32,14 +32,14 @@ std::int64_t RowRoom(const CPixelBuffer& dest, std::int64_t first, std::int64_t 
 }
 
 bool TooLarge(std::uint64_t w, std::uint64_t h) {
-    return w == 0 || h == 0 || w * h > static_cast<std::uint64_t>(kMaxPixels);
+    return w == 0 || h == 0 || w * h > static_cast<std::uint64_t>(MAX_PIXELS);
 }
 
 // ---------------------------------------------------------------- JPEG
 
-constexpr std::size_t kJpegBufferSize = 4096;
+constexpr std::size_t JPEG_BUFFER_SIZE = 4096;
 // What libjpeg may allocate for one picture (multi-scan files buffer all coefficients).
-constexpr long kJpegMemoryLimit = 256l * 1024 * 1024;
+constexpr long JPEG_MEMORY_LIMIT = 256l * 1024 * 1024;
 
 struct JpegError {
     jpeg_error_mgr pub;
@@ -51,7 +51,7 @@ struct JpegSource {
     jpeg_source_mgr pub;
     CMemoryStream* stream;
     bool startOfFile;
-    JOCTET buffer[kJpegBufferSize];
+    JOCTET buffer[JPEG_BUFFER_SIZE];
 };
 
 struct JpegJob {
@@ -75,7 +75,7 @@ void JpegInitSource(j_decompress_ptr cinfo) {
 
 boolean JpegFillInputBuffer(j_decompress_ptr cinfo) {
     auto* src = reinterpret_cast<JpegSource*>(cinfo->src);
-    std::size_t n = src->stream->Read(src->buffer, 1, kJpegBufferSize);
+    std::size_t n = src->stream->Read(src->buffer, 1, JPEG_BUFFER_SIZE);
     if (n == 0) {
         if (src->startOfFile)
             ERREXIT(cinfo, JERR_INPUT_EMPTY);
@@ -116,7 +116,7 @@ HRESULT RunJpeg(JpegJob& job, CImage& picture, CMemoryStream& stream, CPixelBuff
         return E_FAIL;
     }
     jpeg_create_decompress(&cinfo);
-    cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
+    cinfo.mem->max_memory_to_use = JPEG_MEMORY_LIMIT;
 
     job.source.stream = &stream;
     job.source.pub.init_source = JpegInitSource;
@@ -249,12 +249,14 @@ HRESULT RunPng(PngJob& job, CImage& picture, CMemoryStream& stream, CPixelBuffer
         return S_OK;
     }
 
-    // The file's own pixel depth, before any transformation: only 8-bit RGB and
-    // RGBA decode. Checked before any row is read, as rows of other depths would
-    // not fit the row buffer.
+    // The file's own pixel format, before any transformation: only 8-bit RGB and
+    // RGBA decode. Checked before any row is read, as rows of other formats would
+    // not fit the row buffer. The depth alone does not tell them: 16-bit grey
+    // with alpha has 32 bits a pixel too.
     const std::int32_t bitDepth = png_get_bit_depth(job.png, job.info);
+    const std::int32_t colourType = png_get_color_type(job.png, job.info);
     const std::int32_t depth = bitDepth * png_get_channels(job.png, job.info);
-    if (depth != 24 && depth != 32) {
+    if (bitDepth != 8 || (colourType != PNG_COLOR_TYPE_RGB && colourType != PNG_COLOR_TYPE_RGB_ALPHA)) {
         PngCleanup(job);
         return E_NOTIMPL;
     }
@@ -274,10 +276,7 @@ HRESULT RunPng(PngJob& job, CImage& picture, CMemoryStream& stream, CPixelBuffer
             return hr;
         }
     }
-    if (bitDepth == 16)
-        png_set_strip_16(job.png);
-    if (png_get_color_type(job.png, job.info) & PNG_COLOR_MASK_COLOR)
-        png_set_bgr(job.png);
+    png_set_bgr(job.png);
     const int passes = png_set_interlace_handling(job.png);
     png_read_update_info(job.png, job.info);
 

@@ -67,16 +67,19 @@ HRESULT FillRect(CSurface& surface, const Rect& rect, std::uint16_t colour, std:
     const bool hasAlpha = b.HasAlpha() && b.Alpha();
     ForEachRow(b, area, [&](std::int64_t first, std::int64_t n) {
         std::uint16_t* p = b.Pixels() + first;
+        std::uint8_t* a = hasAlpha ? b.Alpha() + first : nullptr;
         if (alpha == 255) {
             std::fill_n(p, n, colour);
+            if (a)
+                std::fill_n(a, n, std::uint8_t(255));
+        } else if (a) {
+            for (std::int64_t i = 0; i < n; ++i) {
+                p[i] = BlendColourOver(p[i], a[i], colour, alpha);
+                a[i] = BlendAlpha(a[i], alpha);
+            }
         } else {
             for (std::int64_t i = 0; i < n; ++i)
                 p[i] = BlendColour(p[i], colour, alpha);
-        }
-        if (hasAlpha) {
-            std::uint8_t* a = b.Alpha() + first;
-            for (std::int64_t i = 0; i < n; ++i)
-                a[i] = BlendAlpha(a[i], alpha);
         }
     });
     surface.AddUpdate(area);
@@ -133,9 +136,9 @@ HRESULT DrawLine(CSurface& surface, std::int32_t x1, std::int32_t y1, std::int32
 
 HRESULT DrawFrame(CSurface& surface, const Rect& rect, std::uint16_t colour) {
     const std::int32_t r = rect.right - 1, b = rect.bottom - 1;
-    DrawLine(surface, rect.left, rect.top, r, rect.top, colour);
-    DrawLine(surface, rect.left, rect.top, rect.left, b, colour);
-    DrawLine(surface, r, rect.top, r, b, colour);
-    DrawLine(surface, rect.left, b, r, b, colour);
+    (void)DrawLine(surface, rect.left, rect.top, r, rect.top, colour);
+    (void)DrawLine(surface, rect.left, rect.top, rect.left, b, colour);
+    (void)DrawLine(surface, r, rect.top, r, b, colour);
+    (void)DrawLine(surface, rect.left, b, r, b, colour);
     return S_OK;
 }

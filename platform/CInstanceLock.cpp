@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -20,15 +21,40 @@ constexpr char RAISE_REQUEST[] = "raise\n";
 constexpr char RAISE_REPLY[] = "ok\n";
 constexpr int REPLY_TIMEOUT_MS = 1000;
 
-bool MakeAddress(const CString& path, sockaddr_un& address) {
-    const std::string bytes = path.ToUtf8();
-    if (bytes.size() >= sizeof(address.sun_path))
-        return false;
-    std::memset(&address, 0, sizeof(address));
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, bytes.c_str(), bytes.size() + 1);
-    return true;
-}
+// The socket's address. A folder too long for sun_path (108 bytes) is reached
+// through a descriptor of it, "/proc/self/fd/N/NAME", while the address lives.
+class SocketAddress {
+public:
+    SocketAddress(const CString& folder, const char* name) {
+        std::string path = folder.ToUtf8() + name;
+        if (path.size() >= sizeof(m_address.sun_path)) {
+            m_folderFd = open(folder.ToUtf8().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (m_folderFd < 0)
+                return;
+            path = "/proc/self/fd/" + std::to_string(m_folderFd) + "/" + name;
+        }
+        m_address.sun_family = AF_UNIX;
+        std::memcpy(m_address.sun_path, path.c_str(), path.size() + 1);
+        m_valid = true;
+    }
+    ~SocketAddress() {
+        if (m_folderFd >= 0)
+            close(m_folderFd);
+    }
+    SocketAddress(const SocketAddress&) = delete;
+    SocketAddress& operator=(const SocketAddress&) = delete;
+
+    bool IsValid() const { return m_valid; }
+    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&m_address); }
+    socklen_t Size() const { return sizeof(m_address); }
+
+private:
+    sockaddr_un m_address{};
+    int m_folderFd = -1;
+    bool m_valid = false;
+};
+
+constexpr char SOCKET_NAME[] = "jadewick.sock";
 
 bool PeerIsThisUser(int fd) {
     ucred cred{};
@@ -55,7 +81,8 @@ CInstanceLock::~CInstanceLock() {
 HRESULT CInstanceLock::TryAcquire() {
     if (m_lockFd >= 0)
         return S_OK;
-    CreateFolders(m_folder);
+    // A folder that cannot be made shows as the lock file that cannot be opened.
+    (void)CreateFolders(m_folder);
     const std::string path = GetLockPath().ToUtf8();
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -75,13 +102,13 @@ HRESULT CInstanceLock::TryAcquire() {
 }
 
 CInstanceLock::RaiseResult CInstanceLock::RequestRaise() const {
-    sockaddr_un address;
-    if (!MakeAddress(GetSocketPath(), address))
+    const SocketAddress address(m_folder, SOCKET_NAME);
+    if (!address.IsValid())
         return RaiseResult::NoWindow;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return RaiseResult::NoWindow;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    if (connect(fd, address.Get(), address.Size()) != 0) {
         close(fd);
         return RaiseResult::NoWindow;
     }
@@ -101,19 +128,21 @@ CInstanceLock::RaiseResult CInstanceLock::RequestRaise() const {
 HRESULT CInstanceLock::Listen(std::function<void()> onRaise) {
     if (m_listenFd >= 0)
         return S_OK;
-    sockaddr_un address;
-    if (!MakeAddress(GetSocketPath(), address))
+    const SocketAddress address(m_folder, SOCKET_NAME);
+    if (!address.IsValid())
         return E_FAIL;
     // Only the lock holder listens, so a socket file left here is stale.
     if (IsHeld())
-        unlink(address.sun_path);
+        unlink(GetSocketPath().ToUtf8().c_str());
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return E_FAIL;
     const mode_t oldMask = umask(0077);
-    const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    const int bound = bind(fd, address.Get(), address.Size());
     umask(oldMask);
-    if (bound != 0 || listen(fd, 4) != 0 || pipe2(m_stopPipe, O_CLOEXEC) != 0) {
+    m_stop = std::make_unique<CStopPipe>();
+    if (bound != 0 || listen(fd, 4) != 0 || !m_stop->IsOpen()) {
+        m_stop.reset();
         close(fd);
         return E_FAIL;
     }
@@ -129,17 +158,7 @@ HRESULT CInstanceLock::Listen(std::function<void()> onRaise) {
 }
 
 void CInstanceLock::Serve() {
-    for (;;) {
-        pollfd p[2] = {{m_listenFd, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
-        if (poll(p, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (p[1].revents)
-            return;
-        if (!(p[0].revents & POLLIN))
-            continue;
+    while (m_stop->WaitReadable(m_listenFd)) {
         const int peer = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (peer < 0)
             continue;
@@ -163,20 +182,14 @@ void CInstanceLock::Serve() {
 
 void CInstanceLock::StopListening() {
     if (m_thread.joinable()) {
-        const char stop = 1;
-        [[maybe_unused]] const ssize_t n = write(m_stopPipe[1], &stop, 1);
+        m_stop->Stop();
         m_thread.join();
     }
     if (m_listenFd >= 0) {
         close(m_listenFd);
         m_listenFd = -1;
-        sockaddr_un address;
-        if (IsHeld() && MakeAddress(GetSocketPath(), address))
-            unlink(address.sun_path);
+        if (IsHeld())
+            unlink(GetSocketPath().ToUtf8().c_str());
     }
-    for (int& fd : m_stopPipe) {
-        if (fd >= 0)
-            close(fd);
-        fd = -1;
-    }
+    m_stop.reset();
 }

@@ -3,12 +3,16 @@
 #include "platform/CString.h"
 #include "platform/Status.h"
 
+#include "platform/CStopPipe.h"
+
 #include <functional>
+#include <memory>
 #include <thread>
 
-// One running instance per user: a lock file in the user's runtime folder,
-// and beside it a Unix socket on which the first instance takes "raise your
-// window" requests from the same user only (checked with the peer's credentials).
+// One running instance per user: a lock file in the user's runtime folder
+// decides it. Beside it a Unix socket, on which the holder takes "raise your
+// window" requests from the same user only (checked with the peer's
+// credentials), only brings the holder's window forward.
 class CInstanceLock {
 public:
     enum class RaiseResult { Raised, NoWindow, NotRaised };
@@ -33,6 +37,7 @@ public:
     void StopListening();
 
     CString GetLockPath() const { return m_folder + u"jadewick.lock"; }
+    // Of any length: a long one is reached through a descriptor of its folder.
     CString GetSocketPath() const { return m_folder + u"jadewick.sock"; }
 
 private:
@@ -41,7 +46,7 @@ private:
     CString m_folder;
     int m_lockFd = -1;
     int m_listenFd = -1;
-    int m_stopPipe[2] = {-1, -1};
+    std::unique_ptr<CStopPipe> m_stop;
     std::function<void()> m_onRaise;
     std::thread m_thread;
 };

@@ -12,6 +12,14 @@ constexpr std::uint64_t NEVER = std::numeric_limits<std::uint64_t>::max();
 
 } // namespace
 
+CMessageQueue::CMessageQueue() {
+    SetVirtualSleepHook([] { Instance().Wake(); });
+}
+
+CMessageQueue::~CMessageQueue() {
+    SetVirtualSleepHook(nullptr);
+}
+
 CMessageQueue& CMessageQueue::Instance() {
     static CMessageQueue queue;
     return queue;

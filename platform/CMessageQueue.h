@@ -38,6 +38,7 @@ public:
 class CMessageQueue {
 public:
     static CMessageQueue& Instance();
+    ~CMessageQueue();
 
     // Drops every message, timer, pump, idle source and worker count (tests).
     void Reset();
@@ -74,6 +75,8 @@ public:
     static bool CallTimerProc(const Message& m);
 
 private:
+    CMessageQueue();
+
     struct Timer {
         WindowId window;
         std::uintptr_t id;

@@ -144,6 +144,6 @@ std::string OptionsHelpText(const std::string& program) {
            "  activate 0|1 | shot FILE.png | close       (# starts a comment)\n"
            "\n"
            "Exit status: 0 after a normal end, 1 when another instance was running (its\n"
-           "window was brought forward), 2 for bad options or a bad script, 3 when the\n"
-           "program could not start or save.\n";
+           "window is brought forward when it has one), 2 for bad options or a bad script,\n"
+           "3 when the program could not start or a save at exit failed.\n";
 }

@@ -38,6 +38,9 @@ struct FormatArg {
             u = v;
         }
     }
+    // Enumerations (statuses, ids) print as their numbers.
+    template <class T>
+    requires std::is_enum_v<T> FormatArg(T v) : FormatArg(static_cast<std::underlying_type_t<T>>(v)) {}
     FormatArg(bool v) : kind(Kind::Unsigned), wide(false), u(v ? 1u : 0u) {}
     FormatArg(char16_t v) : kind(Kind::Char), wide(false), c(v) {}
     FormatArg(char v) : kind(Kind::Char), wide(false), c(static_cast<unsigned char>(v)) {}

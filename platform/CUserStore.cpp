@@ -4,28 +4,26 @@
 #include "platform/Folders.h"
 #include "platform/Utf.h"
 
+#include <new>
 #include <optional>
 
 namespace {
 
 // A settings file holds a handful of lines.
-constexpr std::uint64_t kMaxStoreBytes = 1024 * 1024;
+constexpr std::uint64_t MAX_STORE_BYTES = 1024 * 1024;
 
-constexpr std::u16string_view kDwordPrefix = u"dword:";
-constexpr std::u16string_view kStringPrefix = u"string:";
+constexpr std::u16string_view DWORD_PREFIX = u"dword:";
+constexpr std::u16string_view STRING_PREFIX = u"string:";
 
 char16_t AsciiLower(char16_t c) {
     return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
 }
 
-bool SameName(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
-            return false;
-    }
-    return true;
+std::u16string Folded(std::u16string_view name) {
+    std::u16string folded(name);
+    for (char16_t& c : folded)
+        c = AsciiLower(c);
+    return folded;
 }
 
 bool IsNameChar(char16_t c) {
@@ -63,10 +61,10 @@ bool IsLowSurrogate(char16_t c) {
 }
 
 void AppendHexEscape(std::u16string& out, char16_t c) {
-    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    static constexpr char16_t HEX[] = u"0123456789ABCDEF";
     out += u"\\u";
     for (int shift = 12; shift >= 0; shift -= 4)
-        out += kHex[(c >> shift) & 0xF];
+        out += HEX[(c >> shift) & 0xF];
 }
 
 // What is left after escaping is valid UTF-16 without control characters,
@@ -194,25 +192,28 @@ CString CUserStore::SettingsPath() {
 }
 
 const CUserStore::Value* CUserStore::Find(std::u16string_view name) const {
-    for (const Value& v : m_values) {
-        if (SameName(v.name.View(), name))
-            return &v;
-    }
-    return nullptr;
+    const auto it = m_index.find(Folded(name));
+    return it == m_index.end() ? nullptr : &m_values[it->second];
 }
 
 HRESULT CUserStore::Set(std::u16string_view name, Value value) {
     if (!IsValidName(name))
         return E_INVALIDARG;
-    for (Value& v : m_values) {
-        if (SameName(v.name.View(), name)) {
-            value.name = v.name;
-            v = std::move(value);
-            return S_OK;
-        }
+    const auto [it, added] = m_index.emplace(Folded(name), m_values.size());
+    if (!added) {
+        // The name keeps the spelling it was first stored with.
+        Value& v = m_values[it->second];
+        value.name = v.name;
+        v = std::move(value);
+        return S_OK;
     }
     value.name = CString(name);
-    m_values.push_back(std::move(value));
+    try {
+        m_values.push_back(std::move(value));
+    } catch (const std::bad_alloc&) {
+        m_index.erase(it);
+        return E_OUTOFMEMORY;
+    }
     return S_OK;
 }
 
@@ -246,12 +247,12 @@ std::string CUserStore::ToText() const {
         text += v.name.View();
         text += u'=';
         if (v.isString) {
-            text += kStringPrefix;
+            text += STRING_PREFIX;
             text += u'"';
             text += Escape(v.text.View());
             text += u'"';
         } else {
-            text += kDwordPrefix;
+            text += DWORD_PREFIX;
             const std::string number = std::to_string(v.dword);
             text.append(number.begin(), number.end());
         }
@@ -262,6 +263,7 @@ std::string CUserStore::ToText() const {
 
 void CUserStore::FromText(std::string_view bytes) {
     m_values.clear();
+    m_index.clear();
     const std::u16string text = Utf8ToUtf16(bytes);
     std::size_t start = 0;
     while (start < text.size()) {
@@ -277,21 +279,22 @@ void CUserStore::FromText(std::string_view bytes) {
             continue;
         const std::u16string_view name = TrimBlanks(line.substr(0, equals));
         const std::u16string_view data = TrimBlanks(line.substr(equals + 1));
-        if (data.starts_with(kDwordPrefix)) {
-            if (const auto v = ParseDword(TrimBlanks(data.substr(kDwordPrefix.size()))))
-                SetDword(name, *v);
-        } else if (data.starts_with(kStringPrefix)) {
-            if (const auto v = ParseQuoted(TrimBlanks(data.substr(kStringPrefix.size()))))
-                SetString(name, *v);
+        if (data.starts_with(DWORD_PREFIX)) {
+            if (const auto v = ParseDword(TrimBlanks(data.substr(DWORD_PREFIX.size()))))
+                (void)SetDword(name, *v); // a bad name is a line that cannot be read
+        } else if (data.starts_with(STRING_PREFIX)) {
+            if (const auto v = ParseQuoted(TrimBlanks(data.substr(STRING_PREFIX.size()))))
+                (void)SetString(name, *v);
         }
     }
 }
 
 HRESULT CUserStore::Open(const CString& path) {
     m_values.clear();
+    m_index.clear();
     std::vector<std::uint8_t> bytes;
-    if (Failed(ReadWholeFile(path, bytes, kMaxStoreBytes)))
-        return E_FAIL;
+    if (const HRESULT hr = ReadWholeFile(path, bytes, MAX_STORE_BYTES); Failed(hr))
+        return hr;
     FromText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return S_OK;
 }
@@ -301,5 +304,7 @@ HRESULT CUserStore::Save(const CString& path) const {
     if (!folder.IsEmpty() && Failed(CreateFolders(folder)))
         return E_FAIL;
     const std::string text = ToText();
+    if (text.size() > MAX_STORE_BYTES)
+        return E_FAIL; // it would not read back
     return WriteFileSafely(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }

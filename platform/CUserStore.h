@@ -4,7 +4,9 @@
 #include "platform/Status.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // A per-user store of named DWORD and string values in a text file, one value
@@ -21,8 +23,8 @@ public:
     // The settings file in the user's configuration folder.
     static CString SettingsPath();
 
-    // Reads the file at path. E_FAIL when there is none or it cannot be read;
-    // the store is then empty.
+    // Reads the file at path. E_FAIL when there is none, STG_E_READFAULT when
+    // it is there but cannot be read; the store is then empty.
     HRESULT Open(const CString& path);
     // Writes every value to path through a temporary file, creating the
     // folder. E_FAIL when that fails; the old file is then kept.
@@ -51,5 +53,8 @@ private:
     const Value* Find(std::u16string_view name) const;
     HRESULT Set(std::u16string_view name, Value value);
 
+    // The values in the order they were first set (the file's order), and
+    // their places by name folded to lower case.
     std::vector<Value> m_values;
+    std::unordered_map<std::u16string, std::size_t> m_index;
 };

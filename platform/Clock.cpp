@@ -1,7 +1,5 @@
 #include "platform/Clock.h"
 
-#include "platform/CMessageQueue.h"
-
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -10,6 +8,7 @@ namespace {
 
 std::atomic<bool> g_virtual{false};
 std::atomic<std::uint64_t> g_virtualNow{0};
+std::atomic<void (*)()> g_sleepHook{nullptr};
 
 std::uint64_t RealNow() {
     using namespace std::chrono;
@@ -26,10 +25,15 @@ std::uint64_t NowMs() {
 void SleepMs(std::uint32_t ms) {
     if (g_virtual.load()) {
         g_virtualNow.fetch_add(ms);
-        CMessageQueue::Instance().Wake();
+        if (void (*hook)() = g_sleepHook.load())
+            hook();
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void SetVirtualSleepHook(void (*hook)()) {
+    g_sleepHook = hook;
 }
 
 void UseVirtualClock(bool on) {

@@ -7,8 +7,12 @@
 // sleeps, so that a run repeats exactly.
 
 std::uint64_t NowMs();
-// Sleeps on the real clock; on the virtual clock it moves the time on and returns at once.
+// Sleeps on the real clock; on the virtual clock it moves the time on, calls
+// the wake hook and returns at once.
 void SleepMs(std::uint32_t ms);
+// What a sleep on the virtual clock wakes: the message queue, whose timers may
+// have fallen due (null: nothing).
+void SetVirtualSleepHook(void (*hook)());
 
 void UseVirtualClock(bool on);
 bool IsVirtualClock();

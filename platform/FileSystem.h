@@ -9,19 +9,45 @@
 
 // Files and folders. Paths are CStrings with "/" as the separator.
 
-// Reads a whole regular file. Fails with E_FAIL when it cannot be opened or
-// read completely, or when it is larger than maxBytes.
+// Reads a whole regular file. E_FAIL when there is no file at path;
+// STG_E_READFAULT when one is there but cannot be read: no permission, not a
+// regular file, larger than maxBytes, or a read error.
 HRESULT ReadWholeFile(const CString& path, std::vector<std::uint8_t>& out,
                       std::uint64_t maxBytes = 64ull * 1024 * 1024);
 
-// Replaces the file at path with bytes: writes a temporary file in the same
-// folder, checks every write, syncs it and renames it over the old file. Any
+// Replaces the file at path with bytes: writes a temporary file NAME.XXXXXX
+// beside it, checks every write, syncs it and renames it over the old file. A
+// symbolic link to a regular file is followed and that file replaced; a path
+// that names anything else than a regular file or nothing is refused. A
+// replaced file keeps its mode, a new one gets the mode the umask gives. Any
 // failure leaves the old file as it was and returns E_FAIL.
 HRESULT WriteFileSafely(const CString& path, std::span<const std::uint8_t> bytes);
+
+// Why the last failed file operation of this thread failed, in words.
+CString GetLastFileError();
+
+// Moves a stored file that was read and refused to NAME.damaged, replacing an
+// older one. S_OK when moved, S_FALSE when there was no file, else E_FAIL.
+HRESULT SetFileAside(const CString& path, CString& aside);
+
+// Removes the temporary files that WriteFileSafely leaves when it is killed
+// while it replaces path, unless a running writer still holds them. Returns
+// how many went.
+std::size_t RemoveStaleTemporaryFiles(const CString& path);
 
 // A regular file that can be opened for reading.
 bool FileExists(const CString& path);
 bool IsDirectory(const CString& path);
+
+// What a path names, links followed: the same folder reached by two paths has one identity.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+    friend auto operator<=>(const FileIdentity&, const FileIdentity&) = default;
+};
+// E_FAIL when nothing can be found at path.
+HRESULT GetFileIdentity(const CString& path, FileIdentity& identity);
 
 struct DirEntry {
     CString name;

@@ -58,7 +58,8 @@ void SetAppDirectory(const CString& folder) {
 
 CString GetUserDataDirectory() {
     const CString folder = XdgFolder("XDG_DATA_HOME", ".local/share") + u"jadewick/";
-    CreateFolders(folder);
+    // A folder that cannot be made shows as the files that cannot be written there.
+    (void)CreateFolders(folder);
     return folder;
 }
 

@@ -10,6 +10,8 @@
 
 constexpr std::uint32_t MB_OK = 0x00;
 constexpr std::uint32_t MB_ICONERROR = 0x10;
+constexpr std::uint32_t MB_ICONWARNING = 0x30;
+constexpr std::uint32_t MB_ICONMASK = 0xF0;
 
 using MessageBoxHandler = void (*)(const CString& text, const CString& caption, std::uint32_t flags);
 

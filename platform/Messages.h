@@ -21,6 +21,8 @@ constexpr std::uint32_t WM_SETTINGCHANGE = 0x001A;
 constexpr std::uint32_t WM_NCACTIVATE = 0x0086;
 constexpr std::uint32_t WM_CHAR = 0x0102;
 constexpr std::uint32_t WM_TIMER = 0x0113;
+// The system's own timer (the caret's blink); the loop treats it like WM_PAINT.
+constexpr std::uint32_t WM_SYSTIMER = 0x0118;
 constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
 constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
 constexpr std::uint32_t WM_LBUTTONUP = 0x0202;

@@ -4,19 +4,36 @@
 
 // Every operation that can fail returns one of these 32-bit status codes.
 // Failures are negative; callers test with Failed() and pass them up unchanged.
-using HRESULT = std::int32_t;
+// The type is an enumeration so that the compiler reports a status that a
+// caller drops; where dropping one is the design, the call is cast to void.
+enum [[nodiscard]] HRESULT : std::int32_t{};
 
-constexpr HRESULT S_OK = 0;
-constexpr HRESULT S_FALSE = 1;
-constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000Eu);
-constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
-constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
-constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
+constexpr HRESULT MakeStatus(std::uint32_t code) {
+    return static_cast<HRESULT>(static_cast<std::int32_t>(code));
+}
+
+constexpr HRESULT S_OK = MakeStatus(0);
+constexpr HRESULT S_FALSE = MakeStatus(1);
+constexpr HRESULT E_FAIL = MakeStatus(0x80004005u);
+constexpr HRESULT E_OUTOFMEMORY = MakeStatus(0x8007000Eu);
+constexpr HRESULT E_POINTER = MakeStatus(0x80004003u);
+constexpr HRESULT E_INVALIDARG = MakeStatus(0x80070057u);
+constexpr HRESULT E_NOTIMPL = MakeStatus(0x80004001u);
+// A file that is there but could not be read (no permission, not a regular
+// file, over its size cap), as opposed to E_FAIL for one that is missing.
+constexpr HRESULT STG_E_READFAULT = MakeStatus(0x8003001Eu);
+// A save at exit that could not be made; the player has been told which.
+constexpr HRESULT STG_E_WRITEFAULT = MakeStatus(0x8003001Du);
 
 constexpr bool Failed(HRESULT hr) {
     return hr < 0;
 }
 constexpr bool Succeeded(HRESULT hr) {
     return hr >= 0;
+}
+
+// Of steps that all run, the first failure, else the latest result:
+//   hr = FirstFailure(hr, NextStep());
+constexpr HRESULT FirstFailure(HRESULT sofar, HRESULT next) {
+    return Failed(sofar) ? sofar : next;
 }

@@ -25,9 +25,29 @@ void CloseLocked() {
     g_capture = false;
 }
 
+// Control characters (the arrow labels are code units 16 to 19) would reach
+// the terminal raw; they are written as their code points. Line breaks and tabs
+// stay what they are.
+std::u16string Printable(std::u16string_view line) {
+    std::u16string out;
+    out.reserve(line.size());
+    for (char16_t c : line) {
+        if ((c < 0x20 && c != u'\n' && c != u'\r' && c != u'\t') || c == 0x7F) {
+            static constexpr char16_t digits[] = u"0123456789ABCDEF";
+            out += u"U+00";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
-void Write(std::u16string_view line) {
+void Write(std::u16string_view raw) {
+    const std::u16string line = Printable(raw);
     std::lock_guard lock(g_mutex);
     if (g_capture) {
         g_captured += line;

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr char16_t kReplacement = 0xFFFD;
+constexpr char16_t REPLACEMENT = 0xFFFD;
 
 void AppendUtf8(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {
@@ -67,7 +67,7 @@ std::u16string Utf8ToUtf16(std::string_view in) {
             ok = false;
         if (!ok) {
             // Replace one byte and resynchronise on the next one.
-            out += kReplacement;
+            out += REPLACEMENT;
             ++i;
             continue;
         }
@@ -92,7 +92,7 @@ std::string Utf16ToUtf8(std::u16string_view in) {
             cp = 0x10000 + ((cp - 0xD800) << 10) + (in[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            cp = kReplacement;
+            cp = REPLACEMENT;
         }
         AppendUtf8(out, cp);
     }

@@ -45,7 +45,7 @@ Rect BoardGeometry::RedrawRect(TilePos p) const {
 TilePos BoardGeometry::HitTest(const TileGrid& grid, std::int32_t x, std::int32_t y) const {
     // The reverse of the drawing: the highest layer first, and inside a layer
     // the tile drawn last, whose body covers the edges of its neighbours.
-    for (int z = kGridLayers - 1; z >= 0; --z) {
+    for (int z = GRID_LAYERS - 1; z >= 0; --z) {
         for (int i = kLayerCells - 1; i >= 0; --i) {
             int cx = 0, cy = 0;
             CellInDrawOrder(i, cx, cy);

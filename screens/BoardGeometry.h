@@ -29,13 +29,13 @@ struct BoardGeometry {
     // Everything a tile paints: its body and its shadow.
     Rect RedrawRect(TilePos p) const;
 
-    static constexpr int kLayerCells = kGridWidth * kGridHeight;
+    static constexpr int kLayerCells = GRID_WIDTH * GRID_HEIGHT;
     // Cell i (0 .. kLayerCells - 1) of a layer in drawing order: later tiles
     // are drawn over the edges of earlier ones.
     void CellInDrawOrder(int i, int& x, int& y) const {
-        const int across = i / kGridHeight, down = i % kGridHeight;
-        x = portrait ? across : kGridWidth - 1 - across;
-        y = portrait ? kGridHeight - 1 - down : down;
+        const int across = i / GRID_HEIGHT, down = i % GRID_HEIGHT;
+        x = portrait ? across : GRID_WIDTH - 1 - across;
+        y = portrait ? GRID_HEIGHT - 1 - down : down;
     }
 
     // The tile drawn topmost at the point (screen coordinates), or no position.

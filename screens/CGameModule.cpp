@@ -1,17 +1,17 @@
 #include "screens/CGameModule.h"
 
-#include "app/CApplication.h"
+#include "ui/CApplication.h"
 #include "game/CBoard.h"
 #include "game/CRandom.h"
 #include "game/GridRules.h"
 #include "gfx/Archive.h"
 #include "gfx/Blit.h"
-#include "gfx/CGraphics.h"
+#include "services/CGraphics.h"
 #include "gfx/Primitives.h"
 #include "platform/Trace.h"
 #include "services/CLanguageManager.h"
 #include "services/CSettings.h"
-#include "services/ISoundSink.h"
+#include "game/ISoundSink.h"
 #include "ui/Scale.h"
 #include "ui/Text.h"
 
@@ -56,8 +56,7 @@ HRESULT CGameModule::OnCreate() {
     if (Succeeded(hr))
         hr = CreateTapAnimation();
     if (Succeeded(hr))
-        hr = CreateQuestion(m_question, LANG_MSG_GAME_OVER, &CGameModule::OnQuestionYes,
-                            &CGameModule::OnQuestionNo);
+        hr = CreateQuestion();
     if (Succeeded(hr))
         hr = m_clock.SetCallback(this, &CGameModule::ClockTick);
     if (Succeeded(hr))
@@ -149,6 +148,18 @@ HRESULT CGameModule::CreateEndControls() {
             return hr;
     }
     return S_OK;
+}
+
+HRESULT CGameModule::CreateQuestion() {
+    HRESULT hr = PrepareBox(m_question, CMessageBox::KIND_YES_NO);
+    if (Succeeded(hr))
+        hr = m_question.SetHandler(EVT_YES, this, &CGameModule::OnQuestionYes);
+    if (Succeeded(hr))
+        hr = m_question.SetHandler(EVT_NO, this, &CGameModule::OnQuestionNo);
+    if (Succeeded(hr))
+        hr = m_question.SetText(Text(LANG_MSG_GAME_OVER));
+    // Last, so that it is composed over everything else.
+    return Failed(hr) ? hr : AddChild(&m_question);
 }
 
 HRESULT CGameModule::LoadTapPictures() {
@@ -323,10 +334,10 @@ HRESULT CGameModule::PaintArea(const Rect& area) {
     CTileGraphics& tiles = Context().graphics.GetTileGraphics();
     const TileGrid& grid = Board().Grid();
     const bool shadows = Context().settings.tileShadows;
-    for (int z = 0; z < kGridLayers && Succeeded(hr) && tiles.IsLoaded(); ++z) {
+    for (int z = 0; z < GRID_LAYERS && Succeeded(hr) && tiles.IsLoaded(); ++z) {
         if (shadows) {
-            for (int x = 0; x < kGridWidth && Succeeded(hr); ++x) {
-                for (int y = kGridHeight - 1; y >= 0 && Succeeded(hr); --y) {
+            for (int x = 0; x < GRID_WIDTH && Succeeded(hr); ++x) {
+                for (int y = GRID_HEIGHT - 1; y >= 0 && Succeeded(hr); --y) {
                     const TileCell cell = grid.At(x, y, z);
                     const Rect shadow = m_geometry.ShadowRect(TilePos::At(x, y, z));
                     if (!cell.IsPresent() || Intersect(shadow, area).IsEmpty())
@@ -364,7 +375,7 @@ HRESULT CGameModule::PaintTile(TilePos p, TileCell cell, const Rect& area) {
     if (Failed(hr))
         return hr;
     // A tile directly above covers the face; one that fades out no longer does.
-    if (p.z + 1 < kGridLayers) {
+    if (p.z + 1 < GRID_LAYERS) {
         const TileCell above = grid.At(p.x, p.y, p.z + 1);
         if (above.IsPresent() && !(removing && above.IsRemoving()))
             return S_OK;
@@ -702,7 +713,7 @@ HRESULT CGameModule::ShowNoMoves() {
 HRESULT CGameModule::ShowWin() {
     m_state = ScreenState::Won;
     m_statusMode = StatusMode::Done;
-    const std::uint32_t r = RandomBelow(kCookieCount);
+    const std::uint32_t r = RandomBelow(COOKIE_COUNT);
     HRESULT hr = m_fortune.SetText(Context().language.GetCookieText(static_cast<int>(r)));
     if (Succeeded(hr))
         hr = m_fortune.SetVisible(true);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/CCommand.h"
+#include "ui/CCommand.h"
 #include "game/CHintList.h"
 #include "gfx/CImage.h"
 #include "screens/BoardGeometry.h"
@@ -91,6 +91,7 @@ private:
     HRESULT CreateBar();
     HRESULT CreateEndControls();
     HRESULT CreateTapAnimation();
+    HRESULT CreateQuestion();
     HRESULT LoadTapPictures();
     HRESULT LayOutBoard(std::int32_t width, std::int32_t height);
 

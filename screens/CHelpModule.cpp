@@ -1,8 +1,8 @@
 #include "screens/CHelpModule.h"
 
-#include "gfx/CGraphics.h"
+#include "game/ISoundSink.h"
+#include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
-#include "services/ISoundSink.h"
 #include "ui/Scale.h"
 #include "ui/Text.h"
 
@@ -36,10 +36,12 @@ CString CAboutPage::TitleText(const CLanguageManager& language) {
            CString::FromUtf8(JW_VERSION_TEXT) + u"\n";
 }
 
+// Each line breaks between the same words at both densities, and the address is
+// no wider than the view: a word wider than the view gets an empty line before it.
 CString CAboutPage::CreditsText() {
     return u"(c) 2026 The Jadewick CE developers, MIT License\n"
-           u"opensource.org/licenses/MIT\n"
-           u"Made with SDL, zlib, libjpeg, libpng and pugixml\n";
+           u"opensource.org/license/mit\n"
+           u"Thanks to SDL, zlib, libjpeg, libpng, expat, cairo, DejaVu and WenQuanYi\n";
 }
 
 HRESULT CAboutPage::Build() {
@@ -104,35 +106,10 @@ CHelpModule::CHelpModule(const ScreenContext& context)
 CHelpModule::~CHelpModule() = default;
 
 HRESULT CHelpModule::OnCreate() {
-    CGraphics& graphics = Context().graphics;
-    HRESULT hr =
-        m_back.Create(Text(LANG_BTN_BACK_MENU), Rect{}, graphics.GetImage(PIC_BUTTON_MENU), Font(false));
+    const PageTitle pages[] = {{m_about, LANG_BTN_ABOUT}, {m_helpPage, LANG_BTN_HELP}};
+    HRESULT hr = CreateBackButton(m_back);
     if (Succeeded(hr))
-        hr = m_back.SetHandler(EVT_CLICKED, this, &CHelpModule::OnBackClicked);
-    if (Succeeded(hr))
-        hr = m_back.SetVisible(true);
-    if (Succeeded(hr))
-        hr = AddChild(&m_back);
-    if (Succeeded(hr))
-        hr = m_pages.Create(Rect{}, Font(false), graphics.GetImage(PIC_BUTTON_SMALL));
-    if (Succeeded(hr))
-        hr = m_pages.SetVisible(true);
-    if (Succeeded(hr))
-        hr = m_pages.SetAlphaPlane(true);
-    if (Succeeded(hr))
-        hr = AddChild(&m_pages);
-    const struct {
-        CPage& page;
-        std::int32_t titleId;
-    } pages[] = {{m_about, LANG_BTN_ABOUT}, {m_helpPage, LANG_BTN_HELP}};
-    for (const auto& p : pages) {
-        if (Succeeded(hr))
-            hr = p.page.Create(Rect{}, Text(p.titleId));
-        if (Succeeded(hr))
-            hr = p.page.SetAlphaPlane(true);
-        if (Succeeded(hr))
-            hr = m_pages.AddPage(&p.page);
-    }
+        hr = CreatePagedView(m_pages, pages);
     if (Failed(hr))
         return hr;
     return LoadBackground();
@@ -142,16 +119,6 @@ HRESULT CHelpModule::OnSize(std::int32_t width, std::int32_t height) {
     HRESULT hr = CScreenModule::OnSize(width, height);
     if (Failed(hr))
         return hr;
-    const bool portrait = IsPortrait();
-    // The paged view places and activates its page again itself.
-    hr = m_pages.SetRect(ScaleX(portrait ? 10 : 90), ScaleY(portrait ? 90 : 10), ScaleX(220), ScaleY(220));
-    if (Succeeded(hr))
-        hr = m_back.SetRect(ScaleX(10), ScaleY(portrait ? 60 : 10), ScaleX(70), ScaleY(20));
-    return hr;
-}
-
-HRESULT CHelpModule::OnBackClicked(CWidget*) {
-    Play(SOUND_TAP);
-    Post(CMD_MAIN_MENU);
-    return S_OK;
+    hr = PlacePagedView(m_pages);
+    return Failed(hr) ? hr : PlaceBackButton(m_back);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/CCommand.h"
 #include "screens/CScreenModule.h"
 #include "ui/CButton.h"
+#include "ui/CCommand.h"
 #include "ui/CPage.h"
 #include "ui/CPagedView.h"
 #include "ui/CTextView.h"
@@ -68,8 +68,6 @@ public:
     CHelpPage& GetHelpPage() { return m_helpPage; }
 
 private:
-    HRESULT OnBackClicked(CWidget* sender);
-
     CButton m_back;
     CPagedView m_pages;
     CAboutPage m_about;

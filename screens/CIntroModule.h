@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/CCommand.h"
 #include "screens/CScreenModule.h"
+#include "ui/CCommand.h"
 
 // The first screen of every run: the intro picture while the game's data loads.
 // It starts the loading and ends with the command the loading posts when done;

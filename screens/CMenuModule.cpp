@@ -1,10 +1,10 @@
 #include "screens/CMenuModule.h"
 
 #include "game/CBoard.h"
-#include "gfx/CGraphics.h"
+#include "game/ISoundSink.h"
 #include "platform/Trace.h"
+#include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
-#include "services/ISoundSink.h"
 #include "ui/Scale.h"
 
 #include <span>
@@ -64,11 +64,22 @@ HRESULT CMenuModule::OnCreate() {
             hr = Attach(row.button);
     }
     if (Succeeded(hr))
-        hr = CreateQuestion(m_confirm, LANG_MSG_START_NEW_GAME, &CMenuModule::OnConfirmYes,
-                            &CMenuModule::OnConfirmNo);
+        hr = CreateConfirmation();
     if (Failed(hr))
         return hr;
     return LoadBackground();
+}
+
+HRESULT CMenuModule::CreateConfirmation() {
+    HRESULT hr = PrepareBox(m_confirm, CMessageBox::KIND_YES_NO);
+    if (Succeeded(hr))
+        hr = m_confirm.SetHandler(EVT_YES, this, &CMenuModule::OnConfirmYes);
+    if (Succeeded(hr))
+        hr = m_confirm.SetHandler(EVT_NO, this, &CMenuModule::OnConfirmNo);
+    if (Succeeded(hr))
+        hr = m_confirm.SetText(Text(LANG_MSG_START_NEW_GAME));
+    // Last, so that it is composed over the buttons.
+    return Failed(hr) ? hr : AddChild(&m_confirm);
 }
 
 HRESULT CMenuModule::OnSize(std::int32_t width, std::int32_t height) {

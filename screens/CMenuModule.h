@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/CCommand.h"
 #include "screens/CScreenModule.h"
 #include "ui/CButton.h"
+#include "ui/CCommand.h"
 #include "ui/CMessageBox.h"
 
 // The main menu: one column of buttons, each of which plays a sound and posts
@@ -32,6 +32,7 @@ private:
     bool IsGameInProgress() const;
     HRESULT CreateButton(CButton& button, std::int32_t textId, HRESULT (CMenuModule::*handler)(CWidget*));
     HRESULT Attach(CButton& button);
+    HRESULT CreateConfirmation();
 
     HRESULT OnNewGame(CWidget* sender);
     HRESULT OnContinueGame(CWidget* sender);

@@ -1,10 +1,10 @@
 #include "screens/CScoresModule.h"
 
-#include "app/CCommand.h"
 #include "game/CBoard.h"
-#include "gfx/CGraphics.h"
+#include "game/ISoundSink.h"
+#include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
-#include "services/ISoundSink.h"
+#include "ui/CCommand.h"
 #include "ui/Scale.h"
 #include "ui/Text.h"
 
@@ -29,19 +29,12 @@ HRESULT CScoresModule::OnCreate() {
     if (Succeeded(hr))
         hr = AddChild(&m_next);
     if (Succeeded(hr))
-        hr = m_back.Create(Text(LANG_BTN_BACK_MENU), Rect{}, graphics.GetImage(PIC_BUTTON_MENU), Font(false));
-    if (Succeeded(hr))
-        hr = m_back.SetHandler(EVT_CLICKED, this, &CScoresModule::OnBackClicked);
-    if (Succeeded(hr))
-        hr = m_back.SetVisible(true);
-    if (Succeeded(hr))
-        hr = AddChild(&m_back);
+        hr = CreateBackButton(m_back);
     if (Failed(hr))
         return hr;
-    LoadBackground();
+    (void)LoadBackground();
     m_current = 0;
-    UpdateArrows();
-    return S_OK;
+    return UpdateArrows();
 }
 
 HRESULT CScoresModule::OnSize(std::int32_t width, std::int32_t height) {
@@ -55,7 +48,7 @@ HRESULT CScoresModule::OnSize(std::int32_t width, std::int32_t height) {
     if (Succeeded(hr))
         hr = m_next.SetRect(ox + ScaleX(199), oy + ScaleY(5), ScaleX(16), ScaleY(16));
     if (Succeeded(hr))
-        hr = m_back.SetRect(ScaleX(10), ScaleY(portrait ? 60 : 10), ScaleX(70), ScaleY(20));
+        hr = PlaceBackButton(m_back);
     if (Failed(hr))
         return hr;
     const std::int32_t left = ox + ScaleX(5);
@@ -64,18 +57,18 @@ HRESULT CScoresModule::OnSize(std::int32_t width, std::int32_t height) {
     return S_OK;
 }
 
-void CScoresModule::UpdateArrows() {
+HRESULT CScoresModule::UpdateArrows() {
     const std::size_t count = Table().RecordCount();
-    m_previous.SetVisible(m_current != 0);
-    m_next.SetVisible(count > 0 && m_current < count - 1);
+    const HRESULT hr = m_previous.SetVisible(m_current != 0);
+    return FirstFailure(hr, m_next.SetVisible(count > 0 && m_current < count - 1));
 }
 
 HRESULT CScoresModule::OnPreviousClicked(CWidget*) {
     Play(SOUND_TAP);
     if (m_current > 0)
         --m_current;
-    UpdateArrows();
-    return Invalidate();
+    const HRESULT hr = UpdateArrows();
+    return Failed(hr) ? hr : Invalidate();
 }
 
 HRESULT CScoresModule::OnNextClicked(CWidget*) {
@@ -83,14 +76,8 @@ HRESULT CScoresModule::OnNextClicked(CWidget*) {
     const std::size_t count = Table().RecordCount();
     if (count > 0 && m_current < count - 1)
         ++m_current;
-    UpdateArrows();
-    return Invalidate();
-}
-
-HRESULT CScoresModule::OnBackClicked(CWidget*) {
-    Play(SOUND_TAP);
-    Post(CMD_MAIN_MENU);
-    return S_OK;
+    const HRESULT hr = UpdateArrows();
+    return Failed(hr) ? hr : Invalidate();
 }
 
 CString CScoresModule::EntryLine(const CScoreEntry& entry, const CLanguageManager& language) {
@@ -108,6 +95,10 @@ CString CScoresModule::EntryLine(const CScoreEntry& entry, const CLanguageManage
     CString line;
     line.Format(u"%s %s", time, entry.playerName);
     return line;
+}
+
+CString CScoresModule::CountLine(const CString& format, std::uint32_t count) {
+    return CString::Formatted(format.View(), std::uint64_t{count});
 }
 
 HRESULT CScoresModule::OnDraw() {
@@ -135,13 +126,11 @@ HRESULT CScoresModule::OnDraw() {
     text.Format(Text(LANG_LBL_LAYOUT_NAME).View(), record.layoutName);
     hr = draw(text, TEXT_CENTER);
     down(h + ScaleY(6));
-    text.Format(Text(LANG_LBL_LAYOUT_PLAYED).View(), record.played);
     if (Succeeded(hr))
-        hr = draw(text, TEXT_VCENTER);
+        hr = draw(CountLine(Text(LANG_LBL_LAYOUT_PLAYED), record.played), TEXT_VCENTER);
     down(h + ScaleY(2));
-    text.Format(Text(LANG_LBL_LAYOUT_WIN).View(), record.won);
     if (Succeeded(hr))
-        hr = draw(text, TEXT_VCENTER);
+        hr = draw(CountLine(Text(LANG_LBL_LAYOUT_WIN), record.won), TEXT_VCENTER);
     down(h + ScaleY(4));
     for (const CScoreEntry& entry : record.entries) {
         if (Failed(hr))

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/CCommand.h"
 #include "game/CScoreTable.h"
 #include "platform/Rect.h"
 #include "screens/CScreenModule.h"
 #include "ui/CButton.h"
+#include "ui/CCommand.h"
 
 #include <cstddef>
 
@@ -28,6 +28,9 @@ public:
     // The line of one entry: its time, a space and the player's name; empty
     // for an entry that holds no game.
     static CString EntryLine(const CScoreEntry& entry, const CLanguageManager& language);
+    // A count (games played or won) in its text. The count is unsigned, and a
+    // text's "%d" shows it whole above 2^31 - 1 too.
+    static CString CountLine(const CString& format, std::uint32_t count);
 
     std::size_t GetCurrentRecord() const { return m_current; }
     const Rect& GetContentRect() const { return m_content; }
@@ -37,10 +40,9 @@ public:
 
 private:
     const CScoreTable& Table() const;
-    void UpdateArrows();
+    HRESULT UpdateArrows();
     HRESULT OnPreviousClicked(CWidget* sender);
     HRESULT OnNextClicked(CWidget* sender);
-    HRESULT OnBackClicked(CWidget* sender);
 
     Rect m_content;
     std::size_t m_current = 0;

@@ -1,10 +1,12 @@
 #include "screens/CScreenModule.h"
 
+#include "game/ISoundSink.h"
 #include "gfx/Blit.h"
-#include "gfx/CGraphics.h"
 #include "gfx/Primitives.h"
+#include "platform/Trace.h"
+#include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
-#include "services/ISoundSink.h"
+#include "ui/CCommand.h"
 #include "ui/Scale.h"
 
 CScreenModule::CScreenModule(std::uint32_t id, const ScreenContext& context, std::uint32_t backgroundId)
@@ -22,19 +24,27 @@ HRESULT CScreenModule::OnSize(std::int32_t, std::int32_t) {
     // Only an unreferenced picture is unloaded, and only an unloaded one is
     // read again from the file of the current orientation.
     SetBackground(nullptr);
-    m_context.graphics.ReleaseUnused();
-    return LoadBackground();
+    const HRESULT hr = m_context.graphics.ReleaseUnused();
+    return Failed(hr) ? hr : LoadBackground();
 }
 
 HRESULT CScreenModule::OnDraw() {
+    return DrawBackground();
+}
+
+HRESULT CScreenModule::DrawBackground() {
     CSurface& surface = GetSurface();
+    const Rect client = GetClientRect();
     // Whatever the picture does not cover stays black rather than stale.
-    Clear(surface, GetClientRect());
+    (void)Clear(surface, client);
     CImage* picture = GetBackground();
     if (!picture || !picture->IsLoaded())
         return S_OK;
-    const Rect area{0, 0, picture->width, picture->height};
-    const HRESULT hr = Blt(picture, &surface, &area, &area);
+    // The graphics manager sizes backgrounds to the screen; a decoded picture of
+    // another size is stretched over it, a compressed one drawn at its own size.
+    const Rect source{0, 0, picture->width, picture->height};
+    const Rect& target = picture->state == IMAGE_DECODED ? client : source;
+    const HRESULT hr = Blt(picture, &surface, &target, &source);
     return Failed(hr) ? hr : S_OK;
 }
 
@@ -47,25 +57,95 @@ CBitmapFont* CScreenModule::Font(bool small) const {
 }
 
 void CScreenModule::Play(std::int32_t sound) const {
-    m_context.sound.Play(sound);
+    (void)m_context.sound.Play(sound);
+}
+
+void CScreenModule::PlayTapSound() {
+    Play(SOUND_TAP);
 }
 
 void CScreenModule::Post(std::uint32_t code) const {
-    m_context.commands.PostCommand(code);
+    const HRESULT hr = m_context.commands.PostCommand(code);
+    if (Failed(hr))
+        Trace(u"Error: CScreenModule::Post: command %d was not posted (0x%08X)\n", code,
+              static_cast<std::uint32_t>(hr));
 }
 
-HRESULT CScreenModule::MakeQuestion(CMessageBox& box, std::int32_t textId) {
-    HRESULT hr = box.Create(Font(false), m_context.graphics.GetImage(PIC_BUTTON), CMessageBox::KIND_YES_NO);
+HRESULT CScreenModule::CreateBackButton(CButton& button) {
+    HRESULT hr = button.Create(Text(LANG_BTN_BACK_MENU), Rect{}, m_context.graphics.GetImage(PIC_BUTTON_MENU),
+                               Font(false));
+    if (Succeeded(hr))
+        hr = button.SetHandler(EVT_CLICKED, this, &CScreenModule::OnBackClicked);
+    if (Succeeded(hr))
+        hr = button.SetVisible(true);
+    return Failed(hr) ? hr : AddChild(&button);
+}
+
+HRESULT CScreenModule::PlaceBackButton(CButton& button) {
+    return button.SetRect(ScaleX(10), ScaleY(IsPortrait() ? 60 : 10), ScaleX(70), ScaleY(20));
+}
+
+HRESULT CScreenModule::OnBackClicked(CWidget*) {
+    Play(SOUND_TAP);
+    Post(CMD_MAIN_MENU);
+    return S_OK;
+}
+
+HRESULT CScreenModule::CreatePagedView(CPagedView& view, std::span<const PageTitle> pages) {
+    // The page arrows have a skin of their own, made for the 24-unit title strip.
+    HRESULT hr = view.Create(Rect{}, Font(false), m_context.graphics.GetImage(PIC_BUTTON_PAGE));
+    if (Succeeded(hr))
+        hr = view.SetVisible(true);
+    if (Succeeded(hr))
+        hr = view.SetAlphaPlane(true);
+    if (Succeeded(hr))
+        hr = AddChild(&view);
+    for (const PageTitle& p : pages) {
+        if (Succeeded(hr))
+            hr = p.page.Create(Rect{}, Text(p.titleId));
+        if (Succeeded(hr))
+            hr = p.page.SetAlphaPlane(true);
+        if (Succeeded(hr))
+            hr = view.AddPage(&p.page);
+    }
+    return hr;
+}
+
+HRESULT CScreenModule::PlacePagedView(CPagedView& view) {
+    // The paged view places and activates its page again itself.
+    const bool portrait = IsPortrait();
+    return view.SetRect(ScaleX(portrait ? 10 : 90), ScaleY(portrait ? 90 : 10), ScaleX(220), ScaleY(220));
+}
+
+HRESULT CScreenModule::PrepareBox(CMessageBox& box, std::uint32_t kind) {
+    HRESULT hr = box.Create(Font(false), m_context.graphics.GetImage(PIC_BUTTON), kind);
     if (Succeeded(hr))
         hr = box.SetRect(0, 0, ScaleX(180), ScaleY(100));
     if (Failed(hr))
         return hr;
     box.SetFill(BOX_FILL, BOX_ALPHA);
     box.SetBorder(0, BOX_ALPHA);
-    hr = box.SetText(Text(textId));
+    hr = box.SetVisible(false);
+    return Failed(hr) ? hr : box.SetAlphaPlane(true);
+}
+
+HRESULT CScreenModule::ShowNotice(const CString& text) {
+    HRESULT hr = S_OK;
+    if (!m_notice.GetParent()) {
+        hr = PrepareBox(m_notice, CMessageBox::KIND_OK);
+        if (Succeeded(hr))
+            hr = m_notice.SetHandler(EVT_OK, this, &CScreenModule::OnNoticeOk);
+        if (Succeeded(hr))
+            hr = AddChild(&m_notice);
+    }
     if (Succeeded(hr))
-        hr = box.SetVisible(false);
+        hr = m_notice.SetText(text);
     if (Succeeded(hr))
-        hr = box.SetAlphaPlane(true);
-    return Failed(hr) ? hr : S_OK;
+        hr = m_notice.Center();
+    return Failed(hr) ? hr : m_notice.SetVisible(true);
+}
+
+HRESULT CScreenModule::OnNoticeOk(CWidget*) {
+    Play(SOUND_TAP);
+    return m_notice.SetVisible(false);
 }

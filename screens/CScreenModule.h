@@ -1,18 +1,22 @@
 #pragma once
 
+#include "gfx/CBitmapFont.h"
 #include "platform/CString.h"
 #include "screens/ScreenContext.h"
-#include "ui/CBitmapFont.h"
+#include "ui/CButton.h"
 #include "ui/CMessageBox.h"
 #include "ui/CModule.h"
+#include "ui/CPage.h"
+#include "ui/CPagedView.h"
 
 #include <cstdint>
+#include <span>
 
 // What every full-screen module shares: its services, a background picture
 // drawn at the top-left corner, and the design lengths of its layout.
 class CScreenModule : public CModule {
 public:
-    // The look of the screens' questions: a light yellow (red 31, green 30,
+    // The look of the screens' message boxes: a light yellow (red 31, green 30,
     // blue 19), mostly opaque, no frame.
     static constexpr std::uint16_t BOX_FILL = 32723;
     static constexpr std::uint8_t BOX_ALPHA = 192;
@@ -24,37 +28,56 @@ public:
     // Fetches the background again after the orientation changed, since the
     // picture held until then is the one drawn for the other orientation.
     HRESULT OnSize(std::int32_t width, std::int32_t height) override;
+    // The toolkit's own arrows tap like the screen's buttons.
+    void PlayTapSound() override;
 
     const ScreenContext& Context() const { return m_context; }
     // The module counts as portrait when it is taller than wide.
     bool IsPortrait() const { return Height() > Width(); }
 
+    // Tells the player something over the screen: a message box with an OK
+    // button, modal until OK hides it.
+    HRESULT ShowNotice(const CString& text);
+    CMessageBox& GetNotice() { return m_notice; }
+
 protected:
     // Takes a count on the background picture, dropping the one held before.
     HRESULT LoadBackground();
+    // Clears the surface and draws the background over the whole of it.
+    HRESULT DrawBackground();
     CString Text(std::int32_t id) const;
     CBitmapFont* Font(bool small) const;
-    // A tap's sound and command; their failures change nothing for the player.
+    // A tap's sound and command. A sound that cannot play changes nothing; a
+    // command that cannot be posted is traced.
     void Play(std::int32_t sound) const;
     void Post(std::uint32_t code) const;
-    // A hidden Yes/No question of 180 x 100 with its text, attached last so
-    // that it is composed over the other children.
-    template <class Screen>
-    HRESULT CreateQuestion(CMessageBox& box, std::int32_t textId, HRESULT (Screen::*yes)(CWidget*),
-                           HRESULT (Screen::*no)(CWidget*)) {
-        auto* screen = static_cast<Screen*>(this);
-        HRESULT hr = MakeQuestion(box, textId);
-        if (Succeeded(hr))
-            hr = box.SetHandler(EVT_YES, screen, yes);
-        if (Succeeded(hr))
-            hr = box.SetHandler(EVT_NO, screen, no);
-        return Failed(hr) ? hr : AddChild(&box);
-    }
+    // Makes a hidden message box of the screens' look and size; the caller
+    // adds its handlers and text and attaches it last, to be drawn on top.
+    HRESULT PrepareBox(CMessageBox& box, std::uint32_t kind);
+
+    // The "Menu" button, shown and attached: a tap plays the tap sound and
+    // goes back to the main menu.
+    HRESULT CreateBackButton(CButton& button);
+    // At the top left: above the content in portrait, beside it in landscape.
+    HRESULT PlaceBackButton(CButton& button);
+
+    struct PageTitle {
+        CPage& page;
+        std::int32_t titleId;
+    };
+    // A paged view of the pages, made here with their titles, in this order;
+    // the first is the one shown.
+    HRESULT CreatePagedView(CPagedView& view, std::span<const PageTitle> pages);
+    // The content: 220 x 220 units at (10, 90) in portrait, (90, 10) in landscape.
+    HRESULT PlacePagedView(CPagedView& view);
 
 private:
-    HRESULT MakeQuestion(CMessageBox& box, std::int32_t textId);
+    HRESULT OnBackClicked(CWidget* sender);
+    HRESULT OnNoticeOk(CWidget* sender);
 
     ScreenContext m_context;
     std::uint32_t m_backgroundId;
     bool m_backgroundPortrait = false;
+    // Made and attached on its first use.
+    CMessageBox m_notice;
 };

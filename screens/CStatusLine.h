@@ -2,7 +2,7 @@
 
 #include "platform/CCountedPtr.h"
 #include "platform/CString.h"
-#include "ui/CBitmapFont.h"
+#include "gfx/CBitmapFont.h"
 #include "ui/CWidget.h"
 
 // The game screen's one line of text in the button bar: the time played, a

@@ -5,10 +5,12 @@
 #include <cstdint>
 
 class CBoard;
-class CGameApp;
+class CDisplay;
 class CGraphics;
 class CLanguageManager;
+class CLayoutCatalogue;
 class CSettings;
+class CTileSetCatalogue;
 class ISoundSink;
 
 // Where the screens send the commands of their buttons.
@@ -27,7 +29,8 @@ struct ScreenContext {
     CBoard& board;
     ICommandSink& commands;
     CSettings& settings;
-
-    // The application's own services; commands go through its message queue.
-    static ScreenContext FromApp(CGameApp& app);
+    const CLayoutCatalogue& layouts;
+    const CTileSetCatalogue& tileSets;
+    // Null without a window; the options screen reads the screen's rotation from it.
+    const CDisplay* display;
 };

@@ -4,8 +4,4 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build/release"
 "$root/scripts/setup.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DJW_BUILD_TESTS=OFF
-if [[ ! -x "$build/bin/jadewick" ]]; then
-  echo "The build is ready, but the game program (app/) is not there yet."
-  exit 0
-fi
 exec "$build/bin/jadewick" "$@"

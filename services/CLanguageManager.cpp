@@ -9,7 +9,7 @@
 namespace {
 
 // A language file is a few hundred lines; anything this large is not one.
-constexpr std::uint64_t kMaxLanguageFileBytes = 16ull * 1024 * 1024;
+constexpr std::uint64_t MAX_LANGUAGE_FILE_BYTES = 16ull * 1024 * 1024;
 
 struct Variable {
     const char16_t* name;
@@ -17,7 +17,7 @@ struct Variable {
 };
 
 // In the order of the variable table; "time" comes twice, both times as 8.
-constexpr Variable kVariables[] = {
+constexpr Variable VARIABLES[] = {
     {u"cap_menu", LANG_CAP_MENU},
     {u"version", LANG_VERSION},
     {u"time_played_days", LANG_TIME_PLAYED_DAYS},
@@ -64,6 +64,24 @@ constexpr Variable kVariables[] = {
     {u"lbl_layout_win", LANG_LBL_LAYOUT_WIN},
 };
 
+struct ExtraText {
+    const char16_t* name;
+    std::int32_t id;
+    const char16_t* english;
+};
+
+// Texts beyond the handheld's table: a language file that lacks them shows
+// them in English.
+constexpr ExtraText EXTRA_TEXTS[] = {
+    {u"msg_no_deal", LANG_MSG_NO_DEAL, u"No game can be dealt on this layout."},
+    {u"name_settings", LANG_NAME_SETTINGS, u"The settings"},
+    {u"name_saved_game", LANG_NAME_SAVED_GAME, u"The saved game"},
+    {u"name_scores", LANG_NAME_SCORES, u"The score table"},
+    {u"msg_file_not_read", LANG_MSG_FILE_NOT_READ, u"%s could not be read and was left as it is (%s)."},
+    {u"msg_file_set_aside", LANG_MSG_FILE_SET_ASIDE, u"%s could not be used and was kept as %s."},
+    {u"msg_file_not_saved", LANG_MSG_FILE_NOT_SAVED, u"%s could not be saved (%s)."},
+};
+
 std::u16string Numbered(const char* prefix, int n) {
     const std::string name = prefix + std::to_string(n);
     return std::u16string(name.begin(), name.end());
@@ -93,11 +111,13 @@ CString Unescape(std::u16string_view value) {
 } // namespace
 
 HRESULT CLanguageManager::RegisterVariables() {
-    for (const Variable& v : kVariables)
+    for (const Variable& v : VARIABLES)
         Register(v.name, v.id);
+    for (const ExtraText& t : EXTRA_TEXTS)
+        Register(t.name, t.id);
     for (int kind = 1; kind <= 42; ++kind)
         Register(Numbered("tile", kind), LANG_TILE_FIRST - 1 + kind);
-    for (int n = 1; n <= kCookieCount; ++n)
+    for (int n = 1; n <= COOKIE_COUNT; ++n)
         Register(Numbered("cookie", n), LANG_COOKIE_FIRST - 1 + n);
     return S_OK;
 }
@@ -108,11 +128,16 @@ std::int32_t CLanguageManager::FindVariable(const std::u16string& name) const {
 }
 
 CString CLanguageManager::GetVariableText(std::int32_t id) const {
-    const auto it = m_texts.find(id);
-    return it == m_texts.end() ? CString() : it->second;
+    if (const auto it = m_texts.find(id); it != m_texts.end())
+        return it->second;
+    for (const ExtraText& t : EXTRA_TEXTS) {
+        if (t.id == id)
+            return t.english;
+    }
+    return CString();
 }
 
-void CLanguageManager::DefineLine(const CString& rawLine) {
+void CLanguageManager::DefineLine(const CString& rawLine, TextLayer layer) {
     CString line = rawLine;
     line.Trim();
     if (line.IsEmpty() || line[0] == u'#')
@@ -128,18 +153,21 @@ void CLanguageManager::DefineLine(const CString& rawLine) {
         Trace(u"Warning: Language Manager: Undefined variable '%s'\n", name);
         return;
     }
-    m_texts[id] = value.Trim();
+    value.Trim();
+    if (value.IsEmpty() && layer == TextLayer::OVER_FALLBACK)
+        return;
+    m_texts[id] = value;
 }
 
-HRESULT CLanguageManager::LoadLanguageFile(const CString& path) {
+HRESULT CLanguageManager::LoadLanguageFile(const CString& path, TextLayer layer) {
     std::vector<std::uint8_t> bytes;
-    if (Failed(ReadWholeFile(path, bytes, kMaxLanguageFileBytes)))
+    if (Failed(ReadWholeFile(path, bytes, MAX_LANGUAGE_FILE_BYTES)))
         return E_FAIL;
-    LoadLanguageText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    LoadLanguageText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), layer);
     return S_OK;
 }
 
-void CLanguageManager::LoadLanguageText(std::string_view bytes) {
+void CLanguageManager::LoadLanguageText(std::string_view bytes, TextLayer layer) {
     // A zero byte ends the text.
     const std::u16string text = Utf8ToUtf16(bytes.substr(0, bytes.find('\0')));
     std::size_t start = 0;
@@ -147,7 +175,7 @@ void CLanguageManager::LoadLanguageText(std::string_view bytes) {
         std::size_t lf = text.find(u'\n', start);
         if (lf == std::u16string::npos)
             lf = text.size();
-        DefineLine(CString(std::u16string_view(text).substr(start, lf - start)));
+        DefineLine(CString(std::u16string_view(text).substr(start, lf - start)), layer);
         start = lf + 1;
     }
 }

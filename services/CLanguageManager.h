@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/IGameTexts.h"
 #include "platform/CString.h"
 #include "platform/Status.h"
 
@@ -57,34 +58,52 @@ enum LanguageVariable : std::int32_t {
     LANG_BTN_CANCEL = 54,
     LANG_TILE_FIRST = 55,   // "tile1" .. "tile42": 54 + kind
     LANG_COOKIE_FIRST = 97, // "cookie1" .. "cookie64": 96 + n
+    // Beyond the handheld's table; English when the file has no text.
+    LANG_MSG_NO_DEAL = 161,
+    LANG_NAME_SETTINGS = 170,
+    LANG_NAME_SAVED_GAME = 171,
+    LANG_NAME_SCORES = 172,
+    LANG_MSG_FILE_NOT_READ = 173,  // format: the file's name (above), the reason
+    LANG_MSG_FILE_SET_ASIDE = 174, // format: the file's name (above), where it was kept
+    LANG_MSG_FILE_NOT_SAVED = 175, // format: the file's name (above), the reason
 };
 
-constexpr int kCookieCount = 64;
+constexpr int COOKIE_COUNT = 64;
+
+// How a file's texts meet those already defined: REPLACE as every line does;
+// OVER_FALLBACK for a translation loaded over the English file, where a line
+// with an empty text keeps the English one, so that no label goes blank.
+enum class TextLayer { REPLACE, OVER_FALLBACK };
 
 // The texts of the screens, read from a language file of name=value lines.
-class CLanguageManager {
+class CLanguageManager : public IGameTexts {
 public:
     // Fills the table of variable names; lines of other names are ignored.
     HRESULT RegisterVariables();
     // S_OK when the file was read, whatever its lines held; E_FAIL when it
     // could not be read. Names are case-insensitive; a later line wins.
-    HRESULT LoadLanguageFile(const CString& path);
+    HRESULT LoadLanguageFile(const CString& path, TextLayer layer = TextLayer::REPLACE);
     // The lines of a language file's bytes.
-    void LoadLanguageText(std::string_view bytes);
+    void LoadLanguageText(std::string_view bytes, TextLayer layer = TextLayer::REPLACE);
 
-    // The variable's text, or the empty string when it has none.
+    // The variable's text, or the empty string when it has none (the English
+    // text for the ids beyond the handheld's table).
     CString GetVariableText(std::int32_t id) const;
     CString GetTileName(std::uint32_t kind) const {
         return GetVariableText(LANG_TILE_FIRST - 1 + static_cast<std::int32_t>(kind));
     }
     CString GetCookieText(int index) const { return GetVariableText(LANG_COOKIE_FIRST + index); }
 
+    // IGameTexts
+    CString GetDefaultLayoutName() const override { return GetVariableText(LANG_DEFAULT_LAYOUT_NAME); }
+    CString GetDefaultPlayerName() const override { return GetVariableText(LANG_DEFAULT_PLAYER_NAME); }
+
     // The id of a variable name, or 0 when the name is not in the table.
     std::int32_t FindVariable(const std::u16string& name) const;
 
 private:
     void Register(const std::u16string& name, std::int32_t id) { m_variables[name] = id; }
-    void DefineLine(const CString& line);
+    void DefineLine(const CString& line, TextLayer layer);
 
     std::unordered_map<std::u16string, std::int32_t> m_variables;
     std::map<std::int32_t, CString> m_texts;

@@ -1,20 +1,24 @@
 #include "services/CSettings.h"
 
 #include "platform/CUserStore.h"
+#include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "services/LanguageChoice.h"
 
 namespace {
 
-constexpr char16_t kOrientation[] = u"Orientation";
-constexpr char16_t kSound[] = u"Sound";
-constexpr char16_t kStatusOnTop[] = u"StatusOnTop";
-constexpr char16_t kHideClosedTiles[] = u"HideClosedTiles";
-constexpr char16_t kTileShadows[] = u"TileShadows";
-constexpr char16_t kLayout[] = u"Layout";
-constexpr char16_t kTileset[] = u"Tileset";
-constexpr char16_t kLanguage[] = u"Language";
+constexpr char16_t ORIENTATION[] = u"Orientation";
+constexpr char16_t SOUND[] = u"Sound";
+constexpr char16_t STATUS_ON_TOP[] = u"StatusOnTop";
+constexpr char16_t HIDE_CLOSED_TILES[] = u"HideClosedTiles";
+constexpr char16_t TILE_SHADOWS[] = u"TileShadows";
+constexpr char16_t LAYOUT[] = u"Layout";
+constexpr char16_t TILESET[] = u"Tileset";
+constexpr char16_t LANGUAGE[] = u"Language";
+constexpr char16_t WINDOW_WIDTH[] = u"WindowWidth";
+constexpr char16_t WINDOW_HEIGHT[] = u"WindowHeight";
 
-constexpr char16_t kDefaultLayout[] = u"*default*";
+constexpr char16_t DEFAULT_LAYOUT[] = u"*default*";
 
 bool IsOrientation(std::uint32_t angle) {
     return angle == 0 || angle == 90 || angle == 180 || angle == 270;
@@ -35,45 +39,66 @@ CString ReadText(const CUserStore& store, const char16_t* name, const CString& f
 HRESULT CSettings::Load() {
     const CString programFolder = GetAppDirectory();
     const CString defaultTileset = programFolder + u"default.jwt";
-    // Every start uses the language file beside the program.
-    languagePath = programFolder + u"english.lng";
+    // Until a start stored its choice, the desktop's language chooses the file.
+    languagePath = ChooseLanguageFile(programFolder);
 
     CUserStore store;
-    if (Failed(store.Open(CUserStore::SettingsPath()))) {
+    const HRESULT hr = store.Open(CUserStore::SettingsPath());
+    m_unreadable = hr == STG_E_READFAULT;
+    if (Failed(hr)) {
         statusOnTop = false;
         tileShadows = true;
         hideClosedTiles = false;
         orientation = 0;
         sound = true;
-        layoutName = kDefaultLayout;
+        layoutName = DEFAULT_LAYOUT;
         tilesetPath = defaultTileset;
+        windowWidth = windowHeight = 0;
         return S_FALSE;
     }
 
     std::uint32_t angle = 0;
     orientation =
-        store.QueryDword(kOrientation, angle) && IsOrientation(angle) ? static_cast<std::int32_t>(angle) : 0;
-    ReadFlag(store, kSound, sound);
-    ReadFlag(store, kStatusOnTop, statusOnTop);
-    ReadFlag(store, kHideClosedTiles, hideClosedTiles);
-    ReadFlag(store, kTileShadows, tileShadows);
-    layoutName = ReadText(store, kLayout, kDefaultLayout);
-    tilesetPath = ReadText(store, kTileset, defaultTileset);
+        store.QueryDword(ORIENTATION, angle) && IsOrientation(angle) ? static_cast<std::int32_t>(angle) : 0;
+    ReadFlag(store, SOUND, sound);
+    ReadFlag(store, STATUS_ON_TOP, statusOnTop);
+    ReadFlag(store, HIDE_CLOSED_TILES, hideClosedTiles);
+    ReadFlag(store, TILE_SHADOWS, tileShadows);
+    layoutName = ReadText(store, LAYOUT, DEFAULT_LAYOUT);
+    tilesetPath = ReadText(store, TILESET, defaultTileset);
+    // The choice stays while its file is there.
+    if (CString stored; store.QueryString(LANGUAGE, stored) && FileExists(stored))
+        languagePath = stored;
+    // Both or none: a size is only one with its two sides.
+    std::uint32_t w = 0, h = 0;
+    const bool sized = store.QueryDword(WINDOW_WIDTH, w) && store.QueryDword(WINDOW_HEIGHT, h) && w > 0 &&
+                       h > 0 && w <= 0x7FFF && h <= 0x7FFF;
+    windowWidth = sized ? static_cast<std::int32_t>(w) : 0;
+    windowHeight = sized ? static_cast<std::int32_t>(h) : 0;
     return S_OK;
 }
 
 HRESULT CSettings::Save() const {
     // Values of other names in the file stay, as they would under a registry key.
     const CString path = CUserStore::SettingsPath();
+    // Without a file (the first save) the store starts empty.
     CUserStore store;
-    store.Open(path);
-    store.SetDword(kOrientation, static_cast<std::uint32_t>(orientation));
-    store.SetDword(kSound, sound ? 1 : 0);
-    store.SetDword(kStatusOnTop, statusOnTop ? 1 : 0);
-    store.SetDword(kHideClosedTiles, hideClosedTiles ? 1 : 0);
-    store.SetDword(kTileShadows, tileShadows ? 1 : 0);
-    store.SetString(kLayout, layoutName);
-    store.SetString(kTileset, tilesetPath);
-    store.SetString(kLanguage, languagePath);
-    return store.Save(path);
+    // A store that is there but cannot be read is never replaced: its values would be lost.
+    if (const HRESULT read = store.Open(path); read == STG_E_READFAULT)
+        return read;
+    HRESULT hr = store.SetDword(ORIENTATION, static_cast<std::uint32_t>(orientation));
+    hr = FirstFailure(hr, store.SetDword(SOUND, sound ? 1 : 0));
+    hr = FirstFailure(hr, store.SetDword(STATUS_ON_TOP, statusOnTop ? 1 : 0));
+    hr = FirstFailure(hr, store.SetDword(HIDE_CLOSED_TILES, hideClosedTiles ? 1 : 0));
+    hr = FirstFailure(hr, store.SetDword(TILE_SHADOWS, tileShadows ? 1 : 0));
+    hr = FirstFailure(hr, store.SetString(LAYOUT, layoutName));
+    hr = FirstFailure(hr, store.SetString(TILESET, tilesetPath));
+    hr = FirstFailure(hr, store.SetString(LANGUAGE, languagePath));
+    // Written only once the player sized the window: until then the file holds
+    // what it always held.
+    if (windowWidth > 0 && windowHeight > 0) {
+        hr = FirstFailure(hr, store.SetDword(WINDOW_WIDTH, static_cast<std::uint32_t>(windowWidth)));
+        hr = FirstFailure(hr, store.SetDword(WINDOW_HEIGHT, static_cast<std::uint32_t>(windowHeight)));
+    }
+    return FirstFailure(hr, store.Save(path));
 }

@@ -17,9 +17,21 @@ public:
     CString tilesetPath;
     CString layoutName;
     CString languagePath;
+    // The desktop window's size as the player left it, in the device screen's
+    // own shape; 0 x 0 (the default) opens it at the zoom that fits.
+    std::int32_t windowWidth = 0;
+    std::int32_t windowHeight = 0;
 
-    // 0 when the store was read, 1 when it was missing and every field took its default.
+    // 0 when the store was read, 1 when it was missing or could not be read
+    // and every field took its default.
     HRESULT Load();
-    // 0, or E_FAIL when the store could not be written (the old one is then kept).
+    // 0, or E_FAIL when the store could not be written (the old one is then
+    // kept); STG_E_READFAULT, writing nothing, when the store is there but
+    // cannot be read.
     HRESULT Save() const;
+    // The last Load found a store that is there but could not be read.
+    bool WasUnreadable() const { return m_unreadable; }
+
+private:
+    bool m_unreadable = false;
 };

@@ -1,6 +1,5 @@
 #include "services/CSoundManager.h"
 
-#include "gfx/Archive.h"
 #include "platform/Trace.h"
 #include "platform/WavePlayer.h"
 
@@ -13,7 +12,7 @@ struct SoundFile {
     const char16_t* file;
 };
 
-constexpr SoundFile kSounds[] = {
+constexpr SoundFile SOUNDS[] = {
     {SOUND_TAP, u"tap.wav"},           {SOUND_START, u"start.wav"},     {SOUND_SELECT, u"select.wav"},
     {SOUND_UNSELECT, u"unselect.wav"}, {SOUND_REMOVE, u"remove.wav"},   {SOUND_UNDO, u"undo.wav"},
     {SOUND_GAMEOVER, u"gameover.wav"}, {SOUND_GAMEWON, u"gamewon.wav"}, {SOUND_CHIMES, u"chimes.wav"},
@@ -24,11 +23,11 @@ constexpr SoundFile kSounds[] = {
 } // namespace
 
 HRESULT CSoundManager::Init(const CString& programFolder) {
-    m_archive = programFolder + u"snd.dat";
+    m_archive.Reset(programFolder + u"snd.dat");
     try {
         m_table.clear();
-        m_table.reserve(std::size(kSounds));
-        for (const SoundFile& s : kSounds)
+        m_table.reserve(std::size(SOUNDS));
+        for (const SoundFile& s : SOUNDS)
             m_table.push_back({s.id, s.file, {}});
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -48,7 +47,7 @@ HRESULT CSoundManager::Play(std::int32_t id) {
     }
     if (!entry)
         return E_INVALIDARG;
-    if (entry->data.empty() && Failed(ReadMember(m_archive, entry->file, entry->data))) {
+    if (entry->data.empty() && Failed(m_archive.Read(entry->file, entry->data))) {
         Trace(u"Error: Sound Manager: Couldn't load sound %s\n", entry->file);
         return E_FAIL;
     }

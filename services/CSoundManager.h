@@ -1,17 +1,19 @@
 #pragma once
 
+#include "game/ISoundSink.h"
+#include "gfx/CArchive.h"
 #include "platform/CString.h"
 #include "platform/Status.h"
 #include "services/CSettings.h"
-#include "services/ISoundSink.h"
 
 #include <cstdint>
 #include <vector>
 
 // Plays the game's short sound effects: wave files in "snd.dat" beside the
-// program, read on first request and kept for the rest of the run, handed to the
-// platform's wave player (platform/WavePlayer.h). Requests are ignored while the
-// setting `sound` is off.
+// program (opened on the first request and kept open), each read on its first
+// request and kept for the rest of the run, handed to the platform's wave
+// player (platform/WavePlayer.h). Requests are ignored while the setting
+// `sound` is off.
 class CSoundManager final : public ISoundSink {
 public:
     explicit CSoundManager(const CSettings& settings) : m_settings(settings) {}
@@ -33,6 +35,6 @@ private:
     };
 
     const CSettings& m_settings;
-    CString m_archive;
+    CArchive m_archive;
     std::vector<Entry> m_table;
 };

@@ -1,6 +1,6 @@
 # The screens driven end to end: the game runs headless through the scripts of
-# tests/screens/scripts/, on both device screens and in both orientations. The
-# shots stay in build/<dir>/screens-runs/<test>/ for a look.
+# tests/screens/scripts/, on both device screens and two of other shapes, in
+# both orientations. The shots stay in build/<dir>/screens-runs/<test>/ for a look.
 if(TARGET jadewick)
   # Deals a run's board and plans where its script taps.
   add_executable(jw_plan_game "${CMAKE_CURRENT_SOURCE_DIR}/scripts/PlanGame.cpp")
@@ -8,8 +8,11 @@ if(TARGET jadewick)
   find_package(Python3 COMPONENTS Interpreter)
   if(Python3_Interpreter_FOUND)
     set(jw_screen_scripts "${CMAKE_CURRENT_SOURCE_DIR}/screens/scripts")
+    # The two handhelds, and two screens of other shapes that are landscape
+    # devices (turned for the portrait runs).
     foreach(run "portrait;240x320@96;0" "landscape;240x320@96;90" "portrait;480x640@192;0"
-                "landscape;480x640@192;270")
+                "landscape;480x640@192;270" "landscape;800x480@192;0" "portrait;800x480@192;90"
+                "landscape;320x240@96;0" "portrait;320x240@96;270")
       list(GET run 0 orientation)
       list(GET run 1 device)
       list(GET run 2 angle)
@@ -17,11 +20,22 @@ if(TARGET jadewick)
       set(name screens_run_${orientation}_${dpi})
       file(GLOB scripts "${jw_screen_scripts}/${orientation}/*.txt")
       list(SORT scripts)
+      if(NOT device MATCHES "^(240x320|480x640)@")
+        string(REGEX REPLACE "@.*$" "" size "${device}")
+        set(name screens_run_${orientation}_${size}_${dpi})
+        # A script that turns the screen knows the handheld's own shape.
+        foreach(script ${scripts})
+          file(STRINGS "${script}" turns REGEX "^turned ")
+          if(turns)
+            list(REMOVE_ITEM scripts "${script}")
+          endif()
+        endforeach()
+      endif()
       add_test(NAME ${name}
                COMMAND ${Python3_EXECUTABLE} "${jw_screen_scripts}/run_scripts.py"
                        --planner $<TARGET_FILE:jw_plan_game> $<TARGET_FILE:jadewick>
                        "${CMAKE_BINARY_DIR}/screens-runs/${name}" ${device} ${angle} ${scripts})
-      set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+      set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "LANG=C")
     endforeach()
   endif()
 endif()

@@ -1,10 +1,35 @@
-# The game in a real window under Xvfb (skipped when Xvfb or xdotool is missing).
+# The game in a real window under Xvfb (skipped when Xvfb or xdotool is missing):
+# a start, a click, a shot and the exit; and the window's geometry (fit at any
+# zoom, resize, full screen, the stored size).
 if(TARGET jadewick)
   add_test(NAME RealWindow.StartClickShotAndClose
            COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/scripts/real_window_test.sh" "$<TARGET_FILE:jadewick>"
                    "${JW_TEST_SCRATCH}/real-window")
+  add_test(NAME RealWindow.FitsResizesAndMapsClicks
+           COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/scripts/window_geometry_test.sh" "$<TARGET_FILE:jadewick>"
+                   "${JW_TEST_SCRATCH}/window-geometry")
   # X and SDL keep a few allocations until the process ends; they are not ours.
-  set_tests_properties(RealWindow.StartClickShotAndClose PROPERTIES
-    SKIP_RETURN_CODE 77 TIMEOUT 120
+  set_tests_properties(RealWindow.StartClickShotAndClose RealWindow.FitsResizesAndMapsClicks PROPERTIES
+    SKIP_RETURN_CODE 77 TIMEOUT 180
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/scripts/lsan-desktop.supp")
+endif()
+# The window's end from outside: the X server killed, the client killed
+# (xkill), the window destroyed by another client, or a hang-up.
+if(TARGET jadewick)
+  set(jw_display_loss server xkill hangup)
+  set(jw_destroy_tool "")
+  if(X11_FOUND)
+    add_executable(destroy_window scripts/destroy_window.cpp)
+    target_link_libraries(destroy_window PRIVATE PkgConfig::X11 jw_warnings)
+    list(APPEND jw_display_loss destroy)
+    set(jw_destroy_tool "$<TARGET_FILE:destroy_window>")
+  endif()
+  foreach(how ${jw_display_loss})
+    add_test(NAME RealWindow.DisplayLoss.${how}
+             COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/scripts/display_loss_test.sh" "$<TARGET_FILE:jadewick>"
+                     "${JW_TEST_SCRATCH}/display-loss-${how}" ${how} ${jw_destroy_tool})
+    set_tests_properties(RealWindow.DisplayLoss.${how} PROPERTIES
+      SKIP_RETURN_CODE 77 TIMEOUT 120
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/scripts/lsan-desktop.supp")
+  endforeach()
 endif()

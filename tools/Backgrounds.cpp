@@ -4,24 +4,25 @@
 #include "tools/TileArt.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
-const Rgb kJadeLight = Hex(0x23745A);
-const Rgb kJadeDark = Hex(0x082419);
-const Rgb kGold = Hex(0xD8B45A);
-const Rgb kGoldLight = Hex(0xF8E7A8);
-const Rgb kGoldDeep = Hex(0xA87826);
-const Rgb kInk = Hex(0x1C1206);
-const Rgb kSeal = Hex(0xB3261E);
+const Rgb JADE_LIGHT = Hex(0x23745A);
+const Rgb JADE_DARK = Hex(0x082419);
+const Rgb GOLD = Hex(0xD8B45A);
+const Rgb GOLD_LIGHT = Hex(0xF8E7A8);
+const Rgb GOLD_DEEP = Hex(0xA87826);
+const Rgb INK = Hex(0x1C1206);
+const Rgb SEAL = Hex(0xB3261E);
 
 void Ground(cairo_t* cr, double w, double h, double cx, double cy, double brightness) {
     cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, std::hypot(w, h) * 0.62);
-    const Rgb centre = Mix(kJadeDark, kJadeLight, brightness);
+    const Rgb centre = Mix(JADE_DARK, JADE_LIGHT, brightness);
     cairo_pattern_add_color_stop_rgb(p, 0, centre.r, centre.g, centre.b);
-    const Rgb mid = Mix(kJadeDark, kJadeLight, brightness * 0.55);
+    const Rgb mid = Mix(JADE_DARK, JADE_LIGHT, brightness * 0.55);
     cairo_pattern_add_color_stop_rgb(p, 0.55, mid.r, mid.g, mid.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, kJadeDark.r, kJadeDark.g, kJadeDark.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, JADE_DARK.r, JADE_DARK.g, JADE_DARK.b);
     cairo_set_source(cr, p);
     cairo_paint(cr);
     cairo_pattern_destroy(p);
@@ -29,7 +30,7 @@ void Ground(cairo_t* cr, double w, double h, double cx, double cy, double bright
 
 // A faint lattice like a carved window screen.
 void Lattice(cairo_t* cr, double w, double h, double alpha) {
-    SetColour(cr, kGoldLight, alpha);
+    SetColour(cr, GOLD_LIGHT, alpha);
     cairo_set_line_width(cr, 0.5);
     const double step = 12;
     for (double y = -step; y < h + step; y += step) {
@@ -65,22 +66,57 @@ void KeyFret(cairo_t* cr, double x, double y, double s, int flipX, int flipY) {
     cairo_restore(cr);
 }
 
-void Frame(cairo_t* cr, double w, double h) {
-    SetColour(cr, kGold, 0.85);
+struct Box {
+    double x, y, w, h;
+};
+
+bool Overlaps(const Box& a, const Box& b, double gap) {
+    return a.x - gap < b.x + b.w && b.x - gap < a.x + a.w && a.y - gap < b.y + b.h && b.y - gap < a.y + a.h;
+}
+
+// Where the screens put their controls on each background, in units, so that
+// the art keeps out of their way: the back button and the 220-unit panel of the
+// options, scores and help screens at the origin (10, 90) upright and (90, 10)
+// lying; the menu column of six buttons.
+std::vector<Box> ControlsOf(Screen screen, bool portrait) {
+    switch (screen) {
+    case Screen::Menu:
+        return {portrait ? Box{60, 120, 120, 170} : Box{140, 40, 120, 170}};
+    case Screen::Options:
+    case Screen::Scores:
+    case Screen::Help:
+        return {{10, portrait ? 60.0 : 10.0, 70, 20},
+                {portrait ? 10.0 : 90.0, portrait ? 90.0 : 10.0, 220, 220}};
+    default:
+        return {};
+    }
+}
+
+// The gold frame of every screen; a key-fret ornament in each corner that no
+// control covers.
+void Frame(cairo_t* cr, double w, double h, const std::vector<Box>& controls) {
+    SetColour(cr, GOLD, 0.85);
     cairo_set_line_width(cr, 1.0);
     cairo_rectangle(cr, 3.5, 3.5, w - 7, h - 7);
     cairo_stroke(cr);
-    SetColour(cr, kGold, 0.45);
+    SetColour(cr, GOLD, 0.45);
     cairo_set_line_width(cr, 0.5);
     cairo_rectangle(cr, 6, 6, w - 12, h - 12);
     cairo_stroke(cr);
-    SetColour(cr, kGold, 0.9);
+    SetColour(cr, GOLD, 0.9);
     cairo_set_line_width(cr, 1.0);
     const double s = 12;
-    KeyFret(cr, 8, 8, s, 1, 1);
-    KeyFret(cr, w - 8, 8, s, -1, 1);
-    KeyFret(cr, 8, h - 8, s, 1, -1);
-    KeyFret(cr, w - 8, h - 8, s, -1, -1);
+    for (int corner = 0; corner < 4; ++corner) {
+        const bool right = corner & 1, bottom = corner & 2;
+        const Box fret{right ? w - 8 - s : 8, bottom ? h - 8 - s : 8, s, s};
+        bool free = true;
+        for (const Box& c : controls) {
+            free = free && !Overlaps(fret, c, 3);
+        }
+        if (free) {
+            KeyFret(cr, right ? w - 8 : 8, bottom ? h - 8 : 8, s, right ? -1 : 1, bottom ? -1 : 1);
+        }
+    }
     cairo_stroke(cr);
 }
 
@@ -98,16 +134,16 @@ void Vignette(cairo_t* cr, double w, double h) {
 void GoldText(cairo_t* cr, const CFontLibrary& fonts, FontId font, double size, const char* text, double x,
               double y) {
     TextPathAt(cr, fonts, font, size, text, x, y);
-    SetColour(cr, kInk, 0.9);
+    SetColour(cr, INK, 0.9);
     cairo_set_line_width(cr, size * 0.12);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke_preserve(cr);
     double w = 0, h = 0;
     TextInk(cr, fonts, font, size, text, w, h);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, y - h / 2, 0, y + h / 2);
-    cairo_pattern_add_color_stop_rgb(p, 0, kGoldLight.r, kGoldLight.g, kGoldLight.b);
-    cairo_pattern_add_color_stop_rgb(p, 0.55, kGold.r, kGold.g, kGold.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, kGoldDeep.r, kGoldDeep.g, kGoldDeep.b);
+    cairo_pattern_add_color_stop_rgb(p, 0, GOLD_LIGHT.r, GOLD_LIGHT.g, GOLD_LIGHT.b);
+    cairo_pattern_add_color_stop_rgb(p, 0.55, GOLD.r, GOLD.g, GOLD.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, GOLD_DEEP.r, GOLD_DEEP.g, GOLD_DEEP.b);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
@@ -115,7 +151,7 @@ void GoldText(cairo_t* cr, const CFontLibrary& fonts, FontId font, double size, 
 
 // A red seal stamp with the character for jade.
 void Seal(cairo_t* cr, const CFontLibrary& fonts, double x, double y, double s) {
-    SetColour(cr, kSeal);
+    SetColour(cr, SEAL);
     RoundedRect(cr, x, y, s, s, s * 0.12);
     cairo_fill(cr);
     SetColour(cr, Hex(0xF7E9D0));
@@ -134,7 +170,7 @@ void Logo(cairo_t* cr, const CFontLibrary& fonts, double x, double y, double siz
     const double total = w + seal * 0.25 + seal;
     GoldText(cr, fonts, FontId::SerifBold, size, "Jadewick", x - total / 2 + w / 2, y);
     const double sx = x - total / 2 + w + seal * 0.25;
-    SetColour(cr, kSeal);
+    SetColour(cr, SEAL);
     RoundedRect(cr, sx, y - seal * 0.35, seal, seal * 0.8, seal * 0.12);
     cairo_fill(cr);
     SetColour(cr, Hex(0xF7E9D0));
@@ -146,27 +182,37 @@ void Panel(cairo_t* cr, double x, double y, double w, double h) {
     SetColour(cr, Hex(0x03140E), 0.62);
     RoundedRect(cr, x, y, w, h, 5);
     cairo_fill(cr);
-    SetColour(cr, kGold, 0.75);
+    SetColour(cr, GOLD, 0.75);
     cairo_set_line_width(cr, 0.8);
     RoundedRect(cr, x + 0.4, y + 0.4, w - 0.8, h - 0.8, 5);
     cairo_stroke(cr);
-    SetColour(cr, kGold, 0.3);
+    SetColour(cr, GOLD, 0.3);
     cairo_set_line_width(cr, 0.5);
     RoundedRect(cr, x + 2.5, y + 2.5, w - 5, h - 5, 3.5);
     cairo_stroke(cr);
 }
 
+// A soft shadow under a decorative tile of scale k at (x, y): the light comes
+// from the upper left, as on the game's tiles.
+void TileShadow(cairo_t* cr, double x, double y, double k) {
+    const double tw = (FACE_W + EDGE) * k, th = (FACE_H + EDGE) * k;
+    for (int i = 0; i < 3; ++i) {
+        const double spread = (2 - i) * 0.8 * k;
+        SetColour(cr, {0, 0, 0}, 0.12 + 0.06 * i);
+        RoundedRect(cr, x + 1.5 * k - spread, y + 2 * k - spread, tw + 2 * spread, th + 2 * spread,
+                    2 * k + spread);
+        cairo_fill(cr);
+    }
+}
+
 void TileFan(cairo_t* cr, const CFontLibrary& fonts, double cx, double top, double k, const int* kinds,
              int n) {
-    const double tw = (kFaceW + kEdge) * k;
+    const double tw = (FACE_W + EDGE) * k;
     const double step = tw * 0.92;
     const double x0 = cx - (step * (n - 1) + tw) / 2;
     for (int i = 0; i < n; ++i) {
         const double lift = std::fabs(i - (n - 1) / 2.0) * 3 * k;
-        // a soft shadow on the lacquer first
-        SetColour(cr, {0, 0, 0}, 0.35);
-        RoundedRect(cr, x0 + i * step + 2 * k, top + lift + 3 * k, tw, (kFaceH + kEdge) * k, 2 * k);
-        cairo_fill(cr);
+        TileShadow(cr, x0 + i * step, top + lift, k);
         DrawDecorTile(cr, fonts, kinds[i], x0 + i * step, top + lift, k);
     }
 }
@@ -175,43 +221,46 @@ void Intro(cairo_t* cr, const CFontLibrary& fonts, double w, double h, bool port
     Ground(cr, w, h, w / 2, h * 0.42, 0.95);
     Lattice(cr, w, h, 0.06);
     Vignette(cr, w, h);
-    Frame(cr, w, h);
+    Frame(cr, w, h, {});
     const double titleY = portrait ? 92 : 62;
     GoldText(cr, fonts, FontId::SerifBold, portrait ? 40 : 46, "Jadewick", w / 2, titleY);
     // "CE" in a seal under the title
     const double sealS = portrait ? 22 : 20;
-    SetColour(cr, kSeal);
+    SetColour(cr, SEAL);
     RoundedRect(cr, w / 2 - sealS * 0.8, titleY + (portrait ? 26 : 28), sealS * 1.6, sealS, 3);
     cairo_fill(cr);
     SetColour(cr, Hex(0xF7E9D0));
     TextAt(cr, fonts, FontId::SansBold, sealS * 0.62, "CE", w / 2, titleY + (portrait ? 26 : 28) + sealS / 2);
     static const int kinds[5] = {28, 32, 1, 33, 10};
     TileFan(cr, fonts, w / 2, portrait ? 178 : 128, portrait ? 1.45 : 1.3, kinds, 5);
-    SetColour(cr, kGoldLight, 0.85);
+    SetColour(cr, GOLD_LIGHT, 0.85);
     TextAt(cr, fonts, FontId::Serif, 10, "Solitaire mahjong", w / 2, portrait ? 270 : 212);
 }
 
-void Menu(cairo_t* cr, const CFontLibrary& fonts, double w, double h, bool portrait) {
+// The menu's panel holds a column of five buttons (y 130..270 upright, 50..190
+// lying) or, with a game in progress, six (120..290, 40..210). It is centred
+// between the two, so that each column sits a few units off its middle, with
+// the margins above and below in the same proportion for both.
+void Menu(cairo_t* cr, const CFontLibrary& fonts, double w, double h, bool portrait,
+          const std::vector<Box>& controls) {
     Ground(cr, w, h, w / 2, h * 0.5, 0.8);
     Lattice(cr, w, h, 0.05);
     Vignette(cr, w, h);
-    Frame(cr, w, h);
+    Frame(cr, w, h, controls);
+    const double panelH = 198.7;
     if (portrait) {
         Logo(cr, fonts, w / 2, 34, 27);
         static const int kinds[3] = {35, 29, 39};
-        TileFan(cr, fonts, w / 2, 52, 0.9, kinds, 3);
-        // the buttons' column: x 60..180, y 120..290
-        Panel(cr, 52, 112, 136, 186);
+        TileFan(cr, fonts, w / 2, 54, 0.9, kinds, 3);
+        Panel(cr, 52, 104, 136, panelH);
     } else {
-        Logo(cr, fonts, 200, 22, 22);
+        // the column takes the middle; the logo and the dragons stand left of it
+        Logo(cr, fonts, 70, 76, 19);
         static const int kinds[3] = {32, 33, 34};
-        for (int i = 0; i < 3; ++i) {
-            SetColour(cr, {0, 0, 0}, 0.35);
-            RoundedRect(cr, 32 + 2, 50 + i * 58 + 3, 28 * 1.2, 32 * 1.2, 2.4);
-            cairo_fill(cr);
-            DrawDecorTile(cr, fonts, kinds[i], 30, 48 + i * 58, 1.3);
-        }
-        Panel(cr, 132, 34, 136, 186);
+        TileFan(cr, fonts, 70, 98, 1.25, kinds, 3);
+        SetColour(cr, GOLD_LIGHT, 0.8);
+        TextAt(cr, fonts, FontId::Serif, 9, "Solitaire mahjong", 70, 166);
+        Panel(cr, 132, 24, 136, panelH);
     }
 }
 
@@ -227,35 +276,36 @@ void GameGround(cairo_t* cr, double w, double h) {
     }
     cairo_stroke(cr);
     Vignette(cr, w, h);
-    SetColour(cr, kGold, 0.35);
-    cairo_set_line_width(cr, 0.6);
-    cairo_rectangle(cr, 1.5, 1.5, w - 3, h - 3);
-    cairo_stroke(cr);
+    // No frame and no ornament: the button bar lies at the top or the bottom, as
+    // the player chooses, and the board covers nearly all the rest.
 }
 
-// Options, scores and help: a header or side band and the panel at the origin
-// the screens use: (10, 90) upright, (90, 10) lying, 220 x 220.
-void PanelScreen(cairo_t* cr, const CFontLibrary& fonts, double w, double h, bool portrait,
-                 const int* kinds) {
+// Options, scores and help: the back button, a header or side band, and the
+// panel under the 220-unit paged view (or the scores).
+void PanelScreen(cairo_t* cr, const CFontLibrary& fonts, double w, double h, bool portrait, const int* kinds,
+                 const std::vector<Box>& controls) {
     Ground(cr, w, h, portrait ? w / 2 : w * 0.6, portrait ? h * 0.6 : h / 2, 0.75);
     Lattice(cr, w, h, 0.05);
     Vignette(cr, w, h);
-    Frame(cr, w, h);
+    Frame(cr, w, h, controls);
+    const Box& panel = controls[1];
     if (portrait) {
         Logo(cr, fonts, w / 2, 30, 24);
-        // the back button sits at (10, 60), 70 x 20; tiles to its right
+        // tiles to the right of the back button (10, 60)
         for (int i = 0; i < 3; ++i) {
+            TileShadow(cr, 118 + i * 30, 50, 1.1);
             DrawDecorTile(cr, fonts, kinds[i], 118 + i * 30, 50, 1.1);
         }
-        Panel(cr, 8, 88, 224, 224);
     } else {
-        // the back button sits at (10, 10), 70 x 20; below it a column
+        // a column below the back button (10, 10)
         Seal(cr, fonts, 26, 40, 38);
         for (int i = 0; i < 3; ++i) {
-            DrawDecorTile(cr, fonts, kinds[i], 28 + (i % 2) * 8, 92 + i * 44, 1.25);
+            const double x = 28 + (i % 2) * 8, y = 92 + i * 44;
+            TileShadow(cr, x, y, 1.25);
+            DrawDecorTile(cr, fonts, kinds[i], x, y, 1.25);
         }
-        Panel(cr, 88, 8, 224, 224);
     }
+    Panel(cr, panel.x - 2, panel.y - 2, panel.w + 4, panel.h + 4);
 }
 
 } // namespace
@@ -265,7 +315,7 @@ void DrawDecorTile(cairo_t* cr, const CFontLibrary& fonts, int kind, double x, d
     cairo_translate(cr, x, y);
     cairo_scale(cr, k, k);
     DrawTileBody(cr, TileStyle::Classic, false);
-    cairo_translate(cr, kEdge, 0);
+    cairo_translate(cr, EDGE, 0);
     DrawTileFace(cr, fonts, TileStyle::Classic, kind, false);
     cairo_restore(cr);
 }
@@ -274,29 +324,30 @@ std::unique_ptr<CCanvas> DrawBackground(const CFontLibrary& fonts, Screen screen
     const double w = portrait ? 240 : 320, h = portrait ? 320 : 240;
     auto canvas = std::make_unique<CCanvas>(static_cast<int>(w * scale), static_cast<int>(h * scale), scale);
     cairo_t* cr = canvas->Cr();
+    const std::vector<Box> controls = ControlsOf(screen, portrait);
     switch (screen) {
     case Screen::Intro:
         Intro(cr, fonts, w, h, portrait);
         break;
     case Screen::Menu:
-        Menu(cr, fonts, w, h, portrait);
+        Menu(cr, fonts, w, h, portrait, controls);
         break;
     case Screen::Game:
         GameGround(cr, w, h);
         break;
     case Screen::Options: {
         static const int kinds[3] = {30, 5, 14};
-        PanelScreen(cr, fonts, w, h, portrait, kinds);
+        PanelScreen(cr, fonts, w, h, portrait, kinds, controls);
         break;
     }
     case Screen::Scores: {
         static const int kinds[3] = {40, 32, 23};
-        PanelScreen(cr, fonts, w, h, portrait, kinds);
+        PanelScreen(cr, fonts, w, h, portrait, kinds, controls);
         break;
     }
     case Screen::Help: {
         static const int kinds[3] = {36, 19, 31};
-        PanelScreen(cr, fonts, w, h, portrait, kinds);
+        PanelScreen(cr, fonts, w, h, portrait, kinds, controls);
         break;
     }
     }

@@ -8,7 +8,7 @@
 
 namespace {
 
-const cairo_user_data_key_t kFaceKey{};
+const cairo_user_data_key_t FACE_KEY{};
 
 void DoneFace(void* face) {
     FT_Done_Face(static_cast<FT_Face>(face));
@@ -53,7 +53,7 @@ HRESULT CFontLibrary::Load(const std::string& fontRoot) {
             return E_FAIL;
         }
         cairo_font_face_t* cface = cairo_ft_font_face_create_for_ft_face(face, 0);
-        if (cairo_font_face_set_user_data(cface, &kFaceKey, face, DoneFace) != CAIRO_STATUS_SUCCESS) {
+        if (cairo_font_face_set_user_data(cface, &FACE_KEY, face, DoneFace) != CAIRO_STATUS_SUCCESS) {
             cairo_font_face_destroy(cface);
             FT_Done_Face(face);
             return E_FAIL;

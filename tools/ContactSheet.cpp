@@ -1,16 +1,16 @@
 #include "tools/ContactSheet.h"
 
 #include "tools/DrawKit.h"
+#include "tools/OutputFile.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
 namespace {
 
-constexpr int kSheetWidth = 2400;
-constexpr int kGap = 10;
-constexpr int kLabel = 14;
+constexpr int SHEET_WIDTH = 2400;
+constexpr int GAP = 10;
+constexpr int LABEL = 14;
 
 int Zoom(const CCanvas& c) {
     const int longest = std::max(c.Width(), c.Height());
@@ -45,18 +45,18 @@ cairo_pattern_t* MakeCheckers() {
 
 // Draws (or, without a context, only measures) the sheet; returns its height.
 int Lay(cairo_t* cr, cairo_pattern_t* checkers, const CPictureSink& sink, const CFontLibrary& fonts) {
-    int x = kGap, y = kGap, rowH = 0;
+    int x = GAP, y = GAP, rowH = 0;
     std::string group;
     for (const auto& e : sink.Entries()) {
         if (e.group != group) {
             group = e.group;
-            y += rowH + (rowH ? 2 * kGap : 0);
-            x = kGap;
+            y += rowH + (rowH ? 2 * GAP : 0);
+            x = GAP;
             rowH = 0;
             if (cr) {
                 SetColour(cr, Hex(0xF0E6C8));
                 UseFont(cr, fonts, FontId::SansBold, 18);
-                cairo_move_to(cr, kGap, y + 18);
+                cairo_move_to(cr, GAP, y + 18);
                 cairo_show_text(cr, group.c_str());
             }
             y += 28;
@@ -64,11 +64,11 @@ int Lay(cairo_t* cr, cairo_pattern_t* checkers, const CPictureSink& sink, const 
         const CCanvas& pic = *e.picture;
         const int zoom = Zoom(pic);
         const bool half = IsTilePicture(e);
-        const int w = pic.Width() + kGap + pic.Width() * zoom + (half ? kGap + pic.Width() / 2 : 0);
-        const int h = std::max(pic.Height() * zoom, 24) + kLabel;
-        if (x + w > kSheetWidth - kGap && x > kGap) {
-            x = kGap;
-            y += rowH + kGap;
+        const int w = pic.Width() + GAP + pic.Width() * zoom + (half ? GAP + pic.Width() / 2 : 0);
+        const int h = std::max(pic.Height() * zoom, 24) + LABEL;
+        if (x + w > SHEET_WIDTH - GAP && x > GAP) {
+            x = GAP;
+            y += rowH + GAP;
             rowH = 0;
         }
         if (cr) {
@@ -76,13 +76,13 @@ int Lay(cairo_t* cr, cairo_pattern_t* checkers, const CPictureSink& sink, const 
             cairo_save(cr);
             cairo_translate(cr, x, y);
             cairo_set_source(cr, checkers);
-            cairo_rectangle(cr, 0, 0, w, h - kLabel);
+            cairo_rectangle(cr, 0, 0, w, h - LABEL);
             cairo_fill(cr);
             cairo_restore(cr);
             cairo_set_source_surface(cr, pic.Surface(), x, y);
             cairo_paint(cr);
             cairo_save(cr);
-            cairo_translate(cr, x + pic.Width() + kGap, y);
+            cairo_translate(cr, x + pic.Width() + GAP, y);
             cairo_scale(cr, zoom, zoom);
             cairo_set_source_surface(cr, pic.Surface(), 0, 0);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
@@ -91,7 +91,7 @@ int Lay(cairo_t* cr, cairo_pattern_t* checkers, const CPictureSink& sink, const 
             if (half) {
                 // what the loader makes of it on a 96-dpi screen: every other pixel
                 cairo_save(cr);
-                cairo_translate(cr, x + pic.Width() + kGap + pic.Width() * zoom + kGap, y);
+                cairo_translate(cr, x + pic.Width() + GAP + pic.Width() * zoom + GAP, y);
                 cairo_scale(cr, 0.5, 0.5);
                 cairo_set_source_surface(cr, pic.Surface(), 0, 0);
                 cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
@@ -105,17 +105,17 @@ int Lay(cairo_t* cr, cairo_pattern_t* checkers, const CPictureSink& sink, const 
             cairo_move_to(cr, x, y + h - 3);
             cairo_show_text(cr, label);
         }
-        x += std::max(w, 120) + kGap;
+        x += std::max(w, 120) + GAP;
         rowH = std::max(rowH, h);
     }
-    return y + rowH + kGap;
+    return y + rowH + GAP;
 }
 
 } // namespace
 
 HRESULT WriteContactSheet(const std::string& path, const CPictureSink& sink, const CFontLibrary& fonts) {
     const int height = Lay(nullptr, nullptr, sink, fonts);
-    CCanvas sheet(kSheetWidth, height, 1.0);
+    CCanvas sheet(SHEET_WIDTH, height, 1.0);
     cairo_t* cr = sheet.Cr();
     SetColour(cr, Hex(0x202226));
     cairo_paint(cr);
@@ -127,13 +127,5 @@ HRESULT WriteContactSheet(const std::string& path, const CPictureSink& sink, con
     if (Failed(hr)) {
         return hr;
     }
-    const std::string temp = path + ".tmp";
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    out.close();
-    if (!out || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return E_FAIL;
-    }
-    return S_OK;
+    return WriteOutputFile(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
 }

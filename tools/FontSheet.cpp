@@ -8,22 +8,29 @@
 
 namespace {
 
+// Outlined: light glyphs in a dark ring, for text on any ground (the message
+// box is pale, the buttons dark). Shadowed: a dark drop below each stroke and no
+// ring, for the small font, which only ever sits on dark panels; without a ring
+// its letters can sit one gap apart.
+enum class Look { Outlined, Shadowed };
+
 struct Style {
-    int cellW, cellH; // at 96 dpi
+    int cellW, cellH; // at 96 dpi; the space is 0.6 of the cell width
     double em;        // font size in pixels at 96 dpi
     double condense;  // horizontal scale of every glyph
     FontId face;
+    Look look;
 };
 
 Style StyleOf(FontSize size) {
     if (size == FontSize::Small) {
-        return {10, 11, 9.0, 0.92, FontId::SansBold};
+        return {9, 11, 9.0, 0.92, FontId::SansBold, Look::Shadowed};
     }
-    return {12, 14, 11.5, 0.90, FontId::SansBold};
+    return {11, 14, 11.5, 0.88, FontId::SansBold, Look::Outlined};
 }
 
-const Rgb kFill = Hex(0xFFF8E6);
-const Rgb kOutline = Hex(0x1A120A);
+const Rgb FILL = Hex(0xFFF8E6);
+const Rgb OUTLINE = Hex(0x1A120A);
 
 std::string Utf8(char32_t c) {
     std::string s;
@@ -40,44 +47,97 @@ std::string Utf8(char32_t c) {
     return s;
 }
 
-// The symbol cells, drawn as shapes so that they are the same in both fonts.
-void SymbolPath(cairo_t* cr, int cell, double x0, double top, double w, double h) {
-    const double cx = x0 + w / 2, cy = top + h / 2;
+constexpr double ARROW_HALF_BASE = 3.5, ARROW_HALF_DEPTH = 3.0;
+
+bool IsArrow(int cell) {
+    return cell >= 16 && cell <= 19;
+}
+
+// The arrows are the same in both fonts and at both densities (in design
+// units), outlined in both, so that every arrow button of the game shows one
+// arrow: a triangle 7 units across its base and 6 deep, centred on the cell.
+void ArrowPath(cairo_t* cr, int cell, double cx, double cy, int scale) {
+    const double half = ARROW_HALF_BASE * scale, depth = 2 * ARROW_HALF_DEPTH * scale;
     cairo_new_path(cr);
     switch (cell) {
-    case 8: // backspace: a key shape pointing left with a cross cut out
-        cairo_move_to(cr, x0, cy);
-        cairo_line_to(cr, x0 + w * 0.35, top);
-        cairo_line_to(cr, x0 + w, top);
-        cairo_line_to(cr, x0 + w, top + h);
-        cairo_line_to(cr, x0 + w * 0.35, top + h);
-        cairo_close_path(cr);
-        break;
     case 16: // previous
-        cairo_move_to(cr, x0, cy);
-        cairo_line_to(cr, x0 + w, top);
-        cairo_line_to(cr, x0 + w, top + h);
-        cairo_close_path(cr);
+        cairo_move_to(cr, cx - depth / 2, cy);
+        cairo_line_to(cr, cx + depth / 2, cy - half);
+        cairo_line_to(cr, cx + depth / 2, cy + half);
         break;
     case 17: // next
-        cairo_move_to(cr, x0 + w, cy);
-        cairo_line_to(cr, x0, top);
-        cairo_line_to(cr, x0, top + h);
-        cairo_close_path(cr);
+        cairo_move_to(cr, cx + depth / 2, cy);
+        cairo_line_to(cr, cx - depth / 2, cy - half);
+        cairo_line_to(cr, cx - depth / 2, cy + half);
         break;
     case 18: // up
-        cairo_move_to(cr, cx, top);
-        cairo_line_to(cr, x0 + w, top + h);
-        cairo_line_to(cr, x0, top + h);
-        cairo_close_path(cr);
+        cairo_move_to(cr, cx, cy - depth / 2);
+        cairo_line_to(cr, cx + half, cy + depth / 2);
+        cairo_line_to(cr, cx - half, cy + depth / 2);
         break;
     default: // 19, down
-        cairo_move_to(cr, cx, top + h);
-        cairo_line_to(cr, x0 + w, top);
-        cairo_line_to(cr, x0, top);
-        cairo_close_path(cr);
+        cairo_move_to(cr, cx, cy + depth / 2);
+        cairo_line_to(cr, cx + half, cy - depth / 2);
+        cairo_line_to(cr, cx - half, cy - depth / 2);
         break;
     }
+    cairo_close_path(cr);
+}
+
+// The backspace key: a key shape pointing left with a cross cut out.
+void Backspace(cairo_t* cr, double x0, double top, double w, double h, int scale) {
+    const double cy = top + h / 2;
+    cairo_new_path(cr);
+    cairo_move_to(cr, x0, cy);
+    cairo_line_to(cr, x0 + w * 0.35, top);
+    cairo_line_to(cr, x0 + w, top);
+    cairo_line_to(cr, x0 + w, top + h);
+    cairo_line_to(cr, x0 + w * 0.35, top + h);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_line_width(cr, scale);
+    const double kx = x0 + w * 0.62, k = h * 0.22;
+    cairo_move_to(cr, kx - k, cy - k);
+    cairo_line_to(cr, kx + k, cy + k);
+    cairo_move_to(cr, kx + k, cy - k);
+    cairo_line_to(cr, kx - k, cy + k);
+    cairo_stroke(cr);
+}
+
+// A letter from the face, its ink box a whole number of pixels wide and starting
+// on a pixel edge: both outer edges are then crisp, and the game, which measures
+// a glyph by its opaque columns, finds no faint column to pad it.
+void Letter(cairo_t* cr, const CFontLibrary& fonts, const Style& st, int scale, int cell, double pad,
+            double baseline, double room) {
+    const std::string text = Utf8(CellCharacter(cell));
+    const double em = st.em * scale;
+    UseFont(cr, fonts, st.face, em);
+    double sx = em * st.condense, sy = em;
+    cairo_matrix_t m;
+    cairo_text_extents_t e;
+    auto apply = [&] {
+        cairo_matrix_init_scale(&m, sx, sy);
+        cairo_set_font_matrix(cr, &m);
+        cairo_text_extents(cr, text.c_str(), &e);
+    };
+    apply();
+    // Too wide for the cell: squeeze this glyph; too tall (capitals with
+    // accents): shrink it towards the baseline.
+    if (e.width > room) {
+        sx *= room / e.width;
+    }
+    if (baseline + e.y_bearing < pad) {
+        sy *= (baseline - pad) / -e.y_bearing;
+    }
+    apply();
+    if (e.width > 0) {
+        sx *= std::max(1.0, std::round(e.width - 0.3)) / e.width;
+        apply();
+    }
+    cairo_move_to(cr, pad - e.x_bearing, baseline);
+    cairo_show_text(cr, text.c_str());
 }
 
 // Renders the fill coverage (0..255) of one cell.
@@ -89,47 +149,19 @@ std::vector<int> Coverage(const CFontLibrary& fonts, const Style& st, int scale,
     const double em = st.em * scale;
     // The baseline leaves room below for descenders and the outline.
     const double baseline = h - pad - std::round(em * 0.235);
-    if (cell == 8 || (cell >= 16 && cell <= 19)) {
-        const double capH = em * 0.73;
-        const double sw = cell == 8 ? std::min(w - 2.0 * pad, capH * 1.45) : std::min(w - 2.0 * pad, capH);
-        SymbolPath(cr, cell, pad, baseline - capH, sw, capH);
+    if (IsArrow(cell)) {
+        // edges on whole pixels, so that the arrow is the same in every cell
+        const double across = ARROW_HALF_BASE * scale, along = ARROW_HALF_DEPTH * scale;
+        const bool upright = cell >= 18;
+        const double cx = std::round(w / 2.0 - (upright ? across : along)) + (upright ? across : along);
+        const double cy = std::round(h / 2.0 - (upright ? along : across)) + (upright ? along : across);
+        ArrowPath(cr, cell, cx, cy, scale);
         cairo_fill(cr);
-        if (cell == 8) {
-            // the cross inside the key
-            cairo_set_source_rgba(cr, 0, 0, 0, 0);
-            cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-            cairo_set_line_width(cr, std::max(1.0, scale * 1.0));
-            const double kx = pad + sw * 0.62, ky = baseline - capH / 2, k = capH * 0.22;
-            cairo_move_to(cr, kx - k, ky - k);
-            cairo_line_to(cr, kx + k, ky + k);
-            cairo_move_to(cr, kx + k, ky - k);
-            cairo_line_to(cr, kx - k, ky + k);
-            cairo_stroke(cr);
-        }
+    } else if (cell == 8) {
+        const double capH = em * 0.73;
+        Backspace(cr, pad, baseline - capH, std::min(w - 2.0 * pad, capH * 1.45), capH, scale);
     } else {
-        const std::string text = Utf8(CellCharacter(cell));
-        UseFont(cr, fonts, st.face, em);
-        double sx = em * st.condense, sy = em;
-        cairo_matrix_t m;
-        cairo_matrix_init_scale(&m, sx, sy);
-        cairo_set_font_matrix(cr, &m);
-        cairo_text_extents_t e;
-        cairo_text_extents(cr, text.c_str(), &e);
-        // Too wide for the cell: squeeze this glyph; too tall (capitals with
-        // accents): shrink it towards the baseline.
-        const double room = w - 2.0 * pad;
-        if (e.width > room) {
-            sx *= room / e.width;
-        }
-        const double top = baseline + e.y_bearing;
-        if (top < pad) {
-            sy *= (baseline - pad) / -e.y_bearing;
-        }
-        cairo_matrix_init_scale(&m, sx, sy);
-        cairo_set_font_matrix(cr, &m);
-        cairo_text_extents(cr, text.c_str(), &e);
-        cairo_move_to(cr, std::round(pad - e.x_bearing), baseline);
-        cairo_show_text(cr, text.c_str());
+        Letter(cr, fonts, st, scale, cell, pad, baseline, w - 2.0 * pad);
     }
     std::vector<int> cov(static_cast<size_t>(w) * h);
     glyph.BeginPixels();
@@ -141,6 +173,36 @@ std::vector<int> Coverage(const CFontLibrary& fonts, const Style& st, int scale,
         }
     }
     return cov;
+}
+
+// The dark pixels around (outlined) or below (shadowed) the fill: the ring is
+// one pixel wide at 96 dpi and, so that letters stay close, a 3 x 3 ring also at
+// 192 dpi; the shadow falls one unit down. Opaque where a neighbour is at least
+// half covered, fading below that.
+int Dark(const std::vector<int>& cov, int w, int h, int x, int y, Look look, int scale) {
+    auto at = [&](int nx, int ny) {
+        return nx >= 0 && ny >= 0 && nx < w && ny < h ? cov[static_cast<size_t>(ny) * w + nx] : 0;
+    };
+    int near = 0;
+    if (look == Look::Outlined) {
+        const int r = 1;
+        for (int dy = -r; dy <= r; ++dy) {
+            for (int dx = -r; dx <= r; ++dx) {
+                // the ring of 96 dpi leaves out the diagonals, which add
+                // nothing but weight
+                if (scale == 1 && dx && dy) {
+                    continue;
+                }
+                near = std::max(near, at(x + dx, y + dy));
+            }
+        }
+    } else {
+        for (int dy = 1; dy <= scale; ++dy) {
+            near = std::max(near, at(x, y - dy));
+        }
+    }
+    const int lo = 40, hi = 128;
+    return near >= hi ? 255 : (near <= lo ? 0 : (near - lo) * 255 / (hi - lo));
 }
 
 } // namespace
@@ -198,39 +260,30 @@ std::unique_ptr<CCanvas> DrawFontSheet(const CFontLibrary& fonts, FontSize size,
     const Style st = StyleOf(size);
     const int cw = st.cellW * scale, ch = st.cellH * scale;
     auto sheet = std::make_unique<CCanvas>(cw * 16, ch * 16, 1.0);
-    const int radius = scale; // outline width in pixels
-    const int pad = radius;
     sheet->BeginPixels();
     for (int cell : NeededCells()) {
         if (cell == 32) {
             continue; // the space has a fixed width and shows nothing
         }
+        const Look look = IsArrow(cell) ? Look::Outlined : st.look;
+        // Never ink in a cell's first column: the game's measure takes a glyph
+        // there for an empty one.
+        const int pad = 1;
         const std::vector<int> cov = Coverage(fonts, st, scale, cell, pad);
         const int ox = (cell % 16) * cw, oy = (cell / 16) * ch;
         for (int y = 0; y < ch; ++y) {
             for (int x = 0; x < cw; ++x) {
-                // the outline: the strongest coverage within the radius
-                int near = 0;
-                for (int dy = -radius; dy <= radius; ++dy) {
-                    for (int dx = -radius; dx <= radius; ++dx) {
-                        if (dx * dx + dy * dy > radius * radius + radius) {
-                            continue;
-                        }
-                        const int nx = x + dx, ny = y + dy;
-                        if (nx >= 0 && ny >= 0 && nx < cw && ny < ch) {
-                            near = std::max(near, cov[static_cast<size_t>(ny) * cw + nx]);
-                        }
-                    }
+                int fill = cov[static_cast<size_t>(y) * cw + x];
+                if (look == Look::Shadowed) {
+                    // no ring: a stroke's own edge decides its width, so a
+                    // half-covered edge counts as covered
+                    fill = fill >= 128 ? 255 : fill * 2;
                 }
-                const int fill = cov[static_cast<size_t>(y) * cw + x];
-                // a crisp outline: fully opaque once the glyph is close enough
-                const int outline = near >= 48 ? 255 : near * 255 / 48;
-                const int alpha = std::max(fill, outline);
+                const int alpha = std::max(fill, Dark(cov, cw, ch, x, y, look, scale));
                 if (alpha == 0) {
                     continue;
                 }
-                const double t = alpha ? static_cast<double>(fill) / 255.0 : 0;
-                const Rgb c = Mix(kOutline, kFill, t);
+                const Rgb c = Mix(OUTLINE, FILL, fill / 255.0);
                 const std::uint8_t px[4] = {
                     static_cast<std::uint8_t>(c.r * 255 + 0.5), static_cast<std::uint8_t>(c.g * 255 + 0.5),
                     static_cast<std::uint8_t>(c.b * 255 + 0.5), static_cast<std::uint8_t>(alpha)};

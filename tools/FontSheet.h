@@ -6,9 +6,10 @@
 #include <memory>
 #include <vector>
 
-// The font sheets of the game: 16 x 16 cells of light glyphs with a dark
-// outline on a transparent ground, so that text reads on dark strips and light
-// boxes alike. The game measures each glyph from its opaque pixels.
+// The font sheets of the game: 16 x 16 cells of light glyphs on a transparent
+// ground, the normal font in a dark outline so that it reads on dark strips and
+// light boxes alike, the small font with a dark shadow below. The game measures
+// each glyph from its opaque pixels and sets glyphs one unit apart.
 enum class FontSize { Normal, Small };
 
 struct FontMetrics {

@@ -15,23 +15,23 @@ public:
     CGraphWriter(CZipWriter& zip, CPictureSink& sink, std::string group)
         : m_zip(zip), m_sink(sink), m_group(std::move(group)) {}
 
-    HRESULT Png(const std::string& name, const CCanvas& canvas, bool alpha = true) {
-        return Put(name, canvas,
-                   [&](std::vector<std::uint8_t>& out) { return canvas.EncodePng(out, alpha); });
+    // The writer keeps the first failure and adds nothing after it; Status tells.
+    void Png(const std::string& name, const CCanvas& canvas, bool alpha = true) {
+        Put(name, canvas, [&](std::vector<std::uint8_t>& out) { return canvas.EncodePng(out, alpha); });
     }
-    HRESULT Jpeg(const std::string& name, const CCanvas& canvas) {
-        return Put(name, canvas, [&](std::vector<std::uint8_t>& out) { return canvas.EncodeJpeg(out, 90); });
+    void Jpeg(const std::string& name, const CCanvas& canvas) {
+        Put(name, canvas, [&](std::vector<std::uint8_t>& out) { return canvas.EncodeJpeg(out, 90); });
     }
     HRESULT Status() const { return m_hr; }
 
 private:
-    template <typename Encode> HRESULT Put(const std::string& name, const CCanvas& canvas, Encode encode) {
+    template <typename Encode> void Put(const std::string& name, const CCanvas& canvas, Encode encode) {
         if (Failed(m_hr)) {
-            return m_hr;
+            return;
         }
         if (!canvas.Ok()) {
             m_hr = E_FAIL;
-            return m_hr;
+            return;
         }
         std::vector<std::uint8_t> bytes;
         m_hr = encode(bytes);
@@ -41,7 +41,6 @@ private:
         if (Succeeded(m_hr)) {
             m_sink.Add(m_group, name, canvas);
         }
-        return m_hr;
     }
 
     CZipWriter& m_zip;
@@ -68,14 +67,18 @@ HRESULT WriteGraphArchive(const std::string& path, int scale, const CFontLibrary
     out.Png("Common/font.png", *DrawFontSheet(fonts, FontSize::Normal, scale));
     out.Png("Common/font_small.png", *DrawFontSheet(fonts, FontSize::Small, scale));
     out.Png("Common/button.png",
-            *DrawButtonStripPx(Skin::Jade, Icon::None, MessageButtonWidth(scale), 20 * scale, scale, true));
+            *DrawButtonStripPx(Skin::Jade, Icon::None, MessageButtonWidth(scale), 20 * scale, scale,
+                                       Ground::Light));
+    // The arrow buttons: 16 units in the text views and on the scores and
+    // options screens, 24 at the ends of the paged view's strip.
     out.Png("Common/button_small.png", *DrawButtonStrip(Skin::Jade, Icon::None, 16, 16, scale));
+    out.Png("Common/button_page.png", *DrawButtonStrip(Skin::Page, Icon::None, 24, 24, scale, Ground::Strip));
     out.Png("Common/button_menu.png", *DrawButtonStrip(Skin::Jade, Icon::None, 120, 20, scale));
     out.Png("Common/button_option_tab.png", *DrawButtonStrip(Skin::Tab, Icon::None, 70, 20, scale));
     out.Png("Common/checkbox.png", *DrawCheckBox(scale));
-    out.Png("Common/btn_keyboard.png", *DrawButtonStrip(Skin::Ivory, Icon::None, 16, 16, scale));
-    out.Png("Common/btn_keyboard_space.png", *DrawButtonStrip(Skin::Ivory, Icon::None, 80, 16, scale));
-    out.Png("Common/btn_keyboard_enter.png", *DrawButtonStrip(Skin::Ivory, Icon::None, 48, 16, scale));
+    out.Png("Common/btn_keyboard.png", *DrawButtonStrip(Skin::Key, Icon::None, 16, 16, scale));
+    out.Png("Common/btn_keyboard_space.png", *DrawButtonStrip(Skin::Key, Icon::None, 80, 16, scale));
+    out.Png("Common/btn_keyboard_enter.png", *DrawButtonStrip(Skin::Key, Icon::None, 48, 16, scale));
     out.Png("Common/game_menu_button.png", *DrawButtonStrip(Skin::GameBar, Icon::Menu, 16, 16, scale));
     out.Png("Common/game_undo_button.png", *DrawButtonStrip(Skin::GameBar, Icon::Undo, 16, 16, scale));
     out.Png("Common/game_hint_button.png", *DrawButtonStrip(Skin::GameBar, Icon::Hint, 16, 16, scale));

@@ -1,5 +1,7 @@
 #include "tools/InstallFiles.h"
 
+#include "tools/OutputFile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -12,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kColumns = 30, kRows = 16, kLayers = 5;
+constexpr int COLUMNS = 30, ROWS = 16, LAYERS = 5;
 
 HRESULT ReadText(const fs::path& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
@@ -23,22 +25,6 @@ HRESULT ReadText(const fs::path& path, std::string& out) {
     ss << in.rdbuf();
     out = ss.str();
     return in.bad() ? E_FAIL : S_OK;
-}
-
-HRESULT WriteText(const fs::path& path, const std::string& text) {
-    const fs::path temp = path.string() + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        if (!out) {
-            std::error_code ec;
-            fs::remove(temp, ec);
-            return E_FAIL;
-        }
-    }
-    std::error_code ec;
-    fs::rename(temp, path, ec);
-    return ec ? E_FAIL : S_OK;
 }
 
 bool IsUtf8(const std::string& s) {
@@ -104,7 +90,7 @@ HRESULT WriteLanguageFile(const std::string& dataDir, const std::string& outDir)
         std::fprintf(stderr, "error: english.lng is not clean UTF-8 text\n");
         return E_FAIL;
     }
-    return WriteText(fs::path(outDir) / "english.lng", text);
+    return WriteOutputFile((fs::path(outDir) / "english.lng").string(), text);
 }
 
 HRESULT ParseLayoutDrawing(const std::string& text, LayoutDrawing& out, std::string& error) {
@@ -113,7 +99,7 @@ HRESULT ParseLayoutDrawing(const std::string& text, LayoutDrawing& out, std::str
     std::string line;
     int lineNo = 0, layer = -1, row = 0;
     std::set<int> layersSeen;
-    char grid[kLayers][kRows][kColumns] = {};
+    char grid[LAYERS][ROWS][COLUMNS] = {};
     auto fail = [&](const std::string& why) {
         error = "line " + std::to_string(lineNo) + ": " + why;
         return E_FAIL;
@@ -134,14 +120,14 @@ HRESULT ParseLayoutDrawing(const std::string& text, LayoutDrawing& out, std::str
         } else if (t.rfind("layer", 0) == 0) {
             layer = std::atoi(t.c_str() + 5);
             row = 0;
-            if (layer < 0 || layer >= kLayers || !layersSeen.insert(layer).second) {
+            if (layer < 0 || layer >= LAYERS || !layersSeen.insert(layer).second) {
                 return fail("bad or repeated layer number");
             }
         } else {
             if (layer < 0) {
                 return fail("a row before the first layer line");
             }
-            if (row >= kRows || line.size() > kColumns) {
+            if (row >= ROWS || line.size() > COLUMNS) {
                 return fail("the drawing is larger than 30 x 16");
             }
             for (size_t x = 0; x < line.size(); ++x) {
@@ -155,14 +141,14 @@ HRESULT ParseLayoutDrawing(const std::string& text, LayoutDrawing& out, std::str
     }
     // Read the tiles back off the drawing: the first free '#' in reading order is
     // a tile's top-left cell, and its 2 x 2 block must be all '#'.
-    bool claimed[kLayers][kRows][kColumns] = {};
-    for (int z = 0; z < kLayers; ++z) {
-        for (int y = 0; y < kRows; ++y) {
-            for (int x = 0; x < kColumns; ++x) {
+    bool claimed[LAYERS][ROWS][COLUMNS] = {};
+    for (int z = 0; z < LAYERS; ++z) {
+        for (int y = 0; y < ROWS; ++y) {
+            for (int x = 0; x < COLUMNS; ++x) {
                 if (grid[z][y][x] != '#' || claimed[z][y][x]) {
                     continue;
                 }
-                if (x + 1 >= kColumns || y + 1 >= kRows) {
+                if (x + 1 >= COLUMNS || y + 1 >= ROWS) {
                     error = "layer " + std::to_string(z) + ": a tile at the edge of the grid";
                     return E_FAIL;
                 }
@@ -195,7 +181,7 @@ HRESULT CheckLayout(const LayoutDrawing& layout, std::string& error) {
     }
     std::set<std::tuple<int, int, int>> positions;
     for (const LayoutTile& t : layout.tiles) {
-        if (t.x < 0 || t.x > kColumns - 2 || t.y < 0 || t.y > kRows - 2 || t.z < 0 || t.z >= kLayers) {
+        if (t.x < 0 || t.x > COLUMNS - 2 || t.y < 0 || t.y > ROWS - 2 || t.z < 0 || t.z >= LAYERS) {
             error = "a tile lies outside the grid";
             return E_FAIL;
         }
@@ -282,7 +268,7 @@ HRESULT WriteLayouts(const std::string& dataDir, const std::string& outDir) {
             hr = CheckLayout(layout, error);
         }
         if (Succeeded(hr)) {
-            hr = WriteText(target / (path.stem().string() + ".jwl"), LayoutXml(layout));
+            hr = WriteOutputFile((target / (path.stem().string() + ".jwl")).string(), LayoutXml(layout));
         }
         if (Failed(hr)) {
             std::fprintf(stderr, "error: %s: %s\n", path.c_str(),

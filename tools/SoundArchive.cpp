@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kRate = 22050;
+constexpr int RATE = 22050;
 
 using Samples = std::vector<double>;
 
@@ -26,11 +26,11 @@ void Grow(Samples& s, size_t n) {
 void Bell(Samples& s, double start, double hz, double gain, double decay) {
     static const double ratio[] = {1.0, 2.01, 2.76, 4.07, 5.43};
     static const double level[] = {1.0, 0.45, 0.30, 0.14, 0.08};
-    const size_t begin = static_cast<size_t>(start * kRate);
-    const size_t length = static_cast<size_t>(decay * 5 * kRate);
+    const size_t begin = static_cast<size_t>(start * RATE);
+    const size_t length = static_cast<size_t>(decay * 5 * RATE);
     Grow(s, begin + length);
     for (size_t i = 0; i < length; ++i) {
-        const double t = static_cast<double>(i) / kRate;
+        const double t = static_cast<double>(i) / RATE;
         const double attack = std::min(1.0, t / 0.004);
         double v = 0;
         for (int p = 0; p < 5; ++p) {
@@ -43,12 +43,12 @@ void Bell(Samples& s, double start, double hz, double gain, double decay) {
 // A short knock of wood or stone: a few damped modes and a breath of noise.
 void Knock(Samples& s, double start, double hz, double gain, double decay, std::uint32_t seed) {
     CNoise noise(seed);
-    const size_t begin = static_cast<size_t>(start * kRate);
-    const size_t length = static_cast<size_t>(decay * 6 * kRate);
+    const size_t begin = static_cast<size_t>(start * RATE);
+    const size_t length = static_cast<size_t>(decay * 6 * RATE);
     Grow(s, begin + length);
     double low = 0;
     for (size_t i = 0; i < length; ++i) {
-        const double t = static_cast<double>(i) / kRate;
+        const double t = static_cast<double>(i) / RATE;
         const double env = std::exp(-t / decay);
         low += (noise.Range(-1, 1) - low) * 0.35;
         const double v = 0.8 * std::sin(2 * M_PI * hz * t) + 0.35 * std::sin(2 * M_PI * hz * 2.37 * t) * env +
@@ -59,14 +59,14 @@ void Knock(Samples& s, double start, double hz, double gain, double decay, std::
 
 // A soft sine glide from one pitch to another.
 void Glide(Samples& s, double start, double length, double hz0, double hz1, double gain) {
-    const size_t begin = static_cast<size_t>(start * kRate);
-    const size_t n = static_cast<size_t>(length * kRate);
+    const size_t begin = static_cast<size_t>(start * RATE);
+    const size_t n = static_cast<size_t>(length * RATE);
     Grow(s, begin + n);
     double phase = 0;
     for (size_t i = 0; i < n; ++i) {
         const double u = static_cast<double>(i) / n;
         const double hz = hz0 * std::pow(hz1 / hz0, u);
-        phase += 2 * M_PI * hz / kRate;
+        phase += 2 * M_PI * hz / RATE;
         const double env = std::sin(M_PI * u) * std::sin(M_PI * u);
         s[begin + i] += gain * env * (std::sin(phase) + 0.25 * std::sin(2 * phase));
     }
@@ -74,7 +74,7 @@ void Glide(Samples& s, double start, double length, double hz0, double hz1, doub
 
 std::vector<std::uint8_t> ToWave(Samples s) {
     // short fades at both ends so that nothing clicks, then normalise
-    const size_t fade = std::min<size_t>(s.size() / 4, kRate / 200);
+    const size_t fade = std::min<size_t>(s.size() / 4, RATE / 200);
     for (size_t i = 0; i < fade; ++i) {
         s[i] *= static_cast<double>(i) / fade;
         s[s.size() - 1 - i] *= static_cast<double>(i) / fade;
@@ -108,8 +108,8 @@ std::vector<std::uint8_t> ToWave(Samples s) {
     u32(16);
     u16(1); // PCM
     u16(1); // mono
-    u32(kRate);
-    u32(kRate * 2);
+    u32(RATE);
+    u32(RATE * 2);
     u16(2);
     u16(16);
     tag("data");
@@ -220,39 +220,39 @@ std::vector<std::uint8_t> SynthesiseWave(int id) {
     switch (id) {
     case 0: // tap: a light click of a lacquered button
         Knock(s, 0, 1850, 0.8, 0.006, 11);
-        s.resize(kRate * 45 / 1000);
+        s.resize(RATE * 45 / 1000);
         break;
     case 1: // start: a rising three-note chime
         Bell(s, 0.00, NoteHz(72), 0.6, 0.16);
         Bell(s, 0.09, NoteHz(76), 0.6, 0.16);
         Bell(s, 0.18, NoteHz(79), 0.7, 0.22);
-        s.resize(kRate * 80 / 100);
+        s.resize(RATE * 80 / 100);
         break;
     case 2: // select: a tile picked up, a bright wooden tok
         Knock(s, 0, 1150, 1.0, 0.018, 21);
-        s.resize(kRate * 12 / 100);
+        s.resize(RATE * 12 / 100);
         break;
     case 3: // unselect: the same tile put back, lower and softer
         Knock(s, 0, 720, 0.8, 0.016, 31);
-        s.resize(kRate * 11 / 100);
+        s.resize(RATE * 11 / 100);
         break;
     case 4: // remove: two tiles click together and ring away
         Knock(s, 0, 1300, 0.7, 0.010, 41);
         Knock(s, 0.035, 1500, 0.7, 0.010, 42);
         Bell(s, 0.05, NoteHz(84), 0.35, 0.09);
         Bell(s, 0.05, NoteHz(91), 0.18, 0.07);
-        s.resize(kRate * 55 / 100);
+        s.resize(RATE * 55 / 100);
         break;
     case 5: // undo: a short falling glide
         Glide(s, 0, 0.22, 990, 520, 0.8);
-        s.resize(kRate * 25 / 100);
+        s.resize(RATE * 25 / 100);
         break;
     case 6: // game over: a falling minor phrase
         Bell(s, 0.00, NoteHz(67), 0.6, 0.35);
         Bell(s, 0.35, NoteHz(63), 0.6, 0.35);
         Bell(s, 0.70, NoteHz(60), 0.7, 0.45);
         Bell(s, 0.70, NoteHz(48), 0.3, 0.5);
-        s.resize(kRate * 24 / 10);
+        s.resize(RATE * 24 / 10);
         break;
     case 7: // game won: a rising pentatonic run that ends on a full chord
         for (int i = 0; i < 6; ++i) {
@@ -261,7 +261,7 @@ std::vector<std::uint8_t> SynthesiseWave(int id) {
         for (int n : {72, 76, 79, 84}) {
             Bell(s, 0.72, NoteHz(n), 0.35, 0.45);
         }
-        s.resize(kRate * 27 / 10);
+        s.resize(RATE * 27 / 10);
         break;
     default: { // chimes: wind chimes, a few strikes of a pentatonic set
         CNoise noise(8);
@@ -271,7 +271,7 @@ std::vector<std::uint8_t> SynthesiseWave(int id) {
                  noise.Range(0.25, 0.5), 0.2);
             t += noise.Range(0.09, 0.24);
         }
-        s.resize(kRate * 26 / 10);
+        s.resize(RATE * 26 / 10);
         break;
     }
     }
@@ -279,13 +279,13 @@ std::vector<std::uint8_t> SynthesiseWave(int id) {
 }
 
 HRESULT WriteSoundArchive(const std::string& path) {
-    static const char* const kWaves[] = {"tap.wav",      "start.wav",   "select.wav",
-                                         "unselect.wav", "remove.wav",  "undo.wav",
-                                         "gameover.wav", "gamewon.wav", "chimes.wav"};
+    static const char* const WAVES[] = {"tap.wav",      "start.wav",   "select.wav",
+                                        "unselect.wav", "remove.wav",  "undo.wav",
+                                        "gameover.wav", "gamewon.wav", "chimes.wav"};
     CZipWriter zip;
     HRESULT hr = zip.Open(path);
     for (int id = 0; id < 9 && Succeeded(hr); ++id) {
-        hr = zip.Add(kWaves[id], SynthesiseWave(id));
+        hr = zip.Add(WAVES[id], SynthesiseWave(id));
     }
     static const int programs[4] = {107, 75, 10, 105}; // koto, pan flute, music box, banjo-like pluck
     static const int tempos[4] = {84, 72, 100, 132};

@@ -57,7 +57,7 @@ void Dot(cairo_t* cr, const Palette& p, double x, double y, double r, Rgb c) {
 }
 
 void BigDot(cairo_t* cr, const Palette& p) {
-    const double x = kFaceW / 2, y = kFaceH / 2;
+    const double x = FACE_W / 2, y = FACE_H / 2;
     SetColour(cr, Darker(p.green, 0.2));
     Disc(cr, x, y, 7.2);
     cairo_fill(cr);
@@ -297,8 +297,8 @@ void DrawBamboo(cairo_t* cr, const Palette& p, int n) {
     }
 }
 
-const char* kNumerals[9] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
-const char* kWinds[4] = {"東", "南", "西", "北"};
+const char* NUMERALS[9] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
+const char* WINDS[4] = {"東", "南", "西", "北"};
 
 // A Chinese character fitted into a box centred on (x, y).
 void Glyph(cairo_t* cr, const CFontLibrary& fonts, const char* utf8, double x, double y, double maxW,
@@ -319,7 +319,7 @@ void Glyph(cairo_t* cr, const CFontLibrary& fonts, const char* utf8, double x, d
 void DrawCharacter(cairo_t* cr, const CFontLibrary& fonts, const Palette& p, int n) {
     // 一 is one stroke: give it some height so that it reads as a numeral
     const double numH = n == 1 ? 2.2 : (n == 2 ? 6.0 : 8.6);
-    Glyph(cr, fonts, kNumerals[n - 1], 9, 6.6, 12.5, numH, p.blue, 0.35);
+    Glyph(cr, fonts, NUMERALS[n - 1], 9, 6.6, 12.5, numH, p.blue, 0.35);
     Glyph(cr, fonts, "萬", 9, 17.0, 14.0, 11.0, p.red, 0.3);
 }
 
@@ -497,8 +497,8 @@ void Snowflake(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
-const char* kFlowerNames[4] = {"梅", "蘭", "菊", "竹"};
-const char* kSeasonNames[4] = {"春", "夏", "秋", "冬"};
+const char* FLOWER_NAMES[4] = {"梅", "蘭", "菊", "竹"};
+const char* SEASON_NAMES[4] = {"春", "夏", "秋", "冬"};
 
 void CornerNumber(cairo_t* cr, const CFontLibrary& fonts, int n, Rgb c) {
     SetColour(cr, c);
@@ -508,7 +508,7 @@ void CornerNumber(cairo_t* cr, const CFontLibrary& fonts, int n, Rgb c) {
 void DrawBonus(cairo_t* cr, const CFontLibrary& fonts, const Palette& p, int kind) {
     const bool flower = kind <= 38;
     const int i = (kind - 35) % 4;
-    Glyph(cr, fonts, flower ? kFlowerNames[i] : kSeasonNames[i], 11.4, 4.6, 8.0, 7.2, p.ink, 0.2);
+    Glyph(cr, fonts, flower ? FLOWER_NAMES[i] : SEASON_NAMES[i], 11.4, 4.6, 8.0, 7.2, p.ink, 0.2);
     if (flower) {
         switch (i) {
         case 0:
@@ -708,8 +708,8 @@ void IndexMark(cairo_t* cr, const CFontLibrary& fonts, const Palette& p, int kin
 
 void DrawTileFace(cairo_t* cr, const CFontLibrary& fonts, TileStyle style, int kind, bool lying) {
     const Palette& p = PaletteOf(style);
-    const double w = lying ? kFaceH : kFaceW;
-    const double h = lying ? kFaceW : kFaceH;
+    const double w = lying ? FACE_H : FACE_W;
+    const double h = lying ? FACE_W : FACE_H;
     cairo_save(cr);
     FaceGround(cr, p, style, w, h);
     if (lying) {
@@ -737,7 +737,7 @@ void DrawTileFace(cairo_t* cr, const CFontLibrary& fonts, TileStyle style, int k
     } else if (kind <= 27) {
         DrawCharacter(cr, fonts, p, kind - 18);
     } else if (kind <= 31) {
-        Glyph(cr, fonts, kWinds[kind - 28], 9, 12, 15.0, 17.0, p.ink, 0.4);
+        Glyph(cr, fonts, WINDS[kind - 28], 9, 12, 15.0, 17.0, p.ink, 0.4);
     } else if (kind == 32) {
         Glyph(cr, fonts, "中", 9, 12, 13.5, 18.0, p.red, 0.5);
     } else if (kind == 33) {
@@ -756,8 +756,8 @@ void DrawTileFace(cairo_t* cr, const CFontLibrary& fonts, TileStyle style, int k
 
 void DrawClosedFace(cairo_t* cr, TileStyle style, bool lying) {
     const Palette& p = PaletteOf(style);
-    const double w = lying ? kFaceH : kFaceW;
-    const double h = lying ? kFaceW : kFaceH;
+    const double w = lying ? FACE_H : FACE_W;
+    const double h = lying ? FACE_W : FACE_H;
     cairo_save(cr);
     VerticalGradient(cr, 0, h, p.backTop, p.backBottom);
     cairo_rectangle(cr, 0, 0, w, h);
@@ -789,9 +789,9 @@ void DrawClosedFace(cairo_t* cr, TileStyle style, bool lying) {
 
 void DrawTileBody(cairo_t* cr, TileStyle style, bool lying) {
     const Palette& p = PaletteOf(style);
-    const double fw = lying ? kFaceH : kFaceW;
-    const double fh = lying ? kFaceW : kFaceH;
-    const double e = kEdge;
+    const double fw = lying ? FACE_H : FACE_W;
+    const double fh = lying ? FACE_W : FACE_H;
+    const double e = EDGE;
     cairo_save(cr);
     // The block seen from the lower left: the face rectangle at (e, 0) pushed
     // back by (-e, +e). First the back layer, then the lighter top layer.
@@ -834,8 +834,8 @@ void DrawTileBody(cairo_t* cr, TileStyle style, bool lying) {
 }
 
 void DrawTileShadow(cairo_t* cr, bool lying) {
-    const double w = lying ? kFaceH : kFaceW;
-    const double h = lying ? kFaceW : kFaceH;
+    const double w = lying ? FACE_H : FACE_W;
+    const double h = lying ? FACE_W : FACE_H;
     // a soft edge made of nested translucent rectangles
     for (int i = 0; i < 4; ++i) {
         const double inset = i * 0.75;

@@ -14,9 +14,9 @@ enum class TileStyle {
     ClearView, // large high-contrast symbols, shapes that differ without colour
 };
 
-constexpr double kFaceW = 18; // upright face, design units
-constexpr double kFaceH = 24;
-constexpr double kEdge = 4; // visible tile edge left of and below the face
+constexpr double FACE_W = 18; // upright face, design units
+constexpr double FACE_H = 24;
+constexpr double EDGE = 4; // visible tile edge left of and below the face
 
 // The face of kind 1..42; lying faces have their artwork turned a quarter
 // turn clockwise.

@@ -27,16 +27,16 @@ Look LookOf(Skin skin, int state) {
         default:
             return {Hex(0x1E2A25), Hex(0x0A0F0D), Hex(0x050606), Hex(0xD8B45A), Hex(0xF2DFA2), 0.55};
         }
-    case Skin::Ivory:
+    case Skin::Key: // trim is the front edge of the cap
         switch (state) {
         case Pressed:
-            return {Hex(0xE2D6B8), Hex(0xF4ECD6), Hex(0x3A3020), Hex(0x1E6B4E), Hex(0x1A2240), 1};
+            return {Hex(0x1F6E52), Hex(0x2B8A67), Hex(0x050806), Hex(0x0B2A1E), Hex(0xFFF8E0), 1};
         case Highlight:
-            return {Hex(0xFFFDF4), Hex(0xF6EEDA), Hex(0x3A3020), Hex(0x2A8563), Hex(0x1A2240), 1};
+            return {Hex(0x4A7464), Hex(0x2A4A3E), Hex(0x050806), Hex(0x0E1C16), Hex(0xFFF8E0), 1};
         case Disabled:
-            return {Hex(0xBDB8AC), Hex(0xA8A396), Hex(0x4A4840), Hex(0x6A6A64), Hex(0x6A6A64), 1};
+            return {Hex(0x3A403D), Hex(0x2C3230), Hex(0x0A0C0B), Hex(0x1A1E1C), Hex(0x6A6A64), 1};
         default:
-            return {Hex(0xFCF8EC), Hex(0xEDE3C8), Hex(0x3A3020), Hex(0x1E6B4E), Hex(0x1A2240), 1};
+            return {Hex(0x3C6354), Hex(0x1E362D), Hex(0x050806), Hex(0x0E1C16), Hex(0xFFF8E0), 1};
         }
     default: // jade and tab
         switch (state) {
@@ -197,12 +197,30 @@ void DrawIcon(cairo_t* cr, Icon icon, double w, double h, Rgb c, bool halo) {
     }
 }
 
-void DrawColumn(cairo_t* cr, Skin skin, Icon icon, int state, double w, double h, bool lightGround) {
+Rgb GroundColour(Ground ground) {
+    switch (ground) {
+    case Ground::Light:
+        return Hex(0xE9DFAE);
+    case Ground::Strip:
+        return Hex(0xEFD69C); // 0x7753 as the display widens it to 8 bits
+    default:
+        return Hex(0x0A2219);
+    }
+}
+
+void DrawColumn(cairo_t* cr, Skin skin, Icon icon, int state, double w, double h, Ground ground) {
     const Look look = LookOf(skin, state);
     // the corners: the colour of what usually lies around the control
-    SetColour(cr, lightGround ? Hex(0xE9DFAE) : Hex(0x0A2219));
+    SetColour(cr, GroundColour(ground));
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_fill(cr);
+    if (skin == Skin::Page) {
+        // a button standing in the strip, not filling it
+        const double m = 2.5;
+        cairo_translate(cr, m, m);
+        w -= 2 * m;
+        h -= 2 * m;
+    }
     const double r = skin == Skin::Tab ? 4.0 : std::min(3.0, h / 5);
     if (skin == Skin::Tab) {
         cairo_new_path(cr);
@@ -219,7 +237,7 @@ void DrawColumn(cairo_t* cr, Skin skin, Icon icon, int state, double w, double h
     cairo_fill_preserve(cr);
     cairo_new_path(cr);
     const double in = 1.0;
-    if (skin == Skin::Ivory) {
+    if (skin == Skin::Key) {
         // a key cap: ivory top, a green edge at the bottom
         SetColour(cr, look.trim);
         RoundedRect(cr, in, in, w - 2 * in, h - 2 * in, r - 0.5);
@@ -259,7 +277,7 @@ void DrawColumn(cairo_t* cr, Skin skin, Icon icon, int state, double w, double h
 } // namespace
 
 std::unique_ptr<CCanvas> DrawButtonStripPx(Skin skin, Icon icon, int columnPx, int heightPx, int scale,
-                                           bool lightGround) {
+                                           Ground ground) {
     auto strip = std::make_unique<CCanvas>(columnPx * 4, heightPx, 1.0);
     cairo_t* cr = strip->Cr();
     const double w = static_cast<double>(columnPx) / scale, h = static_cast<double>(heightPx) / scale;
@@ -269,16 +287,15 @@ std::unique_ptr<CCanvas> DrawButtonStripPx(Skin skin, Icon icon, int columnPx, i
         cairo_clip(cr);
         cairo_translate(cr, state * columnPx, 0);
         cairo_scale(cr, scale, scale);
-        DrawColumn(cr, skin, icon, state, w, h, lightGround);
+        DrawColumn(cr, skin, icon, state, w, h, ground);
         cairo_restore(cr);
     }
     return strip;
 }
 
-std::unique_ptr<CCanvas> DrawButtonStrip(Skin skin, Icon icon, double w, double h, int scale,
-                                         bool lightGround) {
+std::unique_ptr<CCanvas> DrawButtonStrip(Skin skin, Icon icon, double w, double h, int scale, Ground ground) {
     return DrawButtonStripPx(skin, icon, static_cast<int>(w * scale), static_cast<int>(h * scale), scale,
-                             lightGround);
+                             ground);
 }
 
 std::unique_ptr<CCanvas> DrawCheckBox(int scale) {
@@ -318,9 +335,9 @@ std::unique_ptr<CCanvas> DrawCheckBox(int scale) {
 }
 
 std::unique_ptr<CCanvas> DrawTapFrame(int frame, int scale) {
-    auto canvas = std::make_unique<CCanvas>(kTapSize * scale, kTapSize * scale, scale);
+    auto canvas = std::make_unique<CCanvas>(TAP_SIZE * scale, TAP_SIZE * scale, scale);
     cairo_t* cr = canvas->Cr();
-    const double c = kTapSize / 2.0;
+    const double c = TAP_SIZE / 2.0;
     if (frame == 0) {
         return canvas; // the pause before a hold shows anything
     }

@@ -9,6 +9,7 @@
 #include "tools/CPictureSink.h"
 #include "tools/ContactSheet.h"
 #include "tools/GraphArchive.h"
+#include "tools/Icon.h"
 #include "tools/InstallFiles.h"
 #include "tools/SoundArchive.h"
 #include "tools/TileSetPackage.h"
@@ -61,8 +62,9 @@ int main(int argc, char** argv) {
     CPictureSink sink;
     const TileSetInfo tileSets[] = {
         {"default.jwt", "Jade Classic", "Jadewick CE", TileStyle::Classic},
-        {"teahouse.jwt", "Teahouse (with corner marks)", "Jadewick CE", TileStyle::Teahouse},
-        {"clearview.jwt", "Clear View (large symbols)", "Jadewick CE", TileStyle::ClearView},
+        // the names share a row with the previews on the options screen: short
+        {"teahouse.jwt", "Teahouse", "Jadewick CE", TileStyle::Teahouse},
+        {"clearview.jwt", "Large Symbols", "Jadewick CE", TileStyle::ClearView},
     };
     bool ok = Step(WriteGraphArchive(outDir + "/graph.dat", 1, fonts, sink), "graph.dat") &&
               Step(WriteGraphArchive(outDir + "/graph_hi.dat", 2, fonts, sink), "graph_hi.dat");
@@ -71,7 +73,7 @@ int main(int argc, char** argv) {
     }
     ok = ok && Step(WriteSoundArchive(outDir + "/snd.dat"), "snd.dat") &&
          Step(WriteLanguageFile(dataDir, outDir), "english.lng") &&
-         Step(WriteLayouts(dataDir, outDir), "the layouts");
+         Step(WriteLayouts(dataDir, outDir), "the layouts") && Step(WriteIcons(outDir, fonts, sink), "the icons");
     if (ok && !sheetPath.empty()) {
         ok = Step(WriteContactSheet(sheetPath, sink, fonts), "the contact sheet");
     }

@@ -66,7 +66,7 @@ HRESULT CAnimation::NextFrame(void* self) {
 
 HRESULT CAnimation::OnDraw() {
     CSurface& surface = GetSurface();
-    Clear(surface, GetClientRect());
+    (void)Clear(surface, GetClientRect());
     if (m_frame >= m_frames.size() || !m_frames[m_frame])
         return S_OK;
     CImage* picture = m_frames[m_frame];

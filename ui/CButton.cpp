@@ -3,6 +3,7 @@
 #include "gfx/Blit.h"
 #include "gfx/Primitives.h"
 #include "platform/Trace.h"
+#include "ui/CApplication.h"
 #include "ui/Text.h"
 
 HRESULT CButton::Create(const CString& text, const Rect& rect, CImage* picture, CBitmapFont* font) {
@@ -31,7 +32,7 @@ HRESULT CButton::OnDraw() {
         return E_FAIL;
     CSurface& surface = GetSurface();
     const Rect client = GetClientRect();
-    Clear(surface, client);
+    (void)Clear(surface, client);
     const std::int32_t column = IsDisabled() ? COLUMN_DISABLED : IsPressed() ? COLUMN_PRESSED : COLUMN_NORMAL;
     const std::int32_t cw = m_picture->width / 4;
     const Rect source{column * cw, 0, column * cw + cw, m_picture->height};
@@ -50,31 +51,49 @@ HRESULT CButton::OnDraw() {
     return S_OK;
 }
 
+void CButton::SetPressed(bool pressed) {
+    if (pressed) {
+        m_state |= STATE_PRESSED;
+    } else {
+        m_state &= ~std::uint32_t(STATE_PRESSED);
+    }
+    // A pressed button follows the stylus wherever it goes, also out of a
+    // parent smaller than the screen, so that it shows normal again.
+    if (CApplication* app = CApplication::GetApp()) {
+        if (pressed)
+            app->SetStylusCapture(this);
+        else
+            app->ReleaseStylusCapture(this);
+    }
+}
+
 HRESULT CButton::OnLButtonDown(std::int32_t x, std::int32_t y) {
     if (!TakesStylus(x, y))
         return S_FALSE;
-    m_state |= STATE_PRESSED;
-    Invalidate();
-    return S_OK;
+    SetPressed(true);
+    return Invalidate();
 }
 
 HRESULT CButton::OnLButtonUp(std::int32_t x, std::int32_t y) {
-    if (!TakesStylus(x, y))
-        return S_FALSE;
-    m_state &= ~std::uint32_t(STATE_PRESSED);
+    // The stylus is lifted: nothing stays pressed, wherever it was lifted.
+    const bool wasPressed = IsPressed();
+    if (wasPressed)
+        SetPressed(false);
+    if (!TakesStylus(x, y)) {
+        const HRESULT hr = wasPressed ? Invalidate() : S_OK;
+        return Failed(hr) ? hr : S_FALSE;
+    }
     const HRESULT hr = Fire(EVT_CLICKED);
     if (Failed(hr))
         return hr;
     Trace(u"Button '%s' clicked\n", m_text);
-    Invalidate();
-    return S_OK;
+    return Invalidate();
 }
 
 HRESULT CButton::OnLButtonDblClk(std::int32_t x, std::int32_t y) {
     if (!TakesStylus(x, y))
         return S_FALSE;
-    Invalidate();
-    return S_OK;
+    return Invalidate();
 }
 
 HRESULT CButton::OnMouseMove(std::int32_t x, std::int32_t y) {
@@ -82,7 +101,6 @@ HRESULT CButton::OnMouseMove(std::int32_t x, std::int32_t y) {
         return S_FALSE;
     // Sliding off releases the look; sliding back does not press again.
     if (!HitTest(x, y))
-        m_state &= ~std::uint32_t(STATE_PRESSED);
-    Invalidate();
-    return S_OK;
+        SetPressed(false);
+    return Invalidate();
 }

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "gfx/CBitmapFont.h"
 #include "gfx/CImage.h"
 #include "platform/CCountedPtr.h"
 #include "platform/CString.h"
-#include "ui/CBitmapFont.h"
 #include "ui/CWidget.h"
 
 // A push button skinned by a picture of four equal columns: normal, pressed,
 // (unused), disabled. Any release inside an enabled, visible button is a click
 // (EVT_CLICKED); a press that slides off shows normal again and still clicks
-// if released back inside.
+// if released back inside. While pressed it holds the stylus capture.
 class CButton : public CWidget {
 public:
     enum State : std::uint32_t { STATE_PRESSED = 1 };
@@ -31,6 +31,7 @@ public:
 
 private:
     bool TakesStylus(std::int32_t x, std::int32_t y) const;
+    void SetPressed(bool pressed);
 
     std::uint32_t m_state = 0;
     CString m_text;

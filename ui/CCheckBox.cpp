@@ -26,7 +26,7 @@ HRESULT CCheckBox::SetChecked(bool checked) {
 HRESULT CCheckBox::OnDraw() {
     CSurface& surface = GetSurface();
     const Rect client = GetClientRect();
-    Clear(surface, client);
+    (void)Clear(surface, client);
     const std::int32_t hw = m_picture ? m_picture->width / 2 : 0;
     const std::int32_t h = m_picture ? m_picture->height : 0;
     const std::int32_t left = IsChecked() ? hw : 0;
@@ -35,7 +35,7 @@ HRESULT CCheckBox::OnDraw() {
     const HRESULT hr = Blt(m_picture.Get(), &surface, &target, &source);
     if (Failed(hr))
         return hr;
-    DrawText(surface, m_text, {hw + 4, 0, client.right, client.bottom}, m_font.Get(), TEXT_VCENTER);
+    (void)DrawText(surface, m_text, {hw + 4, 0, client.right, client.bottom}, m_font.Get(), TEXT_VCENTER);
     return S_OK;
 }
 
@@ -56,6 +56,5 @@ HRESULT CCheckBox::OnLButtonUp(std::int32_t x, std::int32_t y) {
     const HRESULT hr = Fire(EVT_CLICKED);
     if (Failed(hr))
         return hr;
-    Invalidate();
-    return S_OK;
+    return Invalidate();
 }

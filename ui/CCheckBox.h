@@ -1,9 +1,9 @@
 #pragma once
 
+#include "gfx/CBitmapFont.h"
 #include "gfx/CImage.h"
 #include "platform/CCountedPtr.h"
 #include "platform/CString.h"
-#include "ui/CBitmapFont.h"
 #include "ui/CWidget.h"
 
 // A box with a label to its right, drawn from a picture of two halves

@@ -1,7 +1,7 @@
 #include "ui/CControl.h"
 
-#include "app/CApplication.h"
 #include "gfx/Blit.h"
+#include "ui/CApplication.h"
 
 #include <algorithm>
 #include <new>
@@ -11,7 +11,7 @@ namespace {
 void AddDisplayDirty(const Rect& rect) {
     CApplication* app = CApplication::GetApp();
     if (app && app->GetDisplay())
-        app->GetDisplay()->AddDirtyRect(rect);
+        (void)app->GetDisplay()->AddDirtyRect(rect);
 }
 
 } // namespace
@@ -25,10 +25,11 @@ CControl::~CControl() {
         child->m_parent.Reset();
     // Input must not be routed to a control that no longer exists.
     if (CApplication* app = CApplication::GetApp()) {
+        app->ReleaseStylusCapture(this);
         if (app->GetCaptureControl() == this)
-            app->ClearModalControl();
+            (void)app->ClearModalControl();
         else if (app->GetFocusControl() == this)
-            app->SetFocusControl(nullptr);
+            (void)app->SetFocusControl(nullptr);
     }
 }
 
@@ -56,6 +57,11 @@ HRESULT CControl::OnShow(bool) {
 }
 HRESULT CControl::OnKillFocus() {
     return S_OK;
+}
+
+void CControl::PlayTapSound() {
+    if (CControl* parent = m_parent.Get())
+        parent->PlayTapSound();
 }
 
 HRESULT CControl::OnLButtonDown(std::int32_t x, std::int32_t y) {
@@ -110,8 +116,7 @@ HRESULT CControl::Create(const Rect& rect) {
     if (Failed(hr))
         return hr;
     m_flags |= FLAG_CREATED;
-    Invalidate();
-    return S_OK;
+    return Invalidate();
 }
 
 HRESULT CControl::SetRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
@@ -132,8 +137,7 @@ HRESULT CControl::SetRect(std::int32_t x, std::int32_t y, std::int32_t width, st
     hr = OnSize(width, height);
     if (Failed(hr))
         return hr;
-    Invalidate();
-    return S_OK;
+    return Invalidate();
 }
 
 HRESULT CControl::SetRect(const Rect& rect) {
@@ -202,9 +206,8 @@ bool CControl::HitTest(std::int32_t x, std::int32_t y) const {
 
 HRESULT CControl::Invalidate() {
     m_dirty = true;
-    if (CApplication* app = CApplication::GetApp())
-        app->RequestRedraw(false);
-    return S_OK;
+    CApplication* app = CApplication::GetApp();
+    return app ? app->RequestRedraw(false) : S_OK;
 }
 
 HRESULT CControl::DrawDirty() {
@@ -258,5 +261,5 @@ void CControl::SetDisabled(bool disabled) {
         m_flags |= FLAG_DISABLED;
     else
         m_flags &= ~std::uint32_t(FLAG_DISABLED);
-    Invalidate();
+    (void)Invalidate();
 }

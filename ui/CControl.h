@@ -47,6 +47,9 @@ public:
     virtual HRESULT OnMouseMove(std::int32_t x, std::int32_t y);
     virtual HRESULT OnChar(std::uint32_t character);
     virtual HRESULT OnKey(std::uint32_t keyCode);
+    // A tap on one of the toolkit's own buttons (the arrows of the views), which
+    // no screen handler hears: it goes up the tree, and the screen plays its tap.
+    virtual void PlayTapSound();
 
     // OnCreate, then the rectangle; the control stays hidden until SetVisible(true).
     HRESULT Create(const Rect& rect);

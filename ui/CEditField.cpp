@@ -1,8 +1,8 @@
 #include "ui/CEditField.h"
 
-#include "app/CApplication.h"
 #include "gfx/Primitives.h"
 #include "platform/Trace.h"
+#include "ui/CApplication.h"
 #include "ui/Text.h"
 
 namespace {
@@ -11,12 +11,6 @@ constexpr char16_t BACKSPACE = 8;
 constexpr char16_t ENTER = 13;
 
 } // namespace
-
-CEditField::~CEditField() {
-    if (CApplication* app = CApplication::GetApp())
-        app->ClearModalControl();
-    m_caretTimer.Stop();
-}
 
 HRESULT CEditField::Create(const Rect& rect, CBitmapFont* font) {
     HRESULT hr = CWidget::Create(rect);
@@ -39,16 +33,6 @@ HRESULT CEditField::SetText(const CString& text) {
     return Invalidate();
 }
 
-void CEditField::SetFill(std::uint16_t colour, std::uint8_t alpha) {
-    m_box.fillColour = colour;
-    m_box.fillAlpha = alpha;
-}
-
-void CEditField::SetBorder(std::uint16_t colour, std::uint8_t alpha) {
-    m_box.borderColour = colour;
-    m_box.borderAlpha = alpha;
-}
-
 HRESULT CEditField::ToggleCaret(void* self) {
     auto* field = static_cast<CEditField*>(self);
     field->m_caretOn = !field->m_caretOn;
@@ -63,8 +47,7 @@ HRESULT CEditField::OnLButtonDown(std::int32_t x, std::int32_t y) {
         if (Failed(hr))
             return hr;
     }
-    Invalidate();
-    return S_OK;
+    return Invalidate();
 }
 
 HRESULT CEditField::OnChar(std::uint32_t character) {
@@ -85,8 +68,7 @@ HRESULT CEditField::OnChar(std::uint32_t character) {
     } else {
         m_text += c;
     }
-    Invalidate();
-    return S_OK;
+    return Invalidate();
 }
 
 HRESULT CEditField::OnKey(std::uint32_t) {
@@ -97,18 +79,17 @@ HRESULT CEditField::OnDraw() {
     CSurface& surface = GetSurface();
     const Rect client = GetClientRect();
     const std::int32_t w = client.right, h = client.bottom;
-    m_box.Paint(surface, client);
+    PaintBox(surface, client);
     const Rect textBox{3, 1, w - 3, h - 1};
     CApplication* app = CApplication::GetApp();
     const bool focused = app && app->GetFocusControl() == this;
     if (focused && m_caretOn)
-        DrawText(surface, m_text + u"_", textBox, m_font.Get(), TEXT_VCENTER);
+        (void)DrawText(surface, m_text + u"_", textBox, m_font.Get(), TEXT_VCENTER);
     else
-        DrawText(surface, m_text, textBox, m_font.Get(), TEXT_VCENTER);
+        (void)DrawText(surface, m_text, textBox, m_font.Get(), TEXT_VCENTER);
     return S_OK;
 }
 
 HRESULT CEditField::OnKillFocus() {
-    Invalidate();
-    return S_OK;
+    return Invalidate();
 }

@@ -1,30 +1,25 @@
 #pragma once
 
+#include "gfx/CBitmapFont.h"
 #include "platform/CCountedPtr.h"
 #include "platform/CString.h"
-#include "ui/BoxStyle.h"
-#include "ui/CBitmapFont.h"
+#include "ui/CBoxWidget.h"
 #include "ui/CTimer.h"
-#include "ui/CWidget.h"
 
 // A single-line text field. Tapping it makes it the focus control, which
 // receives the characters of the main window (the on-screen keyboard's and the
 // desktop keyboard's). Backspace (8) removes the last character; Enter (13)
 // goes on to the parent, which takes the text. While focused, a caret
 // (an underscore after the text) blinks at 1 Hz.
-class CEditField : public CWidget {
+class CEditField : public CBoxWidget {
 public:
     static constexpr std::uint32_t CARET_INTERVAL_MS = 500;
 
     CEditField() = default;
-    ~CEditField() override;
 
     HRESULT Create(const Rect& rect, CBitmapFont* font);
     HRESULT SetText(const CString& text);
     CString GetText() const { return m_text; }
-    void SetFill(std::uint16_t colour, std::uint8_t alpha);
-    // Colour 0 draws no frame; the frame is opaque whatever the alpha.
-    void SetBorder(std::uint16_t colour, std::uint8_t alpha);
     bool IsCaretOn() const { return m_caretOn; }
 
     HRESULT OnLButtonDown(std::int32_t x, std::int32_t y) override;
@@ -38,7 +33,6 @@ private:
 
     CString m_text;
     CCountedPtr<CBitmapFont> m_font;
-    BoxStyle m_box;
     CTimer m_caretTimer;
     bool m_caretOn = false;
     bool m_passingEnter = false;

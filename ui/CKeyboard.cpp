@@ -1,9 +1,9 @@
 #include "ui/CKeyboard.h"
 
-#include "app/CApplication.h"
 #include "gfx/Primitives.h"
 #include "platform/Messages.h"
 #include "platform/Trace.h"
+#include "ui/CApplication.h"
 #include "ui/Scale.h"
 
 #include <initializer_list>
@@ -15,41 +15,41 @@ namespace {
 constexpr std::uint32_t NO_KEY = 51; // closes every character table
 
 // The character keys in the order of the tables below.
-constexpr std::uint8_t kCharKeyOrder[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  44, 45, 10, 11, 12,
-                                          13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-                                          28, 29, 30, 31, 32, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43};
+constexpr std::uint8_t CHAR_KEY_ORDER[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  44, 45, 10, 11, 12,
+                                           13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
+                                           28, 29, 30, 31, 32, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43};
 
-// One character per key of kCharKeyOrder. There are no shifted digit symbols.
-constexpr std::u16string_view kLatinLower = u"1234567890-=qwertyuiop[]asdfghjkl;'zxcvbnm,. ";
-constexpr std::u16string_view kLatinUpper = u"1234567890-=QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<> ";
-constexpr std::u16string_view kCyrillicLower = u"1234567890-=йцукенгшщзхъфывапролджэячсмитьбю ";
-constexpr std::u16string_view kCyrillicUpper = u"1234567890-=ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ ";
+// One character per key of CHAR_KEY_ORDER. There are no shifted digit symbols.
+constexpr std::u16string_view LATIN_LOWER = u"1234567890-=qwertyuiop[]asdfghjkl;'zxcvbnm,. ";
+constexpr std::u16string_view LATIN_UPPER = u"1234567890-=QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<> ";
+constexpr std::u16string_view CYRILLIC_LOWER = u"1234567890-=йцукенгшщзхъфывапролджэячсмитьбю ";
+constexpr std::u16string_view CYRILLIC_UPPER = u"1234567890-=ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ ";
 
 struct KeyChar {
     std::uint32_t id;
     char16_t c;
 };
-using CharTable = std::array<KeyChar, std::size(kCharKeyOrder) + 1>;
+using CharTable = std::array<KeyChar, std::size(CHAR_KEY_ORDER) + 1>;
 
 constexpr CharTable BuildTable(std::u16string_view chars) {
     CharTable table{};
-    for (std::size_t i = 0; i < std::size(kCharKeyOrder); ++i)
-        table[i] = {kCharKeyOrder[i], i < chars.size() ? chars[i] : char16_t(0)};
+    for (std::size_t i = 0; i < std::size(CHAR_KEY_ORDER); ++i)
+        table[i] = {CHAR_KEY_ORDER[i], i < chars.size() ? chars[i] : char16_t(0)};
     table.back() = {NO_KEY, 0};
     return table;
 }
 
-static_assert(kLatinLower.size() == std::size(kCharKeyOrder) && kLatinUpper.size() == kLatinLower.size() &&
-              kCyrillicLower.size() == kLatinLower.size() && kCyrillicUpper.size() == kLatinLower.size());
+static_assert(LATIN_LOWER.size() == std::size(CHAR_KEY_ORDER) && LATIN_UPPER.size() == LATIN_LOWER.size() &&
+              CYRILLIC_LOWER.size() == LATIN_LOWER.size() && CYRILLIC_UPPER.size() == LATIN_LOWER.size());
 
-constexpr CharTable kTables[2][2] = {{BuildTable(kLatinLower), BuildTable(kLatinUpper)},
-                                     {BuildTable(kCyrillicLower), BuildTable(kCyrillicUpper)}};
+constexpr CharTable TABLES[2][2] = {{BuildTable(LATIN_LOWER), BuildTable(LATIN_UPPER)},
+                                    {BuildTable(CYRILLIC_LOWER), BuildTable(CYRILLIC_UPPER)}};
 
 // The order of the child list.
-constexpr std::uint8_t kCreateOrder[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  44, 45, 50, 10, 11, 12, 13,
+constexpr std::uint8_t CREATE_ORDER[] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  44, 45, 50, 10, 11, 12, 13,
                                          14, 15, 16, 17, 18, 19, 20, 21, 47, 22, 23, 24, 25, 26, 27, 28, 29,
                                          30, 31, 32, 49, 34, 35, 36, 37, 38, 39, 40, 41, 42, 46, 48, 43};
-static_assert(std::size(kCreateOrder) == CKeyboard::KEY_COUNT);
+static_assert(std::size(CREATE_ORDER) == CKeyboard::KEY_COUNT);
 
 // The five rows in design units: first x, and the keys left to right with their widths.
 struct RowKey {
@@ -77,7 +77,7 @@ HRESULT CKeyboard::Create(const Rect& rect, CImage* keyPicture, CBitmapFont* fon
         return hr;
     m_keyPicture = keyPicture;
     m_font = font;
-    for (std::uint32_t id : kCreateOrder) {
+    for (std::uint32_t id : CREATE_ORDER) {
         CButton& key = m_keys[IndexOf(id)];
         hr = key.Create(u"", {}, keyPicture, font);
         if (Succeeded(hr)) {
@@ -94,18 +94,13 @@ HRESULT CKeyboard::Create(const Rect& rect, CImage* keyPicture, CBitmapFont* fon
     return UpdateLabels();
 }
 
-void CKeyboard::SetFill(std::uint16_t colour, std::uint8_t alpha) {
-    m_fillColour = colour;
-    m_fillAlpha = alpha;
-}
-
 CButton* CKeyboard::GetKey(std::uint32_t keyId) {
     return IsKeyId(keyId) ? &m_keys[IndexOf(keyId)] : nullptr;
 }
 
 char16_t CKeyboard::CharOf(std::uint32_t keyId) const {
     // Upper case when exactly one of shift and caps is on.
-    const CharTable& table = kTables[m_layout == LAYOUT_CYRILLIC ? 1 : 0][m_shift != m_caps ? 1 : 0];
+    const CharTable& table = TABLES[m_layout == LAYOUT_CYRILLIC ? 1 : 0][m_shift != m_caps ? 1 : 0];
     for (const KeyChar& k : table) {
         if (k.id == NO_KEY)
             break;
@@ -228,9 +223,7 @@ HRESULT CKeyboard::OnShow(bool visible) {
 }
 
 HRESULT CKeyboard::OnDraw() {
-    const Rect client = GetClientRect();
-    Clear(GetSurface(), client);
-    FillRect(GetSurface(), client, m_fillColour, m_fillAlpha);
+    PaintBox(GetSurface(), GetClientRect());
     return S_OK;
 }
 
@@ -257,16 +250,18 @@ HRESULT CKeyboard::OnMouseMove(std::int32_t x, std::int32_t y) {
 
 namespace {
 
-void PostChar(char16_t c) {
+HRESULT PostChar(char16_t c) {
     // Nothing to do before the main window exists.
-    if (CApplication* app = CApplication::GetApp())
-        app->PostWindowMessage(WM_CHAR, c, 0);
+    CApplication* app = CApplication::GetApp();
+    return app ? app->PostWindowMessage(WM_CHAR, c, 0) : S_OK;
 }
 
 } // namespace
 
 HRESULT CKeyboard::OnCharKey(CWidget* key) {
-    PostChar(CharOf(key->GetId()));
+    const HRESULT hr = PostChar(CharOf(key->GetId()));
+    if (Failed(hr))
+        return hr;
     if (m_shift) {
         m_shift = false;
         return UpdateLabels();
@@ -286,11 +281,9 @@ HRESULT CKeyboard::OnSpecialKey(CWidget* key) {
         m_layout = m_layout == LAYOUT_LATIN ? LAYOUT_CYRILLIC : LAYOUT_LATIN;
         return UpdateLabels();
     case KEY_ENTER:
-        PostChar(13);
-        return S_OK;
+        return PostChar(13);
     case KEY_BACKSPACE:
-        PostChar(8);
-        return S_OK;
+        return PostChar(8);
     default:
         return S_OK;
     }

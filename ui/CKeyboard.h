@@ -1,10 +1,10 @@
 #pragma once
 
+#include "gfx/CBitmapFont.h"
 #include "gfx/CImage.h"
 #include "platform/CCountedPtr.h"
-#include "ui/CBitmapFont.h"
+#include "ui/CBoxWidget.h"
 #include "ui/CButton.h"
-#include "ui/CWidget.h"
 
 #include <array>
 #include <cstdint>
@@ -13,7 +13,7 @@
 // Cyrillic layout, a one-shot shift and a caps lock. A key posts its character
 // as WM_CHAR to the main window, so it reaches the focus control (an edit
 // field) after the tap has been handled. Enter posts 13, backspace 8.
-class CKeyboard : public CWidget {
+class CKeyboard : public CBoxWidget {
 public:
     enum Layout : std::uint32_t { LAYOUT_LATIN = 1, LAYOUT_CYRILLIC = 3 };
     // Key ids run from 0 to 50 without 33; 0 to 45 are character keys.
@@ -33,7 +33,6 @@ public:
     // Starts in the Latin layout with shift and caps off. The keys are placed
     // when the keyboard's rectangle is set after Create (a screen's OnSize does that).
     HRESULT Create(const Rect& rect, CImage* keyPicture, CBitmapFont* font);
-    void SetFill(std::uint16_t colour, std::uint8_t alpha);
 
     // The character a key gives in the current layout and case; 0 for none.
     char16_t CharOf(std::uint32_t keyId) const;
@@ -57,8 +56,6 @@ private:
     HRESULT OnCharKey(CWidget* key);
     HRESULT OnSpecialKey(CWidget* key);
 
-    std::uint16_t m_fillColour = 0;
-    std::uint8_t m_fillAlpha = 0;
     CCountedPtr<CImage> m_keyPicture;
     CCountedPtr<CBitmapFont> m_font;
     std::uint32_t m_layout = 0;

@@ -20,7 +20,7 @@ HRESULT CLabel::OnSize(std::int32_t, std::int32_t) {
 
 HRESULT CLabel::OnDraw() {
     const Rect client = GetClientRect();
-    Clear(GetSurface(), client);
-    DrawText(GetSurface(), m_text, client, m_font.Get(), TEXT_LEFT);
+    (void)Clear(GetSurface(), client);
+    (void)DrawText(GetSurface(), m_text, client, m_font.Get(), TEXT_LEFT);
     return S_OK;
 }

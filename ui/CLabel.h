@@ -1,8 +1,8 @@
 #pragma once
 
+#include "gfx/CBitmapFont.h"
 #include "platform/CCountedPtr.h"
 #include "platform/CString.h"
-#include "ui/CBitmapFont.h"
 #include "ui/CWidget.h"
 
 // A line of text, left and top aligned; it ignores the stylus.

@@ -1,7 +1,7 @@
 #include "ui/CMessageBox.h"
 
-#include "app/CApplication.h"
 #include "gfx/Primitives.h"
+#include "ui/CApplication.h"
 #include "ui/Text.h"
 
 #include <algorithm>
@@ -46,8 +46,7 @@ HRESULT CMessageBox::Create(CBitmapFont* font, CImage* buttonPicture, std::uint3
         if (Failed(hr))
             return hr;
     }
-    m_box.fillColour = 0;
-    m_box.fillAlpha = 0;
+    SetFill(0, 0);
     return CWidget::Create({});
 }
 
@@ -61,16 +60,6 @@ HRESULT CMessageBox::Wrap() {
     if (!m_font)
         return S_FALSE;
     return WrapText(m_text, m_font.Get(), static_cast<std::uint32_t>(Width() - 10), m_lines);
-}
-
-void CMessageBox::SetFill(std::uint16_t colour, std::uint8_t alpha) {
-    m_box.fillColour = colour;
-    m_box.fillAlpha = alpha;
-}
-
-void CMessageBox::SetBorder(std::uint16_t colour, std::uint8_t alpha) {
-    m_box.borderColour = colour;
-    m_box.borderAlpha = alpha;
 }
 
 HRESULT CMessageBox::Center() {
@@ -111,7 +100,7 @@ HRESULT CMessageBox::OnDraw() {
     CSurface& surface = GetSurface();
     const Rect client = GetClientRect();
     const std::int32_t w = client.right, h = client.bottom;
-    m_box.Paint(surface, client);
+    PaintBox(surface, client);
     const auto lh = static_cast<std::int32_t>(FontHeight(m_font.Get()));
     // A font without lines shows none (and is not divided by).
     const std::size_t n = lh > 0 ? std::min<std::size_t>(m_lines.size(), std::max(h, 0) / lh) : 0;
@@ -121,7 +110,7 @@ HRESULT CMessageBox::OnDraw() {
         const Rect r = Intersect(line, textBox);
         if (r.IsEmpty())
             break;
-        DrawText(surface, m_lines[i], r, m_font.Get(), TEXT_HCENTER);
+        (void)DrawText(surface, m_lines[i], r, m_font.Get(), TEXT_HCENTER);
         line = line.Offset(0, lh);
     }
     return S_OK;

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "gfx/CBitmapFont.h"
 #include "gfx/CImage.h"
 #include "platform/CCountedPtr.h"
 #include "platform/CString.h"
-#include "ui/BoxStyle.h"
-#include "ui/CBitmapFont.h"
+#include "ui/CBoxWidget.h"
 #include "ui/CButton.h"
-#include "ui/CWidget.h"
 
 #include <array>
 #include <vector>
@@ -27,7 +26,7 @@ enum MessageBoxEvent : std::uint32_t {
 //   box.SetRect(0, 0, ScaleX(180), ScaleY(100));
 //   box.SetHandler(EVT_YES, this, &CMyModule::OnYes); ...
 //   later: box.Center(); box.SetText(question); box.SetVisible(true);
-class CMessageBox : public CWidget {
+class CMessageBox : public CBoxWidget {
 public:
     enum Kind : std::uint32_t {
         KIND_OK = 0x100,
@@ -39,9 +38,6 @@ public:
     // Wraps the text again; no repaint of its own (the box is normally hidden).
     HRESULT SetText(const CString& text);
     const CString& GetText() const { return m_text; }
-    void SetFill(std::uint16_t colour, std::uint8_t alpha);
-    // Colour 0 draws no frame; the frame is opaque whatever the alpha.
-    void SetBorder(std::uint16_t colour, std::uint8_t alpha);
     // Moves the box, keeping its size, to the middle of the logical screen.
     HRESULT Center();
 
@@ -79,7 +75,6 @@ private:
     std::uint32_t m_kind = KIND_OK;
     CCountedPtr<CBitmapFont> m_font;
     CCountedPtr<CImage> m_buttonPicture;
-    BoxStyle m_box;
     CString m_text;
     std::vector<CString> m_lines;
     CButton m_yesButton;

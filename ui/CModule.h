@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/CCommand.h"
 #include "gfx/CImage.h"
 #include "platform/CCountedPtr.h"
+#include "ui/CCommand.h"
 #include "ui/CControl.h"
 
 #include <cstdint>

@@ -26,6 +26,6 @@ HRESULT CPage::OnDeactivate() {
 }
 
 HRESULT CPage::OnDraw() {
-    Clear(GetSurface(), GetClientRect());
+    (void)Clear(GetSurface(), GetClientRect());
     return S_OK;
 }

@@ -18,8 +18,7 @@ HRESULT CPagedView::Create(const Rect& rect, CBitmapFont* font, CImage* buttonPi
     if (Failed(hr))
         return hr;
     m_font = font;
-    UpdateArrows();
-    return S_OK;
+    return UpdateArrows();
 }
 
 HRESULT CPagedView::AddPage(CPage* page) {
@@ -41,8 +40,7 @@ HRESULT CPagedView::AddPage(CPage* page) {
         if (Failed(hr))
             return hr;
     }
-    UpdateArrows();
-    return S_OK;
+    return UpdateArrows();
 }
 
 HRESULT CPagedView::ShowPage(CPage* page) {
@@ -72,8 +70,8 @@ HRESULT CPagedView::MoveTo(std::uint32_t index) {
     hr = ShowPage(m_pages[m_current]);
     if (Failed(hr))
         return hr;
-    UpdateArrows();
-    return Invalidate();
+    hr = UpdateArrows();
+    return Failed(hr) ? hr : Invalidate();
 }
 
 HRESULT CPagedView::PreviousPage() {
@@ -90,9 +88,9 @@ HRESULT CPagedView::NextPage() {
     return MoveTo(m_current + 1);
 }
 
-void CPagedView::UpdateArrows() {
-    m_prevButton.SetVisible(m_current > 0);
-    m_nextButton.SetVisible(m_current + 1 < m_pages.size());
+HRESULT CPagedView::UpdateArrows() {
+    const HRESULT hr = m_prevButton.SetVisible(m_current > 0);
+    return FirstFailure(hr, m_nextButton.SetVisible(m_current + 1 < m_pages.size()));
 }
 
 HRESULT CPagedView::OnSize(std::int32_t, std::int32_t) {
@@ -111,9 +109,9 @@ HRESULT CPagedView::OnSize(std::int32_t, std::int32_t) {
 HRESULT CPagedView::OnDraw() {
     CSurface& surface = GetSurface();
     const Rect client = GetClientRect();
-    Clear(surface, client);
+    (void)Clear(surface, client);
     const Rect strip{0, client.bottom - ScaleY(STRIP_HEIGHT), client.right, client.bottom};
-    FillRect(surface, strip, STRIP_COLOUR, 255);
+    (void)FillRect(surface, strip, STRIP_COLOUR, 255);
     const CPage* page = GetCurrentPage();
     if (!page)
         return S_OK;

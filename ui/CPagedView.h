@@ -1,7 +1,7 @@
 #pragma once
 
+#include "gfx/CBitmapFont.h"
 #include "platform/CCountedPtr.h"
-#include "ui/CBitmapFont.h"
 #include "ui/CButton.h"
 #include "ui/CPage.h"
 #include "ui/CWidget.h"
@@ -41,9 +41,15 @@ private:
     HRESULT ShowPage(CPage* page);
     HRESULT HidePage(CPage* page);
     HRESULT MoveTo(std::uint32_t index);
-    void UpdateArrows();
-    HRESULT OnPreviousClicked(CWidget*) { return PreviousPage(); }
-    HRESULT OnNextClicked(CWidget*) { return NextPage(); }
+    HRESULT UpdateArrows();
+    HRESULT OnPreviousClicked(CWidget*) {
+        PlayTapSound();
+        return PreviousPage();
+    }
+    HRESULT OnNextClicked(CWidget*) {
+        PlayTapSound();
+        return NextPage();
+    }
 
     CCountedPtr<CBitmapFont> m_font;
     CButton m_prevButton;

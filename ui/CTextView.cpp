@@ -26,11 +26,11 @@ HRESULT CTextView::Create(const Rect& rect, CImage* buttonPicture, CBitmapFont* 
 
 HRESULT CTextView::SetText(const CString& text) {
     m_text = text;
-    const HRESULT hr = Wrap();
+    HRESULT hr = Wrap();
     if (Failed(hr))
         return hr;
-    UpdateArrows();
-    return Invalidate();
+    hr = UpdateArrows();
+    return Failed(hr) ? hr : Invalidate();
 }
 
 HRESULT CTextView::Wrap() {
@@ -52,27 +52,25 @@ std::uint32_t CTextView::LastFirstLine() const {
     return count - std::min(GetVisibleLineCount(), count);
 }
 
-void CTextView::UpdateArrows() {
+HRESULT CTextView::UpdateArrows() {
     if (FontHeight(m_font.Get()) == 0)
-        return;
-    m_upButton.SetVisible(m_firstLine > 0);
-    m_downButton.SetVisible(m_firstLine < LastFirstLine());
+        return S_FALSE;
+    const HRESULT hr = m_upButton.SetVisible(m_firstLine > 0);
+    return FirstFailure(hr, m_downButton.SetVisible(m_firstLine < LastFirstLine()));
 }
 
 HRESULT CTextView::ScrollUp() {
     if (m_firstLine > 0)
         --m_firstLine;
-    Invalidate();
-    UpdateArrows();
-    return S_OK;
+    const HRESULT hr = UpdateArrows();
+    return Failed(hr) ? hr : Invalidate();
 }
 
 HRESULT CTextView::ScrollDown() {
     if (m_firstLine < LastFirstLine())
         ++m_firstLine;
-    Invalidate();
-    UpdateArrows();
-    return S_OK;
+    const HRESULT hr = UpdateArrows();
+    return Failed(hr) ? hr : Invalidate();
 }
 
 HRESULT CTextView::OnSize(std::int32_t, std::int32_t) {
@@ -86,14 +84,14 @@ HRESULT CTextView::OnSize(std::int32_t, std::int32_t) {
         hr = m_downButton.SetRect(r.right - w, r.bottom - h, w, h);
     if (Failed(hr))
         return hr;
-    UpdateArrows();
-    return S_OK;
+    hr = UpdateArrows();
+    return Failed(hr) ? hr : S_OK;
 }
 
 HRESULT CTextView::OnDraw() {
     CSurface& surface = GetSurface();
     const Rect client = GetClientRect();
-    Clear(surface, client);
+    (void)Clear(surface, client);
     const auto lh = static_cast<std::int32_t>(FontHeight(m_font.Get()));
     const std::size_t n = std::min<std::size_t>(m_lines.size(), GetVisibleLineCount());
     // Lines span the whole width, the arrow column included.
@@ -101,7 +99,7 @@ HRESULT CTextView::OnDraw() {
     for (std::size_t i = 0; i < n && m_firstLine + i < m_lines.size(); ++i) {
         const Rect r = Intersect(line, client);
         if (!r.IsEmpty())
-            DrawText(surface, m_lines[m_firstLine + i], r, m_font.Get(), m_textFlags);
+            (void)DrawText(surface, m_lines[m_firstLine + i], r, m_font.Get(), m_textFlags);
         line = line.Offset(0, lh);
     }
     return S_OK;

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "gfx/CBitmapFont.h"
 #include "platform/CCountedPtr.h"
 #include "platform/CString.h"
-#include "ui/CBitmapFont.h"
 #include "ui/CButton.h"
 #include "ui/CWidget.h"
 
@@ -40,9 +40,15 @@ public:
 private:
     HRESULT Wrap();
     std::uint32_t LastFirstLine() const;
-    void UpdateArrows();
-    HRESULT OnUpClicked(CWidget*) { return ScrollUp(); }
-    HRESULT OnDownClicked(CWidget*) { return ScrollDown(); }
+    HRESULT UpdateArrows();
+    HRESULT OnUpClicked(CWidget*) {
+        PlayTapSound();
+        return ScrollUp();
+    }
+    HRESULT OnDownClicked(CWidget*) {
+        PlayTapSound();
+        return ScrollDown();
+    }
 
     CString m_text;
     std::vector<CString> m_lines;

@@ -22,6 +22,7 @@ public:
 
     HRESULT SetCallback(void* target, Callback callback);
     // Takes a slot and starts the platform timer; ticks are ignored until Start.
+    // Called again, it restarts the platform timer in the same slot.
     HRESULT SetInterval(std::uint32_t intervalMs);
     HRESULT Start();
     HRESULT Stop();

@@ -2,23 +2,13 @@
 
 #include "ui/CControl.h"
 #include "ui/CHandlerMap.h"
-#include "ui/IInputSink.h"
 
 #include <cstdint>
 
 // The base of every interactive control: a tag chosen by the owner and the
 // handler map through which the widget reports its events.
-class CWidget : public CControl, public IInputSink {
+class CWidget : public CControl {
 public:
-    // Each of these overrides the operation of both bases; the default is the
-    // control base's routing to the children.
-    HRESULT OnLButtonDown(std::int32_t x, std::int32_t y) override;
-    HRESULT OnLButtonUp(std::int32_t x, std::int32_t y) override;
-    HRESULT OnLButtonDblClk(std::int32_t x, std::int32_t y) override;
-    HRESULT OnMouseMove(std::int32_t x, std::int32_t y) override;
-    HRESULT OnChar(std::uint32_t character) override;
-    HRESULT OnKey(std::uint32_t keyCode) override;
-
     // S_OK when the visible flag is set, S_FALSE otherwise.
     virtual HRESULT IsVisible();
 

@@ -1,6 +1,6 @@
 #include "ui/Scale.h"
 
-#include "app/CApplication.h"
+#include "ui/CApplication.h"
 
 namespace {
 

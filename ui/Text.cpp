@@ -38,8 +38,8 @@ constexpr auto BuildCellTable() {
     return n == table.size() ? table : decltype(table){};
 }
 
-constexpr auto kCellTable = BuildCellTable();
-static_assert(kCellTable[100].code == 0x044F && kCellTable[100].cell == 255);
+constexpr auto CELL_TABLE = BuildCellTable();
+static_assert(CELL_TABLE[100].code == 0x044F && CELL_TABLE[100].cell == 255);
 
 bool CheckActive(const CSurface& surface) {
     if (surface.IsActive())
@@ -57,7 +57,7 @@ bool IsWordBreak(char16_t c) {
 std::uint32_t CellOf(char16_t c) {
     if (c < 128)
         return c;
-    for (const CellPair& p : kCellTable) {
+    for (const CellPair& p : CELL_TABLE) {
         if (p.code == c)
             return p.cell;
     }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "gfx/CBitmapFont.h"
 #include "gfx/CSurface.h"
 #include "platform/CString.h"
 #include "platform/Rect.h"
 #include "platform/Status.h"
-#include "ui/CBitmapFont.h"
 
 #include <cstdint>
 #include <string_view>

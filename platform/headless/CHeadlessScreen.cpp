@@ -18,17 +18,17 @@ void FlushNothing(png_structp) {}
 
 std::uint32_t OutputPixelToRgb(std::int32_t format, const std::uint8_t* p) {
     switch (format) {
-    case 2: {
+    case FORMAT_RGB565: {
         const std::uint32_t v = static_cast<std::uint32_t>(p[0] | (p[1] << 8));
         return (((v >> 11) & 0x1F) << 19) | (((v >> 6) & 0x1F) << 11) | ((v & 0x1F) << 3);
     }
-    case 3: {
+    case FORMAT_RGB555: {
         const std::uint32_t v = static_cast<std::uint32_t>(p[0] | (p[1] << 8));
         return (((v >> 10) & 0x1F) << 19) | (((v >> 5) & 0x1F) << 11) | ((v & 0x1F) << 3);
     }
-    case 4:
+    case FORMAT_BGR24:
         return (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
-    case 5: {
+    case FORMAT_XRGB32: {
         std::uint32_t v;
         std::memcpy(&v, p, 4);
         return v & 0xFFFFFFu;

@@ -1,16 +1,21 @@
 #include "platform/headless/CScriptDriver.h"
 
+#include "platform/FileSystem.h"
 #include "platform/Utf.h"
 
+#include <cerrno>
 #include <charconv>
-#include <fstream>
 #include <iostream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
 constexpr std::uint32_t TAP_HOLD_MS = 20;
 constexpr std::uint64_t AFTER_CLOSE_MS = 60000;
+// A script is a few hundred lines; a file this large is not one.
+constexpr std::uint64_t MAX_SCRIPT_BYTES = 4 * 1024 * 1024;
+constexpr std::size_t MAX_LINE_BYTES = 64 * 1024;
 
 bool ToNumber(const std::string& s, std::int64_t high, std::int64_t& out) {
     std::int64_t v = 0;
@@ -31,7 +36,43 @@ std::string Trimmed(const std::string& s) {
 
 } // namespace
 
+CScriptDriver::CScriptDriver() = default;
+
 CScriptDriver::~CScriptDriver() = default;
+
+void CScriptDriver::Interrupt() {
+    m_interrupt.Stop();
+}
+
+bool CScriptDriver::ReadStreamLine(std::string& line) {
+    for (;;) {
+        if (const auto lf = m_pending.find('\n'); lf != std::string::npos) {
+            line = m_pending.substr(0, lf);
+            m_pending.erase(0, lf + 1);
+            return true;
+        }
+        if (m_pending.size() > MAX_LINE_BYTES) {
+            std::cerr << "jadewick: script -:" << m_streamLine + 1 << ": line too long\n";
+            m_error = true;
+            return false;
+        }
+        // Standard input, or an interrupt: a signal ends the script as its end would.
+        if (!m_interrupt.WaitReadable(0))
+            return false;
+        char buffer[4096];
+        const ssize_t n = read(0, buffer, sizeof(buffer));
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0) {
+            if (m_pending.empty())
+                return false;
+            line.swap(m_pending);
+            m_pending.clear();
+            return true;
+        }
+        m_pending.append(buffer, static_cast<std::size_t>(n));
+    }
+}
 
 bool CScriptDriver::ParseLine(const std::string& raw, int number, std::vector<Line>& out,
                               std::string& error) {
@@ -127,14 +168,12 @@ HRESULT CScriptDriver::Open(const std::string& path, std::string& error) {
         m_streaming = true;
         return S_OK;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the script " + path;
+    std::vector<std::uint8_t> bytes;
+    if (Failed(ReadWholeFile(CString::FromUtf8(path), bytes, MAX_SCRIPT_BYTES))) {
+        error = "cannot read the script " + GetLastFileError().ToUtf8();
         return E_INVALIDARG;
     }
-    std::ostringstream all;
-    all << in.rdbuf();
-    const HRESULT hr = OpenText(all.str(), error);
+    const HRESULT hr = OpenText(std::string(bytes.begin(), bytes.end()), error);
     if (Failed(hr))
         error = path + ":" + error;
     return hr;
@@ -163,7 +202,7 @@ bool CScriptDriver::NextLine(Line& out) {
     }
     std::vector<Line> parsed;
     for (std::string line; parsed.empty();) {
-        if (!std::getline(std::cin, line))
+        if (!ReadStreamLine(line))
             return false;
         std::string reason;
         if (!ParseLine(line, ++m_streamLine, parsed, reason)) {
@@ -176,13 +215,20 @@ bool CScriptDriver::NextLine(Line& out) {
     return true;
 }
 
+void CScriptDriver::Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (Succeeded(PostMessageTo(MAIN_WINDOW, message, wParam, lParam)))
+        return;
+    std::cerr << "jadewick: script line " << m_current.number << ": the action could not be delivered\n";
+    m_error = true;
+}
+
 std::uint64_t CScriptDriver::OnSettled(std::uint64_t now) {
     for (;;) {
         if (m_closed)
             return now + AFTER_CLOSE_MS;
         if (!m_haveCurrent) {
             if (!NextLine(m_current)) {
-                PostMessageTo(MAIN_WINDOW, WM_CLOSE);
+                Send(WM_CLOSE);
                 m_closed = true;
                 return now;
             }
@@ -205,46 +251,47 @@ std::uint64_t CScriptDriver::OnSettled(std::uint64_t now) {
         case Line::Down:
         case Line::Move:
         case Line::Up:
-            PostMessageTo(MAIN_WINDOW,
-                          l.kind == Line::Down   ? WM_LBUTTONDOWN
-                          : l.kind == Line::Move ? WM_MOUSEMOVE
-                                                 : WM_LBUTTONUP,
-                          0, point);
+            Send(l.kind == Line::Down   ? WM_LBUTTONDOWN
+                 : l.kind == Line::Move ? WM_MOUSEMOVE
+                                        : WM_LBUTTONUP,
+                 0, point);
             m_haveCurrent = false;
             return now;
         case Line::Tap:
             if (m_phase == 0) {
-                PostMessageTo(MAIN_WINDOW, WM_LBUTTONDOWN, 0, point);
+                Send(WM_LBUTTONDOWN, 0, point);
                 m_phase = 1;
                 m_until = now + TAP_HOLD_MS;
                 return m_until;
             }
             if (now < m_until)
                 return m_until;
-            PostMessageTo(MAIN_WINDOW, WM_LBUTTONUP, 0, point);
+            Send(WM_LBUTTONUP, 0, point);
             m_haveCurrent = false;
             return now;
         case Line::Char:
             for (char16_t unit : l.text)
-                PostMessageTo(MAIN_WINDOW, WM_CHAR, unit);
+                Send(WM_CHAR, unit);
             m_haveCurrent = false;
             return now;
         case Line::Activate:
-            PostMessageTo(MAIN_WINDOW, WM_ACTIVATE, l.a ? WA_ACTIVE : WA_INACTIVE);
+            Send(WM_ACTIVATE, l.a ? WA_ACTIVE : WA_INACTIVE);
             m_haveCurrent = false;
             return now;
         case Line::Shot: {
             const CString path(l.text);
             if (!m_shot || Failed(m_shot(path))) {
+                // The file system's reason names the file when the write got that far.
+                const std::string why = GetLastFileError().ToUtf8();
                 std::cerr << "jadewick: script line " << l.number << ": cannot write the shot "
-                          << path.ToUtf8() << "\n";
+                          << (why.rfind(path.ToUtf8() + ":", 0) == 0 ? why : path.ToUtf8()) << "\n";
                 m_error = true;
             }
             m_haveCurrent = false;
             continue;
         }
         case Line::Close:
-            PostMessageTo(MAIN_WINDOW, WM_CLOSE);
+            Send(WM_CLOSE);
             m_haveCurrent = false;
             m_closed = true;
             return now;

@@ -7,7 +7,7 @@
 namespace wave_recorder {
 namespace {
 
-constexpr std::size_t kKept = 256;
+constexpr std::size_t KEPT = 256;
 
 std::mutex g_mutex;
 std::deque<std::vector<std::uint8_t>> g_played;
@@ -21,7 +21,7 @@ bool Play(const std::uint8_t* data, std::size_t size) {
     std::lock_guard lock(g_mutex);
     if (g_refusing || !data)
         return false;
-    if (g_played.size() == kKept)
+    if (g_played.size() == KEPT)
         g_played.pop_front();
     try {
         g_played.emplace_back(data, data + size);
@@ -33,12 +33,12 @@ bool Play(const std::uint8_t* data, std::size_t size) {
 
 void Close() {}
 
-const WavePlayerOps kOps{"recorder", Open, Play, Close};
+const WavePlayerOps OPS{"recorder", Open, Play, Close};
 
 } // namespace
 
 const WavePlayerOps& Player() {
-    return kOps;
+    return OPS;
 }
 
 std::vector<std::vector<std::uint8_t>> Take() {

@@ -1,31 +1,74 @@
 #include "platform/sdl/CSdlScreen.h"
 
+#include "platform/Folders.h"
+#include "platform/MessageBox.h"
 #include "platform/Messages.h"
 #include "platform/Rotation.h"
 #include "platform/Trace.h"
 #include "platform/Utf.h"
+#include "platform/sdl/X11Connection.h"
 
 #include <SDL.h>
+#include <png.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 namespace {
 
+// The window icon in the program folder's icon theme tree; a window without it
+// shows the desktop's default.
+constexpr char16_t ICON_FILE[] = u"icons/hicolor/128x128/apps/jadewick.png";
+
 std::uint32_t TextureFormatFor(std::int32_t outputFormat) {
     switch (outputFormat) {
-    case 2:
+    case FORMAT_RGB565:
         return SDL_PIXELFORMAT_RGB565;
-    case 3:
+    case FORMAT_RGB555:
         return SDL_PIXELFORMAT_RGB555;
-    case 4:
+    case FORMAT_BGR24:
         return SDL_PIXELFORMAT_BGR24;
-    case 5:
+    case FORMAT_XRGB32:
         return SDL_PIXELFORMAT_RGB888;
     default:
         return SDL_PIXELFORMAT_RGB332; // the zero bytes of small depths show black
     }
+}
+
+// The part of the desktop that windows may use (without panels and docks).
+Rect UsableDesktop(SDL_Window* window) {
+    const int display = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
+    SDL_Rect usable{0, 0, 1024, 768};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0)
+        SDL_GetDisplayBounds(display, &usable);
+    return {usable.x, usable.y, usable.x + usable.w, usable.y + usable.h};
+}
+
+Rect Centred(std::int32_t width, std::int32_t height, const Rect& usable) {
+    const std::int32_t left = usable.left + (usable.Width() - width) / 2;
+    const std::int32_t top = usable.top + (usable.Height() - height) / 2;
+    return {left, top, left + width, top + height};
+}
+
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+
+// Once the X connection broke, nothing may call SDL's video again: the calls
+// would hang on the dead connection.
+bool DisplayLost() {
+    return x11::IsConnectionLost();
+}
+
+// The window went away under us: the program closes through its exit path.
+void OnWindowGone() {
+    (void)CMessageQueue::Instance().Post(MAIN_WINDOW, WM_CLOSE);
 }
 
 } // namespace
@@ -44,6 +87,8 @@ bool CSdlScreen::InitVideo(CString& reason) {
     // driver's own framebuffer (shared memory on X11) is what we want.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The program's own signal watch ends it through the exit path.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // SDL falls back to drivers that draw nowhere; only a chosen one may.
     const auto isSet = [](const char* name) {
         const char* v = std::getenv(name);
@@ -70,6 +115,8 @@ bool CSdlScreen::InitVideo(CString& reason) {
 }
 
 void CSdlScreen::Shutdown() {
+    if (DisplayLost())
+        return;
     SDL_Quit();
 }
 
@@ -78,75 +125,198 @@ HRESULT CSdlScreen::Open(const CString& title, std::int32_t width, std::int32_t 
         return E_INVALIDARG;
     m_width = width;
     m_height = height;
-    m_zoom = m_requestedZoom;
-    if (m_zoom <= 0) {
-        // The largest zoom at which the screen fits the desktop either way up.
-        SDL_Rect usable{0, 0, 1024, 768};
-        SDL_GetDisplayUsableBounds(0, &usable);
-        const std::int32_t longest = std::max(width, height);
-        m_zoom = std::max(1, std::min(usable.w, usable.h) / longest);
+    const Rect usable = UsableDesktop(nullptr);
+    const WindowSize fit = FitDeviceWindow(width, height, m_requestedZoom, usable.Width(), usable.Height());
+    if (fit.lowered) {
+        // One line, so that a player who asked for a zoom learns why the window is smaller.
+        if (fit.zoom > 0)
+            std::fprintf(stderr, "jadewick: --zoom %d does not fit the desktop (%dx%d); using --zoom %d\n",
+                         m_requestedZoom, usable.Width(), usable.Height(), fit.zoom);
+        else
+            std::fprintf(stderr,
+                         "jadewick: --zoom %d does not fit the desktop (%dx%d); the window is %dx%d\n",
+                         m_requestedZoom, usable.Width(), usable.Height(), fit.width, fit.height);
     }
+    m_windowedWidth = m_openedWidth = fit.width;
+    m_windowedHeight = m_openedHeight = fit.height;
+    const Rect place = Centred(fit.width, fit.height, usable);
     m_wakeEvent = SDL_RegisterEvents(1);
-    m_window =
-        SDL_CreateWindow(title.ToUtf8().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         width * m_zoom, height * m_zoom, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+    m_window = SDL_CreateWindow(title.ToUtf8().c_str(), place.left, place.top, fit.width, fit.height,
+                                SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!m_window) {
         Trace(u"Error: SDL_CreateWindow: %s\n", SDL_GetError());
         return E_FAIL;
     }
+    const int smallest = std::max(32, std::min(width, height) / 4);
+    SDL_SetWindowMinimumSize(m_window, smallest, smallest);
     m_renderer = SDL_CreateRenderer(m_window, -1, 0);
     if (!m_renderer) {
         Trace(u"Error: SDL_CreateRenderer: %s\n", SDL_GetError());
         Close();
         return E_FAIL;
     }
+    LoadIcon();
     SDL_StartTextInput();
+    if (x11::WatchConnection(m_window, OnWindowGone)) {
+        Trace(u"Info: Watching the X connection\n");
+        m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    }
     return S_OK;
 }
 
+void CSdlScreen::LoadIcon() {
+    const std::string path = (GetAppDirectory() + ICON_FILE).ToUtf8();
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return; // no icon beside the program (or not a PNG): the desktop's default
+    image.format = PNG_FORMAT_RGBA;
+    const int side = 1024;
+    if (image.width == 0 || image.height == 0 || image.width > side || image.height > side) {
+        png_image_free(&image);
+        return;
+    }
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+        Trace(u"Warning: the window icon %s could not be read\n", path);
+        return;
+    }
+    const std::unique_ptr<SDL_Surface, SurfaceFree> icon(SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels.data(), static_cast<int>(image.width), static_cast<int>(image.height), 32,
+        static_cast<int>(PNG_IMAGE_ROW_STRIDE(image)), SDL_PIXELFORMAT_RGBA32));
+    if (icon)
+        SDL_SetWindowIcon(m_window, icon.get());
+}
+
 void CSdlScreen::Show() {
-    if (!m_window)
+    if (!m_window || DisplayLost())
         return;
     SDL_ShowWindow(m_window);
     SDL_RaiseWindow(m_window);
 }
 
 void CSdlScreen::Close() {
+    if (m_wakeFd >= 0)
+        close(m_wakeFd);
+    m_wakeFd = -1;
+    if (DisplayLost()) {
+        // What SDL holds of the dead connection goes with the process.
+        m_texture = nullptr;
+        m_renderer = nullptr;
+        m_window = nullptr;
+        return;
+    }
     if (m_texture)
         SDL_DestroyTexture(m_texture);
     if (m_renderer)
         SDL_DestroyRenderer(m_renderer);
-    if (m_window)
+    if (m_window) {
         SDL_DestroyWindow(m_window);
+        x11::Sync();
+    }
     m_texture = nullptr;
     m_renderer = nullptr;
     m_window = nullptr;
     m_textureFormat = -1;
 }
 
+bool CSdlScreen::IsQuarter() const {
+    return IsQuarterTurn(m_rotation);
+}
+
 void CSdlScreen::SetRotation(std::int32_t effectiveRotation) {
     if (effectiveRotation == m_rotation)
         return;
+    const bool turned = IsQuarterTurn(effectiveRotation) != IsQuarter();
     m_rotation = effectiveRotation;
-    UpdateWindowShape();
+    if (turned)
+        ApplyWindowedShape();
 }
 
-void CSdlScreen::UpdateWindowShape() {
-    if (!m_window || m_fullScreen)
+bool CSdlScreen::GetPlayerWindowSize(std::int32_t& width, std::int32_t& height) const {
+    if (m_windowedWidth == m_openedWidth && m_windowedHeight == m_openedHeight)
+        return false;
+    width = m_windowedWidth;
+    height = m_windowedHeight;
+    return true;
+}
+
+void CSdlScreen::RestorePlayerWindowSize(std::int32_t width, std::int32_t height) {
+    // A zoom given on the command line is the player's latest word.
+    if (!m_window || m_requestedZoom > 0 || width <= 0 || height <= 0)
         return;
-    const bool quarter = IsQuarterTurn(m_rotation);
-    SDL_SetWindowSize(m_window, (quarter ? m_height : m_width) * m_zoom,
-                      (quarter ? m_width : m_height) * m_zoom);
+    m_windowedWidth = width;
+    m_windowedHeight = height;
+    ApplyWindowedShape();
+    m_openedWidth = m_windowedWidth;
+    m_openedHeight = m_windowedHeight;
+}
+
+Rect CSdlScreen::WindowPlace() const {
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(m_window, &x, &y);
+    SDL_GetWindowSize(m_window, &w, &h);
+    return {x, y, x + w, y + h};
+}
+
+void CSdlScreen::ApplyWindowedShape(const Rect* around) {
+    if (!m_window || m_fullScreen || DisplayLost())
+        return;
+    const int w = IsQuarter() ? m_windowedHeight : m_windowedWidth;
+    const int h = IsQuarter() ? m_windowedWidth : m_windowedHeight;
+    // Turned about its centre, and kept on the desktop.
+    const Rect old = around ? *around : WindowPlace();
+    const int cx = (old.left + old.right) / 2, cy = (old.top + old.bottom) / 2;
+    const Rect place =
+        PlaceOnDesktop({cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h}, UsableDesktop(m_window));
+    SDL_SetWindowSize(m_window, place.Width(), place.Height());
+    SDL_SetWindowPosition(m_window, place.left, place.top);
+    m_windowedWidth = IsQuarter() ? place.Height() : place.Width();
+    m_windowedHeight = IsQuarter() ? place.Width() : place.Height();
 }
 
 void CSdlScreen::ToggleFullScreen() {
-    if (!m_window)
+    if (!m_window || DisplayLost())
         return;
+    if (!m_fullScreen)
+        m_beforeFullScreen = WindowPlace();
     m_fullScreen = !m_fullScreen;
     SDL_SetWindowFullscreen(m_window, m_fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Back in a window: the place, size and shape it had (the screen may have
+    // turned meanwhile).
     if (!m_fullScreen)
-        UpdateWindowShape();
-    CMessageQueue::Instance().Post(MAIN_WINDOW, WM_PAINT);
+        ApplyWindowedShape(&m_beforeFullScreen);
+    Post(WM_PAINT);
+}
+
+void CSdlScreen::RealWindowSize(int& width, int& height) const {
+    width = height = 0;
+    if (!m_window || DisplayLost())
+        return;
+    if (!x11::WindowSize(width, height))
+        SDL_GetWindowSize(m_window, &width, &height);
+}
+
+double CSdlScreen::PixelRatio() const {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(m_window, &ww, &wh);
+    SDL_GetRendererOutputSize(m_renderer, &ow, &oh);
+    return ww > 0 && ow > 0 ? static_cast<double>(ow) / ww : 1.0;
+}
+
+PicturePlace CSdlScreen::Picture() const {
+    const int uw = IsQuarter() ? m_height : m_width;
+    const int uh = IsQuarter() ? m_width : m_height;
+    if (!m_renderer)
+        return PlacePicture(uw, uh, uw, uh);
+    // The part of the renderer's output that the window shows.
+    int rw = 0, rh = 0, ow = 0, oh = 0;
+    RealWindowSize(rw, rh);
+    SDL_GetRendererOutputSize(m_renderer, &ow, &oh);
+    const double ratio = PixelRatio();
+    const int shownW = std::min(ow, static_cast<int>(rw * ratio + 0.5));
+    const int shownH = std::min(oh, static_cast<int>(rh * ratio + 0.5));
+    return PlacePicture(uw, uh, shownW, shownH);
 }
 
 bool CSdlScreen::EnsureTexture(const OutputImage& image) {
@@ -161,7 +331,7 @@ bool CSdlScreen::EnsureTexture(const OutputImage& image) {
 }
 
 bool CSdlScreen::CopyRect(const OutputImage& image, const Rect& rect) {
-    if (!m_renderer || !image.bits || image.width != m_width || image.height != m_height)
+    if (!m_renderer || !image.bits || image.width != m_width || image.height != m_height || DisplayLost())
         return false;
     if (!EnsureTexture(image))
         return false;
@@ -174,34 +344,21 @@ bool CSdlScreen::CopyRect(const OutputImage& image, const Rect& rect) {
     return SDL_UpdateTexture(m_texture, &area, first, image.pitch) == 0;
 }
 
-SDL_Rect CSdlScreen::PictureRect() const {
-    const bool quarter = IsQuarterTurn(m_rotation);
-    const int uw = quarter ? m_height : m_width;
-    const int uh = quarter ? m_width : m_height;
-    int ow = uw * m_zoom, oh = uh * m_zoom;
-    if (m_renderer)
-        SDL_GetRendererOutputSize(m_renderer, &ow, &oh);
-    // Whole-number zoom when it fits, else the largest picture that does.
-    double scale = std::min(static_cast<double>(ow) / uw, static_cast<double>(oh) / uh);
-    if (scale >= 1.0)
-        scale = static_cast<int>(scale);
-    const int w = std::max(1, static_cast<int>(uw * scale));
-    const int h = std::max(1, static_cast<int>(uh * scale));
-    return SDL_Rect{(ow - w) / 2, (oh - h) / 2, w, h};
-}
-
 void CSdlScreen::Flip() {
-    if (!m_renderer || !m_texture)
+    if (!m_renderer || !m_texture || DisplayLost())
         return;
-    const SDL_Rect picture = PictureRect();
-    SDL_Rect dst = picture;
-    if (IsQuarterTurn(m_rotation)) {
+    const PicturePlace place = Picture();
+    const Rect& picture = place.rect;
+    SDL_Rect dst{picture.left, picture.top, picture.Width(), picture.Height()};
+    if (IsQuarter()) {
         // The texture keeps the physical shape; turned about its centre it fills the picture.
-        dst.w = picture.h;
-        dst.h = picture.w;
-        dst.x = picture.x + (picture.w - dst.w) / 2;
-        dst.y = picture.y + (picture.h - dst.h) / 2;
+        dst.w = picture.Height();
+        dst.h = picture.Width();
+        dst.x = picture.left + (picture.Width() - dst.w) / 2;
+        dst.y = picture.top + (picture.Height() - dst.h) / 2;
     }
+    // Whole-number steps keep the pixels sharp; below the device's size they are blended.
+    SDL_SetTextureScaleMode(m_texture, place.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     SDL_RenderCopyEx(m_renderer, m_texture, nullptr, &dst, static_cast<double>((360 - m_rotation) % 360),
@@ -211,7 +368,7 @@ void CSdlScreen::Flip() {
 
 bool CSdlScreen::ReadShownPixels(std::vector<std::uint32_t>& out, std::int32_t& width,
                                  std::int32_t& height) const {
-    if (!m_renderer)
+    if (!m_renderer || DisplayLost())
         return false;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
@@ -227,101 +384,150 @@ bool CSdlScreen::ReadShownPixels(std::vector<std::uint32_t>& out, std::int32_t& 
 
 void CSdlScreen::GetWindowPixelSize(std::int32_t& width, std::int32_t& height) const {
     int w = 0, h = 0;
-    if (m_renderer)
-        SDL_GetRendererOutputSize(m_renderer, &w, &h);
-    width = w;
-    height = h;
+    if (!DisplayLost())
+        RealWindowSize(w, h);
+    const double ratio = m_renderer && !DisplayLost() ? PixelRatio() : 1.0;
+    width = static_cast<std::int32_t>(w * ratio + 0.5);
+    height = static_cast<std::int32_t>(h * ratio + 0.5);
 }
 
 void CSdlScreen::Raise() {
-    if (!m_window)
+    if (!m_window || DisplayLost())
         return;
     SDL_RestoreWindow(m_window);
     SDL_RaiseWindow(m_window);
 }
 
 void CSdlScreen::Wake() {
+    if (m_wakeFd >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = write(m_wakeFd, &one, sizeof(one));
+        return;
+    }
+    if (DisplayLost())
+        return;
     SDL_Event e{};
     e.type = m_wakeEvent;
     SDL_PushEvent(&e);
 }
 
 void CSdlScreen::WaitEvents(std::int64_t timeoutMs) {
+    if (DisplayLost()) {
+        // The close is posted; until the window is gone there is nothing to wait for here.
+        SDL_Delay(static_cast<std::uint32_t>(timeoutMs < 0 ? 10 : std::min<std::int64_t>(timeoutMs, 10)));
+        return;
+    }
     SDL_Event e;
     const int timeout = timeoutMs < 0 ? -1 : static_cast<int>(std::min<std::int64_t>(timeoutMs, 0x7FFFFFFF));
-    if (SDL_WaitEventTimeout(&e, timeout) == 0)
-        return;
-    HandleEvent(e);
-    while (SDL_PollEvent(&e))
+    if (m_wakeFd < 0) {
+        if (SDL_WaitEventTimeout(&e, timeout) == 0)
+            return;
+        HandleEvent(e);
+    } else {
+        // On X11 the wait is ours, on the connection and the wake descriptor:
+        // SDL's own wait wakes itself through a second connection that no
+        // handler of ours watches, and that ends the process when it breaks.
+        SDL_PumpEvents();
+        if (!DisplayLost() && SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+            x11::Flush();
+            pollfd p[2] = {{x11::ConnectionFd(), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+            if (poll(p, 2, timeout) > 0 && (p[1].revents & POLLIN)) {
+                std::uint64_t count = 0;
+                [[maybe_unused]] const ssize_t n = read(m_wakeFd, &count, sizeof(count));
+            }
+        }
+    }
+    while (!DisplayLost() && SDL_PollEvent(&e))
         HandleEvent(e);
 }
 
-void CSdlScreen::PostStylus(std::uint32_t message, std::int32_t wx, std::int32_t wy) {
+bool CSdlScreen::PostStylus(std::uint32_t message, std::int32_t wx, std::int32_t wy, bool clampToPicture) {
+    if (!m_window || !m_renderer)
+        return false;
     // The window shows the logical picture upright; turn the point into the
     // physical pixel that the device's stylus would have touched.
-    const SDL_Rect picture = PictureRect();
-    const bool quarter = IsQuarterTurn(m_rotation);
-    const int lw = quarter ? m_height : m_width;
-    const int lh = quarter ? m_width : m_height;
-    // Window coordinates may be in points while the renderer counts pixels.
-    int ww = 1, wh = 1, ow = 1, oh = 1;
-    SDL_GetWindowSize(m_window, &ww, &wh);
-    SDL_GetRendererOutputSize(m_renderer, &ow, &oh);
-    const double px = static_cast<double>(wx) * ow / std::max(1, ww);
-    const double py = static_cast<double>(wy) * oh / std::max(1, wh);
-    Point logical{static_cast<int>((px - picture.x) * lw / picture.w),
-                  static_cast<int>((py - picture.y) * lh / picture.h)};
+    const Rect picture = Picture().rect;
+    if (picture.IsEmpty())
+        return false;
+    const double ratio = PixelRatio();
+    const double px = wx * ratio, py = wy * ratio;
+    const bool inside = px >= picture.left && px < picture.right && py >= picture.top && py < picture.bottom;
+    if (!inside && !clampToPicture)
+        return false;
+    const int lw = IsQuarter() ? m_height : m_width;
+    const int lh = IsQuarter() ? m_width : m_height;
+    Point logical{static_cast<int>((px - picture.left) * lw / picture.Width()),
+                  static_cast<int>((py - picture.top) * lh / picture.Height())};
+    // A held stylus dragged onto the bars stays at the screen's edge.
     logical.x = std::clamp(logical.x, 0, lw - 1);
     logical.y = std::clamp(logical.y, 0, lh - 1);
     const Point physical = LogicalToPhysical(m_rotation, lw, lh, logical);
-    CMessageQueue::Instance().Post(MAIN_WINDOW, message, 0, MakePointParam(physical.x, physical.y));
+    Post(message, 0, MakePointParam(physical.x, physical.y));
+    return true;
+}
+
+void CSdlScreen::Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (Failed(CMessageQueue::Instance().Post(MAIN_WINDOW, message, wParam, lParam)))
+        Trace(u"Error: CSdlScreen: message 0x%04X lost\n", message);
 }
 
 void CSdlScreen::HandleEvent(const SDL_Event& e) {
-    CMessageQueue& queue = CMessageQueue::Instance();
+    if (DisplayLost())
+        return;
     switch (e.type) {
+    case SDL_SYSWMEVENT:
+        x11::OnSystemEvent(e);
+        break;
     case SDL_QUIT:
-        queue.Post(MAIN_WINDOW, WM_CLOSE);
+        Post(WM_CLOSE);
         break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            queue.Post(MAIN_WINDOW, WM_CLOSE);
+            Post(WM_CLOSE);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // The player's size, kept for turning the screen, for leaving full
+            // screen and for the next start.
+            if (!m_fullScreen && !(SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) &&
+                e.window.data1 > 0 && e.window.data2 > 0) {
+                m_windowedWidth = IsQuarter() ? e.window.data2 : e.window.data1;
+                m_windowedHeight = IsQuarter() ? e.window.data1 : e.window.data2;
+            }
+            Post(WM_PAINT);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            queue.Post(MAIN_WINDOW, WM_PAINT);
+            Post(WM_PAINT);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            queue.Post(MAIN_WINDOW, WM_ACTIVATE, WA_ACTIVE);
+            Post(WM_ACTIVATE, WA_ACTIVE);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            queue.Post(MAIN_WINDOW, WM_ACTIVATE, WA_INACTIVE);
+            Post(WM_ACTIVATE, WA_INACTIVE);
             break;
         default:
             break;
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) {
-            m_stylusDown = true;
-            PostStylus(WM_LBUTTONDOWN, e.button.x, e.button.y);
-        }
+        // A press on the bars beside the picture reaches nothing.
+        if (e.button.button == SDL_BUTTON_LEFT && !m_stylusDown)
+            m_stylusDown = PostStylus(WM_LBUTTONDOWN, e.button.x, e.button.y, false);
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && m_stylusDown) {
             m_stylusDown = false;
-            PostStylus(WM_LBUTTONUP, e.button.x, e.button.y);
+            PostStylus(WM_LBUTTONUP, e.button.x, e.button.y, true);
         }
         break;
     case SDL_MOUSEMOTION:
         // A stylus does not hover.
         if (m_stylusDown)
-            PostStylus(WM_MOUSEMOVE, e.motion.x, e.motion.y);
+            PostStylus(WM_MOUSEMOVE, e.motion.x, e.motion.y, true);
         break;
     case SDL_TEXTINPUT:
         for (char16_t unit : Utf8ToUtf16(e.text.text))
-            queue.Post(MAIN_WINDOW, WM_CHAR, unit);
+            Post(WM_CHAR, unit);
         break;
     case SDL_KEYDOWN:
         switch (e.key.keysym.sym) {
@@ -329,11 +535,11 @@ void CSdlScreen::HandleEvent(const SDL_Event& e) {
             ToggleFullScreen();
             break;
         case SDLK_BACKSPACE:
-            queue.Post(MAIN_WINDOW, WM_CHAR, 8);
+            Post(WM_CHAR, 8);
             break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            queue.Post(MAIN_WINDOW, WM_CHAR, 13);
+            Post(WM_CHAR, 13);
             break;
         default:
             break;
@@ -345,6 +551,12 @@ void CSdlScreen::HandleEvent(const SDL_Event& e) {
 }
 
 void CSdlScreen::ShowBox(const CString& text, const CString& caption, std::uint32_t flags) {
-    const std::uint32_t kind = (flags & 0x10) ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION;
+    // Standard error has the text; a dead display shows nothing more.
+    if (DisplayLost())
+        return;
+    const std::uint32_t icon = flags & MB_ICONMASK;
+    const std::uint32_t kind = icon == MB_ICONERROR     ? SDL_MESSAGEBOX_ERROR
+                               : icon == MB_ICONWARNING ? SDL_MESSAGEBOX_WARNING
+                                                        : SDL_MESSAGEBOX_INFORMATION;
     SDL_ShowSimpleMessageBox(kind, caption.ToUtf8().c_str(), text.ToUtf8().c_str(), nullptr);
 }

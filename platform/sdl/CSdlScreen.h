@@ -2,6 +2,7 @@
 
 #include "platform/CMessageQueue.h"
 #include "platform/IScreen.h"
+#include "platform/sdl/WindowFit.h"
 
 #include <cstdint>
 #include <vector>
@@ -9,14 +10,16 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
-struct SDL_Rect;
 union SDL_Event;
 
 // The device screen in a desktop window: a streaming texture of the physical
-// size, updated by changed rectangles and shown upright at a whole-number zoom
-// (or letterboxed in desktop full screen, F11). Input becomes window messages:
-// the left button is the stylus, moves count only while it is held, typed text
-// arrives as WM_CHAR.
+// size, updated by changed rectangles and shown upright, scaled to the window
+// with its shape kept (whole-number steps where the window allows, smoothly
+// below the device's own size) and black bars beside it. The window opens at
+// a zoom that fits the desktop, can be resized, and F11 toggles desktop full
+// screen. Input becomes window messages: the left button is the stylus (a
+// press on the bars reaches nothing), moves count only while it is held, typed
+// text arrives as WM_CHAR.
 class CSdlScreen : public IScreen, public IEventPump {
 public:
     // zoom 0 picks the largest that fits the desktop.
@@ -37,13 +40,15 @@ public:
     void Flip() override;
     void Raise() override;
     IEventPump* GetEventPump() override { return this; }
+    bool GetPlayerWindowSize(std::int32_t& width, std::int32_t& height) const override;
+    void RestorePlayerWindowSize(std::int32_t width, std::int32_t height) override;
 
     void WaitEvents(std::int64_t timeoutMs) override;
     void Wake() override;
 
     // The window's picture as it was last shown, 0xRRGGBB per pixel.
     bool ReadShownPixels(std::vector<std::uint32_t>& out, std::int32_t& width, std::int32_t& height) const;
-    // The window's size in pixels.
+    // The window's size in pixels, as the window system has it.
     void GetWindowPixelSize(std::int32_t& width, std::int32_t& height) const;
 
     // The SDL box for start-up messages.
@@ -51,23 +56,47 @@ public:
 
 private:
     void HandleEvent(const SDL_Event& e);
-    void PostStylus(std::uint32_t message, std::int32_t wx, std::int32_t wy);
-    void UpdateWindowShape();
+    // Posts a stylus message for a window point; false when the point lies
+    // beside the picture (a press there reaches nothing).
+    bool PostStylus(std::uint32_t message, std::int32_t wx, std::int32_t wy, bool clampToPicture);
+    // Gives the window the windowed size in the shape of the current rotation,
+    // fully on the desktop, about the centre of the given place (null: where it is).
+    void ApplyWindowedShape(const Rect* around = nullptr);
+    // An event that cannot be posted is lost; the trace says so.
+    static void Post(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
     void ToggleFullScreen();
-    // The upright picture's place in the window, in window pixels.
-    SDL_Rect PictureRect() const;
+    void LoadIcon();
+    // The window's real size in window coordinates: under X the window system
+    // is asked, since SDL reports full screen as done even when no window
+    // manager carried it out.
+    void RealWindowSize(int& width, int& height) const;
+    // Renderer pixels per window coordinate.
+    double PixelRatio() const;
+    // The upright picture's place in the renderer's output, in pixels.
+    PicturePlace Picture() const;
     bool EnsureTexture(const OutputImage& image);
+    // The window's place on the desktop, as SDL has it.
+    Rect WindowPlace() const;
+    bool IsQuarter() const;
 
     std::int32_t m_requestedZoom;
-    std::int32_t m_zoom = 1;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
     std::int32_t m_rotation = 0;
     bool m_fullScreen = false;
     bool m_stylusDown = false;
+    // Windowed sizes in the device's own shape: now, and as the window opened.
+    std::int32_t m_windowedWidth = 0;
+    std::int32_t m_windowedHeight = 0;
+    std::int32_t m_openedWidth = 0;
+    std::int32_t m_openedHeight = 0;
+    // Where the window was before full screen, to come back there.
+    Rect m_beforeFullScreen;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
     std::int32_t m_textureFormat = -1;
     std::uint32_t m_wakeEvent = 0;
+    // On X11: the wake of the wait (an eventfd), in place of SDL's wake event.
+    int m_wakeFd = -1;
 };

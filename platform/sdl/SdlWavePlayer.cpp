@@ -99,10 +99,10 @@ void Close() {
     g_openFailed = false;
 }
 
-const WavePlayerOps kOps{"sdl", Open, Play, Close};
+const WavePlayerOps OPS{"sdl", Open, Play, Close};
 
 } // namespace
 
 const WavePlayerOps& SdlWavePlayer() {
-    return kOps;
+    return OPS;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,14 +19,15 @@
 extern char** environ;
 
 // The jadewick program run as a child process, with its own XDG folders, its
-// standard output and error in files, and optionally a pipe as standard input.
+// standard output and error in files, optionally a pipe as standard input and
+// standard error read through a pipe as it comes.
 class ChildProcess {
 public:
     // folder: a scratch folder of the test for the child's output; its XDG
     // folders live below home (by default the same folder), so two children
     // with one home are the same user's two starts.
     ChildProcess(std::string folder, std::vector<std::string> args, bool pipeStdin = false,
-                 std::string home = {})
+                 std::string home = {}, bool pipeStderr = false)
         : m_folder(std::move(folder)) {
         std::filesystem::create_directories(m_folder);
         if (home.empty())
@@ -33,9 +35,11 @@ public:
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string v = *e;
-            if (v.rfind("XDG_", 0) != 0 && v.rfind("DISPLAY=", 0) != 0)
+            if (v.rfind("XDG_", 0) != 0 && v.rfind("DISPLAY=", 0) != 0 && v.rfind("LC_", 0) != 0 &&
+                v.rfind("LANG", 0) != 0)
                 env.push_back(v);
         }
+        env.push_back("LANG=C"); // the English texts
         env.push_back("XDG_RUNTIME_DIR=" + home + "run");
         env.push_back("XDG_DATA_HOME=" + home + "data");
         env.push_back("XDG_CONFIG_HOME=" + home + "config");
@@ -54,23 +58,29 @@ public:
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        int in[2] = {-1, -1};
-        if (pipeStdin && pipe(in) == 0) {
+        // Close-on-exec, so that children started by other threads hold no end of them.
+        int in[2] = {-1, -1}, err[2] = {-1, -1};
+        if (pipeStdin && pipe2(in, O_CLOEXEC) == 0) {
             posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-            posix_spawn_file_actions_addclose(&actions, in[1]);
         } else {
             posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         }
         posix_spawn_file_actions_addopen(&actions, 1, (m_folder + "stdout.txt").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, (m_folder + "stderr.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (pipeStderr && pipe2(err, O_CLOEXEC) == 0)
+            posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+        else
+            posix_spawn_file_actions_addopen(&actions, 2, (m_folder + "stderr.txt").c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (posix_spawn(&m_pid, cargs[0], &actions, nullptr, cargs.data(), cenv.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
-        if (in[0] >= 0)
-            close(in[0]);
+        for (const int fd : {in[0], err[1]}) {
+            if (fd >= 0)
+                close(fd);
+        }
         m_stdin = in[1];
+        m_stderr = err[0];
     }
     ~ChildProcess() {
         CloseStdin();
@@ -78,6 +88,8 @@ public:
             kill(m_pid, SIGKILL);
             Wait();
         }
+        if (m_stderr >= 0)
+            close(m_stderr);
     }
 
     void Write(const std::string& text) {
@@ -89,11 +101,41 @@ public:
             close(m_stdin);
         m_stdin = -1;
     }
+    void Signal(int signal) {
+        if (m_pid > 0 && !m_done)
+            kill(m_pid, signal);
+    }
+    pid_t Pid() const { return m_pid; }
+    // With standard error through a pipe: reads it until text has come; false
+    // when the child closed it first or the time ran out.
+    bool WaitForStderr(const std::string& text, std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (m_seen.find(text) == std::string::npos) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            pollfd p{m_stderr, POLLIN, 0};
+            if (m_stderr < 0 || left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            char buffer[65536];
+            const ssize_t n = read(m_stderr, buffer, sizeof(buffer));
+            if (n <= 0)
+                return false;
+            m_seen.append(buffer, static_cast<std::size_t>(n));
+        }
+        return true;
+    }
     // The exit status, or -1 when it did not end normally.
     int Wait() {
         if (m_pid <= 0)
             return -1;
         if (!m_done) {
+            // A child that writes to a full pipe would never end.
+            char buffer[65536];
+            for (ssize_t n = 1; m_stderr >= 0 && n > 0;) {
+                n = read(m_stderr, buffer, sizeof(buffer));
+                if (n > 0)
+                    m_seen.append(buffer, static_cast<std::size_t>(n));
+            }
             int status = 0;
             waitpid(m_pid, &status, 0);
             m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -102,7 +144,7 @@ public:
         return m_status;
     }
     std::string Stdout() const { return Read(m_folder + "stdout.txt"); }
-    std::string Stderr() const { return Read(m_folder + "stderr.txt"); }
+    std::string Stderr() const { return m_stderr >= 0 ? m_seen : Read(m_folder + "stderr.txt"); }
     const std::string& Folder() const { return m_folder; }
 
     static std::string Read(const std::string& path) {
@@ -126,6 +168,8 @@ private:
     std::string m_folder;
     pid_t m_pid = -1;
     int m_stdin = -1;
+    int m_stderr = -1;
+    std::string m_seen;
     bool m_done = false;
     int m_status = -1;
 };

@@ -1,20 +1,23 @@
 #include "app/CGameApp.h"
 
 #include "game/BuiltInLayout.h"
-#include "platform/CMessageQueue.h"
-#include "platform/Clock.h"
 #include "platform/DeviceProfile.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Memory.h"
 #include "platform/MessageBox.h"
 #include "platform/headless/CHeadlessScreen.h"
+#include "support/Fixtures.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -43,22 +46,14 @@ protected:
                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
         fs::remove_all(home);
         fs::create_directories(home);
-        for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"})
-            setenv(v, (home + v).c_str(), 1);
-        saved = GetDeviceProfile();
-        savedFolder = GetAppDirectory();
-        CMessageQueue::Instance().Reset();
-        UseVirtualClock(true);
+        state.UseUserFolders(home);
+        state.UseVirtualClock();
         g_boxes.clear();
         SetMessageBoxHandler(RecordBox);
-    }
-    void TearDown() override {
-        SetMessageBoxHandler(nullptr);
-        SetAvailableMemoryOverride(std::nullopt);
-        SetAppDirectory(savedFolder);
-        SetDeviceProfile(saved);
-        CMessageQueue::Instance().Reset();
-        UseVirtualClock(false);
+        state.AtEnd([] {
+            SetMessageBoxHandler(nullptr);
+            SetAvailableMemoryOverride(std::nullopt);
+        });
     }
     // A program folder holding exactly these files.
     void UseFolder(const std::string& name, std::initializer_list<const char*> files) {
@@ -67,7 +62,7 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         for (const char* f : files)
-            std::ofstream(folder + f) << "";
+            fixtures::WriteFile(folder + f, fixtures::TinyZip());
         SetAppDirectory(CString::FromUtf8(folder));
     }
     void UseDpi(int dpi) {
@@ -81,9 +76,8 @@ protected:
         UseDpi(96);
         ASSERT_EQ(a.CreateMainWindow({}, &s), S_OK);
     }
+    support::ProgramState state;
     std::string home;
-    DeviceProfile saved;
-    CString savedFolder;
     CHeadlessScreen screen;
     CGameApp app;
 };
@@ -113,41 +107,50 @@ TEST_F(GameAppTest, MemoryMustExceedTheFloorOfTheScreen) {
     }
 }
 
+// Missing or damaged alike: a file that does not open as an archive breaks the installation.
 TEST_F(GameAppTest, EachInstallationFileIsNeeded) {
     UseDpi(96);
     const char* all[] = {"graph.dat", "snd.dat", "default.jwt"};
-    for (const char* missing : all) {
-        UseFolder("install", {});
-        for (const char* f : all)
-            if (f != missing)
-                std::ofstream((GetAppDirectory() + CString::FromUtf8(f)).ToUtf8()) << "";
-        g_boxes.clear();
-        EXPECT_EQ(app.CheckInstallation(), E_FAIL) << missing;
-        EXPECT_EQ(g_boxes,
-                  (std::vector<std::string>{
-                      "Error|Jadewick CE installation is broken!\nPlease reinstall the program|16"}));
+    const std::string good = fixtures::TinyZip();
+    const std::optional<std::string> faults[] = {std::nullopt, "", "PK\x03\x04 and garbage",
+                                                 good.substr(0, good.size() - 10)};
+    for (const char* broken : all) {
+        for (const std::optional<std::string>& fault : faults) {
+            UseFolder("install", {});
+            for (const char* f : all) {
+                const std::string path = (GetAppDirectory() + CString::FromUtf8(f)).ToUtf8();
+                if (f != broken || fault)
+                    fixtures::WriteFile(path, f != broken ? good : *fault);
+            }
+            g_boxes.clear();
+            EXPECT_EQ(app.CheckInstallation(), E_FAIL) << broken << " " << fault.value_or("missing");
+            EXPECT_EQ(g_boxes,
+                      (std::vector<std::string>{
+                          "Error|Jadewick CE installation is broken!\nPlease reinstall the program|16"}));
+        }
     }
     UseFolder("install", {"graph.dat", "snd.dat", "default.jwt"});
     EXPECT_EQ(app.CheckInstallation(), S_OK);
 }
 
 TEST_F(GameAppTest, DenseScreensUseTheirOwnPicturesOrTheOrdinaryOnesEnlarged) {
+    enum Hi { ABSENT, PRESENT, DAMAGED };
     struct Case {
         int dpi;
-        bool hiPresent;
+        Hi hi;
         const char* archive;
         int scale;
     } cases[] = {
-        {96, true, "graph.dat", 1},
-        {129, true, "graph.dat", 1},
-        {130, true, "graph_hi.dat", 1},
-        {192, false, "graph.dat", 2},
+        {96, PRESENT, "graph.dat", 1}, {129, PRESENT, "graph.dat", 1}, {130, PRESENT, "graph_hi.dat", 1},
+        {192, ABSENT, "graph.dat", 2}, {192, DAMAGED, "graph.dat", 2},
     };
     for (const Case& c : cases) {
-        if (c.hiPresent)
+        if (c.hi == PRESENT)
             UseFolder("hi", {"graph.dat", "graph_hi.dat", "snd.dat", "default.jwt"});
         else
             UseFolder("nohi", {"graph.dat", "snd.dat", "default.jwt"});
+        if (c.hi == DAMAGED)
+            fixtures::WriteFile((GetAppDirectory() + u"graph_hi.dat").ToUtf8(), "not an archive");
         UseDpi(c.dpi);
         CHeadlessScreen s;
         CGameApp a;
@@ -177,19 +180,114 @@ TEST_F(GameAppTest, ExitWithoutALoadKeepsTheStoredFiles) {
 }
 
 // A settings store that cannot be written costs neither the game nor the
-// scores, and is no reason for an error message at exit.
-TEST_F(GameAppTest, UnwritableSettingsStillSaveTheGameAndScores) {
+// scores; the exit names what could not be saved, once every write was tried.
+TEST_F(GameAppTest, FailedSavesAreAllTriedAndNamedAtExit) {
     Start(app, screen);
     ASSERT_EQ(app.LoadData(), S_OK);
     // A file where the settings folder should be.
     fs::remove_all(home + "XDG_CONFIG_HOME");
     std::ofstream(home + "XDG_CONFIG_HOME") << "";
-    EXPECT_EQ(app.SaveAll(), E_FAIL);
+    g_boxes.clear();
+    EXPECT_EQ(app.OnExit(), STG_E_WRITEFAULT);
     EXPECT_TRUE(FileExists(CGameApp::GetGameFilePath()));
     EXPECT_TRUE(FileExists(CGameApp::GetScoreFilePath()));
-    fs::remove(CGameApp::GetGameFilePath().ToUtf8());
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_EQ(g_boxes[0].rfind("Error|The settings could not be saved (" + home + "XDG_CONFIG_HOME", 0), 0u)
+        << g_boxes[0];
+    EXPECT_EQ(g_boxes[0].find("saved game"), std::string::npos);
+
+    // Neither the game nor the scores replace a pipe in their place.
+    for (const CString& path : {CGameApp::GetGameFilePath(), CGameApp::GetScoreFilePath()}) {
+        fs::remove(path.ToUtf8());
+        ASSERT_EQ(::mkfifo(path.ToUtf8().c_str(), 0600), 0);
+    }
+    g_boxes.clear();
+    EXPECT_EQ(app.SaveAll(), E_FAIL);
+    EXPECT_EQ(app.OnExit(), STG_E_WRITEFAULT);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    for (const char* what :
+         {"The settings could not", "The saved game could not", "The score table could not"})
+        EXPECT_NE(g_boxes[0].find(what), std::string::npos) << g_boxes[0];
+    EXPECT_TRUE(fs::is_fifo(CGameApp::GetGameFilePath().ToUtf8()));
+    EXPECT_TRUE(fs::is_fifo(CGameApp::GetScoreFilePath().ToUtf8()));
+}
+
+// Runs the loading thread as the intro does, and the command it ends with,
+// which brings the message about the stored files.
+void LoadAsAtStart(CGameApp& a) {
+    ASSERT_EQ(a.StartLoading(), S_OK);
+    a.WaitForLoading();
+    a.PumpReadyMessages();
+}
+
+// Stored files that are there but cannot be read (a pipe, a folder, a store
+// over its size cap, which root cannot read either) are named at start and
+// never replaced; the exit says they were not saved.
+TEST_F(GameAppTest, UnreadableStoredFilesAreLeftAsTheyAre) {
+    const std::string data = home + "XDG_DATA_HOME/jadewick/", config = home + "XDG_CONFIG_HOME/jadewick/";
+    fs::create_directories(data + "jwcestat.dat");
+    ASSERT_EQ(::mkfifo((data + "jwcescores.dat").c_str(), 0600), 0);
+    fs::create_directories(config);
+    const std::string settings = "Sound=dword:0\n" + std::string(1024 * 1024, '#');
+    std::ofstream(config + "settings.conf") << settings;
+    Start(app, screen);
+    LoadAsAtStart(app);
+    ASSERT_EQ(g_boxes.size(), 1u) << "one box at start";
+    const std::string& box = g_boxes[0];
+    EXPECT_EQ(box.rfind("Jadewick CE|", 0), 0u) << box;
+    for (const char* what : {"The settings could not be read and was left as it is",
+                             "The saved game could not be read and was left as it is",
+                             "The score table could not be read and was left as it is ("})
+        EXPECT_NE(box.find(what), std::string::npos) << what << "\n" << box;
+    EXPECT_NE(box.find("jwcescores.dat: not a regular file"), std::string::npos) << box;
+
+    g_boxes.clear();
+    EXPECT_EQ(app.OnExit(), STG_E_WRITEFAULT);
+    EXPECT_TRUE(fs::is_directory(data + "jwcestat.dat"));
+    EXPECT_TRUE(fs::is_fifo(data + "jwcescores.dat"));
+    EXPECT_EQ(ReadFile(CString::FromUtf8(config + "settings.conf")), settings);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_NE(g_boxes[0].find("The saved game could not be saved"), std::string::npos) << g_boxes[0];
+}
+
+// A file that was read and refused is kept aside once; the exit then writes
+// new ones, and a good file is left alone.
+TEST_F(GameAppTest, RefusedStoredFilesAreKeptAside) {
+    const std::string data = home + "XDG_DATA_HOME/jadewick/";
+    fs::create_directories(data);
+    std::ofstream(data + "jwcestat.dat") << "not a saved game";
+    std::ofstream(data + "jwcescores.dat") << "not a score table";
+    Start(app, screen);
+    LoadAsAtStart(app);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    for (const char* name : {"jwcestat.dat", "jwcescores.dat"})
+        EXPECT_NE(
+            g_boxes[0].find(std::string("could not be used and was kept as ") + data + name + ".damaged"),
+            std::string::npos)
+            << g_boxes[0];
+    EXPECT_EQ(ReadFile(CString::FromUtf8(data + "jwcestat.dat.damaged")), "not a saved game");
+    EXPECT_EQ(ReadFile(CString::FromUtf8(data + "jwcescores.dat.damaged")), "not a score table");
+    g_boxes.clear();
     EXPECT_EQ(app.OnExit(), S_OK);
-    EXPECT_TRUE(FileExists(CGameApp::GetGameFilePath()));
+    EXPECT_TRUE(g_boxes.empty());
+    CBoard board;
+    EXPECT_EQ(board.LoadGameFile(CGameApp::GetGameFilePath()), S_OK);
+    EXPECT_EQ(board.Scores().LoadScores(CGameApp::GetScoreFilePath()), S_OK);
+}
+
+// What a save killed half-way left beside the stored files goes at the next start.
+TEST_F(GameAppTest, StartRemovesStaleTemporaryFiles) {
+    const std::string data = home + "XDG_DATA_HOME/jadewick/", config = home + "XDG_CONFIG_HOME/jadewick/";
+    fs::create_directories(data);
+    fs::create_directories(config);
+    for (const std::string& f : {data + "jwcestat.dat.Ab12Cd", data + "jwcescores.dat.xY98zW",
+                                 config + "settings.conf.q1W2e3", data + "keep.Ab12Cd"})
+        std::ofstream(f) << "half";
+    Start(app, screen);
+    EXPECT_FALSE(fs::exists(data + "jwcestat.dat.Ab12Cd"));
+    EXPECT_FALSE(fs::exists(data + "jwcescores.dat.xY98zW"));
+    EXPECT_FALSE(fs::exists(config + "settings.conf.q1W2e3"));
+    EXPECT_TRUE(fs::exists(data + "keep.Ab12Cd"));
 }
 
 // A layout file that loads but cannot be dealt (a position listed twice)
@@ -227,9 +325,41 @@ TEST_F(GameAppTest, NewGameOnAVanishedLayoutUsesTheBuiltInOne) {
     Start(app, screen);
     ASSERT_EQ(app.LoadData(), S_OK);
     app.GetSettings().layoutName = u"/no/longer/here.jwl";
-    app.StartNewGameFromSettings(); // no game screen in this test: the switch fails, the deal stands
+    (void)app.StartNewGameFromSettings(); // no game screen in this test: the switch fails, the deal stands
     EXPECT_EQ(app.GetBoard().LayoutId(), u"*default*");
     EXPECT_EQ(app.GetBoard().GetGameState(), GAME_PLAYING);
+}
+
+} // namespace
+
+namespace {
+
+// The first start follows the desktop's language, over the English texts: what
+// the translation lacks shows in English. The next start keeps the choice.
+TEST_F(GameAppTest, FirstStartTakesTheDesktopsLanguageOverEnglishAndKeepsIt) {
+    UseFolder("language", {"graph.dat", "snd.dat", "default.jwt"});
+    const std::string folder = GetAppDirectory().ToUtf8();
+    fixtures::WriteFile(folder + "english.lng", "btn_new_game=New game\nbtn_exit=Exit\n");
+    fixtures::WriteFile(folder + "german.lng", "btn_new_game=Neues Spiel\nbtn_exit=\n");
+    fixtures::WriteFile(folder + "russian.lng", "btn_new_game=Новая игра\n");
+    UseDpi(96);
+    state.SetLocale(nullptr, nullptr, "de_DE.UTF-8");
+    {
+        CHeadlessScreen s;
+        CGameApp a;
+        ASSERT_EQ(a.CreateMainWindow({}, &s), S_OK);
+        ASSERT_EQ(a.LoadData(), S_OK);
+        EXPECT_EQ(a.GetLanguage().GetVariableText(LANG_BTN_NEW_GAME), u"Neues Spiel");
+        EXPECT_EQ(a.GetLanguage().GetVariableText(LANG_BTN_EXIT), u"Exit");
+        EXPECT_EQ(a.OnExit(), S_OK);
+    }
+    state.SetLocale(nullptr, "ru_RU.UTF-8", nullptr);
+    CHeadlessScreen s;
+    CGameApp a;
+    ASSERT_EQ(a.CreateMainWindow({}, &s), S_OK);
+    ASSERT_EQ(a.LoadData(), S_OK);
+    EXPECT_EQ(a.GetSettings().languagePath.ToUtf8(), folder + "german.lng");
+    EXPECT_EQ(a.GetLanguage().GetVariableText(LANG_BTN_NEW_GAME), u"Neues Spiel");
 }
 
 } // namespace

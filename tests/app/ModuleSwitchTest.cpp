@@ -1,11 +1,10 @@
 #include "app/CGameApp.h"
 #include "app/ModuleFactory.h"
 
-#include "platform/CMessageQueue.h"
-#include "platform/Clock.h"
-#include "platform/DeviceProfile.h"
 #include "platform/Folders.h"
 #include "platform/headless/CHeadlessScreen.h"
+#include "support/Fixtures.h"
+#include "support/ProgramState.h"
 #include "ui/CModule.h"
 
 #include <gtest/gtest.h>
@@ -59,50 +58,37 @@ protected:
         fs::remove_all(home);
         fs::create_directories(home + "app");
         for (const char* f : {"graph.dat", "snd.dat", "default.jwt"})
-            std::ofstream(home + "app/" + f) << "";
-        for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"})
-            setenv(v, (home + v).c_str(), 1);
-        savedFolder = GetAppDirectory();
+            fixtures::WriteFile(home + "app/" + f, fixtures::TinyZip());
+        state.UseUserFolders(home);
         SetAppDirectory(CString::FromUtf8(home + "app/"));
-        saved = GetDeviceProfile();
-        SetDeviceProfile(DeviceProfile{240, 320, 96, 96});
-        CMessageQueue::Instance().Reset();
-        UseVirtualClock(true);
+        state.SetDevice(240, 320, 96);
+        state.UseVirtualClock();
         g_log.clear();
         for (HRESULT& r : g_createResult)
             r = S_OK;
         for (HRESULT& r : g_destroyResult)
             r = S_OK;
-        ReplaceModuleFactory(MODULE_INTRO, MakeFake<MODULE_INTRO>);
-        ReplaceModuleFactory(MODULE_MENU, MakeFake<MODULE_MENU>);
-        ReplaceModuleFactory(MODULE_GAME, MakeFake<MODULE_GAME>);
-        ReplaceModuleFactory(MODULE_OPTIONS, MakeFake<MODULE_OPTIONS>);
+        state.ReplaceModule(ReplaceModuleFactory, MODULE_INTRO, MakeFake<MODULE_INTRO>);
+        state.ReplaceModule(ReplaceModuleFactory, MODULE_MENU, MakeFake<MODULE_MENU>);
+        state.ReplaceModule(ReplaceModuleFactory, MODULE_GAME, MakeFake<MODULE_GAME>);
+        state.ReplaceModule(ReplaceModuleFactory, MODULE_OPTIONS, MakeFake<MODULE_OPTIONS>);
 
         app = std::make_unique<CGameApp>();
         ASSERT_EQ(app->CreateMainWindow({}, &screen), S_OK);
-        app->ApplyFullScreen();
+        EXPECT_EQ(app->ApplyFullScreen(), S_OK);
         ASSERT_EQ(app->SwitchModule(MODULE_INTRO), S_OK);
         g_log.clear();
-    }
-    void TearDown() override {
-        app.reset();
-        for (std::uint32_t id : {MODULE_INTRO, MODULE_MENU, MODULE_GAME, MODULE_OPTIONS})
-            ReplaceModuleFactory(id, nullptr);
-        SetDeviceProfile(saved);
-        SetAppDirectory(savedFolder);
-        CMessageQueue::Instance().Reset();
-        UseVirtualClock(false);
     }
     std::uint32_t CurrentId() const { return app->GetCurrentModule() ? app->GetCurrentModule()->GetId() : 0; }
     void Command(std::uint32_t code) {
         CCommand c;
         c.code = code;
-        app->OnCommand(&c);
+        // A failed switch is what several tests look at: its fall-back.
+        (void)app->OnCommand(&c);
     }
 
+    support::ProgramState state;
     std::string home;
-    CString savedFolder;
-    DeviceProfile saved;
     CHeadlessScreen screen;
     std::unique_ptr<CGameApp> app;
 };
@@ -137,24 +123,28 @@ TEST_F(ModuleSwitchTest, ScreenThatCannotBeShownFallsBackToTheMenu) {
 }
 
 // Without even the menu the program ends through the normal exit path, with
-// the failure's message, instead of a dead screen.
-TEST_F(ModuleSwitchTest, NoScreenAtAllEndsTheProgramInOrder) {
-    struct Case {
-        ModuleFactory gameFactory;
-        HRESULT status;
-    } cases[] = {{MakeFake<MODULE_GAME>, E_FAIL}, {NoMemory, E_OUTOFMEMORY}};
-    for (const Case& c : cases) {
-        SetUp();
-        ReplaceModuleFactory(MODULE_GAME, c.gameFactory);
-        ReplaceModuleFactory(MODULE_MENU, NoMemory);
-        g_createResult[MODULE_GAME] = E_FAIL;
-        Command(CMD_CONTINUE_GAME);
-        EXPECT_EQ(app->GetCurrentModule(), nullptr);
-        EXPECT_EQ(app->GetMainWindow(), NO_WINDOW) << "the window closed";
-        EXPECT_EQ(app->OnExit(), c.status);
-        TearDown();
-    }
+// the failure's message, instead of a dead screen: a screen that fails ends
+// it with E_FAIL, one that cannot be allocated with E_OUTOFMEMORY.
+struct NoScreenCase {
+    ModuleFactory gameFactory;
+    HRESULT status;
+};
+
+class NoScreenAtAll : public ModuleSwitchTest, public ::testing::WithParamInterface<NoScreenCase> {};
+
+TEST_P(NoScreenAtAll, EndsTheProgramInOrder) {
+    state.ReplaceModule(ReplaceModuleFactory, MODULE_GAME, GetParam().gameFactory);
+    state.ReplaceModule(ReplaceModuleFactory, MODULE_MENU, NoMemory);
+    g_createResult[MODULE_GAME] = E_FAIL;
+    Command(CMD_CONTINUE_GAME);
+    EXPECT_EQ(app->GetCurrentModule(), nullptr);
+    EXPECT_EQ(app->GetMainWindow(), NO_WINDOW) << "the window closed";
+    EXPECT_EQ(app->OnExit(), GetParam().status);
 }
+
+INSTANTIATE_TEST_SUITE_P(ModuleSwitchTest, NoScreenAtAll,
+                         ::testing::Values(NoScreenCase{MakeFake<MODULE_GAME>, E_FAIL},
+                                           NoScreenCase{NoMemory, E_OUTOFMEMORY}));
 
 TEST_F(ModuleSwitchTest, OrientationCommandsTurnTheScreenAndAreRemembered) {
     Command(CMD_ORIENTATION_90);

@@ -1,10 +1,12 @@
 #include "ChildProcess.h"
+#include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -41,6 +43,9 @@ TEST(ProgramTest, HelpVersionAndBadOptions) {
         {{"--seed"}, "--seed needs a value"},
         {{"--seed", "0"}, "bad value '0' for --seed (expected a whole number from 1 to 4294967295; 0 would"},
         {{"--headless", "--script", "/nonexistent/script"}, "cannot read the script"},
+        // Neither an endless device nor a folder is a script.
+        {{"--headless", "--script", "/dev/zero"}, "cannot read the script /dev/zero: not a regular file"},
+        {{"--headless", "--script", s}, "not a regular file"},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -70,7 +75,7 @@ TEST(ProgramTest, MissingInstallationFileStopsTheStart) {
         const std::string app = s + "app/";
         fs::create_directories(app);
         for (const char* f : present)
-            std::ofstream(app + f) << "";
+            fixtures::WriteFile(app + f, fixtures::TinyZip());
         ChildProcess p(s + "run/", {"--headless", "--app-dir", app});
         EXPECT_EQ(p.Wait(), 3) << missing;
         const std::string err = p.Stderr();
@@ -83,7 +88,10 @@ TEST(ProgramTest, MissingInstallationFileStopsTheStart) {
     }
 }
 
-TEST(ProgramTest, StartsAfterTwentyFiveTriesWhenTheFirstHasNoWindowYet) {
+// The lock alone decides: a first instance that holds it without a window
+// (still starting, or hung) is never joined by a second one, which would
+// write over its files.
+TEST(ProgramTest, NeverStartsBesideAnInstanceThatHoldsTheLock) {
     const std::string s = Scratch("notyet");
     fs::create_directories(s + "run/run");
     // Holding the lock without a window is what a first instance does while it starts.
@@ -96,9 +104,46 @@ TEST(ProgramTest, StartsAfterTwentyFiveTriesWhenTheFirstHasNoWindowYet) {
     const std::string log = ChildProcess::Read(s + "trace.log");
     EXPECT_NE(log.find("(attempt 25)"), std::string::npos);
     EXPECT_EQ(log.find("(attempt 26)"), std::string::npos);
-    EXPECT_NE(log.find("Info: Starting beside the other instance"), std::string::npos);
-    EXPECT_NE(log.find("WM_CREATE"), std::string::npos);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(log.find("WM_CREATE"), std::string::npos);
+    EXPECT_NE(p.Stderr().find("Jadewick CE is already running"), std::string::npos) << p.Stderr();
+    EXPECT_EQ(status, 1);
+}
+
+// The desktop's ways to end a program go through the exit path, which writes
+// the player's files.
+TEST(ProgramTest, HangupInterruptAndTerminateSaveEverything) {
+    for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
+        const std::string s = Scratch("signal-" + std::to_string(signal));
+        // The script comes from standard input, which stays open: only the signal ends the run.
+        ChildProcess p(s + "run/", {"--headless", "--script", "-", "--trace", s + "trace.log"}, true);
+        for (int i = 0;
+             i < 600 && ChildProcess::Read(s + "trace.log").find("Info: Loaded OK") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        p.Signal(signal);
+        EXPECT_EQ(p.Wait(), 0) << signal << "\n" << p.Stderr();
+        for (const char* file :
+             {"data/jadewick/jwcestat.dat", "data/jadewick/jwcescores.dat", "config/jadewick/settings.conf"})
+            EXPECT_TRUE(fs::exists(s + "run/" + file)) << signal << " " << file;
+    }
+}
+
+// Headless, a save that fails at exit is named on standard error and ends with
+// status 3; the pipe in the score file's place stays a pipe.
+TEST(ProgramTest, FailedSaveIsReportedWithItsExitStatus) {
+    const std::string s = Scratch("failedsave");
+    fs::create_directories(s + "run/data/jadewick");
+    ASSERT_EQ(mkfifo((s + "run/data/jadewick/jwcescores.dat").c_str(), 0600), 0);
+    ChildProcess p(s + "run/", {"--headless"});
+    EXPECT_EQ(p.Wait(), 3);
+    const std::string err = p.Stderr();
+    const auto atStart = err.find("Jadewick CE: The score table could not be read and was left as it is");
+    const auto atExit = err.find("Error: The score table could not be saved");
+    EXPECT_NE(atStart, std::string::npos) << err;
+    EXPECT_NE(atExit, std::string::npos) << err;
+    EXPECT_LT(atStart, atExit);
+    EXPECT_EQ(err.find("Unexpected error!"), std::string::npos) << err;
+    EXPECT_TRUE(fs::is_fifo(s + "run/data/jadewick/jwcescores.dat"));
+    EXPECT_TRUE(fs::exists(s + "run/data/jadewick/jwcestat.dat")) << "the other files are saved";
 }
 
 } // namespace

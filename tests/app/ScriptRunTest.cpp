@@ -6,6 +6,7 @@
 #include <fstream>
 #include <png.h>
 #include <set>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -77,6 +78,18 @@ TEST(ScriptRunTest, ExitWritesThePlayersFilesAndShotsArePhysical) {
     EXPECT_GT(ColoursIn(s + "portrait.png", w, h), 16u);
     EXPECT_EQ(w, 240);
     EXPECT_EQ(h, 320);
+}
+
+// A shot replaces only a regular file or nothing: not a device or a pipe.
+TEST(ScriptRunTest, ShotRefusesWhatIsNotARegularFile) {
+    const std::string s = Scratch("shot-kinds");
+    ASSERT_EQ(mkfifo((s + "pipe").c_str(), 0600), 0);
+    std::ofstream(s + "script.txt") << "wait 3000\nshot " << s << "pipe\n";
+    ChildProcess p(s + "run/", {"--headless", "--script", s + "script.txt"});
+    EXPECT_EQ(p.Wait(), 2);
+    EXPECT_NE(p.Stderr().find("cannot write the shot " + s + "pipe: not a regular file"), std::string::npos)
+        << p.Stderr();
+    EXPECT_TRUE(fs::is_fifo(s + "pipe"));
 }
 
 TEST(ScriptRunTest, SecondInstanceRaisesTheFirstAndEndsWithStatusOne) {

@@ -1,7 +1,7 @@
 #include "content/CCatalogue.h"
 #include "content/CKeyValueText.h"
 #include "content/CTileSetEntry.h"
-#include "content/LayoutFile.h"
+#include "game/LayoutFile.h"
 
 #include "support/Fixtures.h"
 
@@ -63,16 +63,50 @@ TEST(LayoutCatalogue, LinkLoopsEndTheDescent) {
     EXPECT_EQ(Texts(catalogue), std::vector<CString>{U(dir + "sub/z.jwt")});
 }
 
+// Every level holds two links to the next: 2^24 paths lead to the last folder,
+// which is walked once (walking every path would take days).
+TEST(LayoutCatalogue, EachRealFolderIsWalkedOnce) {
+    const std::string dir = fixtures::Folder("catalogue-links");
+    constexpr int LEVELS = 24;
+    for (int i = 0; i <= LEVELS; ++i) {
+        const std::string level = dir + "L" + std::to_string(i);
+        ASSERT_EQ(::mkdir(level.c_str(), 0755), 0);
+        if (i == LEVELS)
+            break;
+        for (const char* link : {"/a", "/b"})
+            ASSERT_EQ(::symlink(("../L" + std::to_string(i + 1)).c_str(), (level + link).c_str()), 0);
+    }
+    fixtures::WriteFile(dir + "L" + std::to_string(LEVELS) + "/deep.jwl", "");
+    CLayoutCatalogue catalogue;
+    ASSERT_EQ(RefreshLayoutCatalogue(catalogue, {U(dir)}), S_OK);
+    std::string first = dir + "L0/";
+    for (int i = 0; i < LEVELS; ++i)
+        first += "a/";
+    EXPECT_EQ(Texts(catalogue), (std::vector<CString>{u"*default*", U(first + "deep.jwl")}))
+        << "by the first path the walk takes";
+}
+
+TEST(LayoutCatalogue, ADataFolderInsideTheProgramFolderIsListedOnce) {
+    const std::string program = fixtures::Folder("catalogue-nested");
+    ASSERT_EQ(::mkdir((program + "data").c_str(), 0755), 0);
+    fixtures::WriteFile(program + "data/mine.jwl", "");
+    fixtures::WriteFile(program + "shipped.jwl", "");
+    CLayoutCatalogue catalogue;
+    ASSERT_EQ(RefreshLayoutCatalogue(catalogue, {U(program), U(program + "data/")}), S_OK);
+    EXPECT_EQ(Texts(catalogue),
+              (std::vector<CString>{u"*default*", U(program + "data/mine.jwl"), U(program + "shipped.jwl")}));
+}
+
 TEST(LayoutCatalogue, LoadsEntriesBuiltInOrFromFile) {
     const std::string dir = fixtures::Folder("catalogue-load");
     fixtures::WriteFile(dir + "broken.jwl", "<not xml");
     CLayoutCatalogue catalogue;
-    RefreshLayoutCatalogue(catalogue, {U(dir)});
+    EXPECT_EQ(RefreshLayoutCatalogue(catalogue, {U(dir)}), S_OK);
     ASSERT_EQ(catalogue.GetCount(), 2u);
     CLayout builtIn;
     ASSERT_EQ(LoadLayoutEntry(catalogue, 0, builtIn, nullptr), S_OK);
     CLayout expected;
-    LoadBuiltInLayout(expected, nullptr);
+    EXPECT_EQ(LoadBuiltInLayout(expected, nullptr), S_OK);
     EXPECT_EQ(builtIn.grid.cells, expected.grid.cells);
     CLayout broken;
     EXPECT_LT(LoadLayoutEntry(catalogue, 1, broken, nullptr), 0) << "listed, but fails when loaded";

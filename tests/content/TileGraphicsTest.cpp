@@ -101,4 +101,14 @@ TEST_F(TileGraphicsTest, FailedReloadLeavesTheOldSetDrawable) {
     EXPECT_EQ(face->width, 48);
 }
 
+// 200,000 empty members besides the pictures: the package's member list is
+// read once for all 45 of them (a list read per picture took minutes to start).
+TEST_F(TileGraphicsTest, APaddedPackageReadsItsMemberListOnce) {
+    const std::string path = s_dir + "padded.jwt";
+    ASSERT_TRUE(fixtures::StoredZip(path, fixtures::TilePictures("Horizontal"), 200'000));
+    CTileGraphics tiles;
+    EXPECT_EQ(tiles.Load(CString::FromUtf8(path), false, 96, 96), S_OK);
+    EXPECT_EQ(tiles.KindPicture(42)->width, 18);
+}
+
 } // namespace

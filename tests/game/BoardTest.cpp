@@ -39,7 +39,7 @@ protected:
     const TileCell& Cell(TilePos p) const { return board.Grid().At(p); }
 
     RecordingSink sounds;
-    CLanguageManager language = TestLanguage();
+    TestTexts language;
     CRandom random{2024};
     CBoard board{&sounds, &language, &random};
     CHintList hints;
@@ -252,7 +252,7 @@ TEST_F(BoardTest, StartNewGameDealsAPlayableBoardAndCountsIt) {
     EXPECT_EQ(board.GetGameState(), GAME_PLAYING);
     EXPECT_EQ(board.Time(), PlayTime{});
     EXPECT_EQ(board.MoveCount(), 0u);
-    EXPECT_EQ(CountTiles(board.Grid()), kTilesPerGame);
+    EXPECT_EQ(CountTiles(board.Grid()), TILES_PER_GAME);
     EXPECT_FALSE(HasNoMoves(board.Grid()));
     EXPECT_TRUE(board.CurrentGame().empty);
     EXPECT_FALSE(board.Selected().IsValid()) << "the old selection named a tile of the old board";
@@ -330,7 +330,7 @@ TEST_F(BoardTest, GameOnAnOpenLayoutPlaysToAWin) {
         outcome = RemovePair(first, second);
     }
     EXPECT_EQ(outcome, RemovalOutcome::Won);
-    ASSERT_EQ(played.size(), static_cast<std::size_t>(kMaxMoves));
+    ASSERT_EQ(played.size(), static_cast<std::size_t>(MAX_MOVES));
     EXPECT_EQ(std::vector<MoveRecord>(board.CurrentGame().moves.begin(), board.CurrentGame().moves.end()),
               played);
     EXPECT_EQ(board.Scores().Find(u"Open")->played, 1u);

@@ -28,13 +28,13 @@ Bytes Header() {
         b.push_back(v);
     return b;
 }
-constexpr std::size_t kHeaderSize = 4 + 4 + 22 + 4;
+constexpr std::size_t HEADER_SIZE = 4 + 4 + 22 + 4;
 
 // Kind and present of every cell: what the file keeps of a board.
 std::vector<std::uint32_t> Tiles(const TileGrid& grid) {
     std::vector<std::uint32_t> tiles;
     for (const TileCell& cell : grid.cells)
-        tiles.push_back(cell.bits & TileCell::kClearMask);
+        tiles.push_back(cell.bits & TileCell::CLEAR_MASK);
     return tiles;
 }
 
@@ -74,7 +74,7 @@ protected:
         EXPECT_EQ(a.PlayerName(), b.PlayerName());
     }
 
-    CLanguageManager language = TestLanguage();
+    TestTexts language;
     CRandom random{77};
     CBoard board{nullptr, &language, &random};
     CBoard other{nullptr, &language, &random};
@@ -162,7 +162,7 @@ TEST_F(GameFileTest, GamesRoundTripAndUndoWorksAcrossARestart) {
     EXPECT_EQ(Tiles(other.Grid()), Tiles(board.Grid()));
     EXPECT_EQ(other.Grid().At(a), TileCell::WithKind(board.Grid().At(a).Kind()));
     ASSERT_TRUE(other.Undo(otherHints));
-    EXPECT_EQ(CountTiles(other.Grid()), kTilesPerGame) << "back to the deal";
+    EXPECT_EQ(CountTiles(other.Grid()), TILES_PER_GAME) << "back to the deal";
     EXPECT_FALSE(other.Undo(otherHints));
 }
 
@@ -175,9 +175,9 @@ TEST_F(GameFileTest, AcceptedVariantsAndVersions) {
     };
     const Case cases[] = {
         {"a later version", 0x01020701, 0, 0},
-        {"variant 4 with extra 63", kDataFileVersion, 4, 63},
-        {"variant 7 with any extra", kDataFileVersion, 7, 0xDEADBEEF},
-        {"another variant has no extra", kDataFileVersion, 5, 0},
+        {"variant 4 with extra 63", DATA_FILE_VERSION, 4, 63},
+        {"variant 7 with any extra", DATA_FILE_VERSION, 7, 0xDEADBEEF},
+        {"another variant has no extra", DATA_FILE_VERSION, 5, 0},
     };
     for (const Case& c : cases) {
         SavedGame game = GameWithTiles({{TilePos::At(0, 0, 0), 1}, {TilePos::At(4, 0, 0), 1}});
@@ -199,9 +199,9 @@ TEST_F(GameFileTest, AcceptedVariantsAndVersions) {
 TEST_F(GameFileTest, RejectsDamagedFramesAndValues) {
     const SavedGame good = GameWithTiles({{TilePos::At(0, 0, 0), 1}, {TilePos::At(4, 0, 0), 1}});
     const Bytes goodBytes = good.ToBytes();
-    const std::size_t variantAt = kHeaderSize;
-    const std::size_t stateAt = kHeaderSize + 4;
-    const std::size_t tilesAt = kHeaderSize + 8;
+    const std::size_t variantAt = HEADER_SIZE;
+    const std::size_t stateAt = HEADER_SIZE + 4;
+    const std::size_t tilesAt = HEADER_SIZE + 8;
     const std::size_t movesAt = tilesAt + 2 * 4 + 1 + 4;
     const std::size_t timeAt = movesAt + 71 * 8;
     const std::size_t layoutAt = timeAt + 4;

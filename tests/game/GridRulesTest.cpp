@@ -24,13 +24,12 @@ TileGrid FullBuiltInBoard() {
 
 TEST(TileCell, FlagsFollowTheCellRules) {
     TileCell cell;
-    cell.bits = TileCell::kSelected | TileCell::kRemoving | 0xFFFFFC00u;
+    cell.bits = TileCell::SELECTED | TileCell::REMOVING | 0xFFFFFC00u;
     cell.SetKind(42);
     EXPECT_TRUE(cell.IsPresent());
     EXPECT_EQ(cell.Kind(), 42u);
     cell.Clear();
-    EXPECT_EQ(cell.bits, TileCell::kSelected | TileCell::kRemoving | 0xFFFFFC00u)
-        << "clearing keeps bits 7-31";
+    EXPECT_EQ(cell.bits, TileCell::SELECTED | TileCell::REMOVING | 0xFFFFFC00u) << "clearing keeps bits 7-31";
 
     TileCell target;
     target.bits = 0xFFFFFC00u;
@@ -50,12 +49,12 @@ TEST(TileCell, FlagsFollowTheCellRules) {
 
 TEST(BuiltInLayout, HasItsPositionsPerLayerAndExtents) {
     const CLayout layout = BuiltInLayout();
-    int perLayer[kGridLayers] = {};
+    int perLayer[GRID_LAYERS] = {};
     for (std::size_t i = 0; i < layout.grid.cells.size(); ++i) {
         if (layout.grid.cells[i].IsEmptySlot())
             ++perLayer[TileGrid::PosOf(i).z];
     }
-    EXPECT_EQ(std::vector<int>(perLayer, perLayer + kGridLayers), (std::vector<int>{87, 36, 16, 4, 1}));
+    EXPECT_EQ(std::vector<int>(perLayer, perLayer + GRID_LAYERS), (std::vector<int>{87, 36, 16, 4, 1}));
     EXPECT_EQ(ExtentX(layout.grid), 30);
     EXPECT_EQ(ExtentY(layout.grid), 16);
 }

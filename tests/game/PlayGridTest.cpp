@@ -89,12 +89,12 @@ TEST(RemovePairAndUndoMove, RecordRestoreAndStopAtTheDeal) {
 
 TEST(RemovePair, NeverWritesPastTheHistory) {
     CPlayGrid play;
-    play.moveCount = kMaxMoves;
+    play.moveCount = MAX_MOVES;
     play.grid.At(0, 0, 0).SetKind(1);
     play.grid.At(4, 0, 0).SetKind(1);
     EXPECT_FALSE(play.RemovePair(TilePos::At(0, 0, 0), TilePos::At(4, 0, 0)));
     EXPECT_TRUE(play.grid.At(0, 0, 0).IsPresent());
-    EXPECT_EQ(play.moveCount, static_cast<std::uint32_t>(kMaxMoves));
+    EXPECT_EQ(play.moveCount, static_cast<std::uint32_t>(MAX_MOVES));
 }
 
 } // namespace

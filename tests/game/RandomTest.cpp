@@ -62,7 +62,7 @@ TEST(CRandom, RandomBelowTakesTheHighHalfOfTheProduct) {
 
 TEST(CRandom, SeedZeroWouldDrawOnlyZerosAndBecomesTheDefaultSeed) {
     CRandom zero(0);
-    CRandom byDefault(CRandom::kDefaultSeed);
+    CRandom byDefault(CRandom::DEFAULT_SEED);
     EXPECT_EQ(Draws(zero, 700), Draws(byDefault, 700));
 }
 

@@ -11,9 +11,9 @@ namespace {
 using Bytes = FileBytes;
 
 // Seventy-two moves with positions inside the grid and kinds 1..42.
-std::array<MoveRecord, kMaxMoves> SomeMoves(int salt = 0) {
-    std::array<MoveRecord, kMaxMoves> moves{};
-    for (int i = 0; i < kMaxMoves; ++i) {
+std::array<MoveRecord, MAX_MOVES> SomeMoves(int salt = 0) {
+    std::array<MoveRecord, MAX_MOVES> moves{};
+    for (int i = 0; i < MAX_MOVES; ++i) {
         const auto kind = static_cast<std::uint32_t>((i + salt) % 42 + 1);
         moves[static_cast<std::size_t>(i)] = {
             TilePos::At(i % 15 * 2, i / 15 * 2, 0), TileCell::WithKind(kind),
@@ -275,6 +275,69 @@ TEST_F(ScoreTableTest, RecordsWithMoreGamesThanPlacesFailTheLoad) {
     WriteBytes(path, bytes);
     EXPECT_EQ(table.LoadScores(path), E_FAIL);
     EXPECT_EQ(table.RecordCount(), 0u);
+}
+
+// The most the reader takes: 4,096 records whose long names differ only at
+// their ends, each with a game (about 27 MB). Records are found by name through
+// an index, so the load is linear in the file (comparing names took a minute).
+TEST_F(ScoreTableTest, ManyRecordsWithLongNamesLoadInOnePass) {
+    constexpr int RECORDS = 4096;
+    const auto nameOf = [](int i) { return std::u16string(3000, u'x') + CString::Formatted(u"%d", i).Str(); };
+    Bytes bytes = {0xED, 0xDA, 0xAB, 0xEB};
+    PutText(bytes, u"Jadewick CE");
+    PutU32(bytes, 0x01020700);
+    PutU32(bytes, RECORDS);
+    for (int i = 0; i < RECORDS; ++i) {
+        PutText(bytes, nameOf(i));
+        PutU32(bytes, 2);   // played
+        PutU32(bytes, 1);   // won
+        bytes.push_back(0); // a used entry
+        PutText(bytes, u"Ann");
+        for (const std::uint8_t v : {0, 0, 3, 9})
+            bytes.push_back(v);
+        for (int m = 0; m < MAX_MOVES; ++m)
+            for (const std::uint8_t v : {2, 0, 0, 1, 4, 0, 0, 1})
+                bytes.push_back(v);
+        bytes.insert(bytes.end(), 9, 1);
+    }
+    for (const std::uint8_t v : {0xED, 0xDA, 0xAB, 0xEB})
+        bytes.push_back(v);
+    WriteBytes(path, bytes);
+
+    ASSERT_EQ(table.LoadScores(path), S_OK);
+    ASSERT_EQ(table.RecordCount(), std::size_t{RECORDS});
+    const CLayoutScores* last = table.Find(CString(nameOf(RECORDS - 1)));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last, &table.Record(RECORDS - 1));
+    EXPECT_EQ(last->entries[0].playerName, u"Ann");
+    table.CountPlayed(CString(nameOf(7)));
+    EXPECT_EQ(table.Record(7).played, 3u);
+    table.ClearScores();
+    EXPECT_EQ(table.Find(CString(nameOf(7))), nullptr);
+}
+
+// The table never holds more layouts than a load takes: at the bound every
+// record stays and a new layout gets none, so the saved table reads back.
+TEST_F(ScoreTableTest, AFullTableKeepsItsRecordsAndReadsBack) {
+    for (std::uint32_t i = 0; i < CScoreTable::MAX_RECORDS; ++i)
+        table.CountPlayed(CString::Formatted(u"Layout %d", i));
+    ASSERT_EQ(table.AddScore(u"Layout 7", Won(u"a", 10)), 0);
+    trace::EnableCapture();
+    table.CountPlayed(u"One too many");
+    EXPECT_EQ(table.AddScore(u"One more", Won(u"b", 10)), -1);
+    const std::u16string log = trace::TakeCaptured();
+    trace::Disable();
+    EXPECT_NE(log.find(u"none is added for One too many"), std::u16string::npos);
+    EXPECT_EQ(table.RecordCount(), CScoreTable::MAX_RECORDS);
+    EXPECT_EQ(table.CountWon(u"One too many"), 1);
+
+    ASSERT_EQ(table.SaveScores(path), S_OK);
+    CScoreTable loaded;
+    ASSERT_EQ(loaded.LoadScores(path), S_OK);
+    EXPECT_EQ(loaded.RecordCount(), CScoreTable::MAX_RECORDS);
+    ASSERT_NE(loaded.Find(u"Layout 7"), nullptr);
+    EXPECT_EQ(loaded.Find(u"Layout 7")->played, 1u);
+    EXPECT_EQ(Names(*loaded.Find(u"Layout 7"))[0], "a");
 }
 
 TEST_F(ScoreTableTest, FailedSaveKeepsTheOldFile) {

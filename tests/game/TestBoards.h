@@ -2,13 +2,15 @@
 
 // Small boards and files shared by the game tests.
 
-#include "content/LayoutFile.h"
 #include "game/BoardTypes.h"
 #include "game/CBoard.h"
 #include "game/CLayout.h"
+#include "game/IGameTexts.h"
+#include "game/ISoundSink.h"
+#include "game/LayoutFile.h"
 #include "game/SavedGame.h"
 #include "platform/FileSystem.h"
-#include "services/ISoundSink.h"
+#include "support/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +19,7 @@
 #include <string>
 #include <vector>
 
-// A scratch file of the running test alone: ctest runs tests side by side.
-inline std::string TestScratchName(const std::string& name) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string prefix = info ? std::string(info->test_suite_name()) + "." + info->name() + "-" : "";
-    return std::string(JW_TEST_SCRATCH) + prefix + name;
-}
-
-inline CString ScratchPath(const std::string& name) {
-    return CString::FromUtf8(TestScratchName(name));
-}
+using support::ScratchPath;
 
 // A plain write: tests that write hundreds of files need no fsync.
 inline void WriteBytes(const CString& path, const std::vector<std::uint8_t>& bytes) {
@@ -70,7 +63,7 @@ public:
 
 inline CLayout BuiltInLayout() {
     CLayout layout;
-    LoadBuiltInLayout(layout, nullptr);
+    EXPECT_EQ(LoadBuiltInLayout(layout, nullptr), S_OK);
     return layout;
 }
 
@@ -87,10 +80,10 @@ inline CLayout LayoutOf(const std::vector<TilePos>& positions) {
 inline CLayout OpenLayout() {
     std::vector<TilePos> positions;
     for (const int z : {0, 1, 2}) {
-        for (int y = 0; y < kGridHeight; y += 2) {
-            for (int x = 0; x < kGridWidth; x += 2) {
+        for (int y = 0; y < GRID_HEIGHT; y += 2) {
+            for (int x = 0; x < GRID_WIDTH; x += 2) {
                 const bool gap = x % 6 == 4;
-                if (gap == (z == 1) && positions.size() < kTilesPerGame)
+                if (gap == (z == 1) && positions.size() < TILES_PER_GAME)
                     positions.push_back(TilePos::At(x, y, z));
             }
         }
@@ -102,11 +95,11 @@ inline CLayout OpenLayout() {
 // every position of a layer lies under the 3 x 3 block of positions above it.
 inline CLayout PyramidLayout() {
     std::vector<TilePos> positions;
-    for (int z = kGridLayers - 1; z >= 0; --z) {
-        const int reach = kGridLayers - 1 - z;
+    for (int z = GRID_LAYERS - 1; z >= 0; --z) {
+        const int reach = GRID_LAYERS - 1 - z;
         for (int x = 10 - reach; x <= 10 + reach; ++x) {
             for (int y = 7 - reach; y <= 7 + reach; ++y) {
-                if (positions.size() < kTilesPerGame)
+                if (positions.size() < TILES_PER_GAME)
                     positions.push_back(TilePos::At(x, y, z));
             }
         }
@@ -117,8 +110,8 @@ inline CLayout PyramidLayout() {
 // The 144 kinds of one game, in ascending order.
 inline std::vector<std::uint8_t> GameKinds() {
     std::vector<std::uint8_t> kinds;
-    for (std::uint8_t k = 1; k <= kLastKind; ++k)
-        kinds.insert(kinds.end(), k <= kLastRegularKind ? 4 : 1, k);
+    for (std::uint8_t k = 1; k <= LAST_KIND; ++k)
+        kinds.insert(kinds.end(), k <= LAST_REGULAR_KIND ? 4 : 1, k);
     return kinds;
 }
 
@@ -129,15 +122,15 @@ inline SavedGame GameWithTiles(const std::vector<SavedGame::Tile>& tiles,
     SavedGame game;
     game.gameState = state;
     game.tiles = tiles;
-    game.layoutId = kBuiltInLayoutId;
+    game.layoutId = BUILT_IN_LAYOUT_ID;
     game.playerName = u"Ann";
     std::vector<std::uint8_t> rest = GameKinds();
     for (const SavedGame::Tile& t : tiles)
         rest.erase(std::find(rest.begin(), rest.end(), t.kind));
     std::vector<TilePos> spare;
-    for (int z = 3; z < kGridLayers; ++z) {
-        for (int x = 0; x < kGridWidth; x += 2) {
-            for (int y = 0; y < kGridHeight; y += 2) {
+    for (int z = 3; z < GRID_LAYERS; ++z) {
+        for (int x = 0; x < GRID_WIDTH; x += 2) {
+            for (int y = 0; y < GRID_HEIGHT; y += 2) {
                 const TilePos p = TilePos::At(x, y, z);
                 if (std::none_of(tiles.begin(), tiles.end(), [&](const auto& t) { return t.pos == p; }))
                     spare.push_back(p);
@@ -156,15 +149,12 @@ inline HRESULT LoadGame(CBoard& board, const SavedGame& game, const std::string&
     return board.LoadGameFile(path);
 }
 
-#include "services/CLanguageManager.h"
+// The two texts the rules use, as a language file gives them.
+class TestTexts final : public IGameTexts {
+public:
+    CString GetDefaultLayoutName() const override { return layoutName; }
+    CString GetDefaultPlayerName() const override { return playerName; }
 
-// A language with the two texts the rules use.
-inline CLanguageManager TestLanguage() {
-    const CString path = ScratchPath("rules-english.lng");
-    const std::string text = "default_layout_name=Classic\ndefault_player_name=Player\n";
-    EXPECT_EQ(WriteFileSafely(path, std::vector<std::uint8_t>(text.begin(), text.end())), S_OK);
-    CLanguageManager language;
-    language.RegisterVariables();
-    EXPECT_EQ(language.LoadLanguageFile(path), S_OK);
-    return language;
-}
+    CString layoutName = u"Classic";
+    CString playerName = u"Player";
+};

@@ -32,6 +32,70 @@ TEST_F(ArchiveTest, FindsMembersWithoutRegardToAsciiCase) {
     EXPECT_EQ(picture.width, 2);
 }
 
+TEST_F(ArchiveTest, TheIndexKeepsTheLookupRules) {
+    const std::string path = s_dir + "rules.dat";
+    const std::string longName(256, 'n');
+    ASSERT_TRUE(fixtures::StoredZip(path, {{"Twice.txt", "text:first"},
+                                           {"twice.TXT", "text:second"},
+                                           {longName, "text:long"},
+                                           {longName.substr(1), "text:255"}}));
+    CArchive archive(CString::FromUtf8(path));
+    std::vector<std::uint8_t> out;
+    ASSERT_EQ(archive.Read(u"TWICE.txt", out), S_OK);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "first") << "of two members with one name, the first";
+    EXPECT_EQ(archive.Read(CString::FromUtf8(longName), out), E_FAIL) << "256 bytes are never found";
+    ASSERT_EQ(archive.Read(CString::FromUtf8(longName.substr(1)), out), S_OK);
+    EXPECT_EQ(std::string(out.begin(), out.end()), "255");
+}
+
+// The start-up check and every reader see a damaged archive as one that cannot be opened.
+TEST_F(ArchiveTest, DamagedArchivesDoNotOpen) {
+    const std::string good = fixtures::ReadFile(s_dir + "graph.dat");
+    std::string listDamaged = good;
+    listDamaged[listDamaged.find("PK\x01\x02") + 28] = '\x7F'; // the first record's name length
+    std::string countLies = good;
+    countLies[countLies.size() - 12] = 9; // entries in the end record
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } const cases[] = {
+        {"empty", ""},
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"the end record cut", good.substr(0, good.size() - 5)},
+        {"garbage", std::string(4000, '\x5A')},
+        {"a damaged member list", listDamaged},
+        {"more members counted than listed", countLies},
+    };
+    for (const Case& c : cases) {
+        const std::string path = s_dir + "damaged.dat";
+        fixtures::WriteFile(path, c.bytes);
+        CArchive archive(CString::FromUtf8(path));
+        EXPECT_EQ(archive.Open(), E_FAIL) << c.what;
+        EXPECT_FALSE(archive.IsOpen()) << c.what;
+    }
+    CArchive folder(CString::FromUtf8(s_dir));
+    EXPECT_EQ(folder.Open(), E_FAIL) << "a folder";
+}
+
+// 200,000 members: the list is read once and every member found at once, so
+// reading all of them costs time in proportion to their number.
+TEST_F(ArchiveTest, AHugeMemberListIsReadOnce) {
+    const std::string path = s_dir + "huge.dat";
+    constexpr int PADDING = 200'000;
+    ASSERT_TRUE(fixtures::StoredZip(path, {{"Common/font.png", "png:2:1:ff0000"}}, PADDING));
+    CArchive archive(CString::FromUtf8(path));
+    ASSERT_EQ(archive.Open(), S_OK);
+    EXPECT_EQ(archive.GetMemberCount(), std::size_t{PADDING} + 1);
+    std::vector<std::uint8_t> out;
+    int found = 0;
+    for (int i = 0; i < PADDING; ++i)
+        found += Succeeded(archive.Read(CString::Formatted(u"PAD/%06d", i), out)) ? 1 : 0;
+    EXPECT_EQ(found, PADDING);
+    CImage picture;
+    EXPECT_EQ(LoadImageFromArchive(picture, archive, u"common/FONT.png", true, IMAGE_FORMAT_PNG), S_OK);
+    EXPECT_EQ(picture.width, 2);
+}
+
 TEST_F(ArchiveTest, FailuresAndTheirMessages) {
     struct Case {
         const char* archive;

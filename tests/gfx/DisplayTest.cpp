@@ -3,6 +3,7 @@
 #include "platform/DeviceProfile.h"
 #include "platform/Rotation.h"
 #include "platform/headless/CHeadlessScreen.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -19,19 +20,16 @@ struct RecordingOwner : IDisplayOwner {
         return S_OK;
     }
     // Composing records the area in the back buffer's update list, as drawing does.
-    void ComposeDisplayArea(CSurface& backBuffer, const Rect& area) override {
+    HRESULT ComposeDisplayArea(CSurface& backBuffer, const Rect& area) override {
         composed.push_back(area);
         backBuffer.AddUpdate(area);
+        return S_OK;
     }
 };
 
 class DisplayTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved = GetDeviceProfile();
-        screen.Open(u"", 240, 320);
-    }
-    void TearDown() override { SetDeviceProfile(saved); }
+    void SetUp() override { EXPECT_EQ(screen.Open(u"", 240, 320), S_OK); }
     void UseDevice(int systemRotation, int depth = 32) {
         DeviceProfile p;
         p.width = 240;
@@ -40,7 +38,7 @@ protected:
         p.depth = depth;
         SetDeviceProfile(p);
     }
-    DeviceProfile saved;
+    support::ProgramState state;
     CHeadlessScreen screen;
     RecordingOwner owner;
 };
@@ -132,13 +130,13 @@ TEST_F(DisplayTest, DirtyRectanglesMergeWhenTheyOverlapAndAreClippedToTheScreen)
     UseDevice(0);
     CDisplay display(&screen, &owner);
     ASSERT_EQ(display.SetGeometry(240, 320, 0), S_OK);
-    display.AddDirtyRect({0, 0, 0, 10}); // empty: not added
-    display.AddDirtyRect({10, 10, 50, 50});
-    display.AddDirtyRect({100, 100, 120, 120});
-    display.AddDirtyRect({40, 40, 60, 60});     // meets the first
-    display.AddDirtyRect({60, 0, 70, 10});      // touches nothing: edges are exclusive
-    display.AddDirtyRect({200, 300, 260, 400}); // beyond the screen
-    display.AddDirtyRect({300, 0, 400, 10});    // wholly outside
+    EXPECT_EQ(display.AddDirtyRect({0, 0, 0, 10}), S_OK); // empty: not added
+    EXPECT_EQ(display.AddDirtyRect({10, 10, 50, 50}), S_OK);
+    EXPECT_EQ(display.AddDirtyRect({100, 100, 120, 120}), S_OK);
+    EXPECT_EQ(display.AddDirtyRect({40, 40, 60, 60}), S_OK);     // meets the first
+    EXPECT_EQ(display.AddDirtyRect({60, 0, 70, 10}), S_OK);      // touches nothing: edges are exclusive
+    EXPECT_EQ(display.AddDirtyRect({200, 300, 260, 400}), S_OK); // beyond the screen
+    EXPECT_EQ(display.AddDirtyRect({300, 0, 400, 10}), S_OK);    // wholly outside
     EXPECT_EQ(display.GetDirtyRects().size(), 6u);
     ASSERT_EQ(display.Flush(), S_OK);
     EXPECT_TRUE(display.GetDirtyRects().empty());
@@ -146,7 +144,7 @@ TEST_F(DisplayTest, DirtyRectanglesMergeWhenTheyOverlapAndAreClippedToTheScreen)
         display.GetPresentRects(),
         (std::vector<Rect>{{10, 10, 60, 60}, {100, 100, 120, 120}, {60, 0, 70, 10}, {200, 300, 240, 320}}));
 
-    display.Present();
+    EXPECT_EQ(display.Present(), S_OK);
     EXPECT_TRUE(display.GetPresentRects().empty());
     EXPECT_EQ(screen.TakeCopiedRects().size(), 4u);
 }
@@ -156,10 +154,10 @@ TEST_F(DisplayTest, MergingLooksAgainAfterEachMerge) {
     CDisplay display(&screen, &owner);
     ASSERT_EQ(display.SetGeometry(240, 320, 0), S_OK);
     // The first rectangle grows with each merge until it meets the second as well.
-    display.AddDirtyRect({0, 0, 10, 10});
-    display.AddDirtyRect({50, 50, 60, 60});
-    display.AddDirtyRect({5, 5, 30, 30});
-    display.AddDirtyRect({25, 25, 55, 55});
+    EXPECT_EQ(display.AddDirtyRect({0, 0, 10, 10}), S_OK);
+    EXPECT_EQ(display.AddDirtyRect({50, 50, 60, 60}), S_OK);
+    EXPECT_EQ(display.AddDirtyRect({5, 5, 30, 30}), S_OK);
+    EXPECT_EQ(display.AddDirtyRect({25, 25, 55, 55}), S_OK);
     ASSERT_EQ(display.Flush(), S_OK);
     EXPECT_EQ(display.GetPresentRects(), (std::vector<Rect>{{0, 0, 60, 60}}));
 }
@@ -198,7 +196,7 @@ TEST_F(DisplayTest, OutputFormatsWriteKnownPixels) {
         ASSERT_EQ(display.SetGeometry(240, 320, 0), S_OK);
         std::uint16_t* px = display.GetBackBuffer().Buffer().Pixels();
         px[5 * 240 + 3] = c.pixel;
-        display.AddDirtyRect({0, 0, 240, 320});
+        EXPECT_EQ(display.AddDirtyRect({0, 0, 240, 320}), S_OK);
         ASSERT_EQ(display.Flush(), S_OK);
         EXPECT_EQ(ReadOutput(display.GetOutputImage(), 3, 5), c.written) << c.depth << " " << c.pixel;
         EXPECT_EQ(ReadOutput(display.GetOutputImage(), 4, 5), 0u);
@@ -215,14 +213,14 @@ TEST_F(DisplayTest, ConversionRotatesEachPixelToItsPhysicalPlace) {
             ASSERT_EQ(display.SetGeometry(240, 320, r), S_OK);
             const int e = display.GetEffectiveRotation();
             Rect logical;
-            display.GetLogicalRect(logical);
+            EXPECT_EQ(display.GetLogicalRect(logical), S_OK);
             const int lw = logical.right, lh = logical.bottom;
             std::uint16_t* px = display.GetBackBuffer().Buffer().Pixels();
             for (int y = 0; y < lh; ++y)
                 for (int x = 0; x < lw; ++x)
                     px[y * lw + x] = static_cast<std::uint16_t>((x * 131 + y * 7) & 0x7FFF);
             const Rect part{17, 9, 61, 40};
-            display.AddDirtyRect(part);
+            EXPECT_EQ(display.AddDirtyRect(part), S_OK);
             ASSERT_EQ(display.Flush(), S_OK);
             const OutputImage out = display.GetOutputImage();
             ASSERT_EQ(display.GetPresentRects().size(), 1u);
@@ -248,14 +246,14 @@ TEST_F(DisplayTest, FlushComposesEachMergedRectangleOnceAndNothingWhenClean) {
     UseDevice(0);
     CDisplay display(&screen, &owner);
     ASSERT_EQ(display.SetGeometry(240, 320, 0), S_OK);
-    display.AddDirtyRect({0, 0, 20, 20});
-    display.AddDirtyRect({10, 10, 30, 30});
-    display.AddDirtyRect({100, 100, 110, 110});
-    display.Flush();
+    EXPECT_EQ(display.AddDirtyRect({0, 0, 20, 20}), S_OK);
+    EXPECT_EQ(display.AddDirtyRect({10, 10, 30, 30}), S_OK);
+    EXPECT_EQ(display.AddDirtyRect({100, 100, 110, 110}), S_OK);
+    EXPECT_EQ(display.Flush(), S_OK);
     EXPECT_EQ(owner.composed, (std::vector<Rect>{{0, 0, 30, 30}, {100, 100, 110, 110}}));
     owner.composed.clear();
-    display.Present();
-    display.Flush();
+    EXPECT_EQ(display.Present(), S_OK);
+    EXPECT_EQ(display.Flush(), S_OK);
     EXPECT_TRUE(owner.composed.empty());
     EXPECT_TRUE(display.GetPresentRects().empty());
     // The dirty list drives the frame; the back buffer's own list must not grow frame after frame.

@@ -22,8 +22,9 @@ HRESULT DecodeWhole(CImage& picture, const std::string& file, std::uint32_t form
         hr = picture.AllocatePixels(picture.width, picture.height);
     if (Succeeded(hr))
         hr = Decode(picture, stream, *picture.Pixels());
-    if (Failed(hr))
-        picture.Unload();
+    if (Failed(hr)) {
+        EXPECT_EQ(picture.Unload(), S_OK);
+    }
     return hr;
 }
 
@@ -76,7 +77,8 @@ TEST(PngDecode, OnlyEightBitRgbAndRgbaDecode) {
     };
     const Case cases[] = {
         {3, 8, 1, "palette"},     {0, 8, 1, "grey"},         {4, 8, 2, "grey with alpha"},
-        {2, 16, 6, "16-bit RGB"}, {6, 16, 8, "16-bit RGBA"},
+        {2, 16, 6, "16-bit RGB"}, {6, 16, 8, "16-bit RGBA"}, {0, 16, 2, "16-bit grey"},
+        {4, 16, 4, "16-bit grey with alpha (32 bits a pixel, as 8-bit RGBA)"},
     };
     for (const Case& c : cases) {
         CImage picture;
@@ -214,6 +216,31 @@ TEST_F(JpegDecode, CompressedPictureDecodesStraightIntoTheSurface) {
     EXPECT_TRUE(Near(pixels::At(target, 15, 15), 0x001F));
     EXPECT_TRUE(target.Updates().empty()) << "the caller records the background's update";
     EXPECT_EQ(picture.state, IMAGE_COMPRESSED_JPEG);
+}
+
+// A surface wider or narrower than the picture takes it row for row from its
+// top-left corner: no row runs on into the next one.
+TEST_F(JpegDecode, CompressedPictureKeepsItsRowsInASurfaceOfAnotherWidth) {
+    CImage picture;
+    picture.SetCompressed(std::make_unique<CMemoryStream>(Bytes(s_jpeg), IMAGE_FORMAT_JPEG));
+    ASSERT_EQ(ReadHeader(picture, *picture.Compressed()), S_OK);
+    const Rect r{0, 0, 16, 16};
+    CSurface wide;
+    pixels::MakeSurface(wide, 24, 20, 0x03E0);
+    ASSERT_EQ(Blt(&picture, &wide, &r, &r), S_OK);
+    for (int y : {0, 7, 8, 15}) {
+        const std::uint16_t want = y < 8 ? 0x7C00 : 0x001F;
+        EXPECT_TRUE(Near(pixels::At(wide, 0, y), want)) << y;
+        EXPECT_TRUE(Near(pixels::At(wide, 15, y), want)) << y;
+        EXPECT_EQ(pixels::At(wide, 16, y), 0x03E0) << "beside the picture stays as it was, row " << y;
+    }
+    EXPECT_EQ(pixels::At(wide, 3, 17), 0x03E0);
+    CSurface narrow;
+    pixels::MakeSurface(narrow, 10, 12, 0x03E0);
+    ASSERT_EQ(Blt(&picture, &narrow, &r, &r), S_OK);
+    EXPECT_TRUE(Near(pixels::At(narrow, 9, 7), 0x7C00));
+    EXPECT_TRUE(Near(pixels::At(narrow, 9, 8), 0x001F));
+    EXPECT_TRUE(Near(pixels::At(narrow, 0, 11), 0x001F));
 }
 
 } // namespace

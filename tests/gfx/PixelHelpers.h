@@ -3,6 +3,8 @@
 #include "gfx/CImage.h"
 #include "gfx/CSurface.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 
@@ -12,9 +14,10 @@ namespace pixels {
 // A decoded w x h picture; colour(x, y) gives each pixel, alpha(x, y) (when given) its alpha.
 inline void MakeImage(CImage& image, int w, int h, const std::function<std::uint16_t(int, int)>& colour,
                       const std::function<std::uint8_t(int, int)>& alpha = {}) {
-    image.AllocatePixels(w, h);
-    if (alpha)
-        image.Pixels()->SetAlpha(true);
+    EXPECT_EQ(image.AllocatePixels(w, h), S_OK);
+    if (alpha) {
+        EXPECT_EQ(image.Pixels()->SetAlpha(true), S_OK);
+    }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             image.Pixels()->Pixels()[y * w + x] = colour(x, y);
@@ -26,10 +29,11 @@ inline void MakeImage(CImage& image, int w, int h, const std::function<std::uint
 // An active w x h surface filled with one colour (and alpha when withAlpha).
 inline void MakeSurface(CSurface& s, int w, int h, std::uint16_t fill = 0, bool withAlpha = false,
                         std::uint8_t alpha = 0) {
-    if (withAlpha)
-        s.Buffer().SetAlpha(true);
-    s.Resize(w, h);
-    s.Activate();
+    if (withAlpha) {
+        EXPECT_EQ(s.Buffer().SetAlpha(true), S_OK);
+    }
+    EXPECT_EQ(s.Resize(w, h), S_OK);
+    EXPECT_TRUE(Succeeded(s.Activate()));
     for (int i = 0; i < w * h; ++i) {
         s.Buffer().Pixels()[i] = fill;
         if (withAlpha)

@@ -29,7 +29,7 @@ TEST(Surface, ActivateAndDeactivate) {
 
 TEST(Primitives, RefuseAnInactiveSurface) {
     CSurface s;
-    s.Resize(4, 4);
+    EXPECT_EQ(s.Resize(4, 4), S_OK);
     trace::EnableCapture();
     EXPECT_EQ(Clear(s, {0, 0, 4, 4}), S_FALSE);
     EXPECT_EQ(FillRect(s, {0, 0, 4, 4}, 1, 255), S_FALSE);
@@ -72,11 +72,11 @@ TEST(Primitives, FillRectBlends) {
 TEST(Primitives, DrawLineIncludesBothEnds) {
     CSurface s;
     MakeSurface(s, 6, 4, 0, true, 0);
-    DrawLine(s, 1, 0, 1, 2, 5);   // vertical
-    DrawLine(s, 3, 3, 5, 3, 6);   // horizontal
-    DrawLine(s, 5, 0, 2, 0, 7);   // x1 > x2 on a row: nothing
-    DrawLine(s, 5, 1, 0, 3, 8);   // shallow, drawn from (0, 3) to (5, 1)
-    DrawLine(s, 9, 9, 10, 10, 9); // outside the buffer: skipped
+    EXPECT_EQ(DrawLine(s, 1, 0, 1, 2, 5), S_OK);   // vertical
+    EXPECT_EQ(DrawLine(s, 3, 3, 5, 3, 6), S_OK);   // horizontal
+    EXPECT_EQ(DrawLine(s, 5, 0, 2, 0, 7), S_OK);   // x1 > x2 on a row: nothing
+    EXPECT_EQ(DrawLine(s, 5, 1, 0, 3, 8), S_OK);   // shallow, drawn from (0, 3) to (5, 1)
+    EXPECT_EQ(DrawLine(s, 9, 9, 10, 10, 9), S_OK); // outside the buffer: skipped
     EXPECT_EQ(At(s, 1, 0), 5);
     EXPECT_EQ(At(s, 1, 2), 5);
     EXPECT_EQ(AlphaAt(s, 1, 1), 255);

@@ -49,4 +49,24 @@ TEST(InstanceLockTest, LockIsFreedWithItsHolderAndStaleSocketsAreReplaced) {
     EXPECT_EQ(other.RequestRaise(), CInstanceLock::RaiseResult::Raised);
 }
 
+// A runtime folder too long for a socket address (108 bytes) still raises the
+// first instance, and the lock alone tells a second start that it runs.
+TEST(InstanceLockTest, ALongRuntimeFolderStillRaisesTheHolder) {
+    std::string name = "long";
+    while (name.size() < 150)
+        name += "/folder-of-a-long-runtime-path";
+    const CString folder = Folder(name.c_str());
+    CInstanceLock first(folder), second(folder);
+    ASSERT_EQ(first.TryAcquire(), S_OK);
+    std::atomic<int> raised{0};
+    ASSERT_EQ(first.Listen([&] { ++raised; }), S_OK);
+    EXPECT_GT(first.GetSocketPath().ToUtf8().size(), 108u);
+    EXPECT_TRUE(std::filesystem::is_socket(first.GetSocketPath().ToUtf8()));
+    EXPECT_EQ(second.TryAcquire(), S_FALSE);
+    EXPECT_EQ(second.RequestRaise(), CInstanceLock::RaiseResult::Raised);
+    EXPECT_EQ(raised.load(), 1);
+    first.StopListening();
+    EXPECT_FALSE(std::filesystem::exists(first.GetSocketPath().ToUtf8()));
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/CMessageQueue.h"
 #include "platform/Clock.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,8 @@ void RecordTick(WindowId window, std::uint32_t, std::uintptr_t id, std::uint32_t
 class MessageQueueTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CMessageQueue::Instance().Reset();
-        UseVirtualClock(true);
+        state.UseVirtualClock();
         g_ticks.clear();
-    }
-    void TearDown() override {
-        CMessageQueue::Instance().Reset();
-        UseVirtualClock(false);
     }
     // Moves the virtual clock to t step by step, taking every message on the way.
     void RunUntil(std::uint64_t t) {
@@ -45,12 +41,14 @@ protected:
     }
     CMessageQueue& q = CMessageQueue::Instance();
     std::vector<Message> taken;
+
+    support::ProgramState state;
 };
 
 TEST_F(MessageQueueTest, MessagesPostedFromAnotherThreadArriveInOrderAndEndTheWait) {
     std::thread poster([] {
         for (std::uintptr_t i = 0; i < 200; ++i)
-            PostMessageTo(MAIN_WINDOW, WM_USER + 100, i);
+            EXPECT_EQ(PostMessageTo(MAIN_WINDOW, WM_USER + 100, i), S_OK);
     });
     std::vector<std::uintptr_t> seen;
     Message m;
@@ -92,7 +90,7 @@ TEST_F(MessageQueueTest, PostedMessagesComeBeforeDueTimersAndKilledTimersStop) {
     const std::uint64_t start = NowMs();
     const std::uintptr_t id = SetTimer(NO_WINDOW, 0, 10, RecordTick);
     AdvanceVirtualClock(start + 10);
-    PostMessageTo(MAIN_WINDOW, WM_USER + 1);
+    EXPECT_EQ(PostMessageTo(MAIN_WINDOW, WM_USER + 1), S_OK);
     Message m;
     ASSERT_TRUE(q.Peek(m, true));
     EXPECT_EQ(m.message, WM_USER + 1);
@@ -114,7 +112,7 @@ TEST_F(MessageQueueTest, SettingAWindowTimerAgainReplacesIt) {
 }
 
 TEST_F(MessageQueueTest, QuitComesAfterThePostedMessages) {
-    PostMessageTo(MAIN_WINDOW, WM_USER + 1);
+    EXPECT_EQ(PostMessageTo(MAIN_WINDOW, WM_USER + 1), S_OK);
     q.PostQuit(0);
     Message m;
     EXPECT_TRUE(q.Get(m));
@@ -132,7 +130,7 @@ TEST_F(MessageQueueTest, IdleSourceRunsWhenSettledAndMovesTheVirtualClock) {
             calls.push_back(now);
             if (calls.size() == 1)
                 return now + 25; // "wait 25"
-            PostMessageTo(NO_WINDOW, WM_USER + 2);
+            EXPECT_EQ(PostMessageTo(NO_WINDOW, WM_USER + 2), S_OK);
             return now;
         }
     } source;
@@ -156,7 +154,7 @@ TEST_F(MessageQueueTest, IdleSourceRunsWhenSettledAndMovesTheVirtualClock) {
 TEST_F(MessageQueueTest, IdleSourceWaitsForWorkersToSettle) {
     struct Source : IIdleSource {
         std::uint64_t OnSettled(std::uint64_t now) override {
-            PostMessageTo(NO_WINDOW, WM_USER + 3);
+            EXPECT_EQ(PostMessageTo(NO_WINDOW, WM_USER + 3), S_OK);
             return now;
         }
     } source;
@@ -164,7 +162,7 @@ TEST_F(MessageQueueTest, IdleSourceWaitsForWorkersToSettle) {
     q.WorkerStarted();
     std::thread worker([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        PostMessageTo(NO_WINDOW, WM_USER + 4);
+        EXPECT_EQ(PostMessageTo(NO_WINDOW, WM_USER + 4), S_OK);
         q.WorkerEnded();
     });
     Message m;
@@ -176,16 +174,14 @@ TEST_F(MessageQueueTest, IdleSourceWaitsForWorkersToSettle) {
 }
 
 TEST(RealClockQueueTest, WaitReturnsWhenATimerFallsDue) {
+    support::ProgramState state;
     CMessageQueue& q = CMessageQueue::Instance();
-    q.Reset();
-    UseVirtualClock(false);
     const std::uint64_t start = NowMs();
     SetTimer(MAIN_WINDOW, 1, 30, nullptr);
     Message m;
     ASSERT_TRUE(q.Get(m));
     EXPECT_EQ(m.message, WM_TIMER);
     EXPECT_GE(NowMs() - start, 30u);
-    q.Reset();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/headless/CScriptDriver.h"
 
 #include "platform/Clock.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +40,9 @@ TEST(ScriptDriverTest, LinesAreCheckedWithAReasonForTheFirstBadOne) {
 // The driver acts only when the queue has settled; a tap holds the stylus down
 // for 20 ms of the clock, a wait lets its time pass, and the end closes.
 TEST(ScriptDriverTest, ActionsBecomeMessagesAtTheirTimes) {
+    support::ProgramState state;
+    state.UseVirtualClock();
     CMessageQueue& q = CMessageQueue::Instance();
-    q.Reset();
-    UseVirtualClock(true);
     CScriptDriver driver;
     std::string error;
     ASSERT_EQ(driver.OpenText("tap 10 20\nwait 100\nchar A#\nchar #8\nactivate 0\n", error), S_OK);
@@ -60,8 +61,7 @@ TEST(ScriptDriverTest, ActionsBecomeMessagesAtTheirTimes) {
         if (m.message == WM_CLOSE)
             break;
     }
-    q.Reset();
-    UseVirtualClock(false);
+    q.SetIdleSource(nullptr);
     const std::vector<std::tuple<std::uint32_t, std::uintptr_t, std::uint64_t>> expected = {
         {WM_LBUTTONDOWN, 0, 0}, {WM_LBUTTONUP, 0, 20},           {WM_CHAR, 'A', 120}, {WM_CHAR, '#', 120},
         {WM_CHAR, 8, 120},      {WM_ACTIVATE, WA_INACTIVE, 120}, {WM_CLOSE, 0, 120},

@@ -1,6 +1,7 @@
 #include "platform/CUserStore.h"
 
 #include "platform/FileSystem.h"
+#include "support/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +9,7 @@
 
 namespace {
 
-// A scratch file of the running test alone: ctest runs tests side by side.
-std::string TestScratchName(const std::string& name) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string prefix = info ? std::string(info->test_suite_name()) + "." + info->name() + "-" : "";
-    return std::string(JW_TEST_SCRATCH) + prefix + name;
-}
-
-CString Scratch(const std::string& name) {
-    return CString::FromUtf8(TestScratchName(name));
-}
+using support::ScratchPath;
 
 TEST(CUserStore, EveryStringRoundTripsExactly) {
     std::u16string all;
@@ -40,7 +32,7 @@ TEST(CUserStore, EveryStringRoundTripsExactly) {
     ASSERT_EQ(store.SetDword(u"Zero", 0), S_OK);
     ASSERT_EQ(store.SetDword(u"Max", 0xFFFFFFFFu), S_OK);
 
-    const CString path = Scratch("store/roundtrip.conf");
+    const CString path = ScratchPath("store/roundtrip.conf");
     ASSERT_EQ(store.Save(path), S_OK);
     CUserStore loaded;
     ASSERT_EQ(loaded.Open(path), S_OK);
@@ -59,8 +51,8 @@ TEST(CUserStore, EveryStringRoundTripsExactly) {
 
 TEST(CUserStore, FileIsReadableText) {
     CUserStore store;
-    store.SetDword(u"Orientation", 90);
-    store.SetString(u"Layout", u"/home/me/a \"b\".jwl");
+    EXPECT_EQ(store.SetDword(u"Orientation", 90), S_OK);
+    EXPECT_EQ(store.SetString(u"Layout", u"/home/me/a \"b\".jwl"), S_OK);
     EXPECT_EQ(store.ToText(), "# Jadewick CE settings: Name=dword:<number> or Name=string:\"<text>\"\n"
                               "Orientation=dword:90\n"
                               "Layout=string:\"/home/me/a \\\"b\\\".jwl\"\n");
@@ -125,12 +117,34 @@ TEST(CUserStore, TypesNamesAndRepeats) {
     EXPECT_EQ(store.SetString(u"new\nline", u"x"), E_INVALIDARG);
 }
 
+// A full file of 60,000 names: every set finds its name through the index,
+// so reading the file is linear in it (a search per set took seconds).
+TEST(CUserStore, ManyNamesReadInOnePass) {
+    std::string text;
+    for (int i = 0; i < 60'000; ++i)
+        text += "V" + std::to_string(i) + "=dword:" + std::to_string(i % 10) + "\n";
+    text += "v7=dword:70\n";
+    ASSERT_LT(text.size(), 1024u * 1024u) << "within the reader's cap";
+    CUserStore store;
+    store.FromText(text);
+    std::uint32_t n = 0;
+    EXPECT_TRUE(store.QueryDword(u"v59998", n));
+    EXPECT_EQ(n, 8u);
+    EXPECT_TRUE(store.QueryDword(u"V7", n));
+    EXPECT_EQ(n, 70u) << "the later line, in another case, replaced it";
+    const std::string written = store.ToText();
+    EXPECT_NE(written.find("\nV7=dword:70\n"), std::string::npos) << "in its place, as first spelt";
+    EXPECT_EQ(written.find("v7="), std::string::npos);
+    store.FromText("");
+    EXPECT_FALSE(store.QueryDword(u"V7", n));
+}
+
 TEST(CUserStore, MissingFileAndUnwritableFolder) {
     CUserStore store;
-    EXPECT_EQ(store.Open(Scratch("store/none.conf")), E_FAIL);
-    const CString blocker = Scratch("store-blocker");
+    EXPECT_EQ(store.Open(ScratchPath("store/none.conf")), E_FAIL);
+    const CString blocker = ScratchPath("store-blocker");
     std::ofstream(blocker.ToUtf8()) << "a file where a folder should be";
-    store.SetDword(u"V", 1);
+    EXPECT_EQ(store.SetDword(u"V", 1), S_OK);
     EXPECT_EQ(store.Save(blocker + u"/sub/settings.conf"), E_FAIL);
 }
 

@@ -33,7 +33,7 @@ std::string GameTexts() {
                         "default_player_name=Player\n";
     for (int k = 1; k <= 42; ++k)
         texts += "tile" + std::to_string(k) + "=Tile " + std::to_string(k) + "\n";
-    for (int n = 1; n <= kCookieCount; ++n)
+    for (int n = 1; n <= COOKIE_COUNT; ++n)
         texts += "cookie" + std::to_string(n) + "=Fortune " + std::to_string(n) + "\n";
     return texts;
 }
@@ -52,11 +52,11 @@ protected:
         ScreenTest::SetUp();
         Prepare();
     }
-    void Again(const Device& device) {
-        Restart(device);
-        Prepare();
-    }
     void Prepare() {
+        // Faces of one colour per kind, in both orientations.
+        const CString tiles = CString::FromUtf8(CachedTileSet());
+        Settings().tilesetPath = tiles;
+        ASSERT_EQ(app->GetGraphics().LoadTileSet(tiles), S_OK);
         app->GetLanguage().LoadLanguageText(GameTexts());
         Board().SetSoundSink(&sound);
         // The clock counts only while the window is in front.
@@ -142,7 +142,7 @@ protected:
         const TileGrid& g = Board().Grid();
         for (std::size_t i = 0; i < g.cells.size(); ++i) {
             const TilePos p = TileGrid::PosOf(i);
-            if (g.cells[i].IsPresent() && !IsTileFree(g, p) && p.z + 1 < kGridLayers &&
+            if (g.cells[i].IsPresent() && !IsTileFree(g, p) && p.z + 1 < GRID_LAYERS &&
                 !g.At(p.x, p.y, p.z + 1).IsPresent() && p.z == 0)
                 return p;
         }
@@ -166,113 +166,126 @@ protected:
     }
 };
 
+// A table of cases, each on its own device.
+template <class Case> class GameCaseTest : public GameModuleTest, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        Start(this->GetParam().device);
+        Prepare();
+    }
+};
+
+struct LayoutCase {
+    Device device;
+    bool onTop;
+    Rect hint, status, menu, keyboard, continueButton;
+    TileMetrics metrics;
+    Point origin;
+};
+using GameLayoutTest = GameCaseTest<LayoutCase>;
+
 // The button bar lies at the bottom, or at the top with "StatusOnTop"; the
 // board is centred on the layout's extents, transposed on a portrait screen.
-TEST_F(GameModuleTest, LaysOutTheBarTheEndControlsAndTheBoard) {
-    struct Case {
-        Device device;
-        bool onTop;
-        Rect hint, status, menu, keyboard, continueButton;
-        TileMetrics metrics;
-        Point origin;
-    } cases[] = {
-        {{240, 320, 96, 0},
-         false,
-         {32, 304, 48, 320},
-         {48, 304, 224, 320},
-         {224, 304, 240, 320},
-         {12, 212, 228, 300},
-         {70, 270, 170, 290},
-         {24, 18, 4},
-         {24, 25}},
-        {{240, 320, 96, 90},
-         true,
-         {32, 0, 48, 16},
-         {48, 0, 304, 16},
-         {304, 0, 320, 16},
-         {52, 132, 268, 220},
-         {110, 190, 210, 210},
-         {18, 24, 4},
-         {25, 24}},
-        {{480, 640, 192, 0},
-         true,
-         {64, 0, 96, 32},
-         {96, 0, 448, 32},
-         {448, 0, 480, 32},
-         {24, 424, 456, 600},
-         {140, 540, 340, 580},
-         {48, 36, 8},
-         {48, 50}},
-        {{480, 640, 192, 270},
-         false,
-         {64, 448, 96, 480},
-         {96, 448, 608, 480},
-         {608, 448, 640, 480},
-         {104, 264, 536, 440},
-         {220, 380, 420, 420},
-         {36, 48, 8},
-         {50, 48}},
-    };
-    for (const Case& c : cases) {
-        Again(c.device);
-        Settings().statusOnTop = c.onTop;
-        Deal();
-        CGameModule* game = Open();
-        ASSERT_NE(game, nullptr);
-        const std::string label = std::to_string(c.device.dpi) + "/" + std::to_string(c.device.rotation);
-        EXPECT_EQ(game->GetHintButton().GetRect(), c.hint) << label;
-        EXPECT_EQ(game->GetStatusLine().GetRect(), c.status) << label;
-        EXPECT_EQ(game->GetMenuButton().GetRect(), c.menu) << label;
-        EXPECT_EQ(game->GetKeyboard().GetRect(), c.keyboard) << label;
-        EXPECT_EQ(game->GetContinueButton().GetRect(), c.continueButton) << label;
-        const BoardGeometry& g = game->Geometry();
-        EXPECT_EQ(g.metrics.tileW, c.metrics.tileW) << label;
-        EXPECT_EQ(g.metrics.tileH, c.metrics.tileH) << label;
-        EXPECT_EQ(g.metrics.layerShift, c.metrics.layerShift) << label;
-        EXPECT_EQ((Point{g.originX, g.originY}), c.origin) << label;
-        // At creation: the bar and the status line show, the end of a game waits hidden.
-        EXPECT_TRUE(Visible(game->GetStatusLine()));
-        EXPECT_TRUE(game->GetUndoButton().IsDisabled());
-        EXPECT_FALSE(game->GetHintButton().IsDisabled());
-        for (CControl* hidden :
-             {static_cast<CControl*>(&game->GetQuestion()), static_cast<CControl*>(&game->GetFortune()),
-              static_cast<CControl*>(&game->GetContinueButton()),
-              static_cast<CControl*>(&game->GetNameEdit()), static_cast<CControl*>(&game->GetKeyboard()),
-              static_cast<CControl*>(&game->GetTapAnimation())})
-            EXPECT_FALSE(Visible(*hidden)) << label;
-    }
+TEST_P(GameLayoutTest, LaysOutTheBarTheEndControlsAndTheBoard) {
+    const LayoutCase& c = GetParam();
+    Settings().statusOnTop = c.onTop;
+    Deal();
+    CGameModule* game = Open();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetHintButton().GetRect(), c.hint);
+    EXPECT_EQ(game->GetStatusLine().GetRect(), c.status);
+    EXPECT_EQ(game->GetMenuButton().GetRect(), c.menu);
+    EXPECT_EQ(game->GetKeyboard().GetRect(), c.keyboard);
+    EXPECT_EQ(game->GetContinueButton().GetRect(), c.continueButton);
+    const BoardGeometry& g = game->Geometry();
+    EXPECT_EQ(g.metrics.tileW, c.metrics.tileW);
+    EXPECT_EQ(g.metrics.tileH, c.metrics.tileH);
+    EXPECT_EQ(g.metrics.layerShift, c.metrics.layerShift);
+    EXPECT_EQ((Point{g.originX, g.originY}), c.origin);
+    // At creation: the bar and the status line show, the end of a game waits hidden.
+    EXPECT_TRUE(Visible(game->GetStatusLine()));
+    EXPECT_TRUE(game->GetUndoButton().IsDisabled());
+    EXPECT_FALSE(game->GetHintButton().IsDisabled());
+    for (CControl* hidden :
+         {static_cast<CControl*>(&game->GetQuestion()), static_cast<CControl*>(&game->GetFortune()),
+          static_cast<CControl*>(&game->GetContinueButton()), static_cast<CControl*>(&game->GetNameEdit()),
+          static_cast<CControl*>(&game->GetKeyboard()), static_cast<CControl*>(&game->GetTapAnimation())})
+        EXPECT_FALSE(Visible(*hidden));
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, GameLayoutTest,
+                         ::testing::Values(LayoutCase{{240, 320, 96, 0},
+                                                      false,
+                                                      {32, 304, 48, 320},
+                                                      {48, 304, 224, 320},
+                                                      {224, 304, 240, 320},
+                                                      {12, 212, 228, 300},
+                                                      {70, 270, 170, 290},
+                                                      {24, 18, 4},
+                                                      {24, 25}},
+                                           LayoutCase{{240, 320, 96, 90},
+                                                      true,
+                                                      {32, 0, 48, 16},
+                                                      {48, 0, 304, 16},
+                                                      {304, 0, 320, 16},
+                                                      {52, 132, 268, 220},
+                                                      {110, 190, 210, 210},
+                                                      {18, 24, 4},
+                                                      {25, 24}},
+                                           LayoutCase{{480, 640, 192, 0},
+                                                      true,
+                                                      {64, 0, 96, 32},
+                                                      {96, 0, 448, 32},
+                                                      {448, 0, 480, 32},
+                                                      {24, 424, 456, 600},
+                                                      {140, 540, 340, 580},
+                                                      {48, 36, 8},
+                                                      {48, 50}},
+                                           LayoutCase{{480, 640, 192, 270},
+                                                      false,
+                                                      {64, 448, 96, 480},
+                                                      {96, 448, 608, 480},
+                                                      {608, 448, 640, 480},
+                                                      {104, 264, 536, 440},
+                                                      {220, 380, 420, 420},
+                                                      {36, 48, 8},
+                                                      {50, 48}}));
+
+struct DeviceCase {
+    Device device;
+};
+using GameHitTest = GameCaseTest<DeviceCase>;
 
 // Every pixel that shows a face of kind k is hit as a tile of kind k: taps
 // land on the tile drawn under the stylus, on both boards and densities.
-TEST_F(GameModuleTest, TheTileDrawnUnderThePointIsTheTileHit) {
-    for (const Device& device : {Device{240, 320, 96, 0}, Device{240, 320, 96, 90}, Device{480, 640, 192, 0},
-                                 Device{480, 640, 192, 270}}) {
-        Again(device);
-        Settings().tileShadows = false;
-        Deal();
-        CGameModule* game = Open();
-        ASSERT_NE(game, nullptr);
-        std::vector<std::uint16_t> colours(kLastKind + 1);
-        for (std::uint32_t k = 1; k <= kLastKind; ++k)
-            colours[k] = FaceColour(k);
-        ASSERT_EQ(std::set<std::uint16_t>(colours.begin() + 1, colours.end()).size(), std::size_t(kLastKind));
-        int faces = 0, misses = 0;
-        for (std::int32_t y = 0; y < game->Height(); ++y) {
-            for (std::int32_t x = 0; x < game->Width(); ++x) {
-                const auto k = std::find(colours.begin() + 1, colours.end(), SurfacePixel(*game, {x, y}));
-                if (k == colours.end())
-                    continue;
-                ++faces;
-                const TilePos hit = game->Geometry().HitTest(Board().Grid(), x, y);
-                if (!hit.IsValid() || Board().Grid().At(hit).Kind() != std::uint32_t(k - colours.begin()))
-                    ++misses;
-            }
+TEST_P(GameHitTest, TheTileDrawnUnderThePointIsTheTileHit) {
+    Settings().tileShadows = false;
+    Deal();
+    CGameModule* game = Open();
+    ASSERT_NE(game, nullptr);
+    std::vector<std::uint16_t> colours(LAST_KIND + 1);
+    for (std::uint32_t k = 1; k <= LAST_KIND; ++k)
+        colours[k] = FaceColour(k);
+    ASSERT_EQ(std::set<std::uint16_t>(colours.begin() + 1, colours.end()).size(), std::size_t(LAST_KIND));
+    int faces = 0, misses = 0;
+    for (std::int32_t y = 0; y < game->Height(); ++y) {
+        for (std::int32_t x = 0; x < game->Width(); ++x) {
+            const auto k = std::find(colours.begin() + 1, colours.end(), SurfacePixel(*game, {x, y}));
+            if (k == colours.end())
+                continue;
+            ++faces;
+            const TilePos hit = game->Geometry().HitTest(Board().Grid(), x, y);
+            if (!hit.IsValid() || Board().Grid().At(hit).Kind() != std::uint32_t(k - colours.begin()))
+                ++misses;
         }
-        EXPECT_GT(faces, 100) << device.dpi << "/" << device.rotation;
-        EXPECT_EQ(misses, 0) << device.dpi << "/" << device.rotation;
     }
+    EXPECT_GT(faces, 100);
+    EXPECT_EQ(misses, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, GameHitTest,
+                         ::testing::Values(DeviceCase{{240, 320, 96, 0}}, DeviceCase{{240, 320, 96, 90}},
+                                           DeviceCase{{480, 640, 192, 0}}, DeviceCase{{480, 640, 192, 270}}));
 
 TEST_F(GameModuleTest, TapsSelectUnselectAndMatchOnlyWhatTheRulesAllow) {
     Deal();
@@ -563,7 +576,7 @@ TEST_F(GameModuleTest, AWinTooSlowForTheTableGoesStraightToTheTopScores) {
     fast.empty = false;
     fast.playerName = u"Quick";
     fast.time = {0, 0, 0, 1};
-    for (int i = 0; i < CLayoutScores::kEntries; ++i)
+    for (int i = 0; i < CLayoutScores::ENTRIES; ++i)
         ASSERT_GE(Board().Scores().AddScore(u"Turtle", fast), 0);
     Lay({{TilePos::At(0, 0, 0), 1}, {TilePos::At(4, 0, 0), 1}}, {0, 0, 10, 0});
     CGameModule* game = Open();

@@ -36,6 +36,24 @@ TEST_F(HelpModuleTest, OpensOnAboutWithTheTitleAndVersion) {
     EXPECT_FALSE(help->GetAboutPage().GetCreditsView().GetLines().empty());
 }
 
+// The credits in the shipped small font: every line breaks between the same
+// words on both screens, and none is empty (a word wider than the view, such as
+// a long address, would get an empty line before it).
+TEST_F(HelpModuleTest, CreditsWrapAlikeOnBothScreensInTheShippedFonts) {
+    std::vector<CString> lines[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::int32_t dpi = i ? 192 : 96;
+        Restart({240 * dpi / 96, 320 * dpi / 96, dpi, 0, true});
+        CHelpModule* help = Show<CHelpModule>();
+        ASSERT_NE(help, nullptr);
+        lines[i] = help->GetAboutPage().GetCreditsView().GetLines();
+        for (const CString& line : lines[i])
+            EXPECT_FALSE(line.IsEmpty()) << dpi << " dpi";
+    }
+    EXPECT_EQ(lines[0], lines[1]);
+    EXPECT_EQ(lines[0].size(), 5u);
+}
+
 TEST_F(HelpModuleTest, UndefinedVersionLeavesTheProductLineAndTheNumber) {
     CLanguageManager empty;
     ASSERT_EQ(empty.RegisterVariables(), S_OK);
@@ -74,6 +92,8 @@ TEST_F(HelpModuleTest, HelpTextScrollsToItsEnd) {
     EXPECT_EQ(taps, int(41 - visible));
     EXPECT_EQ(view.GetFirstLine() + visible, 41u) << "the last line is the bottom one";
     EXPECT_TRUE(Visible(view.GetUpButton()));
+    // The page arrow and every scroll arrow tap, like the screen's own buttons.
+    EXPECT_EQ(sound.played, std::vector<std::int32_t>(std::size_t(taps) + 1, SOUND_TAP));
 }
 
 // Turned while it shows, the screen places both pages again without reading

@@ -1,7 +1,7 @@
 #include "ScreenTest.h"
 
-#include "gfx/CGraphics.h"
 #include "screens/CIntroModule.h"
+#include "services/CGraphics.h"
 
 namespace {
 

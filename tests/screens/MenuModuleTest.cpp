@@ -1,8 +1,10 @@
 #include "ScreenTest.h"
 
+#include "content/CCatalogue.h"
 #include "game/CBoard.h"
 #include "screens/CMenuModule.h"
 
+#include <array>
 #include <functional>
 
 namespace {
@@ -13,17 +15,17 @@ bool Visible(const CControl& c) {
     return (c.GetFlags() & CControl::FLAG_VISIBLE) != 0;
 }
 
+// A game in progress (state 1), or one that ran out of moves (state 2).
+void Play(CBoard& board, std::uint32_t state) {
+    board.ResetGameState();
+    ASSERT_EQ(board.StartNewGame(), S_OK);
+    if (state == GAME_NO_MOVES)
+        board.GameOver();
+    ASSERT_EQ(board.GetGameState(), state);
+}
+
 class MenuModuleTest : public ScreenTest {
 protected:
-    // A game in progress (state 1), or one that ran out of moves (state 2).
-    void Play(std::uint32_t state) {
-        CBoard& board = app->GetBoard();
-        board.ResetGameState();
-        ASSERT_EQ(board.StartNewGame(), S_OK);
-        if (state == GAME_NO_MOVES)
-            board.GameOver();
-        ASSERT_EQ(board.GetGameState(), state);
-    }
     std::uint32_t Played() {
         const CScoreTable& t = app->GetBoard().Scores();
         return t.RecordCount() ? t.Record(0).played : 0;
@@ -31,98 +33,110 @@ protected:
 };
 
 using Getter = std::function<CButton&(CMenuModule&)>;
-const Getter kNewGame = &CMenuModule::GetNewGameButton;
-const Getter kContinue = &CMenuModule::GetContinueButton;
-const Getter kOptions = &CMenuModule::GetOptionsButton;
-const Getter kScores = &CMenuModule::GetScoresButton;
-const Getter kHelp = &CMenuModule::GetHelpButton;
-const Getter kExit = &CMenuModule::GetExitButton;
+const Getter NEW_GAME = &CMenuModule::GetNewGameButton;
+const Getter CONTINUE = &CMenuModule::GetContinueButton;
+const Getter OPTIONS = &CMenuModule::GetOptionsButton;
+const Getter SCORES = &CMenuModule::GetScoresButton;
+const Getter HELP = &CMenuModule::GetHelpButton;
+const Getter EXIT = &CMenuModule::GetExitButton;
 
 // The column starts 40 units below the origin with five buttons and 30 with
 // six; a game that ran out of moves is not in progress; 192 dpi doubles
 // everything; landscape moves the origin to (90, 10).
-TEST_F(MenuModuleTest, ColumnHoldsFiveButtonsOrSixWithAGameInProgress) {
-    struct Case {
-        Device device;
-        std::uint32_t state;
-        std::vector<std::pair<Getter, Rect>> column; // top-down, in child order
-    } cases[] = {
-        {{240, 320, 96, 0},
-         GAME_NONE,
-         {{kNewGame, {60, 130, 180, 150}},
-          {kOptions, {60, 160, 180, 180}},
-          {kScores, {60, 190, 180, 210}},
-          {kHelp, {60, 220, 180, 240}},
-          {kExit, {60, 250, 180, 270}}}},
-        {{240, 320, 96, 0},
-         GAME_NO_MOVES,
-         {{kNewGame, {60, 130, 180, 150}}, {kOptions, {60, 160, 180, 180}}}},
-        {{240, 320, 96, 0},
-         GAME_PLAYING,
-         {{kContinue, {60, 120, 180, 140}},
-          {kNewGame, {60, 150, 180, 170}},
-          {kOptions, {60, 180, 180, 200}},
-          {kScores, {60, 210, 180, 230}},
-          {kHelp, {60, 240, 180, 260}},
-          {kExit, {60, 270, 180, 290}}}},
-        {{240, 320, 96, 90}, GAME_PLAYING, {{kContinue, {140, 40, 260, 60}}, {kExit, {140, 190, 260, 210}}}},
-        {{240, 320, 96, 270}, GAME_NONE, {{kNewGame, {140, 50, 260, 70}}}},
-        {{480, 640, 192, 0},
-         GAME_PLAYING,
-         {{kContinue, {120, 240, 360, 280}}, {kExit, {120, 540, 360, 580}}}},
-        {{480, 640, 192, 90}, GAME_NONE, {{kNewGame, {280, 100, 520, 140}}, {kExit, {280, 340, 520, 380}}}},
-    };
-    for (const Case& c : cases) {
-        Restart(c.device);
-        if (c.state != GAME_NONE)
-            Play(c.state);
-        CMenuModule* menu = Show<CMenuModule>();
-        ASSERT_NE(menu, nullptr);
-        const bool six = c.state == GAME_PLAYING;
-        EXPECT_EQ(menu->HasContinueButton(), six);
-        for (const auto& [get, rect] : c.column) {
-            EXPECT_EQ(get(*menu).GetRect(), rect)
-                << c.device.dpi << "/" << c.device.rotation << " " << c.state;
-            EXPECT_TRUE(Visible(get(*menu)));
-        }
-        // Taps go to the first child that takes them, so the order is the column's.
-        std::vector<CControl*> order{&menu->GetNewGameButton()};
-        if (six)
-            order.push_back(&menu->GetContinueButton());
-        for (CControl* b : {&menu->GetOptionsButton(), &menu->GetScoresButton(), &menu->GetHelpButton(),
-                            &menu->GetExitButton()})
-            order.push_back(b);
-        order.push_back(&menu->GetConfirmation());
-        EXPECT_EQ(menu->GetChildren(), order);
-        EXPECT_FALSE(Visible(menu->GetConfirmation()));
+struct ColumnCase {
+    Device device;
+    std::uint32_t state;
+    std::vector<std::pair<Getter, Rect>> column; // top-down, in child order
+};
+
+class MenuColumnTest : public ScreenCaseTest<ColumnCase> {};
+
+TEST_P(MenuColumnTest, HoldsFiveButtonsOrSixWithAGameInProgress) {
+    const ColumnCase& c = GetParam();
+    if (c.state != GAME_NONE)
+        Play(app->GetBoard(), c.state);
+    CMenuModule* menu = Show<CMenuModule>();
+    ASSERT_NE(menu, nullptr);
+    const bool six = c.state == GAME_PLAYING;
+    EXPECT_EQ(menu->HasContinueButton(), six);
+    for (const auto& [get, rect] : c.column) {
+        EXPECT_EQ(get(*menu).GetRect(), rect);
+        EXPECT_TRUE(Visible(get(*menu)));
     }
+    // Taps go to the first child that takes them, so the order is the column's.
+    std::vector<CControl*> order{&menu->GetNewGameButton()};
+    if (six)
+        order.push_back(&menu->GetContinueButton());
+    for (CControl* b : {&menu->GetOptionsButton(), &menu->GetScoresButton(), &menu->GetHelpButton(),
+                        &menu->GetExitButton()})
+        order.push_back(b);
+    order.push_back(&menu->GetConfirmation());
+    EXPECT_EQ(menu->GetChildren(), order);
+    EXPECT_FALSE(Visible(menu->GetConfirmation()));
 }
 
-TEST_F(MenuModuleTest, EachButtonPlaysItsSoundAndPostsItsCommand) {
-    struct Case {
-        bool game;
-        Getter button;
-        std::int32_t sound;
-        std::uint32_t command;
-    } cases[] = {
-        {false, kNewGame, SOUND_START, CMD_NEW_GAME}, {true, kContinue, SOUND_TAP, CMD_CONTINUE_GAME},
-        {false, kOptions, SOUND_TAP, CMD_OPTIONS},    {true, kScores, SOUND_TAP, CMD_TOP_SCORES},
-        {false, kHelp, SOUND_TAP, CMD_HELP},          {true, kExit, SOUND_TAP, CMD_EXIT},
-    };
-    for (const Case& c : cases) {
-        Restart({});
-        if (c.game)
-            Play(GAME_PLAYING);
-        CMenuModule* menu = Show<CMenuModule>();
-        ASSERT_NE(menu, nullptr);
-        TapMiddle(c.button(*menu));
-        EXPECT_EQ(sound.played, (std::vector<std::int32_t>{c.sound})) << c.command;
-        EXPECT_EQ(commands.posted, (std::vector<std::uint32_t>{c.command}));
-    }
+INSTANTIATE_TEST_SUITE_P(
+    MenuModuleTest, MenuColumnTest,
+    ::testing::Values(ColumnCase{{240, 320, 96, 0},
+                                 GAME_NONE,
+                                 {{NEW_GAME, {60, 130, 180, 150}},
+                                  {OPTIONS, {60, 160, 180, 180}},
+                                  {SCORES, {60, 190, 180, 210}},
+                                  {HELP, {60, 220, 180, 240}},
+                                  {EXIT, {60, 250, 180, 270}}}},
+                      ColumnCase{{240, 320, 96, 0},
+                                 GAME_NO_MOVES,
+                                 {{NEW_GAME, {60, 130, 180, 150}}, {OPTIONS, {60, 160, 180, 180}}}},
+                      ColumnCase{{240, 320, 96, 0},
+                                 GAME_PLAYING,
+                                 {{CONTINUE, {60, 120, 180, 140}},
+                                  {NEW_GAME, {60, 150, 180, 170}},
+                                  {OPTIONS, {60, 180, 180, 200}},
+                                  {SCORES, {60, 210, 180, 230}},
+                                  {HELP, {60, 240, 180, 260}},
+                                  {EXIT, {60, 270, 180, 290}}}},
+                      ColumnCase{{240, 320, 96, 90},
+                                 GAME_PLAYING,
+                                 {{CONTINUE, {140, 40, 260, 60}}, {EXIT, {140, 190, 260, 210}}}},
+                      ColumnCase{{240, 320, 96, 270}, GAME_NONE, {{NEW_GAME, {140, 50, 260, 70}}}},
+                      ColumnCase{{480, 640, 192, 0},
+                                 GAME_PLAYING,
+                                 {{CONTINUE, {120, 240, 360, 280}}, {EXIT, {120, 540, 360, 580}}}},
+                      ColumnCase{{480, 640, 192, 90},
+                                 GAME_NONE,
+                                 {{NEW_GAME, {280, 100, 520, 140}}, {EXIT, {280, 340, 520, 380}}}}));
+
+struct ButtonCase {
+    Device device;
+    bool game;
+    Getter button;
+    std::int32_t sound;
+    std::uint32_t command;
+};
+
+class MenuButtonTest : public ScreenCaseTest<ButtonCase> {};
+
+TEST_P(MenuButtonTest, PlaysItsSoundAndPostsItsCommand) {
+    const ButtonCase& c = GetParam();
+    if (c.game)
+        Play(app->GetBoard(), GAME_PLAYING);
+    CMenuModule* menu = Show<CMenuModule>();
+    ASSERT_NE(menu, nullptr);
+    TapMiddle(c.button(*menu));
+    EXPECT_EQ(sound.played, (std::vector<std::int32_t>{c.sound}));
+    EXPECT_EQ(commands.posted, (std::vector<std::uint32_t>{c.command}));
 }
+
+INSTANTIATE_TEST_SUITE_P(MenuModuleTest, MenuButtonTest,
+                         ::testing::Values(ButtonCase{{}, false, NEW_GAME, SOUND_START, CMD_NEW_GAME},
+                                           ButtonCase{{}, true, CONTINUE, SOUND_TAP, CMD_CONTINUE_GAME},
+                                           ButtonCase{{}, false, OPTIONS, SOUND_TAP, CMD_OPTIONS},
+                                           ButtonCase{{}, true, SCORES, SOUND_TAP, CMD_TOP_SCORES},
+                                           ButtonCase{{}, false, HELP, SOUND_TAP, CMD_HELP},
+                                           ButtonCase{{}, true, EXIT, SOUND_TAP, CMD_EXIT}));
 
 TEST_F(MenuModuleTest, NewGameAsksFirstWhileAGameIsInProgress) {
-    Play(GAME_PLAYING);
+    Play(app->GetBoard(), GAME_PLAYING);
     CMenuModule* menu = Show<CMenuModule>();
     CMessageBox& box = menu->GetConfirmation();
     TapMiddle(menu->GetNewGameButton());
@@ -155,7 +169,7 @@ TEST_F(MenuModuleTest, NewGameAsksFirstWhileAGameIsInProgress) {
 
 // The menu of the program itself: only Yes deals a new game.
 TEST_F(MenuModuleTest, OnlyYesReplacesTheGameInProgress) {
-    Play(GAME_PLAYING);
+    Play(app->GetBoard(), GAME_PLAYING);
     ASSERT_EQ(Played(), 1u);
     ASSERT_EQ(app->SwitchModule(MODULE_MENU), S_OK);
     app->PumpReadyMessages();
@@ -170,6 +184,75 @@ TEST_F(MenuModuleTest, OnlyYesReplacesTheGameInProgress) {
     TapMiddle(menu->GetConfirmation().GetYesButton());
     EXPECT_EQ(Played(), 2u);
     EXPECT_EQ(app->GetBoard().GetGameState(), std::uint32_t(GAME_PLAYING));
+}
+
+// A layout on which no deal offers a move, or one with a position given twice:
+// the player is told in a text of the language file (English without one), and
+// the game in progress goes on.
+TEST_F(MenuModuleTest, ALayoutWithoutADealIsToldAndTheGameGoesOn) {
+    // Only the top tile of this pyramid is ever free.
+    std::vector<std::array<int, 3>> pyramid;
+    for (int z = 4; z >= 0; --z)
+        for (int x = 6 + z; x <= 14 - z; ++x)
+            for (int y = 3 + z; y <= 11 - z && pyramid.size() < 144; ++y)
+                pyramid.push_back({x, y, z});
+    std::vector<std::array<int, 3>> twice = pyramid;
+    twice.back() = twice.front();
+    const auto write = [this](const std::string& name, const std::vector<std::array<int, 3>>& positions) {
+        std::string xml = "<?xml version=\"1.0\"?><l xmlns:jw=\"urn:j\"><jw:name>P</jw:name><jw:tiles>";
+        for (const auto& [x, y, z] : positions)
+            xml += "<t i=\"" + std::to_string(x) + "\" j=\"" + std::to_string(y) + "\" k=\"" +
+                   std::to_string(z) + "\"/>";
+        fixtures::WriteFile(home + "app/" + name, xml + "</jw:tiles></l>");
+        return CString::FromUtf8(home + "app/" + name);
+    };
+    const CString pyramidPath = write("pyramid.jwl", pyramid), twicePath = write("twice.jwl", twice);
+    ASSERT_EQ(RefreshLayoutCatalogue(app->GetLayouts(), CatalogueFolders()), S_OK);
+    Play(app->GetBoard(), GAME_PLAYING);
+    const TileGrid before = app->GetBoard().Grid();
+
+    struct Case {
+        CString layout;
+        const char* languageLine;
+        const char16_t* text;
+    } const cases[] = {
+        {twicePath, "", u"No game can be dealt on this layout."},
+        {pyramidPath, "msg_no_deal=Not on this one\n", u"Not on this one"},
+    };
+    for (const Case& c : cases) {
+        app->GetSettings().layoutName = c.layout;
+        app->GetLanguage().LoadLanguageText(c.languageLine);
+        ASSERT_EQ(app->SwitchModule(MODULE_MENU), S_OK);
+        auto* menu = dynamic_cast<CMenuModule*>(app->GetCurrentModule());
+        ASSERT_NE(menu, nullptr);
+        TapMiddle(menu->GetNewGameButton());
+        TapMiddle(menu->GetConfirmation().GetYesButton());
+        EXPECT_EQ(app->GetCurrentModule(), menu);
+        CMessageBox& notice = menu->GetNotice();
+        EXPECT_TRUE(Visible(notice));
+        EXPECT_EQ(notice.GetText(), CString(c.text));
+        EXPECT_EQ(app->GetCaptureControl(), &notice) << "modal";
+        EXPECT_EQ(app->GetBoard().Grid().cells, before.cells);
+        EXPECT_EQ(app->GetBoard().GetGameState(), std::uint32_t(GAME_PLAYING));
+        EXPECT_EQ(Played(), 1u);
+        TapMiddle(notice.GetOkButton());
+        EXPECT_FALSE(Visible(notice));
+        EXPECT_EQ(app->GetCaptureControl(), nullptr);
+    }
+}
+
+// On a device of another shape than the pictures the background (kept
+// compressed for the menu) covers the whole screen in both orientations.
+TEST_F(MenuModuleTest, BackgroundCoversAScreenOfAnotherShape) {
+    for (const Device& device : {Device{300, 400, 96, 0}, Device{300, 400, 96, 90}}) {
+        Restart(device);
+        Show<CMenuModule>();
+        const std::uint32_t want = device.rotation == 0 ? PORTRAIT_BACKGROUND : LANDSCAPE_BACKGROUND;
+        for (auto [x, y] : {std::pair{1, 1}, std::pair{298, 1}, std::pair{298, 200}, std::pair{1, 398},
+                            std::pair{298, 398}})
+            EXPECT_TRUE(Near(screen.GetPixel(x, y), want))
+                << device.rotation << " at " << x << "," << y << ": " << std::hex << screen.GetPixel(x, y);
+    }
 }
 
 } // namespace

@@ -24,13 +24,15 @@ CScoreEntry Entry(int days, int hours, int minutes, int seconds, const char16_t*
     return e;
 }
 
+// Records of layouts that were played once each.
+void AddLayouts(CScoreTable& table, int count) {
+    for (int i = 0; i < count; ++i)
+        table.CountPlayed(CString::Formatted(u"Layout %d", i));
+}
+
 class ScoresModuleTest : public ScreenTest {
 protected:
     CScoreTable& Table() { return app->GetBoard().Scores(); }
-    void AddLayouts(int count) {
-        for (int i = 0; i < count; ++i)
-            Table().CountPlayed(CString::Formatted(u"Layout %d", i));
-    }
     // Whether any text pixel lies on row y of the module's surface inside the content.
     bool TextOnRow(CScoresModule& scores, std::int32_t y) {
         const CPixelBuffer& b = scores.GetSurface().Buffer();
@@ -42,39 +44,40 @@ protected:
     }
 };
 
-TEST_F(ScoresModuleTest, ArrowsShowOnlyWhereThereIsARecordToStepTo) {
-    struct Case {
-        int records;
-        std::vector<std::pair<bool, bool>> arrowsPerRecord; // previous, next
-    } cases[] = {
-        {0, {{false, false}}},
-        {1, {{false, false}}},
-        {3, {{false, true}, {true, true}, {true, false}}},
-    };
-    for (const Case& c : cases) {
-        Restart({});
-        AddLayouts(c.records);
-        CScoresModule* scores = Show<CScoresModule>();
-        ASSERT_NE(scores, nullptr);
-        for (std::size_t i = 0; i < c.arrowsPerRecord.size(); ++i) {
-            EXPECT_EQ(scores->GetCurrentRecord(), i);
-            EXPECT_EQ(Visible(scores->GetPreviousButton()), c.arrowsPerRecord[i].first)
-                << c.records << " " << i;
-            EXPECT_EQ(Visible(scores->GetNextButton()), c.arrowsPerRecord[i].second) << c.records << " " << i;
-            if (i + 1 < c.arrowsPerRecord.size())
-                TapMiddle(scores->GetNextButton());
-        }
+struct ArrowCase {
+    Device device;
+    int records;
+    std::vector<std::pair<bool, bool>> arrowsPerRecord; // previous, next
+};
+
+class ScoresArrowTest : public ScreenCaseTest<ArrowCase> {};
+
+TEST_P(ScoresArrowTest, ShowOnlyWhereThereIsARecordToStepTo) {
+    const ArrowCase& c = GetParam();
+    AddLayouts(app->GetBoard().Scores(), c.records);
+    CScoresModule* scores = Show<CScoresModule>();
+    ASSERT_NE(scores, nullptr);
+    for (std::size_t i = 0; i < c.arrowsPerRecord.size(); ++i) {
+        EXPECT_EQ(scores->GetCurrentRecord(), i);
+        EXPECT_EQ(Visible(scores->GetPreviousButton()), c.arrowsPerRecord[i].first) << i;
+        EXPECT_EQ(Visible(scores->GetNextButton()), c.arrowsPerRecord[i].second) << i;
+        if (i + 1 < c.arrowsPerRecord.size())
+            TapMiddle(scores->GetNextButton());
     }
     // And back again, one tap sound each.
-    CScoresModule* scores = static_cast<CScoresModule*>(app->GetCurrentModule());
     sound.played.clear();
-    TapMiddle(scores->GetPreviousButton());
-    TapMiddle(scores->GetPreviousButton());
+    for (std::size_t i = 1; i < c.arrowsPerRecord.size(); ++i)
+        TapMiddle(scores->GetPreviousButton());
     EXPECT_EQ(scores->GetCurrentRecord(), 0u);
-    EXPECT_EQ(sound.played, (std::vector<std::int32_t>{SOUND_TAP, SOUND_TAP}));
+    EXPECT_EQ(sound.played, std::vector<std::int32_t>(c.arrowsPerRecord.size() - 1, SOUND_TAP));
     EXPECT_FALSE(Visible(scores->GetPreviousButton()));
     EXPECT_TRUE(commands.posted.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(ScoresModuleTest, ScoresArrowTest,
+                         ::testing::Values(ArrowCase{{}, 0, {{false, false}}},
+                                           ArrowCase{{}, 1, {{false, false}}},
+                                           ArrowCase{{}, 3, {{false, true}, {true, true}, {true, false}}}));
 
 TEST_F(ScoresModuleTest, BackButtonReturnsToTheMenu) {
     CScoresModule* scores = Show<CScoresModule>();
@@ -95,6 +98,23 @@ TEST_F(ScoresModuleTest, TimesUseTheFormatOfTheirLargestUnit) {
     for (const Case& c : cases)
         EXPECT_EQ(CScoresModule::EntryLine(c.entry, app->GetLanguage()), CString(c.line))
             << CString(c.line).ToUtf8();
+}
+
+// The counts are unsigned: from 2^31 on they must not show as negative.
+TEST_F(ScoresModuleTest, CountsShowAsUnsignedNumbers) {
+    const struct {
+        const char16_t* format;
+        std::uint32_t count;
+        const char16_t* line;
+    } cases[] = {
+        {u"Played %d", 0, u"Played 0"},
+        {u"Played %d", 0x7FFFFFFFu, u"Played 2147483647"},
+        {u"Played %d", 0x80000000u, u"Played 2147483648"},
+        {u"Won %d", 0xFFFFFFFFu, u"Won 4294967295"},
+        {u"Won %u", 0xFFFFFFFFu, u"Won 4294967295"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CScoresModule::CountLine(c.format, c.count), CString(c.line)) << CString(c.line).ToUtf8();
 }
 
 TEST_F(ScoresModuleTest, EmptyTableShowsOnlyTheBackground) {
@@ -121,7 +141,7 @@ TEST_F(ScoresModuleTest, RecordLinesKeepTheirPlaces) {
     EXPECT_TRUE(TextOnRow(*scores, title));
     EXPECT_TRUE(TextOnRow(*scores, played));
     EXPECT_TRUE(TextOnRow(*scores, won));
-    for (int i = 0; i < CLayoutScores::kEntries; ++i)
+    for (int i = 0; i < CLayoutScores::ENTRIES; ++i)
         EXPECT_EQ(TextOnRow(*scores, firstEntry + i * (h + 2)), i < 2) << i;
     EXPECT_FALSE(TextOnRow(*scores, firstEntry + 10 * (h + 2)));
 
@@ -137,36 +157,41 @@ TEST_F(ScoresModuleTest, RecordLinesKeepTheirPlaces) {
 }
 
 // Every place doubles on a 192-dpi screen; landscape moves the column right.
-TEST_F(ScoresModuleTest, PlacesFollowTheOrientationAndTheDpi) {
-    struct Case {
-        Device device;
-        Rect previous, next, back, content;
-    } cases[] = {
-        {{240, 320, 96, 0}, {15, 95, 31, 111}, {209, 95, 225, 111}, {10, 60, 80, 80}, {15, 95, 225, 305}},
-        {{240, 320, 96, 90}, {95, 15, 111, 31}, {289, 15, 305, 31}, {10, 10, 80, 30}, {95, 15, 305, 225}},
-        {{480, 640, 192, 0},
-         {30, 190, 62, 222},
-         {418, 190, 450, 222},
-         {20, 120, 160, 160},
-         {30, 190, 450, 610}},
-        {{480, 640, 192, 270},
-         {190, 30, 222, 62},
-         {578, 30, 610, 62},
-         {20, 20, 160, 60},
-         {190, 30, 610, 450}},
-    };
-    for (const Case& c : cases) {
-        Restart(c.device);
-        AddLayouts(3);
-        CScoresModule* scores = Show<CScoresModule>();
-        ASSERT_NE(scores, nullptr);
-        EXPECT_EQ(scores->GetPreviousButton().GetRect(), c.previous)
-            << c.device.dpi << " " << c.device.rotation;
-        EXPECT_EQ(scores->GetNextButton().GetRect(), c.next) << c.device.dpi << " " << c.device.rotation;
-        EXPECT_EQ(scores->GetBackButton().GetRect(), c.back) << c.device.dpi << " " << c.device.rotation;
-        EXPECT_EQ(scores->GetContentRect(), c.content) << c.device.dpi << " " << c.device.rotation;
-    }
+struct PlaceCase {
+    Device device;
+    Rect previous, next, back, content;
+};
+
+class ScoresPlaceTest : public ScreenCaseTest<PlaceCase> {};
+
+TEST_P(ScoresPlaceTest, FollowTheOrientationAndTheDpi) {
+    const PlaceCase& c = GetParam();
+    AddLayouts(app->GetBoard().Scores(), 3);
+    CScoresModule* scores = Show<CScoresModule>();
+    ASSERT_NE(scores, nullptr);
+    EXPECT_EQ(scores->GetPreviousButton().GetRect(), c.previous);
+    EXPECT_EQ(scores->GetNextButton().GetRect(), c.next);
+    EXPECT_EQ(scores->GetBackButton().GetRect(), c.back);
+    EXPECT_EQ(scores->GetContentRect(), c.content);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ScoresModuleTest, ScoresPlaceTest,
+    ::testing::Values(
+        PlaceCase{
+            {240, 320, 96, 0}, {15, 95, 31, 111}, {209, 95, 225, 111}, {10, 60, 80, 80}, {15, 95, 225, 305}},
+        PlaceCase{
+            {240, 320, 96, 90}, {95, 15, 111, 31}, {289, 15, 305, 31}, {10, 10, 80, 30}, {95, 15, 305, 225}},
+        PlaceCase{{480, 640, 192, 0},
+                  {30, 190, 62, 222},
+                  {418, 190, 450, 222},
+                  {20, 120, 160, 160},
+                  {30, 190, 450, 610}},
+        PlaceCase{{480, 640, 192, 270},
+                  {190, 30, 222, 62},
+                  {578, 30, 610, 62},
+                  {20, 20, 160, 60},
+                  {190, 30, 610, 450}}));
 
 // A screen that is up while the orientation changes shows the picture drawn
 // for the new orientation, not the old one stretched or cut.

@@ -6,15 +6,17 @@
 
 #include "app/CGameApp.h"
 #include "app/ModuleFactory.h"
+#include "game/ISoundSink.h"
 #include "platform/CMessageQueue.h"
 #include "platform/Clock.h"
 #include "platform/DeviceProfile.h"
 #include "platform/Folders.h"
 #include "platform/Messages.h"
+#include "platform/Rotation.h"
 #include "platform/headless/CHeadlessScreen.h"
 #include "screens/ScreenContext.h"
-#include "services/ISoundSink.h"
 #include "support/Fixtures.h"
+#include "support/ProgramState.h"
 #include "ui/CModule.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,10 +39,15 @@ constexpr std::uint32_t LANDSCAPE_BACKGROUND = 0xC05030;
 class RecordingSound final : public ISoundSink {
 public:
     HRESULT Play(std::int32_t id) override {
+        // As the sound manager does: nothing is heard while the sound is off.
+        if (enabled && !*enabled)
+            return S_OK;
         played.push_back(id);
         return S_OK;
     }
     std::vector<std::int32_t> played;
+    // The "sound" setting, when a test follows it.
+    const bool* enabled = nullptr;
 };
 
 class RecordingCommands final : public ICommandSink {
@@ -122,9 +130,18 @@ inline bool MakeProgramFolder(const std::string& folder) {
     if (portrait.empty() || landscape.empty())
         return false;
     std::vector<fixtures::Member> members{
-        {"Common/font.png", "png:160:160:ffffffff"},     {"Common/font_small.png", "png:128:128:ffffffff"},
-        {"Common/button.png", "png:80:20:808080"},       {"Common/button_small.png", "png:64:16:a0a0a0"},
+        {"Common/font.png", "png:160:160:ffffffff"},
+        {"Common/font_small.png", "png:128:128:ffffffff"},
+        {"Common/button.png", "png:80:20:808080"},
+        {"Common/button_small.png", "png:64:16:a0a0a0"},
         {"Common/button_menu.png", "png:480:20:c0c0c0"},
+        {"Common/button_page.png", "png:96:24:a0a0a0"},
+        {"Common/checkbox.png", "png:40:20:e0e0e0"},
+        {"Common/btn_orientation_r.png", "png:120:20:40a040"},
+        {"Common/btn_orientation_l.png", "png:120:20:40a040"},
+        {"Common/btn_orientation_n.png", "png:80:30:40a040"},
+        {"Vertical/tile_small.png", "png:14:14:f0f0d0"},
+        {"Horizontal/tile_small.png", "png:14:14:f0f0d0"},
     };
     for (const char* button : {"menu", "undo", "hint", "newgame"})
         members.push_back({std::string("Common/game_") + button + "_button.png", "png:64:16:406040"});
@@ -134,38 +151,41 @@ inline bool MakeProgramFolder(const std::string& folder) {
         members.push_back(fixtures::Bytes(std::string("Vertical/bkg_") + screen + ".jpg", portrait));
         members.push_back(fixtures::Bytes(std::string("Horizontal/bkg_") + screen + ".jpg", landscape));
     }
-    fixtures::WriteFile(folder + "snd.dat", "");
-    const std::string tiles = CachedTileSet();
-    if (tiles.empty())
-        return false;
-    fixtures::WriteFile(folder + "default.jwt", fixtures::ReadFile(tiles));
+    fixtures::WriteFile(folder + "snd.dat", fixtures::TinyZip());
+    fixtures::WriteFile(folder + "default.jwt", fixtures::TinyZip());
     return fixtures::Zip(folder + "graph.dat", members);
 }
 
 // The language texts the screens use.
-inline const char* kTexts = "btn_new_game=New game\n"
-                            "btn_continue_game=Continue\n"
-                            "btn_options=Options\n"
-                            "btn_scores=Scores\n"
-                            "btn_help=Help\n"
-                            "btn_exit=Exit\n"
-                            "btn_about=About\n"
-                            "btn_back_menu=Menu\n"
-                            "msg_start_new_game=Start a new game?\n"
-                            "version=Version\n"
-                            "help=First line\\nSecond line\n"
-                            "time_days=%dd %02d:%02d:%02d\n"
-                            "time_hours=%d:%02d:%02d\n"
-                            "time=%d:%02d\n"
-                            "lbl_layout_name=[%s]\n"
-                            "lbl_layout_played=Played %d\n"
-                            "lbl_layout_win=Won %d\n";
+inline const char* TEXTS = "btn_new_game=New game\n"
+                           "btn_continue_game=Continue\n"
+                           "btn_options=Options\n"
+                           "btn_scores=Scores\n"
+                           "btn_help=Help\n"
+                           "btn_exit=Exit\n"
+                           "btn_about=About\n"
+                           "btn_back_menu=Menu\n"
+                           "msg_start_new_game=Start a new game?\n"
+                           "version=Version\n"
+                           "help=First line\\nSecond line\n"
+                           "time_days=%dd %02d:%02d:%02d\n"
+                           "time_hours=%d:%02d:%02d\n"
+                           "time=%d:%02d\n"
+                           "lbl_layout_name=[%s]\n"
+                           "lbl_layout_played=Played %d\n"
+                           "lbl_layout_win=Won %d\n"
+                           "btn_game=Game\n"
+                           "btn_tileset=Tile set\n"
+                           "btn_layout=Layout\n"
+                           "chk_sound=Sound\n"
+                           "default_layout_name=Turtle\n";
 
 struct Device {
     std::int32_t width = 240;
     std::int32_t height = 320;
     std::int32_t dpi = 96;
     std::int32_t rotation = 0;
+    bool shippedData = false; // the generated program folder in place of the small archive
 };
 
 class ScreenTest : public ::testing::Test {
@@ -176,46 +196,37 @@ protected:
     void Start(const Device& device) {
         s_current = this;
         sound.played.clear();
+        sound.enabled = nullptr;
         commands.posted.clear();
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        state.emplace();
         home = fixtures::Folder("screens-" + test);
         ASSERT_FALSE(home.empty());
-        for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"})
-            setenv(v, (home + v).c_str(), 1);
-        std::filesystem::create_directories(home + "app");
-        ASSERT_TRUE(MakeProgramFolder(home + "app/"));
-        savedFolder = GetAppDirectory();
-        SetAppDirectory(CString::FromUtf8(home + "app/"));
-        savedProfile = GetDeviceProfile();
-        DeviceProfile p;
-        p.width = device.width;
-        p.height = device.height;
-        p.dpiX = p.dpiY = device.dpi;
-        SetDeviceProfile(p);
-        CMessageQueue::Instance().Reset();
-        UseVirtualClock(true);
+        state->UseUserFolders(home);
+        const std::string folder = device.shippedData ? std::string(JW_PROGRAM_DIR) : home + "app/";
+        if (!device.shippedData) {
+            std::filesystem::create_directories(folder);
+            ASSERT_TRUE(MakeProgramFolder(folder));
+        }
+        SetAppDirectory(CString::FromUtf8(folder));
+        state->SetDevice(device.width, device.height, device.dpi);
+        state->UseVirtualClock();
 
         app = std::make_unique<CGameApp>();
         ASSERT_EQ(app->CreateMainWindow({}, &screen), S_OK);
-        app->ApplyFullScreen();
+        EXPECT_EQ(app->ApplyFullScreen(), S_OK);
         if (device.rotation != 0) {
             ASSERT_EQ(app->GetDisplay()->SetRotation(device.rotation), S_OK);
         }
         // What the loading thread does at start-up, then the texts of the tests.
         ASSERT_EQ(app->LoadData(), S_OK);
-        app->GetLanguage().LoadLanguageText(kTexts);
+        app->GetLanguage().LoadLanguageText(TEXTS);
         app->PumpReadyMessages();
     }
 
     void Stop() {
-        for (std::uint32_t id : replaced)
-            ReplaceModuleFactory(id, nullptr);
-        replaced.clear();
         app.reset();
-        SetDeviceProfile(savedProfile);
-        SetAppDirectory(savedFolder);
-        CMessageQueue::Instance().Reset();
-        UseVirtualClock(false);
+        state.reset();
         s_current = nullptr;
     }
 
@@ -226,14 +237,16 @@ protected:
     }
 
     ScreenContext Context() {
-        return {app->GetGraphics(), app->GetLanguage(), sound, app->GetBoard(), commands, app->GetSettings()};
+        return {app->GetGraphics(), app->GetLanguage(), sound,
+                app->GetBoard(),    commands,           app->GetSettings(),
+                app->GetLayouts(),  app->GetTileSets(), app->GetDisplay()};
     }
 
     // The screen, made by the module switch with this test's recorders, then drawn.
     template <class Screen> Screen* Show() {
         const std::uint32_t id = Screen::ID;
-        ReplaceModuleFactory(id, [] { return static_cast<CModule*>(new Screen(s_current->Context())); });
-        replaced.push_back(id);
+        state->ReplaceModule(ReplaceModuleFactory, id,
+                             [] { return static_cast<CModule*>(new Screen(s_current->Context())); });
         EXPECT_EQ(app->SwitchModule(id), S_OK);
         app->PumpReadyMessages();
         return dynamic_cast<Screen*>(app->GetCurrentModule());
@@ -245,21 +258,32 @@ protected:
         app->WindowProc(WM_LBUTTONUP, 0, MakePointParam(x, y));
         app->PumpReadyMessages();
     }
-    // A tap in the middle of a control (at rotation 0 logical and physical points agree).
+    // A tap at a logical point, turned to the physical screen.
+    void TapLogical(std::int32_t x, std::int32_t y) {
+        std::int32_t w = 0, h = 0;
+        ASSERT_EQ(app->GetDisplay()->GetLogicalSize(w, h), S_OK);
+        const Point p = LogicalToPhysical(app->GetDisplay()->GetEffectiveRotation(), w, h, Point{x, y});
+        Tap(p.x, p.y);
+    }
+    // A tap in the middle of a control.
     void TapMiddle(const CControl& control) {
         const Rect& r = control.GetRect();
-        Tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        TapLogical((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
 
     inline static ScreenTest* s_current = nullptr;
+    std::optional<support::ProgramState> state;
     std::string home;
-    CString savedFolder;
-    DeviceProfile savedProfile;
     CHeadlessScreen screen;
     std::unique_ptr<CGameApp> app;
     RecordingSound sound;
     RecordingCommands commands;
-    std::vector<std::uint32_t> replaced;
+};
+
+// One program per case of a table, started on the case's device.
+template <class Case> class ScreenCaseTest : public ScreenTest, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override { Start(this->GetParam().device); }
 };
 
 // The colour is near the expected one (the pictures are JPEG files).

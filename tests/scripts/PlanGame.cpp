@@ -4,8 +4,9 @@
 // points of the tiles to tap. The script runner turns them into taps. S is the
 // first seed from SEED on whose deal such a line was found.
 //
-// usage: jw_plan_game SEED LAYOUT portrait|landscape win|nomoves
-//   LAYOUT is *default* (the built-in layout) or a layout file.
+// usage: jw_plan_game SEED LAYOUT WxH win|nomoves
+//   LAYOUT is *default* (the built-in layout) or a layout file; WxH the
+//   logical screen in 1/96 inch (portrait when taller than wide).
 // Output, one item a line, points in 1/96 inch on the logical screen:
 //   seed S             the seed the run is to be started with
 //   moves N            the number of moves of the plan
@@ -17,7 +18,7 @@
 
 // The exit status is 1 when no such line of play was found.
 
-#include "content/LayoutFile.h"
+#include "game/LayoutFile.h"
 #include "game/CBoard.h"
 #include "game/CRandom.h"
 #include "game/GridRules.h"
@@ -39,11 +40,11 @@ struct Move {
     TilePos b;
 };
 
-// The design screen of a handheld: 240 x 320, lying or upright.
-BoardGeometry GeometryFor(bool portrait, const TileGrid& layout) {
+// The board on a screen of width x height at 96 dpi.
+BoardGeometry GeometryFor(std::int32_t width, std::int32_t height, const TileGrid& layout) {
+    const bool portrait = height > width;
     const TileMetrics metrics = portrait ? TileMetrics{24, 18, 4} : TileMetrics{18, 24, 4};
-    return BoardGeometry::Centred(metrics, portrait, portrait ? 240 : 320, portrait ? 320 : 240,
-                                  ExtentX(layout), ExtentY(layout));
+    return BoardGeometry::Centred(metrics, portrait, width, height, ExtentX(layout), ExtentY(layout));
 }
 
 // A point of the face of p at which the hit test finds p: the centre when it
@@ -85,7 +86,7 @@ std::vector<Move> MovesOf(const TileGrid& grid) {
 std::vector<Move> Playout(TileGrid grid, CRandom& random) {
     std::vector<Move> line;
     for (;;) {
-        std::array<int, kLastKind + 1> remaining{}, free{};
+        std::array<int, LAST_KIND + 1> remaining{}, free{};
         for (std::size_t i = 0; i < grid.cells.size(); ++i) {
             if (!grid.cells[i].IsPresent())
                 continue;
@@ -146,10 +147,12 @@ int Fail(const char* what) {
 
 int main(int argc, char** argv) {
     if (argc != 5)
-        return Fail("usage: jw_plan_game SEED LAYOUT portrait|landscape win|nomoves");
+        return Fail("usage: jw_plan_game SEED LAYOUT WxH win|nomoves");
     const auto first = static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10));
     const std::string layoutName = argv[2];
-    const bool portrait = std::string(argv[3]) == "portrait";
+    std::int32_t width = 0, height = 0;
+    if (std::sscanf(argv[3], "%dx%d", &width, &height) != 2 || width <= 0 || height <= 0)
+        return Fail("the screen is WxH");
     const bool win = std::string(argv[4]) == "win";
 
     CLayout layout;
@@ -175,7 +178,7 @@ int main(int argc, char** argv) {
     }
     std::printf("seed %u\n", seed - 1);
 
-    const BoardGeometry geometry = GeometryFor(portrait, layout.grid);
+    const BoardGeometry geometry = GeometryFor(width, height, layout.grid);
     const auto print = [](const std::string& name, const std::optional<Point>& p) {
         if (!p)
             return false;
@@ -205,7 +208,7 @@ int main(int argc, char** argv) {
 
     // A corner of the screen away from the board and the button bar.
     bool beside = false;
-    for (const Point p : {Point{4, 30}, Point{4, 120}, Point{portrait ? 236 : 316, 30}}) {
+    for (const Point p : {Point{4, 30}, Point{4, 120}, Point{width - 4, 30}}) {
         if (!beside && !geometry.HitTest(deal, p.x, p.y).IsValid())
             beside = print("beside", p);
     }
@@ -214,7 +217,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < deal.cells.size() && !blocked; ++i) {
         const TilePos p = TileGrid::PosOf(i);
         if (deal.cells[i].IsPresent() && !IsTileFree(deal, p) &&
-            (p.z + 1 >= kGridLayers || !deal.At(p.x, p.y, p.z + 1).IsPresent()))
+            (p.z + 1 >= GRID_LAYERS || !deal.At(p.x, p.y, p.z + 1).IsPresent()))
             blocked = PointOf(geometry, deal, p);
     }
     for (const TilePos p : free) {

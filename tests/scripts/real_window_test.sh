@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the game in a real window under Xvfb, waits for the main menu, clicks
 # it, takes a screenshot that must not be blank, and closes the game the way a
-# desktop session does (SIGTERM, which SDL turns into a quit request), so that
+# desktop session does (SIGTERM, which closes the window), so that
 # the normal exit path runs and writes the player's files.
 # usage: real_window_test.sh PROGRAM SCRATCH_DIR
 set -uo pipefail
@@ -14,48 +14,14 @@ for tool in Xvfb xdotool import convert; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 
+source "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
 rm -rf "$scratch"
-mkdir -p "$scratch"/{run,data,config,cache}
-chmod 700 "$scratch/run"
-export XDG_RUNTIME_DIR="$scratch/run" XDG_DATA_HOME="$scratch/data" XDG_CONFIG_HOME="$scratch/config"
-export XDG_CACHE_HOME="$scratch/cache"
-unset WAYLAND_DISPLAY
-
-# Xvfb picks a free display and writes its number to the file.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-xvfb=$!
-game=
-cleanup() {
-  [[ -n "$game" ]] && kill -KILL "$game" 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-for _ in $(seq 100); do
-  [[ -s "$scratch/display" ]] && break
-  sleep 0.1
-done
-[[ -s "$scratch/display" ]] || skip "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$scratch/display")"
-
-"$program" --zoom 1 --trace "$scratch/trace.log" >"$scratch/stdout.log" 2>"$scratch/stderr.log" &
-game=$!
-
-window=
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --name '^Jadewick CE$' 2>/dev/null | head -n1)
-  [[ -n "$window" ]] && break
-  kill -0 "$game" 2>/dev/null || fail "the game ended before its window showed: $(cat "$scratch/stderr.log")"
-  sleep 0.1
-done
-[[ -n "$window" ]] || fail "no window"
-
+mkdir -p "$scratch"
+use_home "$scratch"
+start_xvfb
+start_game
 # The loading thread ends by posting the menu command.
-for _ in $(seq 300); do
-  grep -q "Info: Loaded OK" "$scratch/trace.log" 2>/dev/null && break
-  sleep 0.1
-done
-grep -q "Info: Loaded OK" "$scratch/trace.log" || fail "loading did not finish"
+wait_for_trace "Info: Loaded OK" 300 || fail "loading did not finish"
 sleep 1
 
 read -r width height < <(xdotool getwindowgeometry --shell "$window" | awk -F= '/WIDTH/{w=$2} /HEIGHT/{h=$2} END{print w, h}')

@@ -2,6 +2,7 @@
 
 #include "platform/CMessageQueue.h"
 #include "platform/Rotation.h"
+#include "support/ProgramState.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -17,17 +18,13 @@ class SdlScreenTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
     void SetUp() override {
-        CMessageQueue::Instance().Reset();
         CString reason;
         if (!CSdlScreen::InitVideo(reason))
             GTEST_SKIP() << "no SDL video: " << reason.ToUtf8();
         ASSERT_EQ(screen.Open(u"Jadewick CE", W, H), S_OK);
         screen.Show();
     }
-    void TearDown() override {
-        screen.Close();
-        CMessageQueue::Instance().Reset();
-    }
+    void TearDown() override { screen.Close(); }
     // A 32-bit output image: black, with the given physical pixels coloured.
     OutputImage Image(std::initializer_list<std::pair<Point, std::uint32_t>> pixels) {
         bits.assign(static_cast<std::size_t>(W) * H, 0);
@@ -49,6 +46,7 @@ protected:
     void Push(SDL_Event e) { SDL_PushEvent(&e); }
 
     static constexpr int W = 48, H = 64;
+    support::ProgramState state;
     CSdlScreen screen{2};
     std::vector<std::uint32_t> bits;
 };
@@ -115,6 +113,59 @@ TEST_F(SdlScreenTest, LeftButtonIsTheStylusInPhysicalPoints) {
     EXPECT_EQ(m[2].lParam, MakePointParam(p1.x, p1.y));
     // And the mapping of the window procedure brings it back to the logical point.
     EXPECT_EQ(PhysicalToLogical(90, W, H, p1), (Point{5, 3}));
+}
+
+// A resized window shows the picture at whole-number steps, or smaller when
+// it must, with bars beside it; points map through the same scaling, and a
+// press on a bar reaches nothing (nor does the release that follows it).
+TEST_F(SdlScreenTest, ResizedWindowMapsPointsAndBarsTakeNoPress) {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 1000 && !window; ++id)
+        window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    const auto press = [&](std::uint32_t type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        Push(e);
+    };
+    const struct {
+        int width, height;
+        Point inside, physical, bar;
+    } cases[] = {
+        {150, 100, {51 + 5, 18 + 7}, {5, 7}, {10, 50}},            // zoom 1 between bars left and right
+        {100, 300, {2 + 2 * 20, 86 + 2 * 30}, {20, 30}, {50, 10}}, // zoom 2, bars above and below
+        {36, 48, {30, 45}, {40, 60}, {-1, -1}},                    // smaller than the device: no bars
+    };
+    for (const auto& c : cases) {
+        SDL_SetWindowSize(window, c.width, c.height);
+        TakeMessages();
+        std::int32_t w = 0, h = 0;
+        screen.GetWindowPixelSize(w, h);
+        ASSERT_EQ(w, c.width);
+        ASSERT_EQ(h, c.height);
+        press(SDL_MOUSEBUTTONDOWN, c.inside.x, c.inside.y);
+        press(SDL_MOUSEBUTTONUP, c.inside.x, c.inside.y);
+        if (c.bar.x >= 0) {
+            press(SDL_MOUSEBUTTONDOWN, c.bar.x, c.bar.y);
+            press(SDL_MOUSEBUTTONUP, c.bar.x, c.bar.y);
+        }
+        const std::vector<Message> m = TakeMessages();
+        ASSERT_EQ(m.size(), 2u) << c.width << "x" << c.height;
+        EXPECT_EQ(m[0].message, WM_LBUTTONDOWN);
+        EXPECT_EQ(m[0].lParam, MakePointParam(c.physical.x, c.physical.y)) << c.width << "x" << c.height;
+        EXPECT_EQ(m[1].message, WM_LBUTTONUP);
+    }
+    // A held stylus dragged onto a bar stays at the screen's edge.
+    SDL_SetWindowSize(window, 150, 100);
+    TakeMessages();
+    press(SDL_MOUSEBUTTONDOWN, 60, 20);
+    press(SDL_MOUSEBUTTONUP, 5, 99);
+    const std::vector<Message> m = TakeMessages();
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_EQ(m[1].lParam, MakePointParam(0, H - 1));
 }
 
 TEST_F(SdlScreenTest, TypedTextArrivesAsCharacterCodeUnits) {

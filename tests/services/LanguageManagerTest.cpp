@@ -1,6 +1,7 @@
 #include "services/CLanguageManager.h"
 
 #include "platform/Trace.h"
+#include "support/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -9,22 +10,15 @@
 
 namespace {
 
-// A scratch file of the running test alone: ctest runs tests side by side.
-std::string TestScratchName(const std::string& name) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string prefix = info ? std::string(info->test_suite_name()) + "." + info->name() + "-" : "";
-    return std::string(JW_TEST_SCRATCH) + prefix + name;
-}
-
 CString WriteFile(const std::string& name, const std::string& text) {
-    const CString path = CString::FromUtf8(TestScratchName(name));
+    const CString path = support::ScratchPath(name);
     std::ofstream(path.ToUtf8(), std::ios::binary) << text;
     return path;
 }
 
 class LanguageManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override { language.RegisterVariables(); }
+    void SetUp() override { ASSERT_EQ(language.RegisterVariables(), S_OK); }
 
     // Loads one file and returns the diagnostic lines it produced.
     std::u16string Load(const std::string& text) {
@@ -122,7 +116,7 @@ TEST_F(LanguageManagerTest, LinesOfTheFile) {
     };
     for (const Case& c : cases) {
         CLanguageManager fresh;
-        fresh.RegisterVariables();
+        EXPECT_EQ(fresh.RegisterVariables(), S_OK);
         ASSERT_EQ(fresh.LoadLanguageFile(WriteFile("line.lng", c.line)), S_OK) << c.line;
         EXPECT_EQ(fresh.GetVariableText(LANG_BTN_EXIT), c.exitText) << c.line;
     }
@@ -150,6 +144,13 @@ TEST_F(LanguageManagerTest, WholeFileWithEscapesRepeatsAndUnknownNames) {
     EXPECT_EQ(language.GetTileName(1), u"");
 }
 
+TEST_F(LanguageManagerTest, RulesGetTheLayoutAndPlayerNamesOfTheFile) {
+    Load("default_layout_name = Dragon\ndefault_player_name=Ann\n");
+    const IGameTexts& texts = language;
+    EXPECT_EQ(texts.GetDefaultLayoutName(), u"Dragon");
+    EXPECT_EQ(texts.GetDefaultPlayerName(), u"Ann");
+}
+
 TEST_F(LanguageManagerTest, ZeroByteEndsTheText) {
     Load(std::string("btn_exit=Quit\nbtn_help=Help\0\nbtn_about=About\n", 44));
     EXPECT_EQ(Exit(), u"Quit");
@@ -162,6 +163,48 @@ TEST_F(LanguageManagerTest, MissingFileDefinesNothing) {
               E_FAIL);
     EXPECT_EQ(language.LoadLanguageFile(CString()), E_FAIL);
     EXPECT_EQ(Exit(), u"");
+}
+
+// The texts beyond the handheld's table show in English when the file has none.
+TEST_F(LanguageManagerTest, NewTextsFallBackToEnglish) {
+    EXPECT_EQ(language.FindVariable(u"msg_file_not_saved"), LANG_MSG_FILE_NOT_SAVED);
+    EXPECT_EQ(language.GetVariableText(LANG_NAME_SCORES), u"The score table");
+    EXPECT_EQ(
+        CString::Formatted(language.GetVariableText(LANG_MSG_FILE_NOT_SAVED).View(), u"The game", u"why"),
+        u"The game could not be saved (why).");
+    Load("name_scores=Die Bestenliste\n");
+    EXPECT_EQ(language.GetVariableText(LANG_NAME_SCORES), u"Die Bestenliste");
+    EXPECT_EQ(language.GetVariableText(LANG_BTN_ABOUT), u"") << "the handheld's texts have no fallback";
+}
+
+// A translation over the English file: what it defines replaces the English
+// text, what it lacks or leaves empty keeps it; a file that cannot be read
+// leaves every English text.
+TEST_F(LanguageManagerTest, TranslationOverEnglishNeverLeavesALabelEmpty) {
+    Load("btn_exit=Exit\nbtn_help=Help\nbtn_about=About\nbtn_options=Options\n");
+    trace::EnableCapture();
+    EXPECT_EQ(language.LoadLanguageFile(WriteFile("german.lng", "btn_exit=Beenden\nbtn_help=\n"
+                                                                "btn_options= \\n \nbtn_zzz=Neu\n"),
+                                        TextLayer::OVER_FALLBACK),
+              S_OK);
+    const std::u16string log = trace::TakeCaptured();
+    trace::Disable();
+    EXPECT_EQ(Exit(), u"Beenden");
+    EXPECT_EQ(language.GetVariableText(LANG_BTN_HELP), u"Help") << "an empty text keeps the English one";
+    EXPECT_EQ(language.GetVariableText(LANG_BTN_OPTIONS), u"Options") << "so does one of blanks";
+    EXPECT_EQ(language.GetVariableText(LANG_BTN_ABOUT), u"About") << "a missing one too";
+    EXPECT_EQ(log, u"Warning: Language Manager: Undefined variable 'btn_zzz'\n");
+
+    EXPECT_EQ(language.LoadLanguageFile(WriteFile("german.lng", "btn_exit=\n"), TextLayer::REPLACE), S_OK);
+    EXPECT_EQ(Exit(), u"") << "the English file itself may leave a text empty";
+
+    CLanguageManager other;
+    ASSERT_EQ(other.RegisterVariables(), S_OK);
+    ASSERT_EQ(other.LoadLanguageFile(WriteFile("english.lng", "btn_exit=Exit\n")), S_OK);
+    EXPECT_EQ(other.LoadLanguageFile(CString::FromUtf8(std::string(JW_TEST_SCRATCH) + "none.lng"),
+                                     TextLayer::OVER_FALLBACK),
+              E_FAIL);
+    EXPECT_EQ(other.GetVariableText(LANG_BTN_EXIT), u"Exit");
 }
 
 TEST_F(LanguageManagerTest, PlayerTextsAreSafeFormatStrings) {

@@ -3,6 +3,7 @@
 #include "platform/CUserStore.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -15,25 +16,15 @@ namespace {
 using namespace std::string_literals;
 
 // Points the configuration folder at a scratch folder of its own and the
-// program folder at a fixed path, and restores both afterwards.
+// program folder at a fixed path.
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
-            m_oldConfig = old;
-        m_oldAppDir = GetAppDirectory();
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         m_config = std::string(JW_TEST_SCRATCH) + "config-" + name;
         std::filesystem::remove_all(m_config);
         ::setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
         SetAppDirectory(u"/opt/jadewick/");
-    }
-    void TearDown() override {
-        if (m_oldConfig.empty())
-            ::unsetenv("XDG_CONFIG_HOME");
-        else
-            ::setenv("XDG_CONFIG_HOME", m_oldConfig.c_str(), 1);
-        SetAppDirectory(m_oldAppDir);
     }
 
     void WriteStore(const std::string& text) {
@@ -50,8 +41,7 @@ protected:
     std::string m_config;
 
 private:
-    std::string m_oldConfig;
-    CString m_oldAppDir;
+    support::ProgramState m_state;
 };
 
 void ExpectDefaults(const CSettings& s) {
@@ -117,16 +107,66 @@ TEST_F(SettingsTest, ValuesAsStored) {
     }
 }
 
-TEST_F(SettingsTest, FlagsAreSavedAsOneOrZeroAndLanguageIsAlwaysBesideTheProgram) {
-    WriteStore("Sound=dword:7\nLanguage=string:\"/elsewhere/klingon.lng\"\nKeep=dword:5\n");
+TEST_F(SettingsTest, FlagsAreSavedAsOneOrZeroAndOtherValuesStay) {
+    WriteStore("Sound=dword:7\nKeep=dword:5\n");
     CSettings settings;
     ASSERT_EQ(settings.Load(), S_OK);
-    EXPECT_EQ(settings.languagePath, u"/opt/jadewick/english.lng");
     ASSERT_EQ(settings.Save(), S_OK);
     const std::string text = ReadStore();
     EXPECT_NE(text.find("Sound=dword:1\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Language=string:\"/opt/jadewick/english.lng\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Keep=dword:5\n"), std::string::npos) << "other values stay";
+}
+
+// Without a stored choice the desktop's language picks a file the program
+// ships; a stored choice holds while its file is there, whatever the locale.
+TEST_F(SettingsTest, LanguageFromTheLocaleUntilAChoiceIsStored) {
+    const std::string folder = m_config + "-app/";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"english.lng", "german.lng", "russian.lng"})
+        std::ofstream(folder + name) << "btn_exit=x\n";
+    SetAppDirectory(CString::FromUtf8(folder));
+    const std::string german = folder + "german.lng", russian = folder + "russian.lng",
+                      english = folder + "english.lng";
+    struct Case {
+        const char* store; // nullptr: no store at all
+        const char* lang;
+        std::string language;
+    } cases[] = {
+        {nullptr, "de_DE.UTF-8", german},
+        {nullptr, "ru_RU.UTF-8", russian},
+        {nullptr, "fr_FR.UTF-8", english}, // not shipped in this folder
+        {nullptr, "pt_BR.UTF-8", english},
+        {nullptr, nullptr, english},
+        {"Sound=dword:0\n", "ru_RU.UTF-8", russian},
+        {"Language=string:\"GERMAN\"\n", "ru_RU.UTF-8", german},
+        {"Language=string:\"/gone/german.lng\"\n", "ru_RU.UTF-8", russian},
+        {"Language=string:\"\"\n", nullptr, english},
+    };
+    for (Case& c : cases) {
+        std::filesystem::remove_all(m_config);
+        if (c.store) {
+            std::string store = c.store;
+            if (const auto at = store.find("GERMAN"); at != std::string::npos)
+                store.replace(at, 6, german);
+            WriteStore(store);
+        }
+        ::setenv("LANG", c.lang ? c.lang : "", 1);
+        CSettings settings;
+        (void)settings.Load();
+        EXPECT_EQ(settings.languagePath.ToUtf8(), c.language)
+            << (c.store ? c.store : "no store") << " " << (c.lang ? c.lang : "");
+    }
+    // The choice is stored and outlives another locale.
+    std::filesystem::remove_all(m_config);
+    ::setenv("LANG", "de_DE.UTF-8", 1);
+    CSettings first;
+    (void)first.Load();
+    ASSERT_EQ(first.Save(), S_OK);
+    ::setenv("LANG", "ru_RU.UTF-8", 1);
+    CSettings next;
+    ASSERT_EQ(next.Load(), S_OK);
+    EXPECT_EQ(next.languagePath.ToUtf8(), german);
 }
 
 TEST_F(SettingsTest, SaveThenLoadReproducesEveryField) {
@@ -151,6 +191,35 @@ TEST_F(SettingsTest, SaveThenLoadReproducesEveryField) {
     EXPECT_EQ(loaded.layoutName, saved.layoutName);
 }
 
+// The window size starts empty and stays out of the file until the player sizes
+// the window; a size needs both sides.
+TEST_F(SettingsTest, WindowSizeIsStoredOnlyOnceTheWindowWasSized) {
+    CSettings fresh;
+    EXPECT_EQ(fresh.Load(), S_FALSE) << "no file yet";
+    EXPECT_EQ(fresh.windowWidth, 0);
+    EXPECT_EQ(fresh.windowHeight, 0);
+    ASSERT_EQ(fresh.Save(), S_OK);
+    EXPECT_EQ(ReadStore().find("Window"), std::string::npos) << ReadStore();
+
+    fresh.windowWidth = 700;
+    fresh.windowHeight = 930;
+    ASSERT_EQ(fresh.Save(), S_OK);
+    CSettings loaded;
+    ASSERT_EQ(loaded.Load(), S_OK);
+    EXPECT_EQ(loaded.windowWidth, 700);
+    EXPECT_EQ(loaded.windowHeight, 930);
+
+    for (const char* store : {"WindowWidth=dword:700\n", "WindowWidth=dword:700\nWindowHeight=dword:0\n",
+                              "WindowWidth=dword:4294967295\nWindowHeight=dword:5\n",
+                              "WindowWidth=string:\"700\"\nWindowHeight=dword:5\n"}) {
+        WriteStore(store);
+        CSettings half;
+        ASSERT_EQ(half.Load(), S_OK);
+        EXPECT_EQ(half.windowWidth, 0) << store;
+        EXPECT_EQ(half.windowHeight, 0) << store;
+    }
+}
+
 TEST_F(SettingsTest, DamagedStoreCountsAsMissingValues) {
     WriteStore("\xFF\xFE\0garbage\nSound=dword:\nTileShadows=string:\"x\nLayout=string:\"ok\"\n"s);
     CSettings settings;
@@ -158,6 +227,26 @@ TEST_F(SettingsTest, DamagedStoreCountsAsMissingValues) {
     EXPECT_TRUE(settings.sound);
     EXPECT_TRUE(settings.tileShadows);
     EXPECT_EQ(settings.layoutName, u"ok");
+}
+
+// A store that is there but cannot be read (here: over its size cap, which
+// root cannot read either) gives the defaults and is never replaced: its
+// values would be lost.
+TEST_F(SettingsTest, UnreadableStoreIsNeverReplaced) {
+    const std::string big = "Sound=dword:0\n" + std::string(1024 * 1024, '#') + "\n";
+    WriteStore(big);
+    CSettings settings;
+    EXPECT_EQ(settings.Load(), S_FALSE);
+    EXPECT_TRUE(settings.WasUnreadable());
+    ExpectDefaults(settings);
+    EXPECT_EQ(settings.Save(), STG_E_READFAULT);
+    std::ifstream in(CUserStore::SettingsPath().ToUtf8(), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), big);
+
+    WriteStore("Sound=dword:0\n");
+    EXPECT_EQ(settings.Load(), S_OK);
+    EXPECT_FALSE(settings.WasUnreadable());
+    EXPECT_EQ(settings.Save(), S_OK);
 }
 
 TEST_F(SettingsTest, SaveFailsWithoutTouchingAnything) {

@@ -25,7 +25,7 @@ protected:
                                   {{"tap.wav", "text:RIFF-tap"}, {"select.wav", "text:RIFF-select"}}));
         InstallWavePlayer(&wave_recorder::Player());
         wave_recorder::Take();
-        m_manager.Init(CString::FromUtf8(m_dir));
+        EXPECT_EQ(m_manager.Init(CString::FromUtf8(m_dir)), S_OK);
         trace::EnableCapture();
     }
     void TearDown() override {
@@ -75,14 +75,17 @@ TEST_F(SoundManagerTest, UnknownIdIsAnInvalidArgumentWithoutMessage) {
 }
 
 TEST_F(SoundManagerTest, MissingArchiveOrMemberFailsEveryTime) {
-    EXPECT_EQ(m_manager.Play(SOUND_REMOVE), E_FAIL) << "not in the archive";
     RemoveArchive();
     EXPECT_EQ(m_manager.Play(SOUND_TAP), E_FAIL);
     EXPECT_EQ(m_manager.Play(SOUND_TAP), E_FAIL);
-    EXPECT_EQ(trace::TakeCaptured(), u"Error: Sound Manager: Couldn't load sound remove.wav\n"
+    ASSERT_TRUE(fixtures::Zip(m_dir + "snd.dat", {{"tap.wav", "text:RIFF-tap"}}));
+    EXPECT_EQ(m_manager.Play(SOUND_REMOVE), E_FAIL) << "not in the archive";
+    EXPECT_EQ(m_manager.Play(SOUND_TAP), S_OK) << "the archive is tried again";
+    EXPECT_EQ(trace::TakeCaptured(), u"Error: Sound Manager: Couldn't load sound tap.wav\n"
                                      u"Error: Sound Manager: Couldn't load sound tap.wav\n"
-                                     u"Error: Sound Manager: Couldn't load sound tap.wav\n");
-    EXPECT_TRUE(wave_recorder::Take().empty());
+                                     u"Error: Sound Manager: Couldn't load sound remove.wav\n"
+                                     u"Info: Sound Manager: Playing tap.wav\n");
+    EXPECT_EQ(wave_recorder::Take(), (Played{Bytes("RIFF-tap")}));
 }
 
 TEST_F(SoundManagerTest, PlayerFailureIsReported) {

@@ -135,6 +135,39 @@ inline std::vector<Member> TilePictures(const std::string& folder) {
     return m;
 }
 
+// A zip of stored members followed by `padding` empty members "pad/000000",
+// "pad/000001", ...; a zip64 archive beyond 65,535 members in all.
+inline bool StoredZip(const std::string& path, const std::vector<Member>& members, int padding = 0) {
+    std::vector<std::string> args{"stored", path, std::to_string(padding)};
+    for (const Member& m : members) {
+        args.push_back(m.name);
+        args.push_back(m.source);
+    }
+    return Run(args);
+}
+
+// The smallest zip archive the game opens: one empty stored member "e". Made
+// here, without the script, for folders that only need archives to be there.
+inline std::string TinyZip() {
+    // Hex bytes; blanks only part the fields.
+    static const char* const HEX =
+        // local header: signature, version, flags, method, time, date, crc, sizes, name length, extra, name
+        "504b0304 1400 0000 0000 0000 2100 00000000 00000000 00000000 0100 0000 65 "
+        // central record: the same fields with the version made by, then comment, disk, attributes, offset
+        "504b0102 1400 1400 0000 0000 0000 2100 00000000 00000000 00000000 0100 0000 "
+        "0000 0000 0000 00000000 00000000 65 "
+        // end record: disks, one member on this disk and in all, the directory's size and offset, comment
+        "504b0506 0000 0000 0100 0100 2f000000 1f000000 0000";
+    std::string out;
+    for (const char* p = HEX; *p; ++p) {
+        if (*p == ' ')
+            continue;
+        out += static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16));
+        ++p;
+    }
+    return out;
+}
+
 // Rewrites the uncompressed size that the headers of member name claim.
 inline bool Lie(const std::string& zipPath, const std::string& name, std::uint32_t size) {
     return Run({"lie", zipPath, name, std::to_string(size)});

@@ -8,6 +8,10 @@
       RAW holds r, g, b bytes per pixel (one grey byte with "grey"); ImageMagick encodes.
   zip OUT (NAME SOURCE)...
       SOURCE is file:PATH, text:STRING, empty: or png:W:H:RRGGBB[AA] (a solid picture).
+  stored OUT PADDING (NAME SOURCE)...
+      a zip of stored (uncompressed) members, followed by PADDING empty members
+      "pad/000000", "pad/000001", ...; with more than 65,535 members in all it
+      is a zip64 archive. Written by hand: zipfile takes seconds for many members.
   lie ZIP NAME SIZE
       rewrites the uncompressed size of member NAME in both of its headers.
 """
@@ -90,6 +94,29 @@ def source_bytes(source):
     raise SystemExit("unknown source " + source)
 
 
+def stored_zip(members, zip64=False):
+    """members: (name, bytes) pairs; zip64 writes the zip64 end records even for few members."""
+    local, central = bytearray(), bytearray()
+    for name, data in members:
+        name = name.encode("utf-8")
+        crc = zlib.crc32(data) & 0xFFFFFFFF
+        sizes = (crc, len(data), len(data), len(name), 0)
+        offset = len(local)
+        local += struct.pack("<IHHHHHIIIHH", 0x04034B50, 20, 0, 0, 0, 0x21, *sizes) + name + data
+        central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 20, 20, 0, 0, 0, 0x21, *sizes,
+                               0, 0, 0, 0, offset) + name
+    count, start = len(members), len(local)
+    out = local + central
+    if zip64 or count > 0xFFFF:
+        end64 = len(out)
+        out += struct.pack("<IQHHIIQQQQ", 0x06064B50, 44, 45, 45, 0, 0, count, count, len(central), start)
+        out += struct.pack("<IIQI", 0x07064B50, 0, end64, 1)
+        out += struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, 0xFFFF, 0xFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0)
+    else:
+        out += struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, count, count, len(central), start, 0)
+    return bytes(out)
+
+
 def lie(path, name, size):
     with zipfile.ZipFile(path) as z:
         info = z.getinfo(name)
@@ -130,6 +157,11 @@ def main(argv):
             for name, source in zip(pairs[0::2], pairs[1::2]):
                 z.writestr(name, source_bytes(source))
         return
+    elif cmd == "stored":
+        pairs = argv[4:]
+        members = [(n, source_bytes(src)) for n, src in zip(pairs[0::2], pairs[1::2])]
+        members += [("pad/%06d" % i, b"") for i in range(int(argv[3]))]
+        data = stored_zip(members)
     elif cmd == "lie":
         lie(out, argv[3], int(argv[4]))
         return

@@ -71,21 +71,21 @@ TEST_P(LayoutDrawing, IsReadAndChecked) {
     }
 }
 
-const std::string kHead = "name: Test\nauthor: Me\n";
+const std::string HEAD = "name: Test\nauthor: Me\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LayoutDrawing,
     testing::Values(
-        DrawingCase{"120 below, 24 above", kHead + Layer(0, Ground(120)) + Layer(1, Ground(24)), true, true},
-        DrawingCase{"143 tiles", kHead + Layer(0, Ground(120)) + Layer(1, Ground(23)), true, false},
-        DrawingCase{"145 tiles", kHead + Layer(0, Ground(120)) + Layer(1, Ground(25)), true, false},
+        DrawingCase{"120 below, 24 above", HEAD + Layer(0, Ground(120)) + Layer(1, Ground(24)), true, true},
+        DrawingCase{"143 tiles", HEAD + Layer(0, Ground(120)) + Layer(1, Ground(23)), true, false},
+        DrawingCase{"145 tiles", HEAD + Layer(0, Ground(120)) + Layer(1, Ground(25)), true, false},
         DrawingCase{"a floating tile",
-                    kHead + Layer(0, Ground(119)) + Layer(1, Ground(24)) + Layer(2, {{28, 14}}), true, false},
-        DrawingCase{"half offsets above", kHead + Layer(0, Ground(120)) + Layer(1, HalfOffsets(24)), true,
+                    HEAD + Layer(0, Ground(119)) + Layer(1, Ground(24)) + Layer(2, {{28, 14}}), true, false},
+        DrawingCase{"half offsets above", HEAD + Layer(0, Ground(120)) + Layer(1, HalfOffsets(24)), true,
                     true},
-        DrawingCase{"a block of three cells", kHead + "layer 0\n##\n#.\n", false, false},
-        DrawingCase{"an unknown mark", kHead + "layer 0\n#x\n##\n", false, false},
-        DrawingCase{"a repeated layer", kHead + "layer 0\n##\n##\nlayer 0\n##\n##\n", false, false},
+        DrawingCase{"a block of three cells", HEAD + "layer 0\n##\n#.\n", false, false},
+        DrawingCase{"an unknown mark", HEAD + "layer 0\n#x\n##\n", false, false},
+        DrawingCase{"a repeated layer", HEAD + "layer 0\n##\n##\nlayer 0\n##\n##\n", false, false},
         DrawingCase{"no name", "author: Me\n" + Layer(0, Ground(120)) + Layer(1, Ground(24)), false, false}),
     [](const testing::TestParamInfo<DrawingCase>& param) {
         std::string name;

@@ -36,12 +36,13 @@ TEST_P(InstallData, PassesIndependentCheck) {
     EXPECT_EQ(out.status, 0) << out.output;
 }
 
-// graph: every picture of both archives, decodable and at its size; fonts: a
+// graph: every picture of both archives, decodable and at its size; icons: the
+// icon at every size and as a scalable picture; fonts: a
 // glyph in every cell the texts reach, and heights that fit; language: every
 // variable with the arguments of its row; texts: every text fits its control;
 // sound, tilesets, layouts: the other archives and files.
 INSTANTIATE_TEST_SUITE_P(ProgramFolder, InstallData,
-                         testing::Values("graph", "fonts", "language", "texts", "sound", "tilesets",
-                                         "layouts"));
+                         testing::Values("graph", "icons", "fonts", "language", "texts", "sound",
+                                         "tilesets", "layouts"));
 
 } // namespace

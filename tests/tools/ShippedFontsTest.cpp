@@ -1,8 +1,8 @@
 // The font sheets as the game loads and measures them: every cell a text can
 // reach holds a glyph, and the lines fit the controls that draw them.
 #include "gfx/Archive.h"
+#include "gfx/CBitmapFont.h"
 #include "gfx/CImage.h"
-#include "ui/CBitmapFont.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Every shipped layout loads with the game's reader, deals, and is no trap:
 // greedy play-outs (always take the first free pair found) clear on average at
 // least as many tiles as on the built-in layout.
-#include "content/LayoutFile.h"
 #include "game/CLayout.h"
 #include "game/CPlayGrid.h"
 #include "game/CRandom.h"
 #include "game/GridRules.h"
+#include "game/LayoutFile.h"
 
 #include <gtest/gtest.h>
 
@@ -85,12 +85,12 @@ std::vector<fs::path> ShippedLayouts() {
     return files;
 }
 
-constexpr int kGames = 60;
+constexpr int GAMES = 60;
 
 TEST(ShippedLayouts, LoadWith144SlotsDealAndPlayAtLeastAsWellAsTheBuiltInOne) {
     CLayout builtIn;
     ASSERT_EQ(LoadBuiltInLayout(builtIn, nullptr), S_OK);
-    const double baseline = AverageRemoved(builtIn, kGames);
+    const double baseline = AverageRemoved(builtIn, GAMES);
 
     const std::vector<fs::path> files = ShippedLayouts();
     EXPECT_GE(files.size(), 6u);
@@ -101,7 +101,7 @@ TEST(ShippedLayouts, LoadWith144SlotsDealAndPlayAtLeastAsWellAsTheBuiltInOne) {
         EXPECT_FALSE(layout.author.View().empty()) << file;
         // the grid holds one cell per position, so 144 slots are 144 distinct positions
         EXPECT_EQ(Slots(layout.grid).size(), 144u) << file;
-        const double average = AverageRemoved(layout, kGames);
+        const double average = AverageRemoved(layout, GAMES);
         EXPECT_GE(average, baseline) << file << " is a trap: " << average << " tiles against " << baseline;
     }
 }

@@ -41,7 +41,7 @@ struct Row {
 };
 
 // Every row of the variable table with the arguments the screens pass.
-const Row kRows[] = {
+const Row ROWS[] = {
     {LANG_CAP_MENU, ""},
     {LANG_VERSION, ""},
     {LANG_TIME_PLAYED, ""},
@@ -85,6 +85,12 @@ const Row kRows[] = {
     {LANG_LBL_LAYOUT_PLAYED, "d"},
     {LANG_LBL_LAYOUT_WIN, "d"},
     {LANG_BTN_CANCEL, ""},
+    {LANG_NAME_SETTINGS, ""},
+    {LANG_NAME_SAVED_GAME, ""},
+    {LANG_NAME_SCORES, ""},
+    {LANG_MSG_FILE_NOT_READ, "ss"},
+    {LANG_MSG_FILE_SET_ASIDE, "ss"},
+    {LANG_MSG_FILE_NOT_SAVED, "ss"},
 };
 
 class ShippedTexts : public testing::Test {
@@ -106,7 +112,7 @@ TEST_F(ShippedTexts, NameNoUnknownVariable) {
 }
 
 TEST_F(ShippedTexts, DefineEveryVariableWithTheArgumentsOfItsRow) {
-    for (const Row& row : kRows) {
+    for (const Row& row : ROWS) {
         const std::u16string text(m_language.GetVariableText(row.id).View());
         EXPECT_FALSE(text.empty()) << "variable " << row.id;
         EXPECT_EQ(Conversions(text), row.args) << "variable " << row.id << ": " << CString(text).ToUtf8();
@@ -120,13 +126,13 @@ TEST_F(ShippedTexts, NameEveryTileAndHoldSixtyFourDifferentCookies) {
         EXPECT_EQ(Conversions(name), "") << "tile " << kind;
     }
     std::set<std::u16string> cookies;
-    for (int i = 0; i < kCookieCount; ++i) {
+    for (int i = 0; i < COOKIE_COUNT; ++i) {
         const std::u16string cookie(m_language.GetCookieText(i).View());
         EXPECT_FALSE(cookie.empty()) << "cookie " << i + 1;
         EXPECT_EQ(Conversions(cookie), "") << "cookie " << i + 1;
         cookies.insert(cookie);
     }
-    EXPECT_EQ(cookies.size(), static_cast<size_t>(kCookieCount));
+    EXPECT_EQ(cookies.size(), static_cast<size_t>(COOKIE_COUNT));
 }
 
 TEST_F(ShippedTexts, HelpKeepsItsLineBreaks) {

@@ -3,7 +3,7 @@
 
 usage: check_data.py PROGRAM_DIR CHECK
 
-CHECK is one of: graph, sound, tilesets, layouts, language, fonts, texts.
+CHECK is one of: graph, icons, sound, tilesets, layouts, language, fonts, texts.
 Prints what is wrong and exits with 1, or exits with 0.
 """
 import os
@@ -137,6 +137,7 @@ def expect_size(where, name, png, w, h):
 # name: (width, height) of one column at 96 dpi and the number of columns
 BUTTONS = {
     "Common/button_small.png": (16, 16, 4),
+    "Common/button_page.png": (24, 24, 4),
     "Common/button_menu.png": (120, 20, 4),
     "Common/checkbox.png": (20, 20, 2),
     "Common/btn_keyboard.png": (16, 16, 4),
@@ -330,6 +331,9 @@ FORMATS = {
     "btn_tileset": "", "btn_game": "", "chk_sound": "", "chk_status_on_top": "",
     "chk_hide_closed_tiles": "", "chk_tile_shadows": "", "lbl_screen_orientation": "",
     "lbl_layout_name": "s", "lbl_layout_played": "d", "lbl_layout_win": "d", "btn_cancel": "",
+    "msg_no_deal": "",
+    "name_settings": "", "name_saved_game": "", "name_scores": "", "msg_file_not_read": "ss",
+    "msg_file_set_aside": "ss", "msg_file_not_saved": "ss",
 }
 FORMATS.update({"tile%d" % k: "" for k in range(1, 43)})
 FORMATS.update({"cookie%d" % k: "" for k in range(1, 65)})
@@ -386,6 +390,50 @@ def sample(fmt, *args):
     return re.sub(r"%%", "%", fmt % args) if args else fmt
 
 
+# Room a centred label keeps free on each side of its button, and a left-aligned
+# one at its right end, in units: a label that touches the rim reads as cut off.
+MARGIN = 4
+
+# Labels the toolkit writes itself: the message box buttons and the fixed keys of
+# the on-screen keyboard, with the widths of their buttons in units (the message
+# box lays its buttons out with unscaled margins: (ScaleX(180) - 30) / 2 pixels).
+# The keys show the small font; the narrow ones keep one unit on each side.
+BOX_BUTTONS = ("Yes", "No", "Ok", "Cancel")
+KEYS = (("Shft", 48), ("Cps", 32), ("Enter", 48))
+NARROW_KEYS = ("En", "Ru")
+KEY_CHARS = "1234567890-=qwertyuiop[]asdfghjkl;'zxcvbnm,.QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>" + \
+    "йцукенгшщзхъфывапролджэячсмитьбюЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ"
+
+
+def glyph_rows(png_rows, font, cell):
+    """First and one past the last row of a cell that holds an opaque pixel."""
+    ox, oy = (cell % 16) * font.cell_w, (cell // 16) * font.cell_h
+    rows = [y for y in range(font.cell_h)
+            if any(a == 255 for a in png_rows[oy + y][ox + font.left[cell]:ox + font.right[cell]])]
+    return (rows[0], rows[-1] + 1) if rows else (0, 0)
+
+
+def check_arrows(archive, s, fonts):
+    """The arrow glyphs of both fonts sit inside a 16-unit arrow button with the
+    margin, where the button centres its label in its rectangle less a pixel."""
+    box = 16 * s - 2
+    for label, font, alpha in fonts:
+        for cell in (16, 17, 18, 19):
+            w = font.width(cell) + s
+            x = 1 + (box - w) // 2
+            y = 1 + (box - font.cell_h) // 2
+            top, bottom = glyph_rows(alpha, font, cell)
+            inside = (x >= MARGIN * s // 2 and x + font.width(cell) <= 16 * s - MARGIN * s // 2 and
+                      y + top >= MARGIN * s // 2 and y + bottom <= 16 * s - MARGIN * s // 2)
+            if not inside:
+                fault("%s: the arrow of cell %d in %s reaches the rim of its 16-unit button" %
+                      (archive, cell, label))
+    widths = {(font.width(c), glyph_rows(alpha, font, c)[1] - glyph_rows(alpha, font, c)[0])
+              for _, font, alpha in fonts for c in (16, 17)}
+    if len(widths) != 1:
+        fault("%s: the page arrows differ between the fonts: %s" % (archive, sorted(widths)))
+
+
 def check_texts(program_dir):
     """Every text fits the place the screens give it, on both screens."""
     texts = read_language(program_dir)
@@ -394,22 +442,39 @@ def check_texts(program_dir):
         if not normal or not small:
             fault("%s: no fonts to measure the texts with" % archive)
             continue
+        z = open_zip(os.path.join(program_dir, archive))
+        check_arrows(archive, s, [("font.png", normal, png_member(z, "Common/font.png", archive).alpha()),
+                                  ("font_small.png", small,
+                                   png_member(z, "Common/font_small.png", archive).alpha())])
 
         def fits(font, text, width, what):
             if font.measure(text) > width:
                 fault("%s: '%s' (%s) is %d wide, more than %d" % (archive, text, what,
                                                               font.measure(text), width))
+
+        def centred(font, text, width_px, what, margin=MARGIN):
+            # the button's label box is its rectangle less one pixel each side
+            fits(font, text, width_px - 2 - 2 * margin * s, what)
+
+        def left(font, text, width_px, what):
+            fits(font, text, width_px - MARGIN * s, what)
         for name in ("btn_new_game", "btn_continue_game", "btn_options", "btn_scores", "btn_help",
                      "btn_exit"):
-            fits(normal, texts.get(name, ""), 120 * s - 2, "menu button")
-        fits(normal, texts.get("btn_back_menu", ""), 70 * s - 2, "back button")
-        fits(normal, texts.get("btn_continue", ""), 100 * s - 2, "continue button")
+            centred(normal, texts.get(name, ""), 120 * s, "menu button")
+        centred(normal, texts.get("btn_back_menu", ""), 70 * s, "back button")
+        centred(normal, texts.get("btn_continue", ""), 100 * s, "continue button")
+        for text in BOX_BUTTONS:
+            centred(normal, text, (180 * s - 30) // 2, "message box button")
+        for text, width in KEYS:
+            centred(small, text, width * s, "keyboard key")
+        for text in NARROW_KEYS + tuple(KEY_CHARS):
+            centred(small, text, 16 * s, "keyboard key", 1)
         for name in ("btn_game", "btn_layout", "btn_tileset", "btn_about", "btn_help"):
-            fits(normal, texts.get(name, ""), 220 * s - 48 * s, "page title")
+            centred(normal, texts.get(name, ""), 220 * s - 48 * s, "page title")
         for name in ("chk_sound", "chk_status_on_top", "chk_hide_closed_tiles", "chk_tile_shadows"):
-            fits(normal, texts.get(name, ""), 200 * s - 20 * s - 4, "check box")
-        fits(normal, texts.get("lbl_screen_orientation", ""), 200 * s - 8 * s, "orientation label")
-        fits(normal, texts.get("lbl_enter_name", ""), 200 * s, "name label")
+            left(normal, texts.get(name, ""), 200 * s - 20 * s - 4, "check box")
+        left(normal, texts.get("lbl_screen_orientation", ""), 200 * s - 8 * s, "orientation label")
+        left(normal, texts.get("lbl_enter_name", ""), 200 * s, "name label")
         # the status line of a portrait screen, the narrower one: W - 64 units, less 8 pixels
         status = (240 - 64) * s - 8
         for name, args in (("time_played_days", (99, 23, 59, 59)), ("time_played_hours", (23, 59, 59)),
@@ -431,6 +496,22 @@ def check_texts(program_dir):
                                                                           lines_room))
             for line in lines:
                 fits(normal, line, 180 * s - 8, "message box line")
+        # the tile-set list: name and author beside the previews, from 40 units
+        # to the page's right edge (220 units)
+        for package in tileset_packages(program_dir):
+            z = open_zip(os.path.join(program_dir, package))
+            keys = tileset_keys(z, package) if z else {}
+            for key in ("name", "author"):
+                left(normal, keys.get(key, ""), 180 * s, "tile set " + key)
+        # the help view: 210 x 186 units, wrapped 20 pixels short of its width;
+        # a player scrolls it by lines, so it stays within a few views
+        help_lines = small.wrap(texts.get("help", ""), 210 * s - 20)
+        views = len(help_lines) / ((186 * s) // small.cell_h)
+        if views > HELP_VIEWS:
+            fault("%s: the help text fills %.1f views, more than %d" % (archive, views, HELP_VIEWS))
+
+
+HELP_VIEWS = 4
 
 
 # ---- sounds ----------------------------------------------------------------
@@ -491,24 +572,34 @@ def check_sound(program_dir):
 
 # ---- tile sets -------------------------------------------------------------
 
+def tileset_keys(z, package):
+    """The keys of a package's tileset.ini."""
+    try:
+        ini = z.read("tileset.ini").decode("utf-8")
+    except KeyError:
+        fault("%s: tileset.ini is missing" % package)
+        ini = ""
+    keys = {}
+    for line in ini.split("\n"):
+        if "=" in line:
+            k, v = line.split("=", 1)
+            keys[k.strip().lower()] = v.strip()
+    return keys
+
+
+def tileset_packages(program_dir):
+    return sorted(f for f in os.listdir(program_dir) if f.endswith(".jwt"))
+
+
 def check_tilesets(program_dir):
-    packages = sorted(f for f in os.listdir(program_dir) if f.endswith(".jwt"))
+    packages = tileset_packages(program_dir)
     if "default.jwt" not in packages or len(packages) < 3:
         fault("the program folder holds %s, expected default.jwt and at least two more" % packages)
     for package in packages:
         z = open_zip(os.path.join(program_dir, package))
         if not z:
             continue
-        try:
-            ini = z.read("tileset.ini").decode("utf-8")
-        except KeyError:
-            fault("%s: tileset.ini is missing" % package)
-            ini = ""
-        keys = {}
-        for line in ini.split("\n"):
-            if "=" in line:
-                k, v = line.split("=", 1)
-                keys[k.strip().lower()] = v.strip()
+        keys = tileset_keys(z, package)
         for key in ("name", "author"):
             if not keys.get(key):
                 fault("%s: tileset.ini has no %s" % (package, key))
@@ -549,7 +640,34 @@ def check_layouts(program_dir):
         fault("two layout files have the same shape")
 
 
-CHECKS = {"graph": check_graph, "fonts": check_fonts, "language": check_language,
+# ---- the icon ------------------------------------------------------------
+
+def check_icons(program_dir):
+    """The hicolor tree of the icon: RGBA pictures at their sizes with a clear
+    corner (an icon is a shape, not a square), and a scalable picture."""
+    root = os.path.join(program_dir, "icons", "hicolor")
+    for size in (48, 64, 128, 256):
+        name = "%dx%d/apps/jadewick.png" % (size, size)
+        try:
+            with open(os.path.join(root, name), "rb") as f:
+                png = Png(f.read())
+        except (OSError, ValueError, zlib.error, struct.error) as e:
+            fault("icons: %s cannot be read (%s)" % (name, e))
+            continue
+        if (png.width, png.height, png.channels) != (size, size, 4):
+            fault("icons: %s is %dx%d with %s channels" % (name, png.width, png.height, png.channels))
+        elif png.alpha()[0][0] != 0:
+            fault("icons: %s has no transparent corner" % name)
+    try:
+        svg = ET.parse(os.path.join(root, "scalable", "apps", "jadewick.svg")).getroot()
+    except (OSError, ET.ParseError) as e:
+        fault("icons: jadewick.svg cannot be read (%s)" % e)
+        return
+    if svg.tag != "{http://www.w3.org/2000/svg}svg" or svg.get("viewBox") != "0 0 256 256":
+        fault("icons: jadewick.svg is not an SVG picture of 256 x 256")
+
+
+CHECKS = {"graph": check_graph, "icons": check_icons, "fonts": check_fonts, "language": check_language,
           "texts": check_texts, "sound": check_sound, "tilesets": check_tilesets,
           "layouts": check_layouts}
 

@@ -40,7 +40,7 @@ protected:
         ASSERT_EQ(module.AddChild(&button), S_OK);
         ASSERT_EQ(module.SetVisible(true), S_OK);
         ASSERT_EQ(module.SetRect(0, 0, 240, 320), S_OK);
-        app.SetRootControl(&module);
+        EXPECT_EQ(app.SetRootControl(&module), S_OK);
     }
     // The column the button shows after the next update pass.
     std::uint16_t Shown() {
@@ -97,15 +97,61 @@ TEST_F(ButtonTest, ThePressedColumnShowsOnlyUntilTheStylusLeaves) {
     EXPECT_EQ(button.OnMouseMove(30, 30), S_FALSE) << "an unpressed button ignores moves";
 }
 
+// A pressed button holds the stylus capture, so it hears the stylus leave and
+// lift also outside a parent smaller than the screen, where the routing from
+// the module would no longer reach it; a release over another button still
+// clicks that one.
+TEST_F(ButtonTest, APressedButtonFollowsTheStylusOutOfItsParent) {
+    CWidget view;
+    CButton inner, other;
+    Owner innerOwner, otherOwner;
+    ASSERT_EQ(view.Create({100, 100, 140, 140}), S_OK);
+    ASSERT_EQ(inner.Create(u"", {110, 110, 130, 126}, skin.get(), &font), S_OK);
+    ASSERT_EQ(other.Create(u"", {100, 200, 140, 216}, skin.get(), &font), S_OK);
+    ASSERT_EQ(inner.SetHandler(EVT_CLICKED, &innerOwner, &Owner::OnClicked), S_OK);
+    ASSERT_EQ(other.SetHandler(EVT_CLICKED, &otherOwner, &Owner::OnClicked), S_OK);
+    ASSERT_EQ(view.AddChild(&inner), S_OK);
+    ASSERT_EQ(module.AddChild(&view), S_OK);
+    ASSERT_EQ(module.AddChild(&other), S_OK);
+    for (CControl* c :
+         {static_cast<CControl*>(&view), static_cast<CControl*>(&inner), static_cast<CControl*>(&other)})
+        ASSERT_EQ(c->SetVisible(true), S_OK);
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::uint32_t, std::pair<int, int>>> events;
+        int innerClicks, otherClicks;
+    } cases[] = {
+        {"out of the view, lifted there", {{WM_MOUSEMOVE, {200, 120}}, {WM_LBUTTONUP, {200, 120}}}, 0, 0},
+        {"lifted out of the view without a move", {{WM_LBUTTONUP, {5, 300}}}, 0, 0},
+        {"out and back into the view", {{WM_MOUSEMOVE, {200, 120}}, {WM_LBUTTONUP, {120, 118}}}, 1, 0},
+        {"lifted on another button", {{WM_MOUSEMOVE, {120, 205}}, {WM_LBUTTONUP, {120, 205}}}, 0, 1},
+        {"lifted on another button without a move", {{WM_LBUTTONUP, {120, 205}}}, 0, 1},
+    };
+    for (const auto& c : cases) {
+        innerOwner.clicks = otherOwner.clicks = 0;
+        Stylus(WM_LBUTTONDOWN, 120, 118);
+        ASSERT_TRUE(inner.IsPressed()) << c.name;
+        EXPECT_EQ(app.GetStylusCapture(), &inner) << c.name;
+        for (const auto& [message, point] : c.events)
+            Stylus(message, point.first, point.second);
+        EXPECT_FALSE(inner.IsPressed()) << c.name;
+        EXPECT_EQ(app.GetStylusCapture(), nullptr) << c.name;
+        EXPECT_EQ(innerOwner.clicks, c.innerClicks) << c.name;
+        EXPECT_EQ(otherOwner.clicks, c.otherClicks) << c.name;
+        ASSERT_EQ(module.DrawDirty(), S_OK);
+        EXPECT_EQ(PixelAt(inner.GetSurface(), 19, 15), NORMAL) << c.name;
+    }
+}
+
 TEST_F(ButtonTest, ADisabledButtonShowsColumnThreeAndNeverClicks) {
     Stylus(WM_LBUTTONDOWN, 30, 30);
     button.SetDisabled(true);
     EXPECT_EQ(Shown(), DISABLED) << "disabled wins over pressed";
     Stylus(WM_LBUTTONUP, 30, 30);
     Tap(30, 30);
-    button.OnLButtonDblClk(30, 30);
+    EXPECT_EQ(button.OnLButtonDblClk(30, 30), S_FALSE);
     EXPECT_EQ(owner.clicks, 0);
-    EXPECT_TRUE(button.IsPressed()) << "only a release or a move clears the pressed bit";
+    EXPECT_FALSE(button.IsPressed()) << "the stylus was lifted";
 
     button.SetDisabled(false);
     ASSERT_EQ(button.SetVisible(false), S_OK);
@@ -126,7 +172,7 @@ TEST_F(ButtonTest, AFailingHandlerStopsTheRelease) {
     Tap(30, 30);
     owner.result = E_FAIL;
     Stylus(WM_LBUTTONDOWN, 30, 30);
-    module.DrawDirty();
+    EXPECT_EQ(module.DrawDirty(), S_OK);
     EXPECT_EQ(button.OnLButtonUp(30, 30), E_FAIL);
     const std::u16string log = trace::TakeCaptured();
     trace::Disable();

@@ -42,7 +42,7 @@ public:
     HRESULT OnDraw() override {
         ++draws;
         if (drawResult == S_OK)
-            FillRect(GetSurface(), GetClientRect(), colour, 255);
+            (void)FillRect(GetSurface(), GetClientRect(), colour, 255);
         return drawResult;
     }
     HRESULT OnMove(std::int32_t, std::int32_t) override {
@@ -67,12 +67,12 @@ protected:
         }
         ASSERT_EQ(module.SetVisible(true), S_OK);
         ASSERT_EQ(module.SetRect(0, 0, 240, 320), S_OK);
-        app.SetRootControl(&module);
+        EXPECT_EQ(app.SetRootControl(&module), S_OK);
     }
     // Runs a frame's update pass and composes the whole screen into target.
     void Frame(CControl& root, CSurface& target) {
         ASSERT_EQ(root.DrawDirty(), S_OK);
-        root.ComposeTo(target, {0, 0, 240, 320});
+        EXPECT_EQ(root.ComposeTo(target, {0, 0, 240, 320}), S_OK);
     }
 };
 
@@ -223,7 +223,7 @@ TEST_F(ControlTest, OnlyAnOnDrawOfSOkSendsItsAreasToTheScreen) {
 
     p.drawResult = S_FALSE;
     p.colour = 0x7C00;
-    p.Invalidate();
+    EXPECT_EQ(p.Invalidate(), S_OK);
     ASSERT_EQ(module.DrawDirty(), S_OK);
     EXPECT_EQ(p.draws, 2);
     EXPECT_TRUE(TakeDirty().empty());
@@ -231,7 +231,7 @@ TEST_F(ControlTest, OnlyAnOnDrawOfSOkSendsItsAreasToTheScreen) {
 
     // A failure stops the pass and is returned.
     p.drawResult = E_FAIL;
-    p.Invalidate();
+    EXPECT_EQ(p.Invalidate(), S_OK);
     EXPECT_EQ(module.DrawDirty(), E_FAIL);
     EXPECT_FALSE(p.IsDirty());
 }
@@ -263,7 +263,7 @@ TEST_F(ControlTest, CompositionBlendsSurfacesWithAlphaAndStaysInsideTheArea) {
     ASSERT_EQ(glass.SetAlphaPlane(true), S_OK);
     ASSERT_EQ(module.DrawDirty(), S_OK);
     // Half of the glass left clear: the red control shows through there.
-    Clear(glass.GetSurface(), {0, 0, 50, 100});
+    EXPECT_EQ(Clear(glass.GetSurface(), {0, 0, 50, 100}), S_OK);
 
     CSurface target;
     ASSERT_EQ(target.Resize(240, 320), S_OK);

@@ -45,7 +45,7 @@ protected:
         ASSERT_EQ(module.AddChild(&field), S_OK);
         ASSERT_EQ(module.SetVisible(true), S_OK);
         ASSERT_EQ(module.SetRect(0, 0, 240, 320), S_OK);
-        app.SetRootControl(&module);
+        EXPECT_EQ(app.SetRootControl(&module), S_OK);
     }
     void TapKey(std::uint32_t id) {
         const Rect r = keyboard.GetKey(id)->GetRect();
@@ -164,7 +164,7 @@ TEST_F(KeyboardTest, BackspaceAndEnterEditTheFieldAndEnterReachesTheScreen) {
     TapKey(CKeyboard::KEY_BACKSPACE);
     TapKey(CKeyboard::KEY_BACKSPACE);
     EXPECT_EQ(field.GetText(), CString(u"")) << "backspace on an empty field leaves it empty";
-    field.SetText(u"Ann");
+    EXPECT_EQ(field.SetText(u"Ann"), S_OK);
     TapKey(CKeyboard::KEY_ENTER);
     EXPECT_EQ(field.GetText(), CString(u"Ann"));
     EXPECT_EQ(module.chars, std::vector<std::uint32_t>{13});
@@ -178,7 +178,7 @@ TEST_F(KeyboardTest, CharactersWithoutFocusGoToTheScreen) {
 }
 
 TEST_F(KeyboardTest, TheCaretBlinksOnlyWhileTheFieldHasTheFocus) {
-    field.SetText(u"A");
+    EXPECT_EQ(field.SetText(u"A"), S_OK);
     RunFor(1600);
     EXPECT_EQ(FieldInk(), 4) << "no caret without the focus, whatever the timer did";
 
@@ -216,11 +216,20 @@ TEST_F(KeyboardTest, ALongNameIsCutAtTheTextBoxButKeptWhole) {
     EXPECT_EQ(narrow.GetText(), name);
 }
 
-TEST_F(KeyboardTest, DestroyingAFieldClearsCaptureAndFocus) {
+// A field that goes takes only its own capture and focus with it, so that a
+// modal control shown meanwhile (a message box) keeps the input.
+TEST_F(KeyboardTest, DestroyingAFieldEndsOnlyItsOwnCaptureAndFocus) {
     auto other = std::make_unique<CEditField>();
     ASSERT_EQ(other->Create({0, 0, 10, 10}, &font), S_OK);
     ASSERT_EQ(app.SetModalControl(&field), S_OK);
     other.reset();
+    EXPECT_EQ(app.GetCaptureControl(), &field);
+    EXPECT_EQ(app.GetFocusControl(), &field);
+
+    auto modal = std::make_unique<CEditField>();
+    ASSERT_EQ(modal->Create({0, 0, 10, 10}, &font), S_OK);
+    ASSERT_EQ(app.SetModalControl(modal.get()), S_OK);
+    modal.reset();
     EXPECT_EQ(app.GetCaptureControl(), nullptr);
     EXPECT_EQ(app.GetFocusControl(), nullptr);
 }

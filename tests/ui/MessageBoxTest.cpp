@@ -46,7 +46,7 @@ protected:
         ASSERT_EQ(module.AddChild(&behind), S_OK);
         ASSERT_EQ(module.SetVisible(true), S_OK);
         ASSERT_EQ(module.SetRect(0, 0, 240, 320), S_OK);
-        app.SetRootControl(&module);
+        EXPECT_EQ(app.SetRootControl(&module), S_OK);
     }
     // A box of the kind as a screen builds it: 180 x 100, hidden, the last child.
     void Build(std::uint32_t kind) {
@@ -163,7 +163,7 @@ TEST_F(MessageBoxTest, TheFrameIsDrawnOnlyForANonZeroColour) {
     EXPECT_EQ(PixelAt(box.GetSurface(), 179, 99), 0x1234);
 
     box.SetBorder(0x7C00, 0);
-    box.Invalidate();
+    EXPECT_EQ(box.Invalidate(), S_OK);
     ASSERT_EQ(module.DrawDirty(), S_OK);
     for (auto [x, y] : {std::pair{0, 0}, {179, 0}, {0, 99}, {179, 99}, {90, 0}, {0, 50}})
         EXPECT_EQ(PixelAt(box.GetSurface(), x, y), 0x7C00) << x << "," << y;

@@ -106,7 +106,7 @@ TEST_F(TextTest, MappedCharactersAreDrawnFromTheirCells) {
         std::int32_t width;
     } cases[] = {{0x00C4, 2}, {0x00DC, 6}, {0x0451, 4}};
     for (const auto& c : cases) {
-        surface.Buffer().Allocate(0, 0);
+        EXPECT_EQ(surface.Buffer().Allocate(0, 0), S_OK);
         ASSERT_EQ(surface.Buffer().Allocate(40, 20), S_OK);
         const char16_t text[] = {c.c, 0};
         ASSERT_EQ(DrawText(surface, text, {0, 0, 40, 20}, &font, TEXT_LEFT), S_OK);

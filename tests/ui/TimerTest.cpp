@@ -2,6 +2,7 @@
 
 #include "platform/CMessageQueue.h"
 #include "platform/Clock.h"
+#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +22,8 @@ struct Counter {
 class TimerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        CMessageQueue::Instance().Reset();
-        CTimer::ResetTable();
-        UseVirtualClock(true);
-    }
-    void TearDown() override {
-        CMessageQueue::Instance().Reset();
-        CTimer::ResetTable();
-        UseVirtualClock(false);
+        state.EmptyTimerTable<CTimer>();
+        state.UseVirtualClock();
     }
     void RunFor(std::uint64_t ms) {
         const std::uint64_t end = NowMs() + ms;
@@ -41,6 +36,8 @@ protected:
             AdvanceVirtualClock(NowMs() + 1);
         }
     }
+
+    support::ProgramState state;
 };
 
 TEST_F(TimerTest, TwoTimersTickAtTheirOwnIntervalsAndAStoppedOneNeverTicks) {
@@ -52,8 +49,8 @@ TEST_F(TimerTest, TwoTimersTickAtTheirOwnIntervalsAndAStoppedOneNeverTicks) {
     ASSERT_EQ(a.SetInterval(100), S_OK);
     ASSERT_EQ(b.SetInterval(250), S_OK);
     ASSERT_EQ(c.SetInterval(50), S_OK); // an interval but never started
-    a.Start();
-    b.Start();
+    EXPECT_EQ(a.Start(), S_OK);
+    EXPECT_EQ(b.Start(), S_OK);
     RunFor(1000);
     EXPECT_EQ(fast.ticks, 10);
     EXPECT_EQ(slow.ticks, 4);
@@ -81,20 +78,43 @@ TEST_F(TimerTest, TheHundredAndFirstTimerGetsNoSlotUntilOneIsFreed) {
     std::vector<std::unique_ptr<CTimer>> timers;
     for (int i = 0; i < 100; ++i) {
         timers.push_back(std::make_unique<CTimer>());
-        timers.back()->SetCallback(&counter, Counter::Tick);
+        EXPECT_EQ(timers.back()->SetCallback(&counter, Counter::Tick), S_OK);
         ASSERT_EQ(timers.back()->SetInterval(10), S_OK);
     }
     CTimer extra;
-    extra.SetCallback(&counter, Counter::Tick);
+    EXPECT_EQ(extra.SetCallback(&counter, Counter::Tick), S_OK);
     EXPECT_EQ(extra.SetInterval(10), E_FAIL);
 
     timers[42].reset(); // the destructor frees its slot
     CTimer late;
-    late.SetCallback(&counter, Counter::Tick);
+    EXPECT_EQ(late.SetCallback(&counter, Counter::Tick), S_OK);
     EXPECT_EQ(late.SetInterval(10), S_OK);
-    late.Start();
+    EXPECT_EQ(late.Start(), S_OK);
     RunFor(10);
     EXPECT_EQ(counter.ticks, 1);
+}
+
+// A second interval replaces the first: one slot, one platform timer, and
+// nothing left that ticks the timer once it has gone.
+TEST_F(TimerTest, ASecondIntervalRestartsTheOneSlot) {
+    Counter counter;
+    {
+        CTimer timer;
+        ASSERT_EQ(timer.SetCallback(&counter, Counter::Tick), S_OK);
+        ASSERT_EQ(timer.SetInterval(100), S_OK);
+        ASSERT_EQ(timer.SetInterval(50), S_OK);
+        ASSERT_EQ(timer.Start(), S_OK);
+        RunFor(100);
+        EXPECT_EQ(counter.ticks, 2) << "the second interval, once per tick";
+    }
+    RunFor(300);
+    EXPECT_EQ(counter.ticks, 2);
+    std::vector<std::unique_ptr<CTimer>> timers;
+    for (int i = 0; i < 100; ++i) {
+        timers.push_back(std::make_unique<CTimer>());
+        ASSERT_EQ(timers.back()->SetCallback(&counter, Counter::Tick), S_OK);
+        EXPECT_EQ(timers.back()->SetInterval(10), S_OK) << "every slot is free again";
+    }
 }
 
 } // namespace

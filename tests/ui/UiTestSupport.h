@@ -1,11 +1,10 @@
 #pragma once
 
-#include "app/CApplication.h"
 #include "gfx/CImage.h"
-#include "platform/CMessageQueue.h"
 #include "platform/Clock.h"
-#include "platform/DeviceProfile.h"
 #include "platform/headless/CHeadlessScreen.h"
+#include "support/ProgramState.h"
+#include "ui/CApplication.h"
 #include "ui/CControl.h"
 #include "ui/CTimer.h"
 
@@ -103,31 +102,19 @@ protected:
     explicit UiTest(std::int32_t dpi = 96) : m_dpi(dpi) {}
 
     void SetUp() override {
-        m_saved = GetDeviceProfile();
-        DeviceProfile p;
-        p.width = 240;
-        p.height = 320;
-        p.dpiX = p.dpiY = m_dpi;
-        SetDeviceProfile(p);
-        CMessageQueue::Instance().Reset();
-        CTimer::ResetTable();
-        UseVirtualClock(true);
+        state.SetDevice(240, 320, m_dpi);
+        state.EmptyTimerTable<CTimer>();
+        state.UseVirtualClock();
         ASSERT_EQ(app.CreateMainWindow({}, &screen), S_OK);
-        app.ApplyFullScreen();
+        EXPECT_EQ(app.ApplyFullScreen(), S_OK);
         app.PumpReadyMessages();
-    }
-    void TearDown() override {
-        CMessageQueue::Instance().Reset();
-        CTimer::ResetTable();
-        UseVirtualClock(false);
-        SetDeviceProfile(m_saved);
     }
 
     CDisplay& Display() { return *app.GetDisplay(); }
     // The display's dirty rectangles since the last call.
     std::vector<Rect> TakeDirty() {
         std::vector<Rect> dirty = Display().GetDirtyRects();
-        Display().Flush();
+        EXPECT_EQ(Display().Flush(), S_OK);
         return dirty;
     }
     // Delivers every ready message (posted characters, frames, timer ticks).
@@ -152,12 +139,13 @@ protected:
         Stylus(WM_LBUTTONUP, x, y);
     }
 
+    // First, so that it gives the state back after the application has gone.
+    support::ProgramState state;
     CHeadlessScreen screen;
     RoutingApp app;
 
 private:
     std::int32_t m_dpi;
-    DeviceProfile m_saved;
 };
 
 } // namespace uitest

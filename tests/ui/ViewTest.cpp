@@ -25,7 +25,7 @@ protected:
         ASSERT_EQ(module.Create({}), S_OK);
         ASSERT_EQ(module.SetVisible(true), S_OK);
         ASSERT_EQ(module.SetRect(0, 0, 240, 320), S_OK);
-        app.SetRootControl(&module);
+        EXPECT_EQ(app.SetRootControl(&module), S_OK);
     }
     // Pixels of a row of a control's surface that differ from the background.
     static int LitIn(const CControl& c, std::int32_t y, std::uint16_t background = 0, std::int32_t x0 = 0,
@@ -38,9 +38,15 @@ protected:
         return n;
     }
 
+    // A screen that counts the taps its toolkit controls ask it to sound.
+    struct TapCountingModule : CModule {
+        void PlayTapSound() override { ++taps; }
+        int taps = 0;
+    };
+
     std::unique_ptr<CImage> skin, sheet;
     CBitmapFont font;
-    CModule module;
+    TapCountingModule module;
 };
 
 // Line i holds i + 1 letters, so the top line drawn tells which one it is.
@@ -85,6 +91,7 @@ TEST_F(TextViewTest, ArrowsFollowTheScrollPositionAndScrollByOneLine) {
 
     for (int i = 0; i < 6; ++i)
         Tap(110, 60); // the down arrow
+    EXPECT_EQ(module.taps, 6) << "each arrow tap sounds";
     EXPECT_EQ(view.GetFirstLine(), 6u);
     EXPECT_FALSE(DownShown());
     EXPECT_TRUE(UpShown());
@@ -93,6 +100,7 @@ TEST_F(TextViewTest, ArrowsFollowTheScrollPositionAndScrollByOneLine) {
     EXPECT_EQ(view.GetFirstLine(), 6u) << "the last four lines stay in view";
 
     Tap(110, 35); // the up arrow
+    EXPECT_EQ(module.taps, 7) << "scrolling by a call is silent, the up arrow taps";
     EXPECT_EQ(TopLine(), 6);
     EXPECT_TRUE(UpShown());
     EXPECT_TRUE(DownShown());
@@ -211,6 +219,7 @@ TEST_F(PagedViewTest, ArrowsLeadThroughThePagesInOrder) {
     EXPECT_FALSE(NextShown());
     Tap(10, 140);
     EXPECT_EQ(view.GetCurrentIndex(), 1u);
+    EXPECT_EQ(module.taps, 3) << "each arrow tap sounds";
     EXPECT_EQ(pages[1].IsVisible(), S_OK);
     EXPECT_EQ(ShownPages(), 1);
 }

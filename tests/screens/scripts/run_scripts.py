@@ -12,23 +12,34 @@ number N is started with --seed N unless its plan names another seed.
 Script lines are those of the game's --script option, except that:
   - tap, down, move and up take logical points in 1/96 inch, as the screen
     designs give them; they are scaled to the dpi and turned to the physical
-    screen here; a point may also be @NAME, a point of the run's plan;
+    screen here; "c+N" or "c-N" is N units from the screen's centre (for what
+    is centred, such as a question box, on screens of any shape), "r-N" and
+    "b-N" N units from the right and the bottom edge; a point may also be
+    @NAME, a point of the run's plan;
   - shot takes a bare file name, written to OUT_DIR;
   - "expect TEXT": TEXT must appear in the trace, after what the previous
+    expect matched; a run fails on every "Error:" line of its trace that no
     expect matched;
   - "absent TEXT": TEXT must not appear between the previous expect's match
     and the next expect's;
   - "repeat N LINE" stands for N copies of LINE;
+  - "turned ANGLE": the screen was turned to ANGLE (0, 90 or 270) by the line
+    before; the points and shots after it follow the new orientation.
   - "setting NAME VALUE": the stored setting NAME is VALUE (as the settings
     file writes it, "{program}" standing for the program's folder) for this
     run only;
   - "plan win|nomoves": PLANNER deals this run's board and plans a line of
     play that clears it or that runs out of moves; its points are @p1a, @p1b
-    (the tiles of the first move), ..., @beside, @blocked and @other;
+    (the tiles of the first move), ..., @lasta, @lastb (the last move),
+    @beside, @blocked, @other and (nomoves) @stuck; see tests/scripts/PlanGame.cpp;
   - "pair K" taps the two tiles of move K and waits for the pair to go;
     "pairs K L" does so for the moves K to L ("end": the last one);
   - "same A B LEFT TOP RIGHT BOTTOM": shots A and B show the same pixels in
-    that logical rectangle.
+    that logical rectangle;
+  - a char line's text stands as written, "#" included ("char #13" is Enter).
+
+A shot taken while the screen is turned is also written to OUT_DIR/upright/
+as the window shows it: turned back upright (ImageMagick, when installed).
 """
 
 import os
@@ -85,6 +96,23 @@ def physical(x, y, width, height, dpi, rotation):
     return lx, ly
 
 
+def centre(device):
+    """The centre of the logical screen in 1/96 inch."""
+    width, height, dpi, rotation = device
+    if rotation in (90, 270):
+        width, height = height, width
+    return width * 96 // dpi // 2, height * 96 // dpi // 2
+
+
+def design(value, centre_value):
+    """A design length: a number, or c+N / c-N from the centre, or r-N / b-N
+    from the right or bottom edge (the centre's double)."""
+    if value[0] in "crb":
+        base = centre_value if value[0] == "c" else 2 * centre_value
+        return base + int(value[1:])
+    return int(value)
+
+
 # The wait after the second tile of a pair: the fade takes nine steps of 50 ms.
 PAIR_WAIT_MS = 500
 
@@ -95,7 +123,6 @@ def source_lines(path):
         source = f.read().splitlines()
     for number, raw in enumerate(source, 1):
         line = raw.strip()
-        # A char line's text stands as written ("char #13" is Enter).
         if line.startswith("#"):
             line = ""
         elif not line.startswith("char "):
@@ -117,9 +144,10 @@ def directives(path, program_dir):
     return settings, plan
 
 
-def make_plan(planner, seed, layout, portrait, kind):
+def make_plan(planner, seed, layout, device, kind):
     """The seed the run starts with, the plan's points and its number of moves."""
-    result = subprocess.run([planner, str(seed), layout, "portrait" if portrait else "landscape", kind],
+    width, height = (2 * v for v in centre(device))
+    result = subprocess.run([planner, str(seed), layout, "%dx%d" % (width, height), kind],
                             capture_output=True, text=True, timeout=600)
     if result.returncode != 0:
         raise SystemExit("planner: " + result.stderr.strip())
@@ -138,12 +166,16 @@ def make_plan(planner, seed, layout, portrait, kind):
 def translate(path, out_dir, device, points=None, moves=0):
     width, height, dpi, rotation = device
     points = points or {}
-    lines, checks, sames = [], [], []
+    lines, checks, turned, sames = [], [], [], []
 
-    def tap_at(word, name, number):
-        if name not in points:
-            raise SystemExit("%s:%d: no point %s in the plan" % (path, number, name))
-        return "%s %d %d" % ((word,) + physical(*points[name], width, height, dpi, rotation))
+    def point(word, rest, number):
+        if rest.startswith("@"):
+            if rest[1:] not in points:
+                raise SystemExit("%s:%d: no point %s in the plan" % (path, number, rest))
+            x, y = points[rest[1:]]
+        else:
+            x, y = (design(v, c) for v, c in zip(rest.split(), centre((width, height, dpi, rotation))))
+        return "%s %d %d" % ((word,) + physical(x, y, width, height, dpi, rotation))
 
     for number, line in source_lines(path):
         count = 1
@@ -156,34 +188,51 @@ def translate(path, out_dir, device, points=None, moves=0):
         if word in ("expect", "absent"):
             checks.append((len(lines), word, rest, number))
             continue
+        if word == "turned":
+            rotation = int(rest)
+            continue
         if word == "same":
             a, b, *box = rest.split()
-            sames.append((os.path.join(out_dir, a), os.path.join(out_dir, b), [int(v) for v in box], number))
+            middle = centre((width, height, dpi, rotation))
+            box = [design(v, middle[i % 2]) for i, v in enumerate(box)]
+            sames.append((os.path.join(out_dir, a), os.path.join(out_dir, b), box,
+                          (width, height, dpi, rotation), number))
             continue
         if word in ("pair", "pairs"):
             bounds = [moves if v == "end" else int(v) for v in rest.split()]
-            first, last = bounds[0], bounds[-1]
-            for k in range(first, last + 1):
-                lines += [tap_at("tap", "p%da" % k, number), tap_at("tap", "p%db" % k, number),
+            for k in range(bounds[0], bounds[-1] + 1):
+                lines += [point("tap", "@p%da" % k, number), point("tap", "@p%db" % k, number),
                           "wait %d" % PAIR_WAIT_MS]
             continue
         if word in ("tap", "down", "move", "up"):
-            if rest.startswith("@"):
-                line = tap_at(word, rest[1:], number)
-            else:
-                x, y = (int(v) for v in rest.split())
-                px, py = physical(x, y, width, height, dpi, rotation)
-                line = "%s %d %d" % (word, px, py)
+            line = point(word, rest, number)
         elif word == "shot":
             line = "shot " + os.path.join(out_dir, rest)
+            if rotation:
+                turned.append((rest, rotation))
         lines.extend([line] * count)
-    return lines, checks, sames
+    return lines, checks, turned, sames
+
+
+def write_upright(out_dir, turned):
+    """Turns shots back as the window shows them: the display turned the
+    picture by the angle, clockwise."""
+    convert = shutil.which("convert")
+    if not convert or not turned:
+        return
+    os.makedirs(os.path.join(out_dir, "upright"), exist_ok=True)
+    for name, angle in turned:
+        shot = os.path.join(out_dir, name)
+        if os.path.exists(shot):
+            subprocess.run([convert, shot, "-rotate", str(360 - angle), os.path.join(out_dir, "upright", name)],
+                           check=False)
 
 
 def check_trace(trace, checks, script):
     failures = []
     at = 0
     pending_absent = []
+    matched = []
     for _, word, wanted, number in checks:
         if word == "absent":
             pending_absent.append((wanted, number))
@@ -197,9 +246,16 @@ def check_trace(trace, checks, script):
                 failures.append("%s:%d: must not appear here: %s" % (script, n, text_))
         pending_absent = []
         at = found + len(wanted)
+        matched.append((found, at))
     for text_, n in pending_absent:
         if trace.find(text_, at) >= 0:
             failures.append("%s:%d: must not appear here: %s" % (script, n, text_))
+    start = 0
+    for line in trace.splitlines(keepends=True):
+        end = start + len(line)
+        if "Error:" in line and not any(a < end and start < b for a, b in matched):
+            failures.append("%s: unexpected line in the trace: %s" % (script, line.rstrip()))
+        start = end
     return failures
 
 
@@ -296,7 +352,10 @@ def main(argv):
     device = (width, height, int(dpi), rotation)
 
     shutil.rmtree(out_dir, ignore_errors=True)
-    env = {k: v for k, v in os.environ.items() if not k.startswith("XDG_") and k != "DISPLAY"}
+    # LANG alone chooses the language of the first start (C unless the test sets it).
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith(("XDG_", "LC_")) and k not in ("DISPLAY", "LANGUAGE")}
+    env.setdefault("LANG", "C")
     for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"):
         env[name] = os.path.join(out_dir, name.lower())
         os.makedirs(env[name])
@@ -304,7 +363,6 @@ def main(argv):
     settings_path = os.path.join(env["XDG_CONFIG_HOME"], "jadewick", "settings.conf")
     with open(settings_path, "w") as f:
         f.write("Orientation=dword:%d\n" % rotation)
-    portrait = (height > width) == (rotation in (0, 180))
     os.makedirs(os.path.join(env["XDG_DATA_HOME"], "jadewick"))
     with open(os.path.join(env["XDG_DATA_HOME"], "jadewick", "jwcescores.dat"), "wb") as f:
         f.write(scores())
@@ -318,8 +376,8 @@ def main(argv):
             if not planner:
                 sys.exit("%s: a plan needs --planner" % script)
             layout = settings.get("Layout", 'string:"*default*"').split(":", 1)[1].strip('"')
-            seed, points, moves = make_plan(planner, run, layout, portrait, plan)
-        lines, checks, sames = translate(script, out_dir, device, points, moves)
+            seed, points, moves = make_plan(planner, run, layout, device, plan)
+        lines, checks, turned, sames = translate(script, out_dir, device, points, moves)
         script_path = os.path.join(out_dir, "%s.script" % name)
         with open(script_path, "w") as f:
             f.write("\n".join(lines) + "\n")
@@ -346,14 +404,15 @@ def main(argv):
                     failures.append("%s: no %dx%d picture %s" % (script, width, height, shot))
                 else:
                     passed += 1
-        for a, b, box, number in sames:
+        for a, b, box, shape, number in sames:
             if not (os.path.exists(a) and os.path.exists(b)):
                 continue  # reported above
-            count = differing_pixels(a, b, box, device)
+            count = differing_pixels(a, b, box, shape)
             if count:
                 failures.append("%s:%d: %d pixels differ between %s and %s" % (script, number, count, a, b))
             else:
                 passed += 1
+        write_upright(out_dir, turned)
 
     for f in failures:
         print(f)

@@ -1,0 +1,172 @@
+#include "screens/CGameSettingsPage.h"
+
+#include "game/ISoundSink.h"
+#include "gfx/Primitives.h"
+#include "services/CGraphics.h"
+#include "services/CLanguageManager.h"
+#include "services/CSettings.h"
+#include "ui/CCommand.h"
+#include "ui/Scale.h"
+#include "ui/Text.h"
+
+#include <iterator>
+
+namespace {
+
+// Design places on the page: left, top, width, height.
+struct Place {
+    std::int32_t x, y, w, h;
+};
+
+constexpr Place ROTATE_RIGHT{20, 40, 30, 20};
+constexpr Place ROTATE_LEFT{90, 40, 30, 20};
+constexpr Place UPRIGHT{60, 30, 20, 30};
+constexpr std::int32_t SWITCH_LEFT = 10, SWITCH_WIDTH = 200, SWITCH_HEIGHT = 20;
+constexpr std::int32_t SWITCH_TOPS[] = {80, 105, 130, 155};
+
+HRESULT PlaceOn(CControl& control, const Rect& page, const Place& p) {
+    return control.SetRect(page.left + ScaleX(p.x), page.top + ScaleY(p.y), ScaleX(p.w), ScaleY(p.h));
+}
+
+} // namespace
+
+HRESULT CGameSettingsPage::Build() {
+    CGraphics& graphics = m_context.graphics;
+    CBitmapFont* font = graphics.GetFont(CGraphics::FONT_NORMAL);
+    const struct {
+        CButton& button;
+        std::uint32_t picture;
+        HRESULT (CGameSettingsPage::*handler)(CWidget*);
+    } buttons[] = {
+        {m_rotateRight, PIC_ORIENTATION_R, &CGameSettingsPage::OnRotateRight},
+        {m_rotateLeft, PIC_ORIENTATION_L, &CGameSettingsPage::OnRotateLeft},
+        {m_upright, PIC_ORIENTATION_N, &CGameSettingsPage::OnUpright},
+    };
+    HRESULT hr = S_OK;
+    for (const auto& b : buttons) {
+        if (Succeeded(hr))
+            hr = b.button.Create(CString(), Rect{}, graphics.GetImage(b.picture), font);
+        if (Succeeded(hr))
+            hr = b.button.SetHandler(EVT_CLICKED, this, b.handler);
+        if (Succeeded(hr))
+            hr = b.button.SetVisible(true);
+        if (Succeeded(hr))
+            hr = AddChild(&b.button);
+    }
+    const struct {
+        CCheckBox& box;
+        std::int32_t textId;
+        HRESULT (CGameSettingsPage::*handler)(CWidget*);
+    } switches[] = {
+        {m_sound, LANG_CHK_SOUND, &CGameSettingsPage::OnSound},
+        {m_statusOnTop, LANG_CHK_STATUS_ON_TOP, &CGameSettingsPage::OnStatus},
+        {m_hideClosedTiles, LANG_CHK_HIDE_CLOSED_TILES, &CGameSettingsPage::OnClosedTiles},
+        {m_tileShadows, LANG_CHK_TILE_SHADOWS, &CGameSettingsPage::OnShadows},
+    };
+    for (const auto& s : switches) {
+        if (Succeeded(hr))
+            hr = s.box.Create(m_context.language.GetVariableText(s.textId), Rect{},
+                              graphics.GetImage(PIC_CHECKBOX), font);
+        if (Succeeded(hr))
+            hr = s.box.SetHandler(EVT_CLICKED, this, s.handler);
+        if (Succeeded(hr))
+            hr = s.box.SetVisible(true);
+        if (Succeeded(hr))
+            hr = s.box.SetAlphaPlane(true);
+        if (Succeeded(hr))
+            hr = AddChild(&s.box);
+    }
+    if (Failed(hr))
+        return hr;
+    m_built = true;
+    return S_OK;
+}
+
+HRESULT CGameSettingsPage::OnActivate() {
+    if (!m_built) {
+        const HRESULT hr = Build();
+        if (Failed(hr))
+            return hr;
+    }
+    const Rect& page = GetRect();
+    HRESULT hr = PlaceOn(m_rotateRight, page, ROTATE_RIGHT);
+    if (Succeeded(hr))
+        hr = PlaceOn(m_rotateLeft, page, ROTATE_LEFT);
+    if (Succeeded(hr))
+        hr = PlaceOn(m_upright, page, UPRIGHT);
+    const CSettings& settings = m_context.settings;
+    const struct {
+        CCheckBox& box;
+        bool on;
+    } switches[] = {
+        {m_sound, settings.sound},
+        {m_statusOnTop, settings.statusOnTop},
+        {m_hideClosedTiles, settings.hideClosedTiles},
+        {m_tileShadows, settings.tileShadows},
+    };
+    for (std::size_t i = 0; i < std::size(switches); ++i) {
+        if (Succeeded(hr))
+            hr = PlaceOn(switches[i].box, page, {SWITCH_LEFT, SWITCH_TOPS[i], SWITCH_WIDTH, SWITCH_HEIGHT});
+        if (Succeeded(hr))
+            hr = switches[i].box.SetChecked(switches[i].on);
+    }
+    return hr;
+}
+
+HRESULT CGameSettingsPage::OnDraw() {
+    CSurface& surface = GetSurface();
+    const Rect client = GetClientRect();
+    const std::int32_t top = ScaleY(10);
+    const Rect panel{ScaleX(10), top, client.right - ScaleX(10), top + ScaleY(60)};
+    const std::int32_t labelTop = panel.top + ScaleY(4);
+    const Rect label{panel.left + ScaleX(4), labelTop, panel.right - ScaleX(4), labelTop + ScaleY(20)};
+    HRESULT hr = Clear(surface, client);
+    if (Succeeded(hr))
+        hr = FillRect(surface, panel, PANEL_COLOUR, PANEL_ALPHA);
+    if (Succeeded(hr))
+        hr = DrawText(surface, m_context.language.GetVariableText(LANG_LBL_SCREEN_ORIENTATION), label,
+                      m_context.graphics.GetFont(CGraphics::FONT_NORMAL), TEXT_LEFT);
+    return Failed(hr) ? hr : S_OK;
+}
+
+HRESULT CGameSettingsPage::Turn(std::uint32_t command) {
+    (void)m_context.sound.Play(SOUND_TAP);
+    return m_context.commands.PostCommand(command);
+}
+
+HRESULT CGameSettingsPage::OnRotateRight(CWidget*) {
+    return Turn(CMD_ORIENTATION_90);
+}
+
+HRESULT CGameSettingsPage::OnRotateLeft(CWidget*) {
+    return Turn(CMD_ORIENTATION_270);
+}
+
+HRESULT CGameSettingsPage::OnUpright(CWidget*) {
+    return Turn(CMD_ORIENTATION_0);
+}
+
+HRESULT CGameSettingsPage::OnSound(CWidget*) {
+    // Set first, so that the tap is heard only when the sound was switched on.
+    m_context.settings.sound = m_sound.IsChecked();
+    (void)m_context.sound.Play(SOUND_TAP);
+    return S_OK;
+}
+
+HRESULT CGameSettingsPage::OnStatus(CWidget*) {
+    (void)m_context.sound.Play(SOUND_TAP);
+    m_context.settings.statusOnTop = m_statusOnTop.IsChecked();
+    return S_OK;
+}
+
+HRESULT CGameSettingsPage::OnClosedTiles(CWidget*) {
+    (void)m_context.sound.Play(SOUND_TAP);
+    m_context.settings.hideClosedTiles = m_hideClosedTiles.IsChecked();
+    return S_OK;
+}
+
+HRESULT CGameSettingsPage::OnShadows(CWidget*) {
+    (void)m_context.sound.Play(SOUND_TAP);
+    m_context.settings.tileShadows = m_tileShadows.IsChecked();
+    return S_OK;
+}

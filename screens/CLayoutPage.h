@@ -1,0 +1,56 @@
+#pragma once
+
+#include "game/CLayout.h"
+#include "screens/ScreenContext.h"
+#include "ui/CButton.h"
+#include "ui/CPage.h"
+#include "ui/CTextView.h"
+
+#include <cstddef>
+
+// The options screen's layout page: the name and author of one entry of the
+// layout catalogue above a small picture of its tiles, and two arrows that
+// step through the catalogue. Browsing is choosing: the entry shown becomes
+// the "Layout" setting, the layout of the next new game.
+class CLayoutPage : public CPage {
+public:
+    // Font cells of the arrows.
+    static constexpr char16_t PREVIOUS_ARROW = 16;
+    static constexpr char16_t NEXT_ARROW = 17;
+
+    explicit CLayoutPage(const ScreenContext& context) : m_context(context) {}
+
+    HRESULT OnActivate() override;
+    HRESULT OnDraw() override;
+
+    // One step; the arrows follow, whether the entry reached could be loaded or not.
+    HRESULT Previous();
+    HRESULT Next();
+
+    std::size_t GetCurrentIndex() const { return m_current; }
+    const CLayout& GetLayout() const { return m_layout; }
+    // The client pixel of the preview's corner.
+    std::int32_t GetOffsetX() const { return m_offsetX; }
+    std::int32_t GetOffsetY() const { return m_offsetY; }
+    CButton& GetPreviousButton() { return m_previous; }
+    CButton& GetNextButton() { return m_next; }
+    CTextView& GetDescription() { return m_description; }
+
+private:
+    HRESULT Build();
+    HRESULT ShowCurrentEntry();
+    HRESULT UpdateButtons();
+    HRESULT Step(std::size_t index);
+    HRESULT OnPreviousClicked(CWidget*) { return Previous(); }
+    HRESULT OnNextClicked(CWidget*) { return Next(); }
+
+    const ScreenContext& m_context;
+    bool m_built = false;
+    CButton m_previous;
+    CButton m_next;
+    CLayout m_layout;
+    std::size_t m_current = 0;
+    std::int32_t m_offsetX = 0;
+    std::int32_t m_offsetY = 0;
+    CTextView m_description;
+};

@@ -1,0 +1,74 @@
+#include "screens/COptionsModule.h"
+
+#include "gfx/CDisplay.h"
+#include "platform/Trace.h"
+#include "services/CGraphics.h"
+#include "services/CLanguageManager.h"
+#include "services/CSettings.h"
+
+COptionsModule::COptionsModule(const ScreenContext& context)
+    : CScreenModule(ID, context, PIC_BKG_OPTIONS), m_gamePage(Context()), m_layoutPage(Context()),
+      m_tileSetPage(Context()) {}
+
+COptionsModule::~COptionsModule() = default;
+
+std::int32_t COptionsModule::Rotation() const {
+    const CDisplay* display = Context().display;
+    return display ? display->GetEffectiveRotation() : 0;
+}
+
+HRESULT COptionsModule::OnCreate() {
+    Trace(u"Info: COptionsModule::OnCreate\n");
+    const PageTitle pages[] = {
+        {m_gamePage, LANG_BTN_GAME}, {m_tileSetPage, LANG_BTN_TILESET}, {m_layoutPage, LANG_BTN_LAYOUT}};
+    HRESULT hr = CreateBackButton(m_back);
+    if (Succeeded(hr))
+        hr = CreatePagedView(m_pages, pages);
+    if (Failed(hr))
+        return hr;
+    m_rotation = Rotation();
+    m_openedTileSet = Context().settings.tilesetPath;
+    m_openedWithTileSet = Context().graphics.IsTileSetLoaded();
+    return LoadBackground();
+}
+
+HRESULT COptionsModule::OnSize(std::int32_t width, std::int32_t height) {
+    HRESULT hr = CScreenModule::OnSize(width, height);
+    if (Failed(hr))
+        return hr;
+    hr = PlacePagedView(m_pages);
+    return Failed(hr) ? hr : PlaceBackButton(m_back);
+}
+
+HRESULT COptionsModule::LoadTileSet() {
+    CGraphics& graphics = Context().graphics;
+    CSettings& settings = Context().settings;
+    if (!m_tileSetPage.IsChanged() && Rotation() == m_rotation && graphics.IsTileSetLoaded())
+        return S_OK;
+    const CString picked = settings.tilesetPath;
+    const HRESULT hr = graphics.LoadTileSet(picked);
+    if (Succeeded(hr))
+        return S_OK;
+    Trace(u"Warning: COptionsModule::OnDestroy: tile set %s not loaded (0x%08X)\n", picked,
+          static_cast<std::uint32_t>(hr));
+    // Back to the set in use when the screen opened. The graphics manager still
+    // holds it unless the screen was turned; then it is read for the new
+    // orientation.
+    settings.tilesetPath = m_openedTileSet;
+    if (graphics.IsTileSetLoaded())
+        return S_OK;
+    if (m_openedWithTileSet && picked != m_openedTileSet && Succeeded(graphics.LoadTileSet(m_openedTileSet)))
+        return S_OK;
+    // No set to play with: the screen stays, and the list shows the set in use again.
+    const HRESULT drawn = m_tileSetPage.Invalidate();
+    return Failed(drawn) ? drawn : hr;
+}
+
+HRESULT COptionsModule::OnDestroy() {
+    const HRESULT hr = LoadTileSet();
+    if (Failed(hr))
+        return hr;
+    // A store that cannot be written keeps what it held; the exit writes again.
+    (void)Context().settings.Save();
+    return S_OK;
+}

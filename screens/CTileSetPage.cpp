@@ -1,0 +1,165 @@
+#include "screens/CTileSetPage.h"
+
+#include "content/CCatalogue.h"
+#include "game/ISoundSink.h"
+#include "gfx/Blit.h"
+#include "gfx/Primitives.h"
+#include "services/CGraphics.h"
+#include "services/CSettings.h"
+#include "ui/Scale.h"
+#include "ui/Text.h"
+
+#include <new>
+
+namespace {
+
+constexpr std::size_t SCROLLING_FROM = 4; // entries; fewer fit without the arrows
+
+// Draws a preview picture with its top-left corner at (x, y) of the surface.
+HRESULT DrawPreview(CSurface& surface, CImage& picture, std::int32_t x, std::int32_t y, std::uint8_t alpha) {
+    const Rect source{0, 0, picture.width, picture.height};
+    const Rect target = source.Offset(x, y);
+    return AlphaBlt(&picture, &surface, &target, &source, alpha);
+}
+
+} // namespace
+
+HRESULT CTileSetPage::Build() {
+    CImage* arrow = m_context.graphics.GetImage(PIC_BUTTON_SMALL);
+    CBitmapFont* font = m_context.graphics.GetFont(CGraphics::FONT_NORMAL);
+    HRESULT hr = CreateArrowButton(m_up, *this, UP_ARROW, arrow, font, &CTileSetPage::OnUpClicked);
+    if (Succeeded(hr))
+        hr = CreateArrowButton(m_down, *this, DOWN_ARROW, arrow, font, &CTileSetPage::OnDownClicked);
+    if (Failed(hr))
+        return hr;
+    m_built = true;
+    return S_OK;
+}
+
+HRESULT CTileSetPage::ReadEntries() {
+    const CGraphics& graphics = m_context.graphics;
+    for (const CString& package : m_context.tileSets.Entries()) {
+        std::unique_ptr<CTileSetEntry> entry(new (std::nothrow) CTileSetEntry);
+        if (!entry)
+            return E_OUTOFMEMORY;
+        // A package without its previews or its "tileset.ini" is left out.
+        if (Failed(LoadTileSetEntry(*entry, package, graphics.GetDpiX(), graphics.GetDpiY())))
+            continue;
+        try {
+            m_entries.push_back(std::move(entry));
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT CTileSetPage::OnActivate() {
+    if (!m_built) {
+        const HRESULT hr = Build();
+        if (Failed(hr))
+            return hr;
+    }
+    const Rect& page = GetRect();
+    const std::int32_t w = ScaleX(16), h = ScaleY(16);
+    HRESULT hr = m_up.SetRect(page.right - ScaleX(24), page.top + ScaleY(8), w, h);
+    if (Succeeded(hr))
+        hr = m_down.SetRect(page.right - ScaleX(24), page.bottom - ScaleY(24), w, h);
+    if (Succeeded(hr) && m_entries.empty())
+        hr = ReadEntries();
+    if (Failed(hr))
+        return hr;
+    // The current set on the last of the three rows, or nearer the top. Its
+    // place is counted in this list, which leaves out the packages that could
+    // not be read.
+    m_first = 0;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i]->path == m_context.settings.tilesetPath) {
+            m_first = i < VISIBLE_ROWS - 1 ? 0 : i - (VISIBLE_ROWS - 1);
+            break;
+        }
+    }
+    hr = Invalidate();
+    return Failed(hr) ? hr : UpdateButtons();
+}
+
+HRESULT CTileSetPage::OnDeactivate() {
+    m_entries.clear();
+    return S_OK;
+}
+
+HRESULT CTileSetPage::UpdateButtons() {
+    const bool scrolls = m_entries.size() >= SCROLLING_FROM;
+    const HRESULT hr = m_up.SetVisible(scrolls && m_first != 0);
+    if (Failed(hr))
+        return hr;
+    return m_down.SetVisible(scrolls && m_first + 1 != m_entries.size());
+}
+
+HRESULT CTileSetPage::ScrollUp() {
+    if (m_first == 0)
+        return S_FALSE;
+    (void)m_context.sound.Play(SOUND_TAP);
+    --m_first;
+    const HRESULT hr = Invalidate();
+    return Failed(hr) ? hr : UpdateButtons();
+}
+
+HRESULT CTileSetPage::ScrollDown() {
+    // The list scrolls until its last entry is the only row shown.
+    if (m_first + 1 >= m_entries.size())
+        return S_FALSE;
+    (void)m_context.sound.Play(SOUND_TAP);
+    ++m_first;
+    const HRESULT hr = Invalidate();
+    return Failed(hr) ? hr : UpdateButtons();
+}
+
+HRESULT CTileSetPage::DrawEntry(CTileSetEntry& entry, std::int32_t top) {
+    CSurface& surface = GetSurface();
+    const std::uint8_t alpha = entry.path == m_context.settings.tilesetPath ? CURRENT_ALPHA : OTHER_ALPHA;
+    const struct {
+        CImage& picture;
+        std::int32_t x, y;
+    } previews[] = {
+        {entry.verticalBody, 30, 35},
+        {entry.verticalFace, 35, 35},
+        {entry.horizontalBody, 10, 10},
+        {entry.horizontalFace, 15, 10},
+    };
+    HRESULT hr = S_OK;
+    for (const auto& p : previews) {
+        if (Succeeded(hr))
+            hr = DrawPreview(surface, p.picture, ScaleX(p.x), top + ScaleY(p.y), alpha);
+    }
+    CBitmapFont* font = m_context.graphics.GetFont(CGraphics::FONT_NORMAL);
+    const Rect name{ScaleX(40), top + ScaleY(10), Width(), top + ScaleY(10) + ScaleY(16)};
+    if (Succeeded(hr))
+        hr = DrawText(surface, entry.name, name, font, TEXT_VCENTER);
+    if (Succeeded(hr))
+        hr = DrawText(surface, entry.author, name.Offset(0, ScaleY(16)), font, TEXT_VCENTER);
+    return hr;
+}
+
+HRESULT CTileSetPage::OnDraw() {
+    HRESULT hr = Clear(GetSurface(), GetClientRect());
+    for (std::size_t r = 0; r < VISIBLE_ROWS && m_first + r < m_entries.size() && Succeeded(hr); ++r)
+        hr = DrawEntry(*m_entries[m_first + r], ScaleY(ROW_HEIGHT) * static_cast<std::int32_t>(r));
+    return Failed(hr) ? hr : S_OK;
+}
+
+HRESULT CTileSetPage::OnLButtonUp(std::int32_t x, std::int32_t y) {
+    // The arrows first.
+    const HRESULT routed = CPage::OnLButtonUp(x, y);
+    if (Failed(routed) || routed == S_OK)
+        return routed;
+    if (!HitTest(x, y) || !IsVisibleFlag())
+        return S_FALSE;
+    const auto row = static_cast<std::size_t>((y - GetRect().top) / ScaleY(ROW_HEIGHT));
+    if (row >= VISIBLE_ROWS || m_first + row >= m_entries.size())
+        return S_FALSE;
+    m_context.settings.tilesetPath = m_entries[m_first + row]->path;
+    m_changed = true;
+    (void)m_context.sound.Play(SOUND_TAP);
+    return Invalidate();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "content/CTileSetEntry.h"
+#include "screens/ScreenContext.h"
+#include "ui/CButton.h"
+#include "ui/CPage.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+// The options screen's tile-set page: three rows of the packages that can be
+// shown, each with its name, author and one tile of either orientation, the
+// current set opaque and the others faint. A tap on a row picks that set;
+// the screen loads it when it closes. The list is read from the packages
+// whenever the page is shown and let go when it is left.
+class CTileSetPage : public CPage {
+public:
+    // Font cells of the arrows.
+    static constexpr char16_t UP_ARROW = 18;
+    static constexpr char16_t DOWN_ARROW = 19;
+    static constexpr std::size_t VISIBLE_ROWS = 3;
+    static constexpr std::int32_t ROW_HEIGHT = 50; // design units
+    static constexpr std::uint8_t CURRENT_ALPHA = 255;
+    static constexpr std::uint8_t OTHER_ALPHA = 64;
+
+    explicit CTileSetPage(const ScreenContext& context) : m_context(context) {}
+
+    HRESULT OnActivate() override;
+    HRESULT OnDeactivate() override;
+    HRESULT OnDraw() override;
+    HRESULT OnLButtonUp(std::int32_t x, std::int32_t y) override;
+
+    HRESULT ScrollUp();
+    HRESULT ScrollDown();
+
+    // Set once the player picked a set here.
+    bool IsChanged() const { return m_changed; }
+    std::size_t GetFirstRow() const { return m_first; }
+    std::size_t GetEntryCount() const { return m_entries.size(); }
+    const CTileSetEntry& GetEntry(std::size_t index) const { return *m_entries[index]; }
+    CButton& GetUpButton() { return m_up; }
+    CButton& GetDownButton() { return m_down; }
+
+private:
+    HRESULT Build();
+    HRESULT ReadEntries();
+    HRESULT UpdateButtons();
+    HRESULT DrawEntry(CTileSetEntry& entry, std::int32_t top);
+    HRESULT OnUpClicked(CWidget*) { return ScrollUp(); }
+    HRESULT OnDownClicked(CWidget*) { return ScrollDown(); }
+
+    const ScreenContext& m_context;
+    bool m_built = false;
+    CButton m_up;
+    CButton m_down;
+    std::size_t m_first = 0;
+    std::vector<std::unique_ptr<CTileSetEntry>> m_entries;
+    bool m_changed = false;
+};

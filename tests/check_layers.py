@@ -1,0 +1,105 @@
+#!/usr/bin/env python3
+"""Fails on any #include that runs against the layer order.
+
+usage: check_layers.py SOURCE_DIR LAYER...   (the layers from the bottom up)
+
+A source folder may include its own headers and those of the layers below it.
+The window backends (platform/sdl, platform/headless) sit on platform/ and are
+chosen by the shell, so only app/ and the tests may include them. The data
+generator (tools/) stands apart and shares platform/ only. Tests follow the
+folder they mirror, with the backends besides; the screens are tested in the
+real shell, and the tests of the installation data read it through everything.
+The shared test support (tests/support) serves every folder, so it includes
+platform/ alone.
+"""
+
+import os
+import re
+import sys
+
+BACKENDS = ("platform/sdl", "platform/headless")
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def folder_of(relpath, layers):
+    """The layer, backend or other top folder a repository path lies in."""
+    for backend in BACKENDS:
+        if relpath.startswith(backend + "/"):
+            return backend
+    top = relpath.split("/", 1)[0]
+    return top if top in layers or top == "tools" else None
+
+
+def allowed(source, layers, test):
+    """The folders that files of `source` may include."""
+    if source in BACKENDS:
+        return {"platform", source}
+    if source == "tools":
+        return {"platform", "tools"}
+    below = set(layers[: layers.index(source) + 1])
+    if source == "app" or test:
+        below |= set(BACKENDS)
+    if test and source == "screens":
+        below.add("app")
+    return below
+
+
+def resolve(root, including, name):
+    """The repository path an include names, or None for one outside the tree."""
+    for base in (os.path.dirname(including), ""):
+        path = os.path.normpath(os.path.join(base, name))
+        if not path.startswith("..") and os.path.isfile(os.path.join(root, path)):
+            return path
+    return name
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__)
+        return 2
+    root, layers = sys.argv[1], sys.argv[2:]
+    checked = {}
+    for top in layers + ["tools", "tests"]:
+        for dirpath, _, files in os.walk(os.path.join(root, top)):
+            for f in files:
+                if not f.endswith((".h", ".cpp")):
+                    continue
+                rel = os.path.relpath(os.path.join(dirpath, f), root)
+                if top == "tests":
+                    mirrored = folder_of(os.path.relpath(rel, "tests"), layers)
+                    if mirrored == "tools":
+                        continue
+                    if mirrored is None:
+                        # The shared test support serves every folder's tests.
+                        mirrored = {"sdl": "platform/sdl", "support": "platform"}.get(rel.split("/")[1])
+                    if mirrored:
+                        checked[rel] = (mirrored, True)
+                else:
+                    checked[rel] = (folder_of(rel, layers), False)
+
+    faults = 0
+    for rel, (source, test) in sorted(checked.items()):
+        if source is None:
+            continue
+        ok = allowed(source, layers, test)
+        with open(os.path.join(root, rel), encoding="utf-8") as f:
+            for number, line in enumerate(f, 1):
+                m = INCLUDE.match(line)
+                if not m:
+                    continue
+                target = folder_of(resolve(root, rel, m.group(1)), layers)
+                if target is None or target in ok:
+                    continue
+                order = [layer for layer in layers if layer in ok] + sorted(ok & set(BACKENDS))
+                print(f"{rel}:{number}: includes \"{m.group(1)}\" from {target}/; "
+                      f"{'tests of ' if test else ''}{source}/ may include only {', '.join(order)}")
+                faults += 1
+    if faults:
+        print(f"{faults} include(s) against the layer order: {' <- '.join(layers)}")
+        return 1
+    print(f"{len(checked)} files follow the layer order: {' <- '.join(layers)}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

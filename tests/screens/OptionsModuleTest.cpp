@@ -1,0 +1,458 @@
+#include "ScreenTest.h"
+
+#include "content/CCatalogue.h"
+#include "game/BuiltInLayout.h"
+#include "game/GridRules.h"
+#include "platform/Trace.h"
+#include "screens/COptionsModule.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace {
+
+using namespace screentest;
+
+bool Visible(const CControl& c) {
+    return (c.GetFlags() & CControl::FLAG_VISIBLE) != 0;
+}
+
+std::string LayoutFile(const std::string& name, const std::string& author) {
+    std::string tiles;
+    for (const TilePos& p : BuiltInLayoutPositions())
+        tiles += "<jw:tile i=\"" + std::to_string(p.x) + "\" j=\"" + std::to_string(p.y) + "\" k=\"" +
+                 std::to_string(p.z) + "\"/>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<jw:layout xmlns:jw=\"urn:jadewick:layout\" "
+           "version=\"1.0\"><jw:name>" +
+           name + "</jw:name><jw:author>" + author + "</jw:author><jw:tiles format=\"ijk\">" + tiles +
+           "</jw:tiles></jw:layout>\n";
+}
+
+// The options on the real application, with tile-set packages and layout
+// files made once for the suite; each test names the catalogues it wants, in
+// its own order.
+class OptionsModuleTest : public ScreenTest {
+protected:
+    static void SetUpTestSuite() {
+        s_dir = fixtures::Folder("options-files");
+        const auto h = fixtures::TilePictures("Horizontal"), v = fixtures::TilePictures("Vertical");
+        auto both = h;
+        both.insert(both.end(), v.begin(), v.end());
+        for (int i = 1; i <= 6; ++i) {
+            auto members = both;
+            members.push_back({"tileset.ini", "text:Name=Set " + std::to_string(i) + "\r\nAuthor=Maker\r\n"});
+            ASSERT_TRUE(fixtures::Zip(s_dir + "set-" + std::to_string(i) + ".jwt", members));
+        }
+        ASSERT_TRUE(fixtures::Zip(s_dir + "no-ini.jwt", both));
+        // Listed, since its previews are there, but of no use on a portrait screen.
+        auto landscape = h;
+        landscape.push_back({"Vertical/19.png", "png:48:36:0000ff"});
+        landscape.push_back({"Vertical/tile.png", "png:56:44:ffffff"});
+        landscape.push_back({"tileset.ini", "text:Name=Landscape only"});
+        ASSERT_TRUE(fixtures::Zip(s_dir + "landscape-only.jwt", landscape));
+        auto portrait = v;
+        portrait.push_back({"Horizontal/01.png", "png:36:48:0000ff"});
+        portrait.push_back({"Horizontal/tile.png", "png:44:56:ffffff"});
+        portrait.push_back({"tileset.ini", "text:Name=Portrait only"});
+        ASSERT_TRUE(fixtures::Zip(s_dir + "portrait-only.jwt", portrait));
+
+        fixtures::WriteFile(s_dir + "alpha.jwl", LayoutFile("Alpha", "Ann"));
+        fixtures::WriteFile(s_dir + "beta.jwl", LayoutFile("Beta", "Bo"));
+        fixtures::WriteFile(s_dir + "broken.jwl", "<jw:layout");
+    }
+
+    void TearDown() override {
+        trace::Disable();
+        ScreenTest::TearDown();
+    }
+
+    static CString File(const std::string& name) { return CString::FromUtf8(s_dir + name); }
+
+    void UseTileSets(std::initializer_list<const char*> names) {
+        CTileSetCatalogue& catalogue = app->GetTileSets();
+        catalogue.Clear();
+        for (const char* name : names)
+            catalogue.Add(File(name));
+    }
+    void UseLayouts(std::initializer_list<const char*> names) {
+        CLayoutCatalogue& catalogue = app->GetLayouts();
+        catalogue.Clear();
+        catalogue.Add(u"*default*");
+        for (const char* name : names)
+            catalogue.Add(File(name));
+    }
+    // The set that start-up loaded.
+    void StartWith(const char* name) {
+        Settings().tilesetPath = File(name);
+        ASSERT_EQ(app->GetGraphics().LoadTileSet(File(name)), S_OK);
+    }
+
+    CSettings& Settings() { return app->GetSettings(); }
+
+    COptionsModule* Open() {
+        COptionsModule* options = Show<COptionsModule>();
+        EXPECT_NE(options, nullptr);
+        return options;
+    }
+    void GoToPage(COptionsModule* options, CPage& page) {
+        CPagedView& view = options->GetPagedView();
+        for (int i = 0; i < 3 && view.GetCurrentPage() != &page; ++i)
+            TapMiddle(view.GetNextButton());
+        ASSERT_EQ(view.GetCurrentPage(), &page);
+    }
+    // A tap on row r of the tile-set page, or in the band below the rows for r = 3.
+    void TapRow(COptionsModule* options, int r) {
+        const Rect& page = options->GetTileSetPage().GetRect();
+        TapLogical(page.left + 60, page.top + 50 * r + 20);
+    }
+    // Closes the screen as its back button does; tile-set loads are counted.
+    HRESULT Leave() {
+        trace::EnableCapture();
+        const HRESULT hr = app->SwitchModule(MODULE_MENU);
+        app->PumpReadyMessages();
+        const std::u16string log = trace::TakeCaptured();
+        trace::Disable();
+        loads = 0;
+        for (std::size_t at = log.find(u"Info: tile body loaded"); at != std::u16string::npos;
+             at = log.find(u"Info: tile body loaded", at + 1))
+            ++loads;
+        return hr;
+    }
+    void Run(std::uint32_t code) {
+        CCommand c;
+        c.code = code;
+        ASSERT_EQ(app->OnCommand(&c), S_OK);
+        app->PumpReadyMessages();
+    }
+    // What the settings store holds now.
+    static CSettings Stored() {
+        CSettings stored;
+        (void)stored.Load(); // a missing store gives the defaults
+        return stored;
+    }
+
+    inline static std::string s_dir;
+    int loads = 0;
+};
+
+TEST_F(OptionsModuleTest, OpensOnTheGamePageWithTheSwitchesAsSet) {
+    Settings().sound = false;
+    Settings().statusOnTop = true;
+    COptionsModule* options = Open();
+    CPagedView& view = options->GetPagedView();
+    EXPECT_EQ(view.GetCurrentPage(), &options->GetGamePage());
+    ASSERT_EQ(view.GetPageCount(), 3u);
+    EXPECT_EQ(options->GetGamePage().GetTitle(), CString(u"Game"));
+    EXPECT_EQ(options->GetTileSetPage().GetTitle(), CString(u"Tile set"));
+    EXPECT_EQ(options->GetLayoutPage().GetTitle(), CString(u"Layout"));
+    TapMiddle(view.GetNextButton());
+    EXPECT_EQ(view.GetCurrentPage(), &options->GetTileSetPage()) << "then the tile sets, then the layouts";
+
+    CGameSettingsPage& game = options->GetGamePage();
+    EXPECT_FALSE(game.GetSoundSwitch().IsChecked());
+    EXPECT_TRUE(game.GetStatusSwitch().IsChecked());
+    EXPECT_FALSE(game.GetClosedTilesSwitch().IsChecked());
+    EXPECT_TRUE(game.GetShadowsSwitch().IsChecked());
+    EXPECT_EQ(game.GetRotateRightButton().GetRect(), (Rect{30, 130, 60, 150}));
+    EXPECT_EQ(game.GetUprightButton().GetRect(), (Rect{70, 120, 90, 150}));
+    EXPECT_EQ(game.GetShadowsSwitch().GetRect(), (Rect{20, 245, 220, 265}));
+}
+
+TEST_F(OptionsModuleTest, SwitchesWriteTheSettingsAndTheSoundTapIsHeardOnlyWhenSwitchedOn) {
+    sound.enabled = &Settings().sound;
+    CGameSettingsPage& game = Open()->GetGamePage();
+    TapMiddle(game.GetSoundSwitch());
+    EXPECT_FALSE(Settings().sound);
+    EXPECT_TRUE(sound.played.empty()) << "switched off: silent";
+    TapMiddle(game.GetSoundSwitch());
+    EXPECT_TRUE(Settings().sound);
+    EXPECT_EQ(sound.played, (std::vector<std::int32_t>{SOUND_TAP}));
+
+    const struct {
+        CCheckBox& box;
+        bool& setting;
+    } switches[] = {{game.GetStatusSwitch(), Settings().statusOnTop},
+                    {game.GetClosedTilesSwitch(), Settings().hideClosedTiles},
+                    {game.GetShadowsSwitch(), Settings().tileShadows}};
+    for (const auto& s : switches) {
+        const bool before = s.setting;
+        sound.played.clear();
+        TapMiddle(s.box);
+        EXPECT_EQ(s.setting, !before);
+        EXPECT_EQ(s.box.IsChecked(), !before);
+        EXPECT_EQ(sound.played, (std::vector<std::int32_t>{SOUND_TAP}));
+    }
+}
+
+// Each button posts its command; the application turns the screen and the
+// screen is laid out again for its new shape.
+TEST_F(OptionsModuleTest, OrientationButtonsTurnTheScreen) {
+    COptionsModule* options = Open();
+    CGameSettingsPage& game = options->GetGamePage();
+    TapMiddle(game.GetRotateRightButton());
+    TapMiddle(game.GetRotateLeftButton());
+    TapMiddle(game.GetUprightButton());
+    EXPECT_EQ(commands.posted,
+              (std::vector<std::uint32_t>{CMD_ORIENTATION_90, CMD_ORIENTATION_270, CMD_ORIENTATION_0}));
+    EXPECT_EQ(sound.played, (std::vector<std::int32_t>(3, SOUND_TAP)));
+
+    Run(CMD_ORIENTATION_90);
+    EXPECT_EQ(Settings().orientation, 90);
+    EXPECT_EQ(options->GetPagedView().GetRect(), (Rect{90, 10, 310, 230}));
+    EXPECT_EQ(options->GetBackButton().GetRect(), (Rect{10, 10, 80, 30}));
+    EXPECT_EQ(game.GetRotateRightButton().GetRect(), (Rect{110, 50, 140, 70}));
+    EXPECT_EQ(game.GetSoundSwitch().GetRect(), (Rect{100, 90, 300, 110}));
+    Run(CMD_ORIENTATION_0);
+    EXPECT_EQ(game.GetSoundSwitch().GetRect(), (Rect{20, 170, 220, 190}));
+}
+
+TEST_F(OptionsModuleTest, LayoutNameFollowsEveryStepAndTheNextGameUsesTheLastShown) {
+    UseLayouts({"alpha.jwl", "beta.jwl"});
+    StartWith("set-1.jwt");
+    Settings().layoutName = u"*default*";
+    COptionsModule* options = Open();
+    CLayoutPage& page = options->GetLayoutPage();
+    GoToPage(options, page);
+    EXPECT_EQ(page.GetCurrentIndex(), 0u);
+    EXPECT_EQ(page.GetDescription().GetText(), CString(u"Turtle\n\n"));
+    EXPECT_EQ(CountTiles(page.GetLayout().grid), TILES_PER_GAME);
+    EXPECT_FALSE(Visible(page.GetPreviousButton()));
+    EXPECT_TRUE(Visible(page.GetNextButton()));
+
+    sound.played.clear();
+    TapMiddle(page.GetNextButton());
+    EXPECT_EQ(Settings().layoutName, File("alpha.jwl"));
+    EXPECT_EQ(page.GetDescription().GetText(), CString(u"Alpha\n\nAnn"));
+    EXPECT_TRUE(Visible(page.GetPreviousButton()));
+    TapMiddle(page.GetNextButton());
+    EXPECT_EQ(Settings().layoutName, File("beta.jwl"));
+    EXPECT_FALSE(Visible(page.GetNextButton())) << "the last entry";
+    EXPECT_EQ(page.Next(), S_FALSE) << "nothing past the last entry";
+    EXPECT_EQ(page.GetCurrentIndex(), 2u);
+    EXPECT_EQ(sound.played, (std::vector<std::int32_t>(2, SOUND_TAP)));
+
+    // The preview is centred on the page: portrait shows the grid's rows across.
+    const CLayout& layout = page.GetLayout();
+    EXPECT_EQ(page.GetOffsetX(), (page.Width() - 12 * ExtentY(layout.grid) / 2) / 2);
+    EXPECT_EQ(page.GetOffsetY(), (page.Height() - 12 * ExtentX(layout.grid) / 2) / 2);
+
+    ASSERT_EQ(Leave(), S_OK);
+    EXPECT_EQ(Stored().layoutName, File("beta.jwl")) << "written as the screen closed";
+    (void)app->StartNewGameFromSettings(); // the game screen itself may not be there
+    EXPECT_EQ(app->GetBoard().LayoutId(), File("beta.jwl"));
+}
+
+// An entry that cannot be read leaves an empty preview and the setting as it
+// was, but the arrows follow the step, so the player can step on.
+TEST_F(OptionsModuleTest, ArrowsFollowAStepToALayoutThatCannotBeRead) {
+    UseLayouts({"broken.jwl", "alpha.jwl"});
+    StartWith("set-1.jwt");
+    Settings().layoutName = u"*default*";
+    COptionsModule* options = Open();
+    CLayoutPage& page = options->GetLayoutPage();
+    GoToPage(options, page);
+
+    EXPECT_TRUE(Failed(page.Next()));
+    EXPECT_EQ(page.GetCurrentIndex(), 1u);
+    EXPECT_EQ(CountTiles(page.GetLayout().grid), 0) << "empty preview";
+    EXPECT_EQ(Settings().layoutName, CString(u"*default*"));
+    EXPECT_EQ(page.GetDescription().GetText(), CString(u"Turtle\n\n"));
+    EXPECT_TRUE(Visible(page.GetPreviousButton()));
+    EXPECT_TRUE(Visible(page.GetNextButton()));
+    TapMiddle(page.GetNextButton());
+    EXPECT_EQ(Settings().layoutName, File("alpha.jwl"));
+    EXPECT_FALSE(Visible(page.GetNextButton()));
+
+    // Opened on an entry that cannot be read, the page shows all the same.
+    UseLayouts({"alpha.jwl", "broken.jwl"});
+    Settings().layoutName = File("broken.jwl");
+    options = Open();
+    GoToPage(options, options->GetLayoutPage());
+    CLayoutPage& again = options->GetLayoutPage();
+    EXPECT_TRUE(Visible(again));
+    EXPECT_EQ(again.GetCurrentIndex(), 2u);
+    EXPECT_TRUE(Visible(again.GetPreviousButton()));
+    EXPECT_FALSE(Visible(again.GetNextButton()));
+}
+
+TEST_F(OptionsModuleTest, TileSetArrowsShowOnlyWhenTheListScrolls) {
+    UseTileSets({"set-1.jwt", "set-2.jwt", "set-3.jwt"});
+    StartWith("set-1.jwt");
+    COptionsModule* options = Open();
+    CTileSetPage& page = options->GetTileSetPage();
+    GoToPage(options, page);
+    EXPECT_EQ(page.GetEntryCount(), 3u);
+    EXPECT_EQ(page.GetEntry(0).name, CString(u"Set 1"));
+    EXPECT_FALSE(Visible(page.GetUpButton()));
+    EXPECT_FALSE(Visible(page.GetDownButton())) << "three rows fit";
+
+    UseTileSets({"set-1.jwt", "set-2.jwt", "set-3.jwt", "set-4.jwt"});
+    options = Open();
+    CTileSetPage& four = options->GetTileSetPage();
+    GoToPage(options, four);
+    EXPECT_FALSE(Visible(four.GetUpButton()));
+    int taps = 0;
+    while (Visible(four.GetDownButton()) && taps < 10) {
+        TapMiddle(four.GetDownButton());
+        ++taps;
+    }
+    EXPECT_EQ(taps, 3) << "until the fourth entry is the only row";
+    EXPECT_EQ(four.GetFirstRow(), 3u);
+    EXPECT_TRUE(Visible(four.GetUpButton()));
+    TapMiddle(four.GetUpButton());
+    EXPECT_EQ(four.GetFirstRow(), 2u);
+    EXPECT_TRUE(Visible(four.GetDownButton()));
+}
+
+// The current set opens on the last of the three rows, drawn opaque; the
+// others are faint.
+TEST_F(OptionsModuleTest, CurrentSetAtPositionFiveOpensOnTheThirdRowOpaque) {
+    UseTileSets({"set-1.jwt", "set-2.jwt", "set-3.jwt", "set-4.jwt", "set-5.jwt", "set-6.jwt"});
+    StartWith("set-6.jwt");
+    COptionsModule* options = Open();
+    CTileSetPage& page = options->GetTileSetPage();
+    GoToPage(options, page);
+    EXPECT_EQ(page.GetFirstRow(), 3u);
+    EXPECT_TRUE(Visible(page.GetUpButton()));
+    EXPECT_TRUE(Visible(page.GetDownButton()));
+    // The alpha of a point on each row's landscape face (the pictures are opaque).
+    const CPixelBuffer& pixels = page.GetSurface().Buffer();
+    ASSERT_TRUE(pixels.HasAlpha());
+    std::vector<int> alphas;
+    for (int r = 0; r < 3; ++r)
+        alphas.push_back(pixels.Alpha()[(50 * r + 20) * pixels.Width() + 20]);
+    EXPECT_EQ(alphas, (std::vector<int>{64, 64, 255}));
+}
+
+// The first row is placed by the set's place in the list, which leaves out
+// a package that cannot be read, not by its place in the catalogue.
+TEST_F(OptionsModuleTest, FirstRowCountsOnlyTheListedSets) {
+    UseTileSets({"no-ini.jwt", "set-1.jwt", "set-2.jwt", "set-3.jwt", "set-4.jwt"});
+    StartWith("set-4.jwt");
+    COptionsModule* options = Open();
+    CTileSetPage& page = options->GetTileSetPage();
+    GoToPage(options, page);
+    ASSERT_EQ(page.GetEntryCount(), 4u);
+    EXPECT_EQ(page.GetFirstRow(), 1u);
+    EXPECT_EQ(page.GetEntry(3).path, File("set-4.jwt")) << "on the last row";
+}
+
+TEST_F(OptionsModuleTest, TapOnARowPicksItsSetAndBelowTheRowsNothing) {
+    UseTileSets({"set-1.jwt", "set-2.jwt", "set-3.jwt", "set-4.jwt"});
+    StartWith("set-1.jwt");
+    COptionsModule* options = Open();
+    CTileSetPage& page = options->GetTileSetPage();
+    GoToPage(options, page);
+    sound.played.clear();
+    TapRow(options, 3);
+    EXPECT_EQ(Settings().tilesetPath, File("set-1.jwt"));
+    EXPECT_FALSE(page.IsChanged());
+    EXPECT_TRUE(sound.played.empty());
+
+    TapRow(options, 1);
+    EXPECT_EQ(Settings().tilesetPath, File("set-2.jwt"));
+    EXPECT_TRUE(page.IsChanged());
+    EXPECT_EQ(sound.played, (std::vector<std::int32_t>{SOUND_TAP}));
+}
+
+TEST_F(OptionsModuleTest, LeavingReloadsTheTileSetOnceAfterAPickAndNeverUntouched) {
+    UseTileSets({"set-1.jwt", "set-2.jwt"});
+    StartWith("set-1.jwt");
+    COptionsModule* options = Open();
+    GoToPage(options, options->GetTileSetPage());
+    ASSERT_EQ(Leave(), S_OK);
+    EXPECT_EQ(loads, 0);
+
+    options = Open();
+    GoToPage(options, options->GetTileSetPage());
+    TapRow(options, 1);
+    ASSERT_EQ(Leave(), S_OK);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(app->GetCurrentModule()->GetId(), MODULE_MENU);
+    EXPECT_EQ(Stored().tilesetPath, File("set-2.jwt"));
+}
+
+TEST_F(OptionsModuleTest, LeavingAfterATurnReloadsTheSetForTheNewOrientation) {
+    StartWith("set-1.jwt");
+    Open();
+    Run(CMD_ORIENTATION_90);
+    ASSERT_EQ(Leave(), S_OK);
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(app->GetGraphics().IsTileSetLoaded());
+    EXPECT_FALSE(app->GetGraphics().GetTileGraphics().IsVertical()) << "the landscape pictures";
+    EXPECT_EQ(Stored().orientation, 90);
+}
+
+TEST_F(OptionsModuleTest, ListIsReadAgainAfterThePageWasLeft) {
+    UseTileSets({"set-1.jwt", "set-2.jwt"});
+    StartWith("set-1.jwt");
+    COptionsModule* options = Open();
+    CTileSetPage& page = options->GetTileSetPage();
+    GoToPage(options, page);
+    EXPECT_EQ(page.GetEntryCount(), 2u);
+    app->GetTileSets().Add(File("set-3.jwt"));
+    TapMiddle(options->GetPagedView().GetNextButton());
+    EXPECT_EQ(page.GetEntryCount(), 0u) << "let go when the page is left";
+    TapMiddle(options->GetPagedView().GetPreviousButton());
+    ASSERT_EQ(page.GetEntryCount(), 3u);
+    EXPECT_EQ(page.GetEntry(2).name, CString(u"Set 3"));
+}
+
+// A pick that cannot be loaded as the screen closes gives way to the set in
+// use before: the setting returns to it, the settings are written and the
+// menu opens. After a turn that set is read again for the new orientation.
+TEST_F(OptionsModuleTest, PickThatCannotBeLoadedGivesWayToTheSetInUse) {
+    const struct {
+        bool turn;
+        const char* pick;
+        int loads;
+    } cases[] = {
+        {false, "landscape-only.jwt", 1}, // portrait: its Vertical pictures are missing
+        {true, "portrait-only.jwt", 2},   // landscape: its Horizontal pictures are missing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pick);
+        UseTileSets({"set-1.jwt", c.pick});
+        StartWith("set-1.jwt");
+        COptionsModule* options = Open();
+        if (c.turn)
+            Run(CMD_ORIENTATION_90);
+        GoToPage(options, options->GetTileSetPage());
+        TapRow(options, 1);
+        ASSERT_EQ(Settings().tilesetPath, File(c.pick));
+        ASSERT_EQ(Leave(), S_OK);
+        EXPECT_EQ(app->GetCurrentModule()->GetId(), MODULE_MENU);
+        EXPECT_EQ(Settings().tilesetPath, File("set-1.jwt"));
+        EXPECT_EQ(Stored().tilesetPath, File("set-1.jwt"));
+        EXPECT_EQ(loads, c.loads);
+        CGraphics& graphics = app->GetGraphics();
+        EXPECT_TRUE(graphics.IsTileSetLoaded());
+        EXPECT_EQ(graphics.GetTileGraphics().IsVertical(), !c.turn);
+        Run(CMD_ORIENTATION_0);
+    }
+}
+
+// At start-up without a usable set the options open instead of the menu, and
+// they stay until a set that loads is picked.
+TEST_F(OptionsModuleTest, WithoutAUsableSetTheScreenStaysUntilOneLoads) {
+    UseTileSets({"landscape-only.jwt", "set-1.jwt"});
+    Settings().tilesetPath = File("landscape-only.jwt");
+    ASSERT_FALSE(app->GetGraphics().IsTileSetLoaded());
+    COptionsModule* options = Open();
+    EXPECT_TRUE(Failed(Leave())) << "untouched";
+    EXPECT_EQ(app->GetCurrentModule(), options);
+
+    GoToPage(options, options->GetTileSetPage());
+    TapRow(options, 0);
+    EXPECT_TRUE(Failed(Leave()));
+    EXPECT_EQ(app->GetCurrentModule(), options);
+    EXPECT_EQ(Stored().tilesetPath, GetAppDirectory() + u"default.jwt") << "nothing written";
+
+    TapRow(options, 1);
+    ASSERT_EQ(Leave(), S_OK);
+    EXPECT_EQ(app->GetCurrentModule()->GetId(), MODULE_MENU);
+    EXPECT_TRUE(app->GetGraphics().IsTileSetLoaded());
+    EXPECT_EQ(Stored().tilesetPath, File("set-1.jwt"));
+}
+
+} // namespace

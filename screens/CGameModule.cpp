@@ -1,17 +1,17 @@
 #include "screens/CGameModule.h"
 
-#include "ui/CApplication.h"
 #include "game/CBoard.h"
 #include "game/CRandom.h"
 #include "game/GridRules.h"
+#include "game/ISoundSink.h"
 #include "gfx/Archive.h"
 #include "gfx/Blit.h"
-#include "services/CGraphics.h"
 #include "gfx/Primitives.h"
 #include "platform/Trace.h"
+#include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
 #include "services/CSettings.h"
-#include "game/ISoundSink.h"
+#include "ui/CApplication.h"
 #include "ui/Scale.h"
 #include "ui/Text.h"
 
@@ -847,17 +847,20 @@ HRESULT CGameModule::OnMenuClicked(CWidget*) {
 HRESULT CGameModule::OnUndoClicked(CWidget*) {
     if (!Board().Undo(m_hints))
         return S_OK;
-    HRESULT hr = StopFade();
-    m_state = ScreenState::Playing;
     // The game goes on: "no hints" no longer holds.
     if (m_statusMode == StatusMode::TilesLeftFinal)
         m_statusMode = StatusMode::Time;
+    return ResumePlay(S_OK);
+}
+
+HRESULT CGameModule::ResumePlay(HRESULT sofar) {
+    // A pair caught in its fade is back on the board or gone with it.
+    sofar = FirstFailure(sofar, StopFade());
+    m_state = ScreenState::Playing;
     UpdateUndoButton();
     UpdateHintButton();
-    const HRESULT refreshed = RefreshStatus();
-    if (Succeeded(hr))
-        hr = refreshed;
-    return Failed(hr) ? hr : RedrawAll();
+    sofar = FirstFailure(sofar, RefreshStatus());
+    return Failed(sofar) ? sofar : RedrawAll();
 }
 
 HRESULT CGameModule::OnHintClicked(CWidget*) {
@@ -878,22 +881,13 @@ HRESULT CGameModule::OnQuestionYes(CWidget*) {
     // A layout that cannot be dealt leaves the question up.
     if (Failed(board.StartNewGame()))
         return S_OK;
-    HRESULT hr = StopFade();
-    const HRESULT shown = m_question.SetVisible(false);
-    if (Succeeded(hr))
-        hr = shown;
+    const HRESULT hidden = m_question.SetVisible(false);
     EnableBar(true);
-    UpdateUndoButton();
     m_statusMode = StatusMode::Time;
-    m_state = ScreenState::Playing;
     m_stylusDown = false;
     board.ClearMatches();
     m_hints.Build(board.Grid());
-    UpdateHintButton();
-    const HRESULT refreshed = RefreshStatus();
-    if (Succeeded(hr))
-        hr = refreshed;
-    return Failed(hr) ? hr : RedrawAll();
+    return ResumePlay(hidden);
 }
 
 HRESULT CGameModule::OnQuestionNo(CWidget*) {

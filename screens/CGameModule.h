@@ -1,6 +1,5 @@
 #pragma once
 
-#include "ui/CCommand.h"
 #include "game/CHintList.h"
 #include "gfx/CImage.h"
 #include "screens/BoardGeometry.h"
@@ -8,6 +7,7 @@
 #include "screens/CStatusLine.h"
 #include "ui/CAnimation.h"
 #include "ui/CButton.h"
+#include "ui/CCommand.h"
 #include "ui/CEditField.h"
 #include "ui/CKeyboard.h"
 #include "ui/CLabel.h"
@@ -123,6 +123,9 @@ private:
     HRESULT ShowWin();
     HRESULT AskQuestion(std::int32_t textId);
     HRESULT TakeName();
+    // Back to play after undo or a new game, with the buttons as the board
+    // allows and the whole board drawn again; the first failure is returned.
+    HRESULT ResumePlay(HRESULT sofar);
 
     HRESULT RefreshStatus();
     void EnableBar(bool on);

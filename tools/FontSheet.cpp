@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -111,7 +112,9 @@ void Backspace(cairo_t* cr, double x0, double top, double w, double h, int scale
 // a glyph by its opaque columns, finds no faint column to pad it.
 void Letter(cairo_t* cr, const CFontLibrary& fonts, const Style& st, int scale, int cell, double pad,
             double baseline, double room) {
-    const std::string text = Utf8(CellCharacter(cell));
+    // the no-break hyphen looks like the hyphen
+    const char32_t c = CellCharacter(cell);
+    const std::string text = Utf8(c == 0x2011 ? U'-' : c);
     const double em = st.em * scale;
     UseFont(cr, fonts, st.face, em);
     double sx = em * st.condense, sy = em;
@@ -217,8 +220,21 @@ char32_t CellCharacter(int cell) {
     if (cell == 133) {
         return 0x401;
     }
+    if (cell >= 134 && cell <= 149) {
+        return std::u32string_view(U"\u00DC\u00DF\u00C0\u00C2\u00C7\u00C9\u00C8\u00CA\u00CB\u00CE\u00CF\u00D4"
+                                   U"\u00D9\u00DB\u0152\u0153")[cell - 134];
+    }
     if (cell == 150) {
         return 0xD6;
+    }
+    if (cell >= 151 && cell <= 159) {
+        return std::u32string_view(U"\u00C1\u00CD\u00D3\u00DA\u00D1\u00BF\u00A1\u00AB\u00BB")[cell - 151];
+    }
+    if (cell == 176) {
+        return 0x2011;
+    }
+    if (cell == 190) {
+        return 0x2014;
     }
     if (cell >= 160 && cell <= 175) {
         return static_cast<char32_t>(0xE0 + cell - 160);

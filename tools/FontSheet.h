@@ -23,5 +23,6 @@ std::unique_ptr<CCanvas> DrawFontSheet(const CFontLibrary& fonts, FontSize size,
 // map), or 0 for a cell that no text reaches.
 char32_t CellCharacter(int cell);
 // The cells every text of the game can reach: ASCII 32..126, the Latin and
-// Cyrillic cells and the symbol cells 8, 16, 17, 18 and 19.
+// Cyrillic cells, the punctuation cells (no-break hyphen, dash, guillemets,
+// inverted marks) and the symbol cells 8, 16, 17, 18 and 19.
 std::vector<int> NeededCells();

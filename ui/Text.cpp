@@ -7,19 +7,25 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <string_view>
 
 namespace {
 
 constexpr std::uint32_t UNKNOWN_CELL = 63; // "?"
+constexpr char16_t NO_BREAK_SPACE = 0x00A0;
 
 struct CellPair {
     char16_t code;
     std::uint8_t cell;
 };
 
-// Code units from 128 up and the cells that hold them: 101 pairs.
+// Code units from 128 up and the cells that hold them: the handheld's 101
+// pairs, then the letters and signs that the shipped translations need
+// in the cells it left unused, and the no-break space in the space's cell.
+constexpr std::size_t HANDHELD_PAIRS = 101;
+
 constexpr auto BuildCellTable() {
-    std::array<CellPair, 101> table{};
+    std::array<CellPair, HANDHELD_PAIRS + 28> table{};
     std::size_t n = 0;
     const auto range = [&](char16_t first, char16_t last, std::uint32_t cell) {
         for (char16_t c = first; c <= last; ++c)
@@ -35,11 +41,25 @@ constexpr auto BuildCellTable() {
     range(0x00F8, 0x00FD, 184);
     range(0x00FF, 0x00FF, 191);
     range(0x0410, 0x044F, 192);
+    const auto letters = [&](std::u16string_view codes, std::uint32_t cell) {
+        for (char16_t c : codes)
+            table[n++] = {c, static_cast<std::uint8_t>(cell++)};
+    };
+    // Ü ß À Â Ç É È Ê Ë Î Ï Ô Ù Û Œ œ
+    letters(
+        u"\u00DC\u00DF\u00C0\u00C2\u00C7\u00C9\u00C8\u00CA\u00CB\u00CE\u00CF\u00D4\u00D9\u00DB\u0152\u0153",
+        134);
+    // Á Í Ó Ú Ñ ¿ ¡ « »
+    letters(u"\u00C1\u00CD\u00D3\u00DA\u00D1\u00BF\u00A1\u00AB\u00BB", 151);
+    table[n++] = {0x2011, 176};        // the no-break hyphen, which a wrap keeps
+    table[n++] = {0x2014, 190};        // the dash
+    table[n++] = {NO_BREAK_SPACE, 32}; // a space that a wrap keeps
     return n == table.size() ? table : decltype(table){};
 }
 
 constexpr auto CELL_TABLE = BuildCellTable();
-static_assert(CELL_TABLE[100].code == 0x044F && CELL_TABLE[100].cell == 255);
+static_assert(CELL_TABLE[HANDHELD_PAIRS - 1].code == 0x044F && CELL_TABLE[HANDHELD_PAIRS - 1].cell == 255);
+static_assert(CELL_TABLE.back().code == 0x00A0);
 
 bool CheckActive(const CSurface& surface) {
     if (surface.IsActive())
@@ -119,7 +139,7 @@ HRESULT DrawText(CSurface& surface, std::u16string_view text, const Rect& rect, 
     for (char16_t c : text) {
         if (x >= box.right || y >= box.bottom)
             break;
-        if (c == u' ') {
+        if (c == u' ' || c == NO_BREAK_SPACE) {
             x += CharWidth(font, c);
             continue;
         }

@@ -25,7 +25,8 @@ enum TextFlag : std::uint32_t {
 };
 
 // The font cell of a UTF-16 code unit: ASCII as it is, a table for Western
-// European and Cyrillic letters, "?" (63) for everything else.
+// European and Cyrillic letters (the no-break space shares the space's cell
+// and its width), "?" (63) for everything else.
 std::uint32_t CellOf(char16_t c);
 std::uint32_t CharWidth(const CBitmapFont* font, char16_t c);
 // The line height; 0 without a font or without a usable picture.

@@ -3,28 +3,45 @@
 #include "gfx/Archive.h"
 #include "gfx/CBitmapFont.h"
 #include "gfx/CImage.h"
+#include "tools/FontSheet.h"
+#include "ui/Text.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 namespace {
 
-std::vector<std::uint32_t> NeededCells() {
-    std::vector<std::uint32_t> cells = {8, 16, 17, 18, 19, 132, 133, 150, 183, 191};
-    for (std::uint32_t c = 33; c <= 126; ++c) {
-        cells.push_back(c);
+// The cells the game's character map reaches from a printable character:
+// ASCII, and every code unit from U+00A0 up that does not show as "?". The
+// no-break space shares the space's cell, which shows nothing.
+std::vector<std::uint32_t> GameCells() {
+    std::set<std::uint32_t> cells = {8, 16, 17, 18, 19};
+    for (std::uint32_t c = 33; c <= 0xFFFF; ++c) {
+        if ((c >= 127 && c < 0xA1) || (c >= 0xD800 && c < 0xE000)) {
+            continue;
+        }
+        if (const std::uint32_t cell = CellOf(static_cast<char16_t>(c)); cell != 63 || c == u'?') {
+            cells.insert(cell);
+        }
     }
-    for (std::uint32_t c = 160; c <= 175; ++c) {
-        cells.push_back(c);
+    return {cells.begin(), cells.end()};
+}
+
+// The generator draws each cell with the character the game maps to it.
+TEST(FontSheets, DrawEveryCellWithTheCharacterTheGameMapsToIt) {
+    for (int cell : NeededCells()) {
+        const char32_t c = CellCharacter(cell);
+        if (c >= 32) {
+            EXPECT_EQ(CellOf(static_cast<char16_t>(c)), static_cast<std::uint32_t>(cell)) << "cell " << cell;
+        }
     }
-    for (std::uint32_t c : {177u, 178u, 179u, 180u, 181u, 182u, 184u, 185u, 186u, 187u, 188u, 189u}) {
-        cells.push_back(c);
+    for (std::uint32_t cell : GameCells()) {
+        EXPECT_TRUE(cell < 32 || CellCharacter(static_cast<int>(cell)) != 0)
+            << "cell " << cell << " is not drawn";
     }
-    for (std::uint32_t c = 192; c <= 255; ++c) {
-        cells.push_back(c);
-    }
-    return cells;
+    EXPECT_EQ(CellOf(0x00A0), 32u);
 }
 
 struct Sheet {
@@ -43,7 +60,7 @@ TEST_P(ShippedFonts, HoldAGlyphInEveryNeededCell) {
               S_OK);
     CBitmapFont font;
     ASSERT_EQ(font.SetPicture(&picture), S_OK);
-    for (std::uint32_t cell : NeededCells()) {
+    for (std::uint32_t cell : GameCells()) {
         EXPECT_GT(font.GetGlyphWidth(cell), 0u) << s.archive << " " << s.member << " cell " << cell;
     }
     EXPECT_LE(font.GetHeight(), s.maxHeight);

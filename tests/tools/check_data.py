@@ -208,6 +208,13 @@ def check_graph(program_dir):
 
 # ---- fonts -----------------------------------------------------------------
 
+# The letters and signs of the translations, in cells the handheld left unused,
+# and the no-break space, which shares the space's cell.
+ADDED_CELLS = dict(zip("ÜßÀÂÇÉÈÊËÎÏÔÙÛŒœ", range(134, 150)))
+ADDED_CELLS.update(zip("ÁÍÓÚÑ¿¡«»", range(151, 160)))
+ADDED_CELLS.update({"\u2011": 176, "\u2014": 190, "\u00a0": 32})
+
+
 def cell_of(c):
     """The game's character-to-cell map."""
     if c < 128:
@@ -218,13 +225,14 @@ def cell_of(c):
     for lo, hi, cell in table:
         if lo <= c <= hi:
             return cell + c - lo
-    return 63
+    return ADDED_CELLS.get(chr(c), 63)
 
 
 def needed_cells():
     cells = [8, 16, 17, 18, 19] + list(range(33, 127))
     for c in list(range(0xE0, 0xF0)) + list(range(0xF1, 0xF7)) + list(range(0xF8, 0xFE)) + \
-            [0xFF, 0xC4, 0xD6, 0x401, 0x451] + list(range(0x410, 0x450)):
+            [0xFF, 0xC4, 0xD6, 0x401, 0x451] + list(range(0x410, 0x450)) + \
+            [ord(c) for c in ADDED_CELLS if c != "\u00a0"]:
         cells.append(cell_of(c))
     return sorted(set(cells))
 
@@ -300,6 +308,7 @@ def load_fonts(program_dir, archive, scale):
 
 
 def check_fonts(program_dir):
+    sheets = {}
     for archive, s in (("graph.dat", 1), ("graph_hi.dat", 2)):
         normal, small = load_fonts(program_dir, archive, s)
         for label, font in (("font.png", normal), ("font_small.png", small)):
@@ -314,6 +323,8 @@ def check_fonts(program_dir):
                   (archive, normal.cell_h, 14 * s))
         if small and 13 * small.cell_h + 32 * s > 210 * s:
             fault("%s: ten score lines of the small font do not fit 210 units" % archive)
+        sheets.update({(archive, "font.png"): normal, (archive, "font_small.png"): small})
+    check_characters(program_dir, [(k, f) for k, f in sheets.items() if f])
 
 
 # ---- the language file -----------------------------------------------------
@@ -334,6 +345,9 @@ FORMATS = {
     "msg_no_deal": "",
     "name_settings": "", "name_saved_game": "", "name_scores": "", "msg_file_not_read": "ss",
     "msg_file_set_aside": "ss", "msg_file_not_saved": "ss",
+    "chk_winnable_deals": "", "msg_undo_to_win_1": "", "msg_undo_to_win": "d", "status_solving": "",
+    "status_can_win": "", "status_undo_to_win_1": "", "status_undo_to_win": "d",
+    "status_cannot_win": "", "status_win_unknown": "",
 }
 FORMATS.update({"tile%d" % k: "" for k in range(1, 43)})
 FORMATS.update({"cookie%d" % k: "" for k in range(1, 65)})
@@ -349,10 +363,10 @@ def conversions(text):
     return out
 
 
-def read_language(program_dir):
-    """The texts as the language manager reads them."""
+def read_language(program_dir, name="english.lng"):
+    """The texts of one file as the language manager reads them."""
     texts = {}
-    with open(os.path.join(program_dir, "english.lng"), "rb") as f:
+    with open(os.path.join(program_dir, name), "rb") as f:
         text = f.read().decode("utf-8").split("\0")[0]
     for line in text.split("\n"):
         line = line.strip()
@@ -372,17 +386,82 @@ def read_language(program_dir):
     return texts
 
 
-def check_language(program_dir):
+def languages(program_dir):
+    """The shipped language files, English first."""
+    others = sorted(f for f in os.listdir(program_dir) if f.endswith(".lng") and f != "english.lng")
+    return ["english.lng"] + others
+
+
+def shown_texts(program_dir, name):
+    """The texts the screens show with one language file: a translation lies over
+    the English texts, and an empty text keeps the English one."""
     texts = read_language(program_dir)
-    for name in sorted(set(texts) - set(FORMATS)):
-        fault("english.lng: unknown variable %s" % name)
-    for name, wanted in FORMATS.items():
-        if not texts.get(name):
-            fault("english.lng: %s is not defined" % name)
-        elif conversions(texts[name]) != wanted:
-            fault("english.lng: %s takes '%s', its row lists '%s'" % (name, conversions(texts[name]), wanted))
-    if len(set(texts.get("cookie%d" % k) for k in range(1, 65))) != 64:
-        fault("english.lng: the fortune cookies are not 64 different texts")
+    if name != "english.lng":
+        texts.update({k: v for k, v in read_language(program_dir, name).items() if v})
+    return texts
+
+
+def check_language(program_dir):
+    english = read_language(program_dir)
+    for lng in languages(program_dir):
+        texts = read_language(program_dir, lng)
+        for name in sorted(set(texts) - set(FORMATS)):
+            fault("%s: unknown variable %s" % (lng, name))
+        for name, wanted in FORMATS.items():
+            if not texts.get(name):
+                fault("%s: %s is not defined" % (lng, name))
+            elif conversions(texts[name]) != wanted:
+                fault("%s: %s takes '%s', its row lists '%s'" % (lng, name, conversions(texts[name]), wanted))
+        if len(set(texts.get("cookie%d" % k) for k in range(1, 65))) != 64:
+            fault("%s: the fortune cookies are not 64 different texts" % lng)
+        if lng == "english.lng":
+            continue
+        # translated, not copied: only a few short words may stay as they are
+        same = [k for k in FORMATS if texts.get(k) and texts.get(k) == english.get(k) and
+                len(texts[k]) > 12]
+        if same:
+            fault("%s: left in English: %s" % (lng, ", ".join(same)))
+        # a hyphen between letters disappears when a text is wrapped: the
+        # wrapped texts join words with the no-break hyphen
+        for k in ["help"] + ["cookie%d" % n for n in range(1, 65)] + [k for k in FORMATS if k.startswith("msg_")]:
+            if re.search(r"\w-\w", texts.get(k, "")):
+                fault("%s: %s joins words with a hyphen, which a wrap drops (use U+2011)" % (lng, k))
+
+
+def shipped_names(program_dir):
+    """The names and authors of the shipped tile sets and layouts."""
+    names = []
+    for package in tileset_packages(program_dir):
+        z = open_zip(os.path.join(program_dir, package))
+        keys = tileset_keys(z, package) if z else {}
+        names += [("%s: %s" % (package, key), keys.get(key, "")) for key in ("name", "author")]
+    folder = os.path.join(program_dir, "layouts")
+    for f in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        try:
+            root = ET.parse(os.path.join(folder, f)).getroot()
+        except ET.ParseError:
+            continue
+        names += [("%s: %s" % (f, e.tag.split("}")[-1]), e.text or "") for e in root
+                  if e.tag.split("}")[-1] in ("name", "author")]
+    return names
+
+
+def check_characters(program_dir, fonts):
+    """Every character of every shipped text has a glyph in every font sheet."""
+    texts = []
+    for lng in languages(program_dir):
+        texts += [("%s: %s" % (lng, k), v) for k, v in read_language(program_dir, lng).items()]
+    texts += shipped_names(program_dir)
+    missing = {}
+    for where, text in texts:
+        for c in set(text) - set("\n \u00a0"):
+            cell = cell_of(ord(c))
+            lacking = (cell == 63 and c != "?") or any(f.width(cell) <= 0 for _, f in fonts)
+            if lacking:
+                missing.setdefault("U+%04X %s" % (ord(c), c), []).append(where)
+    for c, where in sorted(missing.items()):
+        fault("the fonts lack %s, which %s use%s" % (c, ", ".join(where[:3]) + (" ..." if len(where) > 3 else ""),
+                                                 "" if len(where) > 1 else "s"))
 
 
 def sample(fmt, *args):
@@ -435,8 +514,7 @@ def check_arrows(archive, s, fonts):
 
 
 def check_texts(program_dir):
-    """Every text fits the place the screens give it, on both screens."""
-    texts = read_language(program_dir)
+    """Every text fits the place the screens give it, on both screens, in every language."""
     for archive, s in (("graph.dat", 1), ("graph_hi.dat", 2)):
         normal, small = load_fonts(program_dir, archive, s)
         if not normal or not small:
@@ -446,69 +524,81 @@ def check_texts(program_dir):
         check_arrows(archive, s, [("font.png", normal, png_member(z, "Common/font.png", archive).alpha()),
                                   ("font_small.png", small,
                                    png_member(z, "Common/font_small.png", archive).alpha())])
+        for lng in languages(program_dir):
+            check_texts_of(program_dir, lng, shown_texts(program_dir, lng), archive, s, normal, small)
 
-        def fits(font, text, width, what):
-            if font.measure(text) > width:
-                fault("%s: '%s' (%s) is %d wide, more than %d" % (archive, text, what,
+
+def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
+
+    def fits(font, text, width, what):
+        if font.measure(text) > width:
+            fault("%s, %s: '%s' (%s) is %d wide, more than %d" % (lng, archive, text, what,
                                                               font.measure(text), width))
 
-        def centred(font, text, width_px, what, margin=MARGIN):
-            # the button's label box is its rectangle less one pixel each side
-            fits(font, text, width_px - 2 - 2 * margin * s, what)
+    def centred(font, text, width_px, what, margin=MARGIN):
+        # the button's label box is its rectangle less one pixel each side
+        fits(font, text, width_px - 2 - 2 * margin * s, what)
 
-        def left(font, text, width_px, what):
-            fits(font, text, width_px - MARGIN * s, what)
-        for name in ("btn_new_game", "btn_continue_game", "btn_options", "btn_scores", "btn_help",
-                     "btn_exit"):
-            centred(normal, texts.get(name, ""), 120 * s, "menu button")
-        centred(normal, texts.get("btn_back_menu", ""), 70 * s, "back button")
-        centred(normal, texts.get("btn_continue", ""), 100 * s, "continue button")
-        for text in BOX_BUTTONS:
-            centred(normal, text, (180 * s - 30) // 2, "message box button")
-        for text, width in KEYS:
-            centred(small, text, width * s, "keyboard key")
-        for text in NARROW_KEYS + tuple(KEY_CHARS):
-            centred(small, text, 16 * s, "keyboard key", 1)
-        for name in ("btn_game", "btn_layout", "btn_tileset", "btn_about", "btn_help"):
-            centred(normal, texts.get(name, ""), 220 * s - 48 * s, "page title")
-        for name in ("chk_sound", "chk_status_on_top", "chk_hide_closed_tiles", "chk_tile_shadows"):
-            left(normal, texts.get(name, ""), 200 * s - 20 * s - 4, "check box")
-        left(normal, texts.get("lbl_screen_orientation", ""), 200 * s - 8 * s, "orientation label")
-        left(normal, texts.get("lbl_enter_name", ""), 200 * s, "name label")
-        # the status line of a portrait screen, the narrower one: W - 64 units, less 8 pixels
-        status = (240 - 64) * s - 8
-        for name, args in (("time_played_days", (99, 23, 59, 59)), ("time_played_hours", (23, 59, 59)),
-                           ("time_played_minutes", (59, 59)), ("tiles_left", (144, 36)),
-                           ("tile_is_blocked", ()), ("no_matching_tiles", ()), ("1_matching_tile", ()),
-                           ("n_matching_tiles", (3,))):
-            fits(normal, sample(texts.get(name, ""), *args), status, "status line")
-        for k in range(1, 43):
-            fits(normal, texts.get("tile%d" % k, ""), status, "status line")
-        # a score line: time and name in the small font, 210 units
-        fits(small, sample(texts.get("time_days", ""), 9, 23, 59, 59) + " Maximilian B", 210 * s,
-             "score line")
-        # message boxes: the lines above the buttons, 180 x 100 units
-        lines_room = (100 * s - 20 * s - 10 - 4) // normal.cell_h
-        for name in ("msg_start_new_game", "msg_game_over"):
-            lines = normal.wrap(texts.get(name, ""), 180 * s - 10)
-            if len(lines) > lines_room:
-                fault("%s: %s needs %d lines in the message box, %d fit" % (archive, name, len(lines),
-                                                                          lines_room))
-            for line in lines:
-                fits(normal, line, 180 * s - 8, "message box line")
-        # the tile-set list: name and author beside the previews, from 40 units
-        # to the page's right edge (220 units)
-        for package in tileset_packages(program_dir):
-            z = open_zip(os.path.join(program_dir, package))
-            keys = tileset_keys(z, package) if z else {}
-            for key in ("name", "author"):
-                left(normal, keys.get(key, ""), 180 * s, "tile set " + key)
-        # the help view: 210 x 186 units, wrapped 20 pixels short of its width;
-        # a player scrolls it by lines, so it stays within a few views
-        help_lines = small.wrap(texts.get("help", ""), 210 * s - 20)
-        views = len(help_lines) / ((186 * s) // small.cell_h)
-        if views > HELP_VIEWS:
-            fault("%s: the help text fills %.1f views, more than %d" % (archive, views, HELP_VIEWS))
+    def left(font, text, width_px, what):
+        fits(font, text, width_px - MARGIN * s, what)
+    for name in ("btn_new_game", "btn_continue_game", "btn_options", "btn_scores", "btn_help",
+                 "btn_exit"):
+        centred(normal, texts.get(name, ""), 120 * s, "menu button")
+    centred(normal, texts.get("btn_back_menu", ""), 70 * s, "back button")
+    centred(normal, texts.get("btn_continue", ""), 100 * s, "continue button")
+    # the toolkit's own labels and the tile set names are the same in every language
+    own = lng == "english.lng"
+    for text in BOX_BUTTONS if own else ():
+        centred(normal, text, (180 * s - 30) // 2, "message box button")
+    for text, width in KEYS if own else ():
+        centred(small, text, width * s, "keyboard key")
+    for text in NARROW_KEYS + tuple(KEY_CHARS) if own else ():
+        centred(small, text, 16 * s, "keyboard key", 1)
+    for name in ("btn_game", "btn_layout", "btn_tileset", "btn_about", "btn_help"):
+        centred(normal, texts.get(name, ""), 220 * s - 48 * s, "page title")
+    for name in ("chk_sound", "chk_status_on_top", "chk_hide_closed_tiles", "chk_tile_shadows"):
+        left(normal, texts.get(name, ""), 200 * s - 20 * s - 4, "check box")
+    left(normal, texts.get("lbl_screen_orientation", ""), 200 * s - 8 * s, "orientation label")
+    left(normal, texts.get("lbl_enter_name", ""), 200 * s, "name label")
+    # the status line of a portrait screen, the narrower one: W - 64 units, less 8 pixels
+    status = (240 - 64) * s - 8
+    for name, args in (("time_played_days", (99, 23, 59, 59)), ("time_played_hours", (23, 59, 59)),
+                       ("time_played_minutes", (59, 59)), ("tiles_left", (144, 36)),
+                       ("tile_is_blocked", ()), ("no_matching_tiles", ()), ("1_matching_tile", ()),
+                       ("n_matching_tiles", (3,))):
+        fits(normal, sample(texts.get(name, ""), *args), status, "status line")
+    for k in range(1, 43):
+        fits(normal, texts.get("tile%d" % k, ""), status, "status line")
+    # a score line: time and name in the small font, 210 units
+    fits(small, sample(texts.get("time_days", ""), 9, 23, 59, 59) + " Maximilian B", 210 * s,
+         "score line")
+    # the score page's counts, and its title between the two 16-unit arrows
+    for name in ("lbl_layout_played", "lbl_layout_win"):
+        fits(small, sample(texts.get(name, ""), 99999), 210 * s, "score count")
+    centred(small, sample(texts.get("lbl_layout_name", ""), texts.get("default_layout_name", "")),
+            210 * s - 2 * 16 * s, "score title")
+    # message boxes: the lines above the buttons, 180 x 100 units
+    lines_room = (100 * s - 20 * s - 10 - 4) // normal.cell_h
+    for name in ("msg_start_new_game", "msg_game_over", "msg_no_deal"):
+        lines = normal.wrap(texts.get(name, ""), 180 * s - 10)
+        if len(lines) > lines_room:
+            fault("%s, %s: %s needs %d lines in the message box, %d fit" % (lng, archive, name,
+                                                                          len(lines), lines_room))
+        for line in lines:
+            fits(normal, line, 180 * s - 8, "message box line")
+    # the tile-set list: name and author beside the previews, from 40 units
+    # to the page's right edge (220 units)
+    for package in tileset_packages(program_dir) if own else ():
+        z = open_zip(os.path.join(program_dir, package))
+        keys = tileset_keys(z, package) if z else {}
+        for key in ("name", "author"):
+            left(normal, keys.get(key, ""), 180 * s, "tile set " + key)
+    # the help view: 210 x 186 units, wrapped 20 pixels short of its width;
+    # a player scrolls it by lines, so it stays within a few views
+    help_lines = small.wrap(texts.get("help", ""), 210 * s - 20)
+    views = len(help_lines) / ((186 * s) // small.cell_h)
+    if views > HELP_VIEWS:
+        fault("%s, %s: the help text fills %.1f views, more than %d" % (lng, archive, views, HELP_VIEWS))
 
 
 HELP_VIEWS = 4

@@ -91,10 +91,42 @@ TEST_F(TextTest, GlyphsAreMeasuredFromTheirOpaqueColumns) {
 
 TEST_F(TextTest, CharacterMapServesLatinWesternAndCyrillicAndShowsTheRestAsQuestionMark) {
     const std::pair<char16_t, std::uint32_t> cases[] = {
-        {u'A', 65},    {u'\n', 10},   {0x007F, 127}, {0x0080, 128}, {0x0083, 131}, {0x00C4, 132},
-        {0x0401, 133}, {0x00D6, 150}, {0x00E0, 160}, {0x00EF, 175}, {0x00F1, 177}, {0x00F6, 182},
-        {0x0451, 183}, {0x00F8, 184}, {0x00FD, 189}, {0x00FF, 191}, {0x0410, 192}, {0x0419, 201},
-        {0x044F, 255}, {0x00DC, 63},  {0x00F0, 63},  {0x00F7, 63},  {0x0084, 63},  {0x20AC, 63},
+        {u'A', 65},
+        {u'\n', 10},
+        {0x007F, 127},
+        {0x0080, 128},
+        {0x0083, 131},
+        {0x00C4, 132},
+        {0x0401, 133},
+        {0x00D6, 150},
+        {0x00E0, 160},
+        {0x00EF, 175},
+        {0x00F1, 177},
+        {0x00F6, 182},
+        {0x0451, 183},
+        {0x00F8, 184},
+        {0x00FD, 189},
+        {0x00FF, 191},
+        {0x0410, 192},
+        {0x0419, 201},
+        {0x044F, 255},
+        {0x00F0, 63},
+        {0x00F7, 63},
+        {0x0084, 63},
+        {0x20AC, 63},
+        {0x00DE, 63},
+        // the letters and signs of the translations, in cells the handheld left unused
+        {0x00DC, 134},
+        {0x00DF, 135},
+        {0x00C9, 139},
+        {0x0153, 149},
+        {0x00C1, 151},
+        {0x00D1, 155},
+        {0x00BF, 156},
+        {0x00BB, 159},
+        {0x2011, 176},
+        {0x2014, 190},
+        {0x00A0, 32},
     };
     for (auto [code, cell] : cases)
         EXPECT_EQ(CellOf(code), cell) << std::hex << int(code);
@@ -104,7 +136,7 @@ TEST_F(TextTest, MappedCharactersAreDrawnFromTheirCells) {
     const struct {
         char16_t c;
         std::int32_t width;
-    } cases[] = {{0x00C4, 2}, {0x00DC, 6}, {0x0451, 4}};
+    } cases[] = {{0x00C4, 2}, {0x00DE, 6}, {0x0451, 4}};
     for (const auto& c : cases) {
         EXPECT_EQ(surface.Buffer().Allocate(0, 0), S_OK);
         ASSERT_EQ(surface.Buffer().Allocate(40, 20), S_OK);
@@ -124,6 +156,17 @@ TEST_F(TextTest, SpacesCountTheGapInMeasureButNotInDrawing) {
     // The last glyph ends where the measure ends, less its gap and the space's.
     EXPECT_EQ(lit.end, 25 - 1 - 1);
     EXPECT_EQ(lit.count, 3 + 5 + 5 + 3);
+}
+
+// The no-break space measures and draws as a space (cell 32 shows nothing
+// even where it holds pixels) but keeps its words on one line.
+TEST_F(TextTest, NoBreakSpaceIsASpaceThatAWrapKeeps) {
+    EXPECT_EQ(MeasureText(&font, u"AB\u00A0BA"), MeasureText(&font, u"AB BA"));
+    ASSERT_EQ(DrawText(surface, u"AB\u00A0BA", {0, 0, 40, 20}, &font, TEXT_LEFT), S_OK);
+    const Lit lit = LitColumns(0);
+    EXPECT_EQ(lit.end, 25 - 1 - 1);
+    EXPECT_EQ(lit.count, 3 + 5 + 5 + 3);
+    EXPECT_EQ(Wrap(u"aa aa\u00A0aa", 26), (std::vector<CString>{u"aa", u"aa\u00A0aa"}));
 }
 
 TEST_F(TextTest, AlignmentCentresCutsAndNeverStartsLeftOrAboveTheBox) {

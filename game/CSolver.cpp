@@ -121,10 +121,7 @@ HRESULT CSolver::BuildTiles(std::span<const TileGrid> grids) {
     }
 
     const std::size_t n = m_tiles.size();
-    m_cover.assign(n, {});
-    m_left.assign(n, {});
-    m_right.assign(n, {});
-    m_dependents.assign(n, {});
+    m_near.assign(n, {});
     m_zobrist.resize(n);
     m_classTiles.fill({});
     const auto addAt = [&](TileBits& set, int x, int y, int z) {
@@ -137,12 +134,12 @@ HRESULT CSolver::BuildTiles(std::span<const TileGrid> grids) {
         const TilePos p = TileGrid::PosOf(m_tiles[i].cell);
         for (int d = -1; d <= 1; ++d) {
             for (int e = -1; e <= 1; ++e)
-                addAt(m_cover[i], p.x + d, p.y + e, p.z + 1);
-            addAt(m_left[i], p.x - 2, p.y + d, p.z);
-            addAt(m_right[i], p.x + 2, p.y + d, p.z);
+                addAt(m_near[i].cover, p.x + d, p.y + e, p.z + 1);
+            addAt(m_near[i].left, p.x - 2, p.y + d, p.z);
+            addAt(m_near[i].right, p.x + 2, p.y + d, p.z);
         }
-        (m_cover[i] | m_left[i] | m_right[i]).ForEach([&](int j) {
-            m_dependents[static_cast<std::size_t>(j)].Set(static_cast<int>(i));
+        (m_near[i].cover | m_near[i].left | m_near[i].right).ForEach([&](int j) {
+            m_near[static_cast<std::size_t>(j)].dependents.Set(static_cast<int>(i));
         });
         m_zobrist[i] = SplitMix(i + 1);
         m_classTiles[m_tiles[i].matchClass].Set(static_cast<int>(i));
@@ -184,8 +181,8 @@ void CSolver::PrepareRun(const State& start) {
             const std::size_t u = static_cast<std::size_t>(i);
             if (TileGrid::PosOf(m_tiles[u].cell).z != z)
                 return;
-            TileBits all = m_cover[u] & start.present;
-            (m_cover[u] & start.present).ForEach([&](int j) {
+            TileBits all = m_near[u].cover & start.present;
+            (m_near[u].cover & start.present).ForEach([&](int j) {
                 all |= m_ancestors[static_cast<std::size_t>(j)];
             });
             m_ancestors[u] = all;
@@ -217,6 +214,7 @@ SolveVerdict CSolver::Run(const State& start, std::stop_token stop) {
             return SolveVerdict::NotWinnable;
     }
     // Positions refuted in one restart stay refuted in the next.
+    m_probeMemo.Clear();
     const std::uint64_t end = m_workLimit;
     const std::uint64_t quickEnd = std::min(end, m_work + QUICK_WORK);
     std::uint64_t slice = FIRST_SLICE;
@@ -286,10 +284,29 @@ bool CSolver::Search(const State& entry) {
     const bool keyed = !lost && KeyOf(s, key, hash);
     if (keyed && m_refuted.Contains(key, hash))
         lost = true;
+    // Lost without any pair ruled out is lost with some ruled out as well.
+    if (!lost && key.ruledOut[0] != 0xFF) {
+        PositionKey plain;
+        plain.present = s.present;
+        plain.ruledOut.fill(0xFF);
+        if (m_refuted.Contains(plain, s.hash))
+            lost = true;
+    }
     if (!lost && !RelaxedClearable(s))
         lost = true;
-    if (!lost && m_probing && !Probe(s))
-        lost = true;
+    if (!lost && m_probing) {
+        if (keyed && m_probeMemo.Recall(key, hash, m_recalled)) {
+            for (const auto& [a, b] : m_recalled) {
+                if (m_allowed[a].Test(b))
+                    Forbid(a, b);
+            }
+        } else {
+            const std::size_t mark = m_forbidden.size();
+            lost = !Probe(s);
+            if (!lost && keyed)
+                m_probeMemo.Remember(key, hash, std::span(m_forbidden).subspan(mark));
+        }
+    }
 
     int best = -1;
     int bestAlternatives = 0;
@@ -401,7 +418,8 @@ int CSolver::Score(const State& s, int a, int b) const {
     after.Reset(a);
     after.Reset(b);
     const TileBits touched =
-        ((m_dependents[static_cast<std::size_t>(a)] | m_dependents[static_cast<std::size_t>(b)]) & after)
+        ((m_near[static_cast<std::size_t>(a)].dependents | m_near[static_cast<std::size_t>(b)].dependents) &
+         after)
             .Without(s.free);
     int freed = 0;
     touched.ForEach([&](int u) { freed += IsFree(after, u) ? 1 : 0; });
@@ -507,7 +525,7 @@ bool CSolver::Remove(State& s, int a, int b) const {
     const int c = m_tiles[ua].matchClass;
     s.remaining[static_cast<std::size_t>(c)] =
         static_cast<std::uint8_t>(s.remaining[static_cast<std::size_t>(c)] - 2);
-    const TileBits touched = ((m_dependents[ua] | m_dependents[ub]) & s.present).Without(s.free);
+    const TileBits touched = ((m_near[ua].dependents | m_near[ub].dependents) & s.present).Without(s.free);
     touched.ForEach([&](int t) {
         if (IsFree(s.present, t))
             s.free.Set(t);
@@ -517,8 +535,8 @@ bool CSolver::Remove(State& s, int a, int b) const {
 
 bool CSolver::IsFree(const TileBits& present, int t) const {
     const std::size_t u = static_cast<std::size_t>(t);
-    return !m_cover[u].Intersects(present) &&
-           (!m_left[u].Intersects(present) || !m_right[u].Intersects(present));
+    return !m_near[u].cover.Intersects(present) &&
+           (!m_near[u].left.Intersects(present) || !m_near[u].right.Intersects(present));
 }
 
 // Pair p must go before pair q when a tile of p lies above a tile of q.
@@ -592,7 +610,7 @@ bool CSolver::Relax(Pass& pass, Timing* timing) const {
             continue;
         // A tile that blocks nothing can wait for the end; it stays free, so
         // it still serves as a partner, and a later take suits more pairings.
-        if (!(m_dependents[u] & present).Without(free).Any()) {
+        if (!(m_near[u].dependents & present).Without(free).Any()) {
             deferred.Set(t);
             (m_allowed[u] & free).Without(deferred).ForEach(push);
             continue;
@@ -606,7 +624,7 @@ bool CSolver::Relax(Pass& pass, Timing* timing) const {
         gone.Set(t);
         ++step;
         (m_allowed[u] & free).Without(deferred).ForEach(push);
-        (m_dependents[u] & present).Without(free).ForEach([&](int d) {
+        (m_near[u].dependents & present).Without(free).ForEach([&](int d) {
             if (!IsFree(present, d))
                 return;
             free.Set(d);
@@ -637,9 +655,9 @@ void CSolver::FindLatestTakes(const State& s, Timing& timing) const {
     s.present.Without(s.free).ForEach([&](int d) {
         const std::size_t u = static_cast<std::size_t>(d);
         const std::uint16_t freedAfter = static_cast<std::uint16_t>(timing.freeAt[u] - 1);
-        lower(m_cover[u] & s.present, freedAfter);
-        const TileBits left = m_left[u] & s.present;
-        const TileBits right = m_right[u] & s.present;
+        lower(m_near[u].cover & s.present, freedAfter);
+        const TileBits left = m_near[u].left & s.present;
+        const TileBits right = m_near[u].right & s.present;
         if (!left.Any() || !right.Any())
             return;
         bool leftOpen = true;

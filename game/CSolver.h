@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/BoardTypes.h"
+#include "game/CProbeMemo.h"
 #include "game/CRefutedTable.h"
 #include "game/TileBits.h"
 #include "platform/Status.h"
@@ -135,13 +136,19 @@ private:
 
     std::uint64_t m_budget;
     CRefutedTable m_refuted;
+    CProbeMemo m_probeMemo;
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> m_recalled;
 
     std::vector<Tile> m_tiles;
-    std::vector<TileBits> m_cover;
-    std::vector<TileBits> m_left;
-    std::vector<TileBits> m_right;
-    // The tiles whose freedom may change when this one goes.
-    std::vector<TileBits> m_dependents;
+    // Side by side, as the relaxed pass reads them together.
+    struct Neighbours {
+        TileBits cover;
+        TileBits left;
+        TileBits right;
+        // The tiles whose freedom may change when this one goes.
+        TileBits dependents;
+    };
+    std::vector<Neighbours> m_near;
     std::vector<std::uint64_t> m_zobrist;
     std::array<TileBits, CLASS_SLOTS> m_classTiles{};
     std::vector<int> m_classes; // the classes that occur, ascending

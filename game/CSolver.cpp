@@ -19,10 +19,9 @@ constexpr std::uint64_t STOP_CHECK_MASK = 255;
 
 // The restarts. Most deals fall to a quick plain search; each restart
 // shuffles the order of equal-looking pairs and gets half as much work again.
-// After QUICK_WORK the search also probes the pairings of every class,
+// After the quick work the search also probes the pairings of every class,
 // which costs more per position but cuts lost branches much earlier.
 constexpr std::uint64_t FIRST_SLICE = 300;
-constexpr std::uint64_t QUICK_WORK = 3000;
 constexpr std::uint64_t FIRST_PROBING_SLICE = 1000;
 // Shuffling weighs about as much as three freed tiles.
 constexpr std::uint32_t SHUFFLE = 3000;
@@ -216,7 +215,7 @@ SolveVerdict CSolver::Run(const State& start, std::stop_token stop) {
     // Positions refuted in one restart stay refuted in the next.
     m_probeMemo.Clear();
     const std::uint64_t end = m_workLimit;
-    const std::uint64_t quickEnd = std::min(end, m_work + QUICK_WORK);
+    const std::uint64_t quickEnd = std::min(end, m_work + m_quickWork);
     std::uint64_t slice = FIRST_SLICE;
     m_probing = false;
     for (std::uint64_t restart = 0;; ++restart) {

@@ -58,6 +58,9 @@ public:
 
     std::uint64_t Budget() const { return m_budget; }
     void SetBudget(std::uint64_t budget) { m_budget = budget; }
+    // The work of plain search before the search starts probing pairings.
+    static constexpr std::uint64_t DEFAULT_QUICK_WORK = 3000;
+    void SetQuickWork(std::uint64_t work) { m_quickWork = work; }
 
     // Solves the present tiles of the grid. E_INVALIDARG when it holds more
     // than MAX_TILES tiles; the result is then Unknown.
@@ -135,6 +138,7 @@ private:
     std::vector<SolvePair> PathPairs() const;
 
     std::uint64_t m_budget;
+    std::uint64_t m_quickWork = DEFAULT_QUICK_WORK;
     CRefutedTable m_refuted;
     CProbeMemo m_probeMemo;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> m_recalled;

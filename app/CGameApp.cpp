@@ -9,6 +9,7 @@
 #include "platform/Memory.h"
 #include "platform/MessageBox.h"
 #include "platform/Trace.h"
+#include "platform/WavePlayer.h"
 #include "screens/CScreenModule.h"
 #include "services/LanguageChoice.h"
 #include "ui/CModule.h"
@@ -276,6 +277,9 @@ HRESULT CGameApp::SaveAll() {
     // nor is a file that was there but could not be read.
     m_saveFailures.clear();
     Trace(u"Info: CGameApp::SaveAll started\n");
+    // A win the player had no time to enter a name for still counts.
+    if (m_gameFile == StoredFile::Writable && m_scoreFile == StoredFile::Writable)
+        m_board.OfferPendingWin();
     const HRESULT settings = m_settings.Save();
     NoteSaveFailure(settings, LANG_NAME_SETTINGS, CString(), StoredFile::Writable);
 
@@ -332,6 +336,15 @@ HRESULT CGameApp::OnExit() {
     Trace(u"Error: CGameApp::OnExit: %s", text);
     ShowMessageBox(text, u"Error", MB_ICONERROR);
     return STG_E_WRITEFAULT;
+}
+
+HRESULT CGameApp::FlushFrame() {
+    const HRESULT hr = CApplication::FlushFrame();
+    if (m_loadEnded && !m_soundPrepared) {
+        m_soundPrepared = true;
+        PrepareWavePlayer();
+    }
+    return hr;
 }
 
 HRESULT CGameApp::SetOrientation(std::int32_t angle) {

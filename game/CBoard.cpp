@@ -100,6 +100,7 @@ void CBoard::BeginDealtGame(const CPlayGrid& deal, const CLayout& layout, const 
         m_layoutId = layoutId;
     }
     m_grid = deal;
+    m_redoCount = 0;
     m_time = {};
     m_gameState = GAME_PLAYING;
     m_currentGame.Reset();
@@ -122,6 +123,7 @@ void CBoard::ResetGameState() {
     m_scores.ClearScores();
     // Nothing of a rejected file stays on the board.
     m_grid = CPlayGrid{};
+    m_redoCount = 0;
     m_selected = TilePos::None();
     m_pending = TilePos::None();
     m_time = {};
@@ -138,6 +140,7 @@ void CBoard::GameWon() {
     ClearGrid(m_grid.grid);
     // The game is over: an undo would bring back a pair of a game already won.
     m_grid.moveCount = 0;
+    m_redoCount = 0;
     m_gameState = GAME_NONE;
 }
 
@@ -160,6 +163,15 @@ void CBoard::TickPlayTime() {
         return;
     m_time.hours = 0;
     ++m_time.days;
+}
+
+void CBoard::OfferPendingWin() {
+    if (m_currentGame.empty)
+        return;
+    m_currentGame.playerName = m_playerName;
+    // A game too slow for the table is simply not listed.
+    (void)m_scores.AddScore(m_layout.name, m_currentGame);
+    m_currentGame.Reset();
 }
 
 TapOutcome CBoard::TapTile(TilePos p) {
@@ -199,8 +211,13 @@ TapOutcome CBoard::TapTile(TilePos p) {
 RemovalOutcome CBoard::CompleteRemoval(CHintList& hints) {
     // The second tile tapped is the first of the record.
     m_grid.RemovePair(m_pending, m_selected);
+    m_redoCount = 0;
     m_selected = TilePos::None();
     m_pending = TilePos::None();
+    return ContinueAfterRemoval(hints);
+}
+
+RemovalOutcome CBoard::ContinueAfterRemoval(CHintList& hints) {
     if (CountTiles(m_grid.grid) == 0) {
         GameWon();
         return RemovalOutcome::Won;
@@ -218,6 +235,7 @@ bool CBoard::Undo(CHintList& hints) {
         return false;
     Play(SOUND_UNDO);
     m_grid.UndoMove();
+    ++m_redoCount;
     // A pair caught in its fade stays on the board.
     for (const TilePos p : {m_selected, m_pending}) {
         if (p.IsInGrid()) {
@@ -230,6 +248,35 @@ bool CBoard::Undo(CHintList& hints) {
     m_gameState = GAME_PLAYING;
     hints.Build(m_grid.grid);
     return true;
+}
+
+void CBoard::CancelRemoval() {
+    for (const TilePos p : {m_selected, m_pending}) {
+        if (p.IsInGrid())
+            m_grid.grid.At(p).SetRemoving(false);
+    }
+    m_pending = TilePos::None();
+}
+
+std::optional<RemovalOutcome> CBoard::Redo(CHintList& hints) {
+    const bool fading = m_selected.IsInGrid() && m_grid.grid.At(m_selected).IsRemoving();
+    if (m_redoCount == 0 || m_gameState != GAME_PLAYING || fading)
+        return std::nullopt;
+    const MoveRecord move = m_grid.history[m_grid.moveCount];
+    const auto inPlace = [this](TilePos p, TileCell recorded) {
+        return IsTileFree(m_grid.grid, p) && m_grid.grid.At(p).Kind() == recorded.Kind();
+    };
+    // Undo put the pair back where it was; anything else is not this game's pair.
+    if (!inPlace(move.first, move.firstCell) || !inPlace(move.second, move.secondCell)) {
+        m_redoCount = 0;
+        return std::nullopt;
+    }
+    DropSelection();
+    m_pending = TilePos::None();
+    Play(SOUND_REMOVE);
+    m_grid.RemovePair(move.first, move.second);
+    --m_redoCount;
+    return ContinueAfterRemoval(hints);
 }
 
 void CBoard::DropSelection() {
@@ -315,6 +362,7 @@ HRESULT CBoard::LoadGameFile(const CString& path) {
         m_variant7Extra = saved.variantExtra;
     m_gameState = saved.gameState;
     m_grid = CPlayGrid{};
+    m_redoCount = 0;
     for (const SavedGame::Tile& tile : saved.tiles)
         m_grid.grid.At(tile.pos).SetKind(tile.kind);
     std::copy(saved.moves.begin(), saved.moves.end(), m_grid.history.begin());

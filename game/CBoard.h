@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <stop_token>
 
@@ -79,6 +80,9 @@ public:
     void GameOver();
     // One second more, while the game is played.
     void TickPlayTime();
+    // Offers a won game that is still waiting to the score table under the
+    // last player name, so that a win is kept when the program ends first.
+    void OfferPendingWin();
 
     // Play.
 
@@ -94,6 +98,15 @@ public:
     // a game that ran out of moves and rebuilds the hints. False when there
     // is nothing to undo; nothing changes then.
     bool Undo(CHintList& hints);
+    // Puts back a pair caught in its fade (the screen went before the fade
+    // ended): the first tile stays selected, as before the second tap.
+    void CancelRemoval();
+    // Takes off again the pair the last undo put back, and tells how the game
+    // goes on, as the end of a fade does. Nothing when no undo waits to be
+    // redone or a pair is fading out. The undone pairs are kept in memory only:
+    // any other removal, a new game and a loaded game forget them.
+    std::optional<RemovalOutcome> Redo(CHintList& hints);
+    std::uint32_t RedoCount() const { return m_redoCount; }
     // Drops the selection without a sound (a tap beside the tiles).
     void DropSelection();
     // Sets the selected bit of the selection again (a continued game).
@@ -144,6 +157,8 @@ public:
 
 private:
     void Play(std::int32_t sound) const;
+    // After a pair came off: the win, no moves, or the hints of the new board.
+    RemovalOutcome ContinueAfterRemoval(CHintList& hints);
     CString DefaultPlayerName() const;
     CRandom& Random() const;
 
@@ -167,4 +182,6 @@ private:
     std::uint32_t m_variant7Extra = 0;
     CString m_playerName;
     CScoreEntry m_currentGame;
+    // Undone pairs still in the history slots from moveCount on.
+    std::uint32_t m_redoCount = 0;
 };

@@ -700,6 +700,7 @@ HRESULT CGameModule::AskQuestion(std::int32_t textId) {
 }
 
 HRESULT CGameModule::AskQuestion(const CString& text) {
+    Trace(u"Info: CGameModule::AskQuestion: %s\n", text);
     // The box of the screens' size, taller when the text needs more lines
     // (the no-moves question with the solver's sentence).
     const std::int32_t width = m_question.Width();
@@ -708,7 +709,8 @@ HRESULT CGameModule::AskQuestion(const CString& text) {
     const CImage* button = Context().graphics.GetImage(PIC_BUTTON);
     const auto lineHeight = static_cast<std::int32_t>(FontHeight(Font(false)));
     const std::int32_t needed = QUESTION_TEXT_MARGIN + static_cast<std::int32_t>(lines.size()) * lineHeight +
-                                QUESTION_BUTTON_MARGIN + (button ? button->height : 0) + QUESTION_BUTTON_MARGIN;
+                                QUESTION_BUTTON_MARGIN + (button ? button->height : 0) +
+                                QUESTION_BUTTON_MARGIN;
     const std::int32_t height = ScaleY(QUESTION_HEIGHT);
     if (Succeeded(hr))
         hr = m_question.SetRect(0, 0, width, height);
@@ -771,13 +773,18 @@ HRESULT CGameModule::OnSolverAnswer() {
     m_solverQuestion = SolverQuestion::None;
     const UndoAdvice& advice = m_solver.Advice();
     const bool winnable = advice.verdict == SolveVerdict::Winnable;
-    const CString undos = advice.undos == 1 ? Text(question == SolverQuestion::NoMoves ? LANG_MSG_UNDO_TO_WIN_1
-                                                                                        : LANG_STATUS_UNDO_TO_WIN_1)
-                                            : CString::Formatted(Text(question == SolverQuestion::NoMoves
-                                                                          ? LANG_MSG_UNDO_TO_WIN
-                                                                          : LANG_STATUS_UNDO_TO_WIN)
-                                                                     .View(),
-                                                                 advice.undos);
+    if (winnable)
+        Trace(u"Info: CGameModule::OnSolverAnswer: winnable after %d undos\n", advice.undos);
+    else
+        Trace(u"Info: CGameModule::OnSolverAnswer: %s\n",
+              advice.verdict == SolveVerdict::NotWinnable ? u"not winnable" : u"undecided");
+    const CString undos =
+        advice.undos == 1
+            ? Text(question == SolverQuestion::NoMoves ? LANG_MSG_UNDO_TO_WIN_1 : LANG_STATUS_UNDO_TO_WIN_1)
+            : CString::Formatted(
+                  Text(question == SolverQuestion::NoMoves ? LANG_MSG_UNDO_TO_WIN : LANG_STATUS_UNDO_TO_WIN)
+                      .View(),
+                  advice.undos);
     if (question == SolverQuestion::NoMoves) {
         m_statusMode = StatusMode::TilesLeftFinal;
         CString text = Text(LANG_MSG_GAME_OVER);

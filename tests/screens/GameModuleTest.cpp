@@ -535,7 +535,6 @@ TEST_F(GameModuleTest, KeyWTellsWhetherTheGameCanStillBeWon) {
     EXPECT_NE(game->GetStatusMode(), Mode::Solver);
 }
 
-
 // With "HideClosedTiles" a blocked tile shows the closed face; a tile with a
 // tile directly above draws no face at all (the bodies here are invisible,
 // so a face drawn beneath would show where the upper face does not reach).

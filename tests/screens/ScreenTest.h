@@ -21,17 +21,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
-#include <mutex>
 #include <thread>
-#include <chrono>
-#include <algorithm>
+#include <vector>
 
 namespace screentest {
 

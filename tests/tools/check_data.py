@@ -411,6 +411,12 @@ def check_language(program_dir):
                 fault("%s: %s takes '%s', its row lists '%s'" % (lng, name, conversions(texts[name]), wanted))
         if len(set(texts.get("cookie%d" % k) for k in range(1, 65))) != 64:
             fault("%s: the fortune cookies are not 64 different texts" % lng)
+        # a hyphen next to a letter disappears when a text is wrapped: the
+        # wrapped texts join words with the no-break hyphen
+        wrapped = ["help"] + ["cookie%d" % n for n in range(1, 65)] + [k for k in FORMATS if k.startswith("msg_")]
+        for k in wrapped:
+            if re.search(r"\w-|-\w", texts.get(k, "")):
+                fault("%s: %s has a hyphen beside a letter, which a wrap drops (use U+2011)" % (lng, k))
         if lng == "english.lng":
             continue
         # translated, not copied: only a few short words may stay as they are
@@ -418,11 +424,6 @@ def check_language(program_dir):
                 len(texts[k]) > 12]
         if same:
             fault("%s: left in English: %s" % (lng, ", ".join(same)))
-        # a hyphen between letters disappears when a text is wrapped: the
-        # wrapped texts join words with the no-break hyphen
-        for k in ["help"] + ["cookie%d" % n for n in range(1, 65)] + [k for k in FORMATS if k.startswith("msg_")]:
-            if re.search(r"\w-\w", texts.get(k, "")):
-                fault("%s: %s joins words with a hyphen, which a wrap drops (use U+2011)" % (lng, k))
 
 
 def shipped_names(program_dir):

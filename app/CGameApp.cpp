@@ -17,7 +17,9 @@
 #include <new>
 
 CGameApp::CGameApp()
-    : m_graphics(m_settings, GetAppDirectory()), m_board(&m_sound, &m_language), m_sound(m_settings) {}
+    : m_graphics(m_settings, GetAppDirectory()), m_board(&m_sound, &m_language), m_sound(m_settings) {
+    m_board.SetOptions(&m_settings);
+}
 
 CString CGameApp::GetGameFilePath() {
     return GetUserDataDirectory() + u"jwcestat.dat";

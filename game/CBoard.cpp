@@ -3,12 +3,15 @@
 #include "game/CHintList.h"
 #include "game/CRandom.h"
 #include "game/GridRules.h"
+#include "game/IGameOptions.h"
 #include "game/IGameTexts.h"
 #include "game/ISoundSink.h"
 #include "game/LayoutFile.h"
 #include "game/SavedGame.h"
 #include "platform/FileSystem.h"
 #include "platform/Trace.h"
+
+#include <optional>
 
 namespace {
 
@@ -42,21 +45,62 @@ HRESULT CBoard::StartNewGame() {
 HRESULT CBoard::StartNewGame(const CLayout& layout, const CString& layoutId) {
     // Deal into a copy, so that a failure leaves the game in progress as it was.
     CPlayGrid deal = m_grid;
-    bool offersMove = false;
-    for (int attempt = 0; attempt < MAX_DEALS && !offersMove; ++attempt) {
-        if (const HRESULT hr = deal.DealTiles(layout, Random()); Failed(hr))
+    if (const HRESULT hr = DealNewGame(layout, Random(), WantsWinnableDeals(), deal); Failed(hr))
+        return hr;
+    BeginDealtGame(deal, layout, layoutId);
+    return S_OK;
+}
+
+bool CBoard::WantsWinnableDeals() const {
+    return m_options && m_options->WinnableDeals();
+}
+
+HRESULT CBoard::DealNewGame(const CLayout& layout, CRandom& random, bool winnable, CPlayGrid& deal,
+                            std::stop_token stop) {
+    CPlayGrid trial = deal;
+    std::optional<CPlayGrid> firstWithMove;
+    // A small table: a deal is mostly decided in a few hundred positions.
+    std::optional<CSolver> solver;
+    std::uint64_t proofWork = 0;
+    for (int attempt = 0; attempt < MAX_DEALS; ++attempt) {
+        if (const HRESULT hr = trial.DealTiles(layout, random); Failed(hr))
             return hr;
-        offersMove = !HasNoMoves(deal.grid);
+        if (HasNoMoves(trial.grid))
+            continue;
+        if (!firstWithMove)
+            firstWithMove = trial;
+        if (!winnable)
+            break;
+        if (proofWork >= DEAL_PROOF_BUDGET || stop.stop_requested())
+            continue;
+        if (!solver)
+            solver.emplace(CSolver::DEFAULT_BUDGET, 16);
+        SolveResult result;
+        if (Failed(solver->Solve(trial.grid, result, stop)))
+            continue;
+        proofWork += result.work;
+        if (result.verdict == SolveVerdict::Winnable) {
+            deal = trial;
+            return S_OK;
+        }
     }
-    if (!offersMove) {
+    if (!firstWithMove) {
         Trace(u"Warning: CBoard::StartNewGame: no deal offered a move\n");
         return E_FAIL;
     }
+    if (winnable)
+        Trace(u"Warning: CBoard::StartNewGame: no deal was proven winnable\n");
+    deal = *firstWithMove;
+    return S_OK;
+}
+
+void CBoard::BeginDealtGame(const CPlayGrid& deal, const CLayout& layout, const CString& layoutId) {
     if (&layout != &m_layout) {
         m_layout = layout;
         m_layoutId = layoutId;
     }
     m_grid = deal;
+    m_redoCount = 0;
     m_time = {};
     m_gameState = GAME_PLAYING;
     m_currentGame.Reset();
@@ -65,7 +109,6 @@ HRESULT CBoard::StartNewGame(const CLayout& layout, const CString& layoutId) {
     m_selected = TilePos::None();
     m_pending = TilePos::None();
     m_matchCount = 0;
-    return S_OK;
 }
 
 void CBoard::ResetGameState() {
@@ -80,6 +123,7 @@ void CBoard::ResetGameState() {
     m_scores.ClearScores();
     // Nothing of a rejected file stays on the board.
     m_grid = CPlayGrid{};
+    m_redoCount = 0;
     m_selected = TilePos::None();
     m_pending = TilePos::None();
     m_time = {};
@@ -96,6 +140,7 @@ void CBoard::GameWon() {
     ClearGrid(m_grid.grid);
     // The game is over: an undo would bring back a pair of a game already won.
     m_grid.moveCount = 0;
+    m_redoCount = 0;
     m_gameState = GAME_NONE;
 }
 
@@ -157,8 +202,13 @@ TapOutcome CBoard::TapTile(TilePos p) {
 RemovalOutcome CBoard::CompleteRemoval(CHintList& hints) {
     // The second tile tapped is the first of the record.
     m_grid.RemovePair(m_pending, m_selected);
+    m_redoCount = 0;
     m_selected = TilePos::None();
     m_pending = TilePos::None();
+    return ContinueAfterRemoval(hints);
+}
+
+RemovalOutcome CBoard::ContinueAfterRemoval(CHintList& hints) {
     if (CountTiles(m_grid.grid) == 0) {
         GameWon();
         return RemovalOutcome::Won;
@@ -176,6 +226,7 @@ bool CBoard::Undo(CHintList& hints) {
         return false;
     Play(SOUND_UNDO);
     m_grid.UndoMove();
+    ++m_redoCount;
     // A pair caught in its fade stays on the board.
     for (const TilePos p : {m_selected, m_pending}) {
         if (p.IsInGrid()) {
@@ -188,6 +239,27 @@ bool CBoard::Undo(CHintList& hints) {
     m_gameState = GAME_PLAYING;
     hints.Build(m_grid.grid);
     return true;
+}
+
+std::optional<RemovalOutcome> CBoard::Redo(CHintList& hints) {
+    const bool fading = m_selected.IsInGrid() && m_grid.grid.At(m_selected).IsRemoving();
+    if (m_redoCount == 0 || m_gameState != GAME_PLAYING || fading)
+        return std::nullopt;
+    const MoveRecord move = m_grid.history[m_grid.moveCount];
+    const auto inPlace = [this](TilePos p, TileCell recorded) {
+        return IsTileFree(m_grid.grid, p) && m_grid.grid.At(p).Kind() == recorded.Kind();
+    };
+    // Undo put the pair back where it was; anything else is not this game's pair.
+    if (!inPlace(move.first, move.firstCell) || !inPlace(move.second, move.secondCell)) {
+        m_redoCount = 0;
+        return std::nullopt;
+    }
+    DropSelection();
+    m_pending = TilePos::None();
+    Play(SOUND_REMOVE);
+    m_grid.RemovePair(move.first, move.second);
+    --m_redoCount;
+    return ContinueAfterRemoval(hints);
 }
 
 void CBoard::DropSelection() {
@@ -273,6 +345,7 @@ HRESULT CBoard::LoadGameFile(const CString& path) {
         m_variant7Extra = saved.variantExtra;
     m_gameState = saved.gameState;
     m_grid = CPlayGrid{};
+    m_redoCount = 0;
     for (const SavedGame::Tile& tile : saved.tiles)
         m_grid.grid.At(tile.pos).SetKind(tile.kind);
     std::copy(saved.moves.begin(), saved.moves.end(), m_grid.history.begin());

@@ -4,15 +4,19 @@
 #include "game/CLayout.h"
 #include "game/CPlayGrid.h"
 #include "game/CScoreTable.h"
+#include "game/CSolver.h"
 #include "platform/CString.h"
 #include "platform/Status.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <stop_token>
 
 class CHintList;
 class CRandom;
+class IGameOptions;
 class IGameTexts;
 class ISoundSink;
 
@@ -32,6 +36,9 @@ class CBoard {
 public:
     // Deals that offer no move before StartNewGame gives up.
     static constexpr int MAX_DEALS = 1000;
+    // The solver's work for all the deals of one new game, about three
+    // seconds: past it the deals are no longer put to the solver.
+    static constexpr std::uint64_t DEAL_PROOF_BUDGET = 20 * CSolver::DEFAULT_BUDGET;
 
     // Sounds, texts and the generator are optional: without a sound sink the
     // rules are silent, without a language manager the texts are empty, and
@@ -42,6 +49,9 @@ public:
     void SetSoundSink(ISoundSink* sounds) { m_sounds = sounds; }
     void SetLanguage(const IGameTexts* language) { m_language = language; }
     void SetRandom(CRandom* random) { m_random = random; }
+    // Without options the Part's deal is used.
+    void SetOptions(const IGameOptions* options) { m_options = options; }
+    bool WantsWinnableDeals() const;
 
     // Starting and ending a game.
 
@@ -52,6 +62,17 @@ public:
     // The same on another layout, which becomes the board's layout (with its
     // catalogue entry) only when the deal succeeds.
     HRESULT StartNewGame(const CLayout& layout, const CString& layoutId);
+    // The deal loop of StartNewGame alone, drawing from `random` and touching
+    // no board, so that it can run on a worker with a copy of the generator.
+    // With `winnable`, a deal counts once the solver proves it winnable; when
+    // no try is proven (or `stop` is triggered), the first deal that offered a
+    // move is kept. E_FAIL when the layout has no 144 slots or no deal
+    // offered a move; `deal` is then unchanged.
+    static HRESULT DealNewGame(const CLayout& layout, CRandom& random, bool winnable, CPlayGrid& deal,
+                               std::stop_token stop = {});
+    // The rest of StartNewGame: the deal becomes the board (and `layout` the
+    // board's layout), the clock starts at zero, the game counts as played.
+    void BeginDealtGame(const CPlayGrid& deal, const CLayout& layout, const CString& layoutId);
     // No game, the built-in layout, the default player name, an empty board
     // and an empty score table.
     void ResetGameState();
@@ -74,6 +95,12 @@ public:
     // a game that ran out of moves and rebuilds the hints. False when there
     // is nothing to undo; nothing changes then.
     bool Undo(CHintList& hints);
+    // Takes off again the pair the last undo put back, and tells how the game
+    // goes on, as the end of a fade does. Nothing when no undo waits to be
+    // redone or a pair is fading out. The undone pairs are kept in memory only:
+    // any other removal, a new game and a loaded game forget them.
+    std::optional<RemovalOutcome> Redo(CHintList& hints);
+    std::uint32_t RedoCount() const { return m_redoCount; }
     // Drops the selection without a sound (a tap beside the tiles).
     void DropSelection();
     // Sets the selected bit of the selection again (a continued game).
@@ -124,12 +151,15 @@ public:
 
 private:
     void Play(std::int32_t sound) const;
+    // After a pair came off: the win, no moves, or the hints of the new board.
+    RemovalOutcome ContinueAfterRemoval(CHintList& hints);
     CString DefaultPlayerName() const;
     CRandom& Random() const;
 
     ISoundSink* m_sounds = nullptr;
     const IGameTexts* m_language = nullptr;
     CRandom* m_random = nullptr;
+    const IGameOptions* m_options = nullptr;
 
     std::uint32_t m_variant = 0;
     CString m_layoutId;
@@ -146,4 +176,6 @@ private:
     std::uint32_t m_variant7Extra = 0;
     CString m_playerName;
     CScoreEntry m_currentGame;
+    // Undone pairs still in the history slots from moveCount on.
+    std::uint32_t m_redoCount = 0;
 };

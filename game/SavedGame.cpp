@@ -1,9 +1,7 @@
 #include "game/SavedGame.h"
 
 #include "game/CByteStream.h"
-
-#include <array>
-#include <bitset>
+#include "game/CTileTally.h"
 
 namespace {
 
@@ -114,29 +112,15 @@ bool SavedGame::FromBytes(std::span<const std::uint8_t> bytes) {
 bool SavedGame::HoldsOneGame() const {
     if (gameState == 0)
         return true;
-    std::bitset<GRID_CELLS> used;
-    std::array<int, LAST_KIND + 1> kinds{};
-    const auto take = [&](TilePos pos, std::uint32_t kind) {
-        if (!pos.IsInGrid() || kind < 1 || kind > LAST_KIND)
-            return false;
-        const std::size_t index = TileGrid::Index(pos.x, pos.y, pos.z);
-        if (used.test(index))
-            return false;
-        used.set(index);
-        ++kinds[kind];
-        return true;
-    };
+    CTileTally tally;
     for (const Tile& tile : tiles) {
-        if (!take(tile.pos, tile.kind))
+        if (!tally.Take(tile.pos, tile.kind))
             return false;
     }
     for (const MoveRecord& move : moves) {
-        if (!take(move.first, move.firstCell.Kind()) || !take(move.second, move.secondCell.Kind()))
+        if (!tally.Take(move.first, move.firstCell.Kind()) ||
+            !tally.Take(move.second, move.secondCell.Kind()))
             return false;
     }
-    for (std::uint32_t kind = 1; kind <= LAST_KIND; ++kind) {
-        if (kinds[kind] != (kind <= LAST_REGULAR_KIND ? 4 : 1))
-            return false;
-    }
-    return true;
+    return tally.IsOneGame();
 }

@@ -19,6 +19,8 @@ constexpr std::uint32_t WM_CLOSE = 0x0010;
 constexpr std::uint32_t WM_QUIT = 0x0012;
 constexpr std::uint32_t WM_SETTINGCHANGE = 0x001A;
 constexpr std::uint32_t WM_NCACTIVATE = 0x0086;
+// A desktop key went down: wParam is the key with its modifiers (platform/Keys.h).
+constexpr std::uint32_t WM_KEYDOWN = 0x0100;
 constexpr std::uint32_t WM_CHAR = 0x0102;
 constexpr std::uint32_t WM_TIMER = 0x0113;
 // The system's own timer (the caret's blink); the loop treats it like WM_PAINT.

@@ -22,7 +22,7 @@ constexpr Place ROTATE_RIGHT{20, 40, 30, 20};
 constexpr Place ROTATE_LEFT{90, 40, 30, 20};
 constexpr Place UPRIGHT{60, 30, 20, 30};
 constexpr std::int32_t SWITCH_LEFT = 10, SWITCH_WIDTH = 200, SWITCH_HEIGHT = 20;
-constexpr std::int32_t SWITCH_TOPS[] = {80, 105, 130, 155};
+constexpr std::int32_t SWITCH_TOPS[] = {80, 105, 130, 155, 176};
 
 HRESULT PlaceOn(CControl& control, const Rect& page, const Place& p) {
     return control.SetRect(page.left + ScaleX(p.x), page.top + ScaleY(p.y), ScaleX(p.w), ScaleY(p.h));
@@ -62,6 +62,7 @@ HRESULT CGameSettingsPage::Build() {
         {m_statusOnTop, LANG_CHK_STATUS_ON_TOP, &CGameSettingsPage::OnStatus},
         {m_hideClosedTiles, LANG_CHK_HIDE_CLOSED_TILES, &CGameSettingsPage::OnClosedTiles},
         {m_tileShadows, LANG_CHK_TILE_SHADOWS, &CGameSettingsPage::OnShadows},
+        {m_winnableDeals, LANG_CHK_WINNABLE_DEALS, &CGameSettingsPage::OnWinnable},
     };
     for (const auto& s : switches) {
         if (Succeeded(hr))
@@ -103,6 +104,7 @@ HRESULT CGameSettingsPage::OnActivate() {
         {m_statusOnTop, settings.statusOnTop},
         {m_hideClosedTiles, settings.hideClosedTiles},
         {m_tileShadows, settings.tileShadows},
+        {m_winnableDeals, settings.WinnableDeals()},
     };
     for (std::size_t i = 0; i < std::size(switches); ++i) {
         if (Succeeded(hr))
@@ -168,5 +170,11 @@ HRESULT CGameSettingsPage::OnClosedTiles(CWidget*) {
 HRESULT CGameSettingsPage::OnShadows(CWidget*) {
     (void)m_context.sound.Play(SOUND_TAP);
     m_context.settings.tileShadows = m_tileShadows.IsChecked();
+    return S_OK;
+}
+
+HRESULT CGameSettingsPage::OnWinnable(CWidget*) {
+    (void)m_context.sound.Play(SOUND_TAP);
+    m_context.settings.winnableDeals = m_winnableDeals.IsChecked() ? 1 : 0;
     return S_OK;
 }

@@ -6,7 +6,8 @@
 #include "ui/CPage.h"
 
 // The options screen's first page: three buttons that turn the screen, under
-// a label on a light panel, and four switches of the game screen. Each change
+// a label on a light panel, four switches of the game screen and the
+// switch for winnable deals. Each change
 // goes into the settings at once. The controls are made the first time the
 // page is shown and placed, and the switches read again, every time.
 class CGameSettingsPage : public CPage {
@@ -28,6 +29,7 @@ public:
     CCheckBox& GetStatusSwitch() { return m_statusOnTop; }
     CCheckBox& GetClosedTilesSwitch() { return m_hideClosedTiles; }
     CCheckBox& GetShadowsSwitch() { return m_tileShadows; }
+    CCheckBox& GetWinnableSwitch() { return m_winnableDeals; }
 
 private:
     HRESULT Build();
@@ -40,6 +42,7 @@ private:
     HRESULT OnStatus(CWidget* sender);
     HRESULT OnClosedTiles(CWidget* sender);
     HRESULT OnShadows(CWidget* sender);
+    HRESULT OnWinnable(CWidget* sender);
 
     const ScreenContext& m_context;
     bool m_built = false;
@@ -50,4 +53,5 @@ private:
     CCheckBox m_statusOnTop;
     CCheckBox m_hideClosedTiles;
     CCheckBox m_tileShadows;
+    CCheckBox m_winnableDeals;
 };

@@ -80,6 +80,15 @@ constexpr ExtraText EXTRA_TEXTS[] = {
     {u"msg_file_not_read", LANG_MSG_FILE_NOT_READ, u"%s could not be read and was left as it is (%s)."},
     {u"msg_file_set_aside", LANG_MSG_FILE_SET_ASIDE, u"%s could not be used and was kept as %s."},
     {u"msg_file_not_saved", LANG_MSG_FILE_NOT_SAVED, u"%s could not be saved (%s)."},
+    {u"chk_winnable_deals", LANG_CHK_WINNABLE_DEALS, u"Winnable deals only"},
+    {u"msg_undo_to_win_1", LANG_MSG_UNDO_TO_WIN_1, u"Undo 1 move to reach a position that can still be won."},
+    {u"msg_undo_to_win", LANG_MSG_UNDO_TO_WIN, u"Undo %d moves to reach a position that can still be won."},
+    {u"status_solving", LANG_STATUS_SOLVING, u"Looking for a way..."},
+    {u"status_can_win", LANG_STATUS_CAN_WIN, u"Can still be won"},
+    {u"status_undo_to_win_1", LANG_STATUS_UNDO_TO_WIN_1, u"Won after 1 undo"},
+    {u"status_undo_to_win", LANG_STATUS_UNDO_TO_WIN, u"Won after %d undos"},
+    {u"status_cannot_win", LANG_STATUS_CANNOT_WIN, u"This deal cannot be won"},
+    {u"status_win_unknown", LANG_STATUS_WIN_UNKNOWN, u"No way found in time"},
 };
 
 std::u16string Numbered(const char* prefix, int n) {

@@ -66,6 +66,17 @@ enum LanguageVariable : std::int32_t {
     LANG_MSG_FILE_NOT_READ = 173,  // format: the file's name (above), the reason
     LANG_MSG_FILE_SET_ASIDE = 174, // format: the file's name (above), where it was kept
     LANG_MSG_FILE_NOT_SAVED = 175, // format: the file's name (above), the reason
+    // The solver: the options switch, the no-moves dialog's sentence and the
+    // status line's answers to "can this game still be won?".
+    LANG_CHK_WINNABLE_DEALS = 180,
+    LANG_MSG_UNDO_TO_WIN_1 = 181,
+    LANG_MSG_UNDO_TO_WIN = 182, // format: moves to undo
+    LANG_STATUS_SOLVING = 183,
+    LANG_STATUS_CAN_WIN = 184,
+    LANG_STATUS_UNDO_TO_WIN_1 = 185,
+    LANG_STATUS_UNDO_TO_WIN = 186, // format: moves to undo
+    LANG_STATUS_CANNOT_WIN = 187,
+    LANG_STATUS_WIN_UNKNOWN = 188,
 };
 
 constexpr int COOKIE_COUNT = 64;

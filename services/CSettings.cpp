@@ -17,6 +17,7 @@ constexpr char16_t TILESET[] = u"Tileset";
 constexpr char16_t LANGUAGE[] = u"Language";
 constexpr char16_t WINDOW_WIDTH[] = u"WindowWidth";
 constexpr char16_t WINDOW_HEIGHT[] = u"WindowHeight";
+constexpr char16_t WINNABLE_DEALS[] = u"WinnableDeals";
 
 constexpr char16_t DEFAULT_LAYOUT[] = u"*default*";
 
@@ -54,6 +55,7 @@ HRESULT CSettings::Load() {
         layoutName = DEFAULT_LAYOUT;
         tilesetPath = defaultTileset;
         windowWidth = windowHeight = 0;
+        winnableDeals = 0;
         return S_FALSE;
     }
 
@@ -75,6 +77,8 @@ HRESULT CSettings::Load() {
                        h > 0 && w <= 0x7FFF && h <= 0x7FFF;
     windowWidth = sized ? static_cast<std::int32_t>(w) : 0;
     windowHeight = sized ? static_cast<std::int32_t>(h) : 0;
+    if (!store.QueryDword(WINNABLE_DEALS, winnableDeals))
+        winnableDeals = 0;
     return S_OK;
 }
 
@@ -100,5 +104,8 @@ HRESULT CSettings::Save() const {
         hr = FirstFailure(hr, store.SetDword(WINDOW_WIDTH, static_cast<std::uint32_t>(windowWidth)));
         hr = FirstFailure(hr, store.SetDword(WINDOW_HEIGHT, static_cast<std::uint32_t>(windowHeight)));
     }
+    // Likewise the winnable deals, once turned on; turned off again, 0 replaces the old value.
+    if (std::uint32_t stored = 0; winnableDeals != 0 || store.QueryDword(WINNABLE_DEALS, stored))
+        hr = FirstFailure(hr, store.SetDword(WINNABLE_DEALS, winnableDeals));
     return FirstFailure(hr, store.Save(path));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/IGameOptions.h"
 #include "platform/CString.h"
 #include "platform/Status.h"
 
@@ -7,7 +8,7 @@
 
 // The user's choices. Users read and change the fields directly; Load runs once
 // at start-up and Save when the options screen closes and at exit.
-class CSettings {
+class CSettings : public IGameOptions {
 public:
     std::int32_t orientation = 0;
     bool sound = true;
@@ -21,6 +22,11 @@ public:
     // own shape; 0 x 0 (the default) opens it at the zoom that fits.
     std::int32_t windowWidth = 0;
     std::int32_t windowHeight = 0;
+    // Nonzero: new games are dealt until the deal is proven winnable. Stored
+    // only once the player has turned it on.
+    std::uint32_t winnableDeals = 0;
+
+    bool WinnableDeals() const override { return winnableDeals != 0; }
 
     // 0 when the store was read, 1 when it was missing or could not be read
     // and every field took its default.

@@ -336,6 +336,12 @@ std::intptr_t CApplication::WindowProc(std::uint32_t message, std::uintptr_t wPa
         Traced(m_focus ? m_focus->OnChar(ch) : OnChar(ch), u"OnChar", message);
         return 0;
     }
+    case WM_KEYDOWN: {
+        // Keys travel as characters do: to the focus control, else the application.
+        const auto key = static_cast<std::uint32_t>(wParam);
+        Traced(m_focus ? m_focus->OnKey(key) : OnKey(key), u"OnKey", message);
+        return 0;
+    }
     case WM_TIMER:
         if (wParam == FRAME_TIMER_ID) {
             Trace(u"Frame timer\n");

@@ -1,6 +1,7 @@
 #include "ui/CMessageBox.h"
 
 #include "gfx/Primitives.h"
+#include "platform/Keys.h"
 #include "ui/CApplication.h"
 #include "ui/Text.h"
 
@@ -126,4 +127,16 @@ HRESULT CMessageBox::OnShow(bool visible) {
     if (!app)
         return S_OK;
     return visible ? app->SetModalControl(this) : app->ClearModalControl();
+}
+
+HRESULT CMessageBox::OnKey(std::uint32_t key) {
+    const ChoiceList choices = Choices();
+    if (choices.count == 0 || IsVisible() != S_OK || KeyModifiers(key) != 0)
+        return S_FALSE;
+    const std::uint32_t code = KeyCode(key);
+    if (code != VK_RETURN && code != VK_ESCAPE)
+        return S_FALSE;
+    const Choice& choice = code == VK_RETURN ? choices.items[0] : choices.items[choices.count - 1];
+    const HRESULT hr = (this->*choice.forward)(choice.button);
+    return Failed(hr) ? hr : S_OK;
 }

@@ -51,6 +51,8 @@ public:
     HRESULT OnSize(std::int32_t width, std::int32_t height) override;
     HRESULT OnDraw() override;
     HRESULT OnShow(bool visible) override;
+    // From the keyboard: Return chooses the first button, Escape the last.
+    HRESULT OnKey(std::uint32_t key) override;
 
 private:
     // The kind's buttons, left to right, with their labels and forwarders.

@@ -1,6 +1,7 @@
 #include "platform/headless/CScriptDriver.h"
 
 #include "platform/FileSystem.h"
+#include "platform/Keys.h"
 #include "platform/Utf.h"
 
 #include <cerrno>
@@ -137,6 +138,14 @@ bool CScriptDriver::ParseLine(const std::string& raw, int number, std::vector<Li
                                      : Line::Tap;
         if (!numbers(2, 0xFFFF, (command + " X Y").c_str()))
             return false;
+    } else if (command == "key") {
+        l.kind = Line::Key;
+        std::uint32_t key = 0;
+        if (args.size() != 1 || !ParseKeyName(args[0], key)) {
+            error = args.size() == 1 ? "unknown key '" + args[0] + "'" : "usage: key NAME";
+            return false;
+        }
+        l.a = key;
     } else if (command == "activate") {
         l.kind = Line::Activate;
         if (!numbers(1, 1, "activate 0|1"))
@@ -274,6 +283,15 @@ std::uint64_t CScriptDriver::OnSettled(std::uint64_t now) {
                 Send(WM_CHAR, unit);
             m_haveCurrent = false;
             return now;
+        case Line::Key: {
+            // The window's order: the key, then the character its text input types.
+            const auto key = static_cast<std::uint32_t>(l.a);
+            Send(WM_KEYDOWN, key);
+            if (const char16_t unit = KeyCharacter(key))
+                Send(WM_CHAR, unit);
+            m_haveCurrent = false;
+            return now;
+        }
         case Line::Activate:
             Send(WM_ACTIVATE, l.a ? WA_ACTIVE : WA_INACTIVE);
             m_haveCurrent = false;

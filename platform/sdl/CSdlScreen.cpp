@@ -1,6 +1,7 @@
 #include "platform/sdl/CSdlScreen.h"
 
 #include "platform/Folders.h"
+#include "platform/Keys.h"
 #include "platform/MessageBox.h"
 #include "platform/Messages.h"
 #include "platform/Rotation.h"
@@ -69,6 +70,36 @@ bool DisplayLost() {
 // The window went away under us: the program closes through its exit path.
 void OnWindowGone() {
     (void)CMessageQueue::Instance().Post(MAIN_WINDOW, WM_CLOSE);
+}
+
+// The key as WM_KEYDOWN carries it, or 0 for a key the program has no number for.
+std::uint32_t KeyOf(const SDL_Keysym& keysym) {
+    const SDL_Keycode sym = keysym.sym;
+    std::uint32_t code = 0;
+    if (sym >= SDLK_a && sym <= SDLK_z)
+        code = static_cast<std::uint32_t>('A' + (sym - SDLK_a));
+    else if (sym >= SDLK_0 && sym <= SDLK_9)
+        code = static_cast<std::uint32_t>('0' + (sym - SDLK_0));
+    else if (sym >= SDLK_F1 && sym <= SDLK_F12)
+        code = VK_F1 + static_cast<std::uint32_t>(sym - SDLK_F1);
+    else {
+        static constexpr std::pair<SDL_Keycode, std::uint32_t> NAMED[] = {
+            {SDLK_BACKSPACE, VK_BACK},  {SDLK_TAB, VK_TAB},       {SDLK_RETURN, VK_RETURN},
+            {SDLK_KP_ENTER, VK_RETURN}, {SDLK_ESCAPE, VK_ESCAPE}, {SDLK_SPACE, VK_SPACE},
+            {SDLK_PAGEUP, VK_PRIOR},    {SDLK_PAGEDOWN, VK_NEXT}, {SDLK_END, VK_END},
+            {SDLK_HOME, VK_HOME},       {SDLK_LEFT, VK_LEFT},     {SDLK_UP, VK_UP},
+            {SDLK_RIGHT, VK_RIGHT},     {SDLK_DOWN, VK_DOWN},     {SDLK_DELETE, VK_DELETE},
+        };
+        for (const auto& [from, to] : NAMED) {
+            if (from == sym)
+                code = to;
+        }
+    }
+    if (code == 0)
+        return 0;
+    const std::uint16_t mod = keysym.mod;
+    return code | (mod & KMOD_SHIFT ? KEYMOD_SHIFT : 0) | (mod & KMOD_CTRL ? KEYMOD_CTRL : 0) |
+           (mod & KMOD_ALT ? KEYMOD_ALT : 0);
 }
 
 } // namespace
@@ -529,22 +560,21 @@ void CSdlScreen::HandleEvent(const SDL_Event& e) {
         for (char16_t unit : Utf8ToUtf16(e.text.text))
             Post(WM_CHAR, unit);
         break;
-    case SDL_KEYDOWN:
-        switch (e.key.keysym.sym) {
-        case SDLK_F11:
+    case SDL_KEYDOWN: {
+        // F11 is the window's own; the others reach the program, and the keys
+        // that type no text input give their characters here.
+        if (e.key.keysym.sym == SDLK_F11) {
             ToggleFullScreen();
             break;
-        case SDLK_BACKSPACE:
-            Post(WM_CHAR, 8);
-            break;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            Post(WM_CHAR, 13);
-            break;
-        default:
-            break;
         }
+        const std::uint32_t key = KeyOf(e.key.keysym);
+        if (key == 0)
+            break;
+        Post(WM_KEYDOWN, key);
+        if (KeyCode(key) == VK_BACK || KeyCode(key) == VK_RETURN)
+            Post(WM_CHAR, KeyCharacter(key));
         break;
+    }
     default:
         break;
     }

@@ -2,7 +2,9 @@
 
 #include "game/CHintList.h"
 #include "game/CRandom.h"
+#include "game/CSolver.h"
 #include "game/GridRules.h"
+#include "game/IGameOptions.h"
 
 #include "TestBoards.h"
 
@@ -177,6 +179,93 @@ TEST_F(BoardTest, UndoDuringAFadeLeavesThePairOnTheBoard) {
     EXPECT_EQ(board.TapTile(A), TapOutcome::Selected) << "play goes on normally";
 }
 
+// The tiles of a grid and the pairs of its history that count: kinds with the
+// present bit, and the used slots.
+std::vector<std::uint32_t> TilesOf(const CPlayGrid& grid) {
+    std::vector<std::uint32_t> tiles;
+    for (const TileCell cell : grid.grid.cells)
+        tiles.push_back(cell.bits & TileCell::CLEAR_MASK);
+    return tiles;
+}
+std::vector<MoveRecord> MovesOf(const CPlayGrid& grid) {
+    return {grid.history.begin(), grid.history.begin() + grid.moveCount};
+}
+
+TEST_F(BoardTest, RedoTakesTheUndonePairsOffAgainInOrder) {
+    const TilePos d = TilePos::At(0, 4, 0);
+    Load({{A, 5}, {B, 5}, {C, 6}, {d, 6}, {TilePos::At(0, 8, 0), 8}, {TilePos::At(10, 8, 0), 8}});
+    ASSERT_EQ(RemovePair(A, B), RemovalOutcome::Continues);
+    const CPlayGrid afterFirst = board.PlayGrid();
+    ASSERT_EQ(RemovePair(C, d), RemovalOutcome::Continues);
+    const CPlayGrid afterSecond = board.PlayGrid();
+    EXPECT_FALSE(board.Redo(hints)) << "nothing undone yet";
+
+    ASSERT_TRUE(board.Undo(hints));
+    ASSERT_TRUE(board.Undo(hints));
+    EXPECT_EQ(board.RedoCount(), 2u);
+    ASSERT_EQ(board.TapTile(C), TapOutcome::Selected);
+    sounds.played.clear();
+
+    EXPECT_EQ(board.Redo(hints), RemovalOutcome::Continues);
+    EXPECT_EQ(TilesOf(board.PlayGrid()), TilesOf(afterFirst));
+    EXPECT_EQ(MovesOf(board.PlayGrid()), MovesOf(afterFirst));
+    EXPECT_FALSE(board.Selected().IsValid());
+    EXPECT_FALSE(Cell(C).IsSelected());
+    EXPECT_EQ(hints.Count(), 2u) << "rebuilt: the 6s and the 8s";
+    EXPECT_EQ(sounds.played, (std::vector<std::int32_t>{SOUND_REMOVE}));
+
+    EXPECT_EQ(board.Redo(hints), RemovalOutcome::Continues);
+    EXPECT_EQ(TilesOf(board.PlayGrid()), TilesOf(afterSecond));
+    EXPECT_EQ(MovesOf(board.PlayGrid()), MovesOf(afterSecond));
+    EXPECT_EQ(board.RedoCount(), 0u);
+    EXPECT_FALSE(board.Redo(hints));
+}
+
+TEST_F(BoardTest, AnyOtherMoveOrGameForgetsTheUndonePairs) {
+    const TilePos d = TilePos::At(0, 4, 0);
+    const std::vector<Tile> tiles{{A, 5}, {B, 5}, {C, 6}, {d, 6}, {Under, 7}, {Over, 7}};
+    const auto undoOne = [&] {
+        Load(tiles);
+        ASSERT_EQ(RemovePair(A, B), RemovalOutcome::Continues);
+        ASSERT_TRUE(board.Undo(hints));
+        ASSERT_EQ(board.RedoCount(), 1u);
+    };
+
+    undoOne();
+    ASSERT_EQ(board.TapTile(C), TapOutcome::Selected);
+    ASSERT_EQ(board.TapTile(d), TapOutcome::Matched);
+    EXPECT_FALSE(board.Redo(hints)) << "a pair is fading out";
+    EXPECT_EQ(board.RedoCount(), 1u);
+    ASSERT_EQ(board.CompleteRemoval(hints), RemovalOutcome::Continues);
+    EXPECT_EQ(board.RedoCount(), 0u) << "a new move";
+    const CPlayGrid after = board.PlayGrid();
+    EXPECT_FALSE(board.Redo(hints));
+    EXPECT_EQ(TilesOf(board.PlayGrid()), TilesOf(after));
+    EXPECT_EQ(MovesOf(board.PlayGrid()), MovesOf(after));
+
+    undoOne();
+    ASSERT_EQ(board.StartNewGame(), S_OK);
+    EXPECT_EQ(board.RedoCount(), 0u) << "a new game";
+
+    undoOne();
+    Load(tiles);
+    EXPECT_EQ(board.RedoCount(), 0u) << "a loaded game";
+
+    undoOne();
+    board.ResetGameState();
+    EXPECT_EQ(board.RedoCount(), 0u) << "a reset";
+}
+
+TEST_F(BoardTest, RedoIntoNoMovesEndsTheGameAgain) {
+    Load({{A, 5}, {B, 5}, {Under, 1}, {Over, 1}});
+    ASSERT_EQ(RemovePair(A, B), RemovalOutcome::NoMoves);
+    ASSERT_TRUE(board.Undo(hints));
+    sounds.played.clear();
+    EXPECT_EQ(board.Redo(hints), RemovalOutcome::NoMoves);
+    EXPECT_EQ(board.GetGameState(), GAME_NO_MOVES);
+    EXPECT_EQ(sounds.played, (std::vector<std::int32_t>{SOUND_REMOVE, SOUND_GAMEOVER}));
+}
+
 TEST_F(BoardTest, HighlightListsFreePartnersInLayerMajorOrder) {
     const TilePos q1 = TilePos::At(20, 0, 0);
     const TilePos q2 = TilePos::At(4, 10, 0);
@@ -349,6 +438,93 @@ TEST_F(BoardTest, ResetGivesTheBuiltInLayoutAndNoGame) {
     EXPECT_EQ(board.PlayerName(), u"Player");
     EXPECT_EQ(board.Scores().RecordCount(), 0u);
     EXPECT_EQ(CountTiles(board.Grid()), 0);
+}
+
+// The deals of the Part: deal until a pair of free tiles matches.
+std::vector<TileGrid> PartDeals(std::uint32_t seed, int count) {
+    CRandom random(seed);
+    std::vector<TileGrid> deals;
+    const CLayout layout = BuiltInLayout();
+    CPlayGrid grid;
+    while (static_cast<int>(deals.size()) < count) {
+        EXPECT_EQ(grid.DealTiles(layout, random), S_OK);
+        if (!HasNoMoves(grid.grid))
+            deals.push_back(grid.grid);
+    }
+    return deals;
+}
+
+struct Options final : IGameOptions {
+    bool WinnableDeals() const override { return winnable; }
+    bool winnable = false;
+};
+
+TEST(WinnableDeals, OffTheDealsAreThePartsByteForByte) {
+    Options off;
+    for (const bool withOptions : {false, true}) {
+        for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+            CRandom random(seed);
+            CBoard board(nullptr, nullptr, &random);
+            if (withOptions)
+                board.SetOptions(&off);
+            ASSERT_EQ(LoadBuiltInLayout(board.Layout(), nullptr), S_OK);
+            ASSERT_EQ(board.StartNewGame(), S_OK);
+            ASSERT_EQ(board.StartNewGame(), S_OK);
+            const std::vector<TileGrid> part = PartDeals(seed, 2);
+            EXPECT_EQ(board.Grid().cells, part[1].cells) << "seed " << seed;
+        }
+    }
+}
+
+// On: the first of the Part's deals that the solver proves winnable, for
+// twenty seeds; the first deals of the last three are lost.
+TEST(WinnableDeals, OnEveryDealIsTheFirstOfThePartsProvenWinnable) {
+    Options on;
+    on.winnable = true;
+    CSolver solver;
+    int redealt = 0;
+    std::vector<std::uint32_t> seeds;
+    for (std::uint32_t seed = 1; seed <= 17; ++seed)
+        seeds.push_back(seed);
+    seeds.insert(seeds.end(), {52, 67, 144});
+    for (const std::uint32_t seed : seeds) {
+        CRandom random(seed);
+        CBoard board(nullptr, nullptr, &random);
+        board.SetOptions(&on);
+        ASSERT_EQ(LoadBuiltInLayout(board.Layout(), nullptr), S_OK);
+        ASSERT_EQ(board.StartNewGame(), S_OK);
+
+        SolveResult result;
+        ASSERT_EQ(solver.Solve(board.Grid(), result), S_OK);
+        EXPECT_EQ(result.verdict, SolveVerdict::Winnable) << "seed " << seed;
+        std::size_t skipped = 0;
+        for (const TileGrid& deal : PartDeals(seed, 5)) {
+            if (deal.cells == board.Grid().cells)
+                break;
+            ++skipped;
+            ASSERT_EQ(solver.Solve(deal, result), S_OK);
+            EXPECT_NE(result.verdict, SolveVerdict::Winnable)
+                << "seed " << seed << ": a winnable deal was passed over";
+        }
+        EXPECT_LT(skipped, 5u) << "seed " << seed;
+        redealt += skipped > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(redealt, 3);
+}
+
+TEST(WinnableDeals, UnprovenTriesKeepTheFirstDealWithAMove) {
+    std::stop_source stop;
+    stop.request_stop();
+    CRandom random(9);
+    CPlayGrid deal;
+    ASSERT_EQ(CBoard::DealNewGame(BuiltInLayout(), random, true, deal, stop.get_token()), S_OK);
+    EXPECT_EQ(deal.grid.cells, PartDeals(9, 1)[0].cells);
+
+    CPlayGrid untouched;
+    untouched.grid.At(0, 0, 0).SetKind(3);
+    CRandom again(9);
+    EXPECT_EQ(CBoard::DealNewGame(PyramidLayout(), again, true, untouched), E_FAIL);
+    EXPECT_EQ(untouched.grid.At(0, 0, 0).Kind(), 3u) << "a failed deal leaves the grid alone";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/headless/CScriptDriver.h"
 
 #include "platform/Clock.h"
+#include "platform/Keys.h"
 #include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,14 @@ TEST(ScriptDriverTest, LinesAreCheckedWithAReasonForTheFirstBadOne) {
         {"shot\n", "1: usage: shot FILE"},
         {"close now\n", "1: close takes nothing"},
         {"char\n", "1: char needs a text"},
+        {"key left\nkey CTRL+Shift+z\nkey f12\nkey 7\nkey return # enter\n", ""},
+        {"key\n", "1: usage: key NAME"},
+        {"key ctrl z\n", "1: usage: key NAME"},
+        {"key f13\n", "1: unknown key 'f13'"},
+        {"key ctrl+\n", "1: unknown key 'ctrl+'"},
+        {"key ctrl+ctrl+z\n", "1: unknown key 'ctrl+ctrl+z'"},
+        {"key meta+z\n", "1: unknown key 'meta+z'"},
+        {"key zz\n", "1: unknown key 'zz'"},
         {"jump 3\n", "1: unknown command 'jump'"},
     };
     for (const Case& c : cases) {
@@ -45,7 +54,10 @@ TEST(ScriptDriverTest, ActionsBecomeMessagesAtTheirTimes) {
     CMessageQueue& q = CMessageQueue::Instance();
     CScriptDriver driver;
     std::string error;
-    ASSERT_EQ(driver.OpenText("tap 10 20\nwait 100\nchar A#\nchar #8\nactivate 0\n", error), S_OK);
+    ASSERT_EQ(driver.OpenText("tap 10 20\nwait 100\nchar A#\nchar #8\nkey ctrl+z\nkey shift+h\nkey "
+                              "return\nkey left\nactivate 0\n",
+                              error),
+              S_OK);
     q.SetIdleSource(&driver);
     const std::uint64_t start = NowMs();
     struct Seen {
@@ -63,8 +75,20 @@ TEST(ScriptDriverTest, ActionsBecomeMessagesAtTheirTimes) {
     }
     q.SetIdleSource(nullptr);
     const std::vector<std::tuple<std::uint32_t, std::uintptr_t, std::uint64_t>> expected = {
-        {WM_LBUTTONDOWN, 0, 0}, {WM_LBUTTONUP, 0, 20},           {WM_CHAR, 'A', 120}, {WM_CHAR, '#', 120},
-        {WM_CHAR, 8, 120},      {WM_ACTIVATE, WA_INACTIVE, 120}, {WM_CLOSE, 0, 120},
+        {WM_LBUTTONDOWN, 0, 0},
+        {WM_LBUTTONUP, 0, 20},
+        {WM_CHAR, 'A', 120},
+        {WM_CHAR, '#', 120},
+        {WM_CHAR, 8, 120},
+        // A key and, where the window's text input types one, its character.
+        {WM_KEYDOWN, 'Z' | KEYMOD_CTRL, 120},
+        {WM_KEYDOWN, 'H' | KEYMOD_SHIFT, 120},
+        {WM_CHAR, 'H', 120},
+        {WM_KEYDOWN, VK_RETURN, 120},
+        {WM_CHAR, 13, 120},
+        {WM_KEYDOWN, VK_LEFT, 120},
+        {WM_ACTIVATE, WA_INACTIVE, 120},
+        {WM_CLOSE, 0, 120},
     };
     ASSERT_EQ(seen.size(), expected.size());
     for (std::size_t i = 0; i < seen.size(); ++i) {

@@ -156,6 +156,8 @@ TEST_F(OptionsModuleTest, OpensOnTheGamePageWithTheSwitchesAsSet) {
     EXPECT_EQ(game.GetRotateRightButton().GetRect(), (Rect{30, 130, 60, 150}));
     EXPECT_EQ(game.GetUprightButton().GetRect(), (Rect{70, 120, 90, 150}));
     EXPECT_EQ(game.GetShadowsSwitch().GetRect(), (Rect{20, 245, 220, 265}));
+    EXPECT_FALSE(game.GetWinnableSwitch().IsChecked()) << "winnable deals start off";
+    EXPECT_EQ(game.GetWinnableSwitch().GetRect(), (Rect{20, 266, 220, 286}));
 }
 
 TEST_F(OptionsModuleTest, SwitchesWriteTheSettingsAndTheSoundTapIsHeardOnlyWhenSwitchedOn) {
@@ -182,6 +184,10 @@ TEST_F(OptionsModuleTest, SwitchesWriteTheSettingsAndTheSoundTapIsHeardOnlyWhenS
         EXPECT_EQ(s.box.IsChecked(), !before);
         EXPECT_EQ(sound.played, (std::vector<std::int32_t>{SOUND_TAP}));
     }
+    TapMiddle(game.GetWinnableSwitch());
+    EXPECT_EQ(Settings().winnableDeals, 1u);
+    TapMiddle(game.GetWinnableSwitch());
+    EXPECT_EQ(Settings().winnableDeals, 0u);
 }
 
 // Each button posts its command; the application turns the screen and the

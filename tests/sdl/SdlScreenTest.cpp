@@ -1,6 +1,7 @@
 #include "platform/sdl/CSdlScreen.h"
 
 #include "platform/CMessageQueue.h"
+#include "platform/Keys.h"
 #include "platform/Rotation.h"
 #include "support/ProgramState.h"
 
@@ -168,23 +169,36 @@ TEST_F(SdlScreenTest, ResizedWindowMapsPointsAndBarsTakeNoPress) {
     EXPECT_EQ(m[1].lParam, MakePointParam(0, H - 1));
 }
 
-TEST_F(SdlScreenTest, TypedTextArrivesAsCharacterCodeUnits) {
+TEST_F(SdlScreenTest, TypedTextArrivesAsCharacterCodeUnitsAndKeysWithTheirModifiers) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;
     std::strcpy(e.text.text, "A\xC3\xA9\xF0\x9F\x80\x84"); // A, e acute, a mahjong tile (two code units)
     Push(e);
-    e = {};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = SDLK_BACKSPACE;
-    Push(e);
-    e.key.keysym.sym = SDLK_RETURN;
-    Push(e);
-    std::vector<std::uintptr_t> chars;
-    for (const Message& m : TakeMessages()) {
-        EXPECT_EQ(m.message, WM_CHAR);
-        chars.push_back(m.wParam);
-    }
-    EXPECT_EQ(chars, (std::vector<std::uintptr_t>{0x41, 0xE9, 0xD83C, 0xDC04, 8, 13}));
+    const auto key = [&](SDL_Keycode sym, std::uint16_t mod = KMOD_NONE) {
+        e = {};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        Push(e);
+    };
+    key(SDLK_BACKSPACE);
+    key(SDLK_RETURN);
+    key(SDLK_z, KMOD_LCTRL | KMOD_RSHIFT);
+    key(SDLK_LEFT);
+    key(SDLK_F1);
+    key(SDLK_KP_ENTER, KMOD_LALT);
+    key(SDLK_CAPSLOCK);
+    std::vector<std::pair<std::uint32_t, std::uintptr_t>> seen;
+    for (const Message& m : TakeMessages())
+        seen.emplace_back(m.message, m.wParam);
+    const std::vector<std::pair<std::uint32_t, std::uintptr_t>> expected{
+        {WM_CHAR, 0x41},         {WM_CHAR, 0xE9},       {WM_CHAR, 0xD83C},
+        {WM_CHAR, 0xDC04},       {WM_KEYDOWN, VK_BACK}, {WM_CHAR, 8},
+        {WM_KEYDOWN, VK_RETURN}, {WM_CHAR, 13},         {WM_KEYDOWN, 'Z' | KEYMOD_CTRL | KEYMOD_SHIFT},
+        {WM_KEYDOWN, VK_LEFT},   {WM_KEYDOWN, VK_F1},   {WM_KEYDOWN, VK_RETURN | KEYMOD_ALT},
+        {WM_CHAR, 13},
+    };
+    EXPECT_EQ(seen, expected) << "a key without a number posts nothing";
 }
 
 TEST_F(SdlScreenTest, ClosingTheWindowAsksTheProgramToClose) {

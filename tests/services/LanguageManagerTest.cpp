@@ -175,6 +175,10 @@ TEST_F(LanguageManagerTest, NewTextsFallBackToEnglish) {
     Load("name_scores=Die Bestenliste\n");
     EXPECT_EQ(language.GetVariableText(LANG_NAME_SCORES), u"Die Bestenliste");
     EXPECT_EQ(language.GetVariableText(LANG_BTN_ABOUT), u"") << "the handheld's texts have no fallback";
+    EXPECT_EQ(CString::Formatted(language.GetVariableText(LANG_MSG_UNDO_TO_WIN).View(), 3),
+              u"Undo 3 moves to reach a position that can still be won.");
+    EXPECT_EQ(language.GetVariableText(LANG_CHK_WINNABLE_DEALS), u"Winnable deals only");
+    EXPECT_EQ(language.FindVariable(u"status_undo_to_win"), LANG_STATUS_UNDO_TO_WIN);
 }
 
 // A translation over the English file: what it defines replaces the English

@@ -220,6 +220,35 @@ TEST_F(SettingsTest, WindowSizeIsStoredOnlyOnceTheWindowWasSized) {
     }
 }
 
+// Winnable deals start off and stay out of the file until turned on; turned
+// off again, the file says 0.
+TEST_F(SettingsTest, WinnableDealsAreStoredOnceTurnedOn) {
+    CSettings settings;
+    EXPECT_EQ(settings.Load(), S_FALSE);
+    EXPECT_EQ(settings.winnableDeals, 0u);
+    EXPECT_FALSE(settings.WinnableDeals());
+    ASSERT_EQ(settings.Save(), S_OK);
+    EXPECT_EQ(ReadStore().find("Winnable"), std::string::npos) << ReadStore();
+
+    settings.winnableDeals = 1;
+    ASSERT_EQ(settings.Save(), S_OK);
+    EXPECT_NE(ReadStore().find("WinnableDeals=dword:1\n"), std::string::npos) << ReadStore();
+    CSettings loaded;
+    ASSERT_EQ(loaded.Load(), S_OK);
+    EXPECT_TRUE(loaded.WinnableDeals());
+
+    loaded.winnableDeals = 0;
+    ASSERT_EQ(loaded.Save(), S_OK);
+    EXPECT_NE(ReadStore().find("WinnableDeals=dword:0\n"), std::string::npos) << ReadStore();
+
+    WriteStore("WinnableDeals=dword:7\n");
+    ASSERT_EQ(loaded.Load(), S_OK);
+    EXPECT_EQ(loaded.winnableDeals, 7u) << "a number: any value but 0 is on";
+    WriteStore("WinnableDeals=string:\"1\"\n");
+    ASSERT_EQ(loaded.Load(), S_OK);
+    EXPECT_EQ(loaded.winnableDeals, 0u);
+}
+
 TEST_F(SettingsTest, DamagedStoreCountsAsMissingValues) {
     WriteStore("\xFF\xFE\0garbage\nSound=dword:\nTileShadows=string:\"x\nLayout=string:\"ok\"\n"s);
     CSettings settings;

@@ -91,6 +91,15 @@ const Row ROWS[] = {
     {LANG_MSG_FILE_NOT_READ, "ss"},
     {LANG_MSG_FILE_SET_ASIDE, "ss"},
     {LANG_MSG_FILE_NOT_SAVED, "ss"},
+    {LANG_CHK_WINNABLE_DEALS, ""},
+    {LANG_MSG_UNDO_TO_WIN_1, ""},
+    {LANG_MSG_UNDO_TO_WIN, "d"},
+    {LANG_STATUS_SOLVING, ""},
+    {LANG_STATUS_CAN_WIN, ""},
+    {LANG_STATUS_UNDO_TO_WIN_1, ""},
+    {LANG_STATUS_UNDO_TO_WIN, "d"},
+    {LANG_STATUS_CANNOT_WIN, ""},
+    {LANG_STATUS_WIN_UNKNOWN, ""},
 };
 
 // Each shipped file on its own, without the English texts beneath: a

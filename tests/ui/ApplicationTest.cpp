@@ -2,6 +2,7 @@
 
 #include "platform/CMessageQueue.h"
 #include "platform/Clock.h"
+#include "platform/Keys.h"
 #include "platform/headless/CHeadlessScreen.h"
 #include "support/ProgramState.h"
 
@@ -17,6 +18,7 @@ class RecordingApp : public CApplication {
 public:
     std::vector<std::uint32_t> commands;
     std::vector<std::uint32_t> chars;
+    std::vector<std::uint32_t> keys;
     std::vector<std::pair<int, int>> downs;
     std::vector<std::thread::id> commandThreads;
     std::uint32_t closeAfter = 0;
@@ -30,6 +32,10 @@ public:
     }
     HRESULT OnChar(std::uint32_t c) override {
         chars.push_back(c);
+        return S_OK;
+    }
+    HRESULT OnKey(std::uint32_t k) override {
+        keys.push_back(k);
         return S_OK;
     }
     HRESULT OnLButtonDown(std::int32_t x, std::int32_t y) override {
@@ -126,12 +132,15 @@ TEST_F(ApplicationTest, StylusPointsAreMappedThroughTheRotation) {
     }
 }
 
-TEST_F(ApplicationTest, CharactersWithoutAFocusControlGoToTheApplication) {
+TEST_F(ApplicationTest, CharactersAndKeysWithoutAFocusControlGoToTheApplication) {
     Create();
     EXPECT_EQ(app.PostWindowMessage(WM_CHAR, 0x10041, 0), S_OK); // only the low 16 bits count
+    EXPECT_EQ(app.PostWindowMessage(WM_KEYDOWN, 'Z' | KEYMOD_CTRL | KEYMOD_SHIFT, 0), S_OK);
     EXPECT_EQ(app.PostWindowMessage(WM_CHAR, 13, 0), S_OK);
     app.PumpReadyMessages();
     EXPECT_EQ(app.chars, (std::vector<std::uint32_t>{0x41, 13}));
+    EXPECT_EQ(app.keys, (std::vector<std::uint32_t>{'Z' | KEYMOD_CTRL | KEYMOD_SHIFT}))
+        << "with its modifiers";
 }
 
 TEST_F(ApplicationTest, ActivationFollowsTheWindow) {

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "gfx/Primitives.h"
+#include "platform/Keys.h"
 #include "ui/CModule.h"
 #include "ui/CWidget.h"
 #include "ui/Scale.h"
@@ -37,6 +38,11 @@ public:
     HRESULT OnChar(std::uint32_t c) override {
         if (log)
             log->push_back(name + ":" + std::to_string(c));
+        return answer;
+    }
+    HRESULT OnKey(std::uint32_t k) override {
+        if (log)
+            log->push_back(name + ":key " + std::to_string(k));
         return answer;
     }
     HRESULT OnDraw() override {
@@ -156,12 +162,15 @@ TEST_F(ControlTest, CaptureControlGetsEveryStylusEventWhereverItIs) {
     Tap(160, 160);
     EXPECT_EQ(log, std::vector<std::string>{"modal"});
 
-    // Characters go to the focus control; without one, to the module.
+    // Characters and keys go to the focus control; without one, to the module.
     app.WindowProc(WM_CHAR, 'x', 0);
+    app.WindowProc(WM_KEYDOWN, VK_ESCAPE, 0);
     ASSERT_EQ(app.ClearModalControl(), S_OK);
     button.answer = S_FALSE;
     app.WindowProc(WM_CHAR, 'y', 0);
-    EXPECT_EQ(log, (std::vector<std::string>{"modal", "modal:120", "button:121", "modal:121"}));
+    app.WindowProc(WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"modal", "modal:120", "modal:key 27", "button:121", "modal:121",
+                                             "button:key 37", "modal:key 37"}));
 }
 
 TEST_F(ControlTest, CreateLeavesTheControlHiddenAndDirty) {

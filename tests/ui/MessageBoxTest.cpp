@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "platform/Keys.h"
 #include "ui/CMessageBox.h"
 #include "ui/CModule.h"
 
@@ -108,6 +109,30 @@ TEST_F(MessageBoxTest, AYesNoBoxIsModalWhileShownAndReportsTheChoice) {
     ASSERT_EQ(box.SetVisible(true), S_OK);
     Tap(50, 190);
     EXPECT_EQ(owner.events, (std::vector<std::uint32_t>{EVT_NO, EVT_YES}));
+}
+
+TEST_F(MessageBoxTest, ReturnChoosesTheFirstButtonAndEscapeTheLast) {
+    Build(CMessageBox::KIND_YES_NO);
+    const auto key = [&](std::uint32_t k) { app.WindowProc(WM_KEYDOWN, k, 0); };
+    key(VK_RETURN);
+    EXPECT_TRUE(owner.events.empty()) << "a hidden box takes no keys";
+    ASSERT_EQ(box.SetVisible(true), S_OK);
+    key(VK_SPACE);
+    key(VK_RETURN | KEYMOD_CTRL);
+    EXPECT_TRUE(owner.events.empty()) << "other keys, and Return with a modifier, choose nothing";
+    key(VK_RETURN);
+    ASSERT_EQ(box.SetVisible(true), S_OK);
+    key(VK_ESCAPE);
+    EXPECT_EQ(owner.events, (std::vector<std::uint32_t>{EVT_YES, EVT_NO}));
+
+    CMessageBox ok;
+    ASSERT_EQ(ok.Create(&font, skin.get(), CMessageBox::KIND_OK), S_OK);
+    ASSERT_EQ(ok.SetHandler(EVT_OK, &owner, &Owner::OnOk), S_OK);
+    ASSERT_EQ(module.AddChild(&ok), S_OK);
+    owner.box = &ok;
+    ASSERT_EQ(ok.SetVisible(true), S_OK);
+    key(VK_ESCAPE);
+    EXPECT_EQ(owner.events.back(), EVT_OK) << "one button is the first and the last";
 }
 
 TEST_F(MessageBoxTest, AnOkBoxHasOneButtonAThirdOfTheInnerWidthInTheMiddle) {

@@ -93,6 +93,9 @@ public:
     HRESULT OnChar(std::uint32_t c) override {
         return GetRootControl() ? GetRootControl()->OnChar(c) : S_FALSE;
     }
+    HRESULT OnKey(std::uint32_t k) override {
+        return GetRootControl() ? GetRootControl()->OnKey(k) : S_FALSE;
+    }
 };
 
 // An application on the in-memory screen of a 240 x 320 device at the given dpi,

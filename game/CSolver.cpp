@@ -1,0 +1,723 @@
+#include "game/CSolver.h"
+
+#include "game/CPlayGrid.h"
+#include "game/GridRules.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint64_t SplitMix(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
+// How often the search looks at the stop token.
+constexpr std::uint64_t STOP_CHECK_MASK = 255;
+
+// The restarts. Most deals fall to a quick plain search; each restart
+// shuffles the order of equal-looking pairs and gets half as much work again.
+// After QUICK_WORK the search also probes the pairings of every class,
+// which costs more per position but cuts lost branches much earlier.
+constexpr std::uint64_t FIRST_SLICE = 300;
+constexpr std::uint64_t QUICK_WORK = 3000;
+constexpr std::uint64_t FIRST_PROBING_SLICE = 1000;
+// Shuffling weighs about as much as three freed tiles.
+constexpr std::uint32_t SHUFFLE = 3000;
+
+// The three ways to pair off four tiles.
+constexpr int PAIRINGS_OF_FOUR[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}};
+
+constexpr std::uint64_t NextSlice(std::uint64_t slice) {
+    return slice + slice / 2;
+}
+
+} // namespace
+
+CSolver::CSolver(std::uint64_t budget, int log2TableEntries)
+    : m_budget(budget), m_refuted(log2TableEntries) {}
+
+HRESULT CSolver::Solve(const TileGrid& grid, SolveResult& result, std::stop_token stop) {
+    result = {};
+    if (const HRESULT hr = BuildTiles(std::span(&grid, 1)); Failed(hr))
+        return hr;
+    m_refuted.Clear();
+    m_workLimit = m_budget;
+    m_work = 0;
+    result.verdict = Run(StateOf(grid), std::move(stop));
+    result.work = m_work;
+    if (result.verdict == SolveVerdict::Winnable)
+        result.pairs = PathPairs();
+    return S_OK;
+}
+
+HRESULT CSolver::FindWinnableUndo(const CPlayGrid& game, UndoAdvice& advice, std::stop_token stop) {
+    advice = {};
+    // The positions 0, 1, 2, ... undos back, made by the undo of the rules.
+    std::vector<TileGrid> positions;
+    positions.reserve(game.moveCount + 1);
+    CPlayGrid back = game;
+    positions.push_back(back.grid);
+    while (back.UndoMove())
+        positions.push_back(back.grid);
+    // One numbering of the tiles for all of them, so that a position refuted
+    // on the way stays refuted for the positions further back.
+    if (const HRESULT hr = BuildTiles(positions); Failed(hr))
+        return hr;
+    m_refuted.Clear();
+    m_work = 0;
+    m_workLimit = m_budget;
+    bool allLost = true;
+    for (std::size_t undos = 0; undos < positions.size(); ++undos) {
+        const SolveVerdict verdict = Run(StateOf(positions[undos]), stop);
+        if (verdict == SolveVerdict::Winnable) {
+            advice.verdict = verdict;
+            advice.undos = static_cast<std::uint32_t>(undos);
+            break;
+        }
+        allLost = allLost && verdict == SolveVerdict::NotWinnable;
+        // Out of budget or stopped: further back cannot be looked at either.
+        if (m_aborted)
+            break;
+    }
+    if (advice.verdict != SolveVerdict::Winnable)
+        advice.verdict = allLost && !m_aborted ? SolveVerdict::NotWinnable : SolveVerdict::Unknown;
+    advice.work = m_work;
+    return S_OK;
+}
+
+HRESULT CSolver::BuildTiles(std::span<const TileGrid> grids) {
+    m_tiles.clear();
+    // The first tile at each cell; tiles of other kinds at the same cell (a
+    // history that disagrees with the board) follow in `next`.
+    std::array<std::int16_t, GRID_CELLS> first;
+    first.fill(-1);
+    std::vector<std::int16_t> next;
+    for (const TileGrid& grid : grids) {
+        for (std::size_t cell = 0; cell < grid.cells.size(); ++cell) {
+            if (!grid.cells[cell].IsPresent())
+                continue;
+            const auto kind = static_cast<std::uint8_t>(grid.cells[cell].Kind());
+            bool known = false;
+            for (int t = first[cell]; t >= 0 && !known; t = next[static_cast<std::size_t>(t)])
+                known = m_tiles[static_cast<std::size_t>(t)].kind == kind;
+            if (known)
+                continue;
+            if (m_tiles.size() == MAX_TILES)
+                return E_INVALIDARG;
+            const auto matchClass =
+                static_cast<std::uint8_t>(kind <= LAST_KIND ? MatchClass(kind) : UNMATCHABLE);
+            // New tiles go to the end of the cell's chain, so numbering follows scan order.
+            const auto index = static_cast<std::int16_t>(m_tiles.size());
+            m_tiles.push_back({static_cast<std::uint16_t>(cell), kind, matchClass});
+            next.push_back(-1);
+            std::int16_t* link = &first[cell];
+            while (*link >= 0)
+                link = &next[static_cast<std::size_t>(*link)];
+            *link = index;
+        }
+    }
+
+    const std::size_t n = m_tiles.size();
+    m_cover.assign(n, {});
+    m_left.assign(n, {});
+    m_right.assign(n, {});
+    m_dependents.assign(n, {});
+    m_zobrist.resize(n);
+    m_classTiles.fill({});
+    const auto addAt = [&](TileBits& set, int x, int y, int z) {
+        if (x < 0 || x >= GRID_WIDTH || y < 0 || y >= GRID_HEIGHT || z >= GRID_LAYERS)
+            return;
+        for (int t = first[TileGrid::Index(x, y, z)]; t >= 0; t = next[static_cast<std::size_t>(t)])
+            set.Set(t);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const TilePos p = TileGrid::PosOf(m_tiles[i].cell);
+        for (int d = -1; d <= 1; ++d) {
+            for (int e = -1; e <= 1; ++e)
+                addAt(m_cover[i], p.x + d, p.y + e, p.z + 1);
+            addAt(m_left[i], p.x - 2, p.y + d, p.z);
+            addAt(m_right[i], p.x + 2, p.y + d, p.z);
+        }
+        (m_cover[i] | m_left[i] | m_right[i]).ForEach([&](int j) {
+            m_dependents[static_cast<std::size_t>(j)].Set(static_cast<int>(i));
+        });
+        m_zobrist[i] = SplitMix(i + 1);
+        m_classTiles[m_tiles[i].matchClass].Set(static_cast<int>(i));
+    }
+    m_classes.clear();
+    for (int c = 0; c < CLASS_SLOTS; ++c) {
+        if (m_classTiles[c].Any())
+            m_classes.push_back(c);
+    }
+    return S_OK;
+}
+
+CSolver::State CSolver::StateOf(const TileGrid& grid) const {
+    State s;
+    for (std::size_t i = 0; i < m_tiles.size(); ++i) {
+        const TileCell cell = grid.cells[m_tiles[i].cell];
+        if (cell.IsPresent() && cell.Kind() == m_tiles[i].kind) {
+            s.present.Set(static_cast<int>(i));
+            s.hash ^= m_zobrist[i];
+            ++s.left;
+            ++s.remaining[m_tiles[i].matchClass];
+        }
+    }
+    s.present.ForEach([&](int t) {
+        if (IsFree(s.present, t))
+            s.free.Set(t);
+    });
+    return s;
+}
+
+void CSolver::PrepareRun(const State& start) {
+    const std::size_t n = m_tiles.size();
+    // Chains of covers through tiles present now: a tile can only come free
+    // after every tile above it in such a chain is gone.
+    m_ancestors.assign(n, {});
+    m_weight.assign(n, 0);
+    for (int z = GRID_LAYERS - 1; z >= 0; --z) {
+        start.present.ForEach([&](int i) {
+            const std::size_t u = static_cast<std::size_t>(i);
+            if (TileGrid::PosOf(m_tiles[u].cell).z != z)
+                return;
+            TileBits all = m_cover[u] & start.present;
+            (m_cover[u] & start.present).ForEach([&](int j) {
+                all |= m_ancestors[static_cast<std::size_t>(j)];
+            });
+            m_ancestors[u] = all;
+            all.ForEach([&](int j) { ++m_weight[static_cast<std::size_t>(j)]; });
+        });
+    }
+    // Two tiles of a class can be paired unless one lies above the other.
+    m_allowed.assign(n, {});
+    start.present.ForEach([&](int i) {
+        const std::size_t u = static_cast<std::size_t>(i);
+        TileBits mates = (m_classTiles[m_tiles[u].matchClass] & start.present).Without(m_ancestors[u]);
+        mates.Reset(i);
+        mates.ForEach([&](int j) {
+            if (!m_ancestors[static_cast<std::size_t>(j)].Test(i))
+                m_allowed[u].Set(j);
+        });
+    });
+    m_forbidden.clear();
+}
+
+SolveVerdict CSolver::Run(const State& start, std::stop_token stop) {
+    m_stop = std::move(stop);
+    m_aborted = false;
+    m_path.clear();
+    m_moves.clear();
+    PrepareRun(start);
+    for (const int c : m_classes) {
+        if (!ClassCanFinish(start.present, c))
+            return SolveVerdict::NotWinnable;
+    }
+    // Positions refuted in one restart stay refuted in the next.
+    const std::uint64_t end = m_workLimit;
+    const std::uint64_t quickEnd = std::min(end, m_work + QUICK_WORK);
+    std::uint64_t slice = FIRST_SLICE;
+    m_probing = false;
+    for (std::uint64_t restart = 0;; ++restart) {
+        m_shuffle = restart == 0 ? 0 : SplitMix(restart);
+        m_workLimit = std::min(m_probing ? end : quickEnd, m_work + slice);
+        m_aborted = false;
+        m_path.clear();
+        m_moves.clear();
+        const bool won = Search(start);
+        m_workLimit = end;
+        if (won)
+            return SolveVerdict::Winnable;
+        if (!m_aborted)
+            return SolveVerdict::NotWinnable;
+        if (m_work >= end || m_stop.stop_requested())
+            return SolveVerdict::Unknown;
+        if (!m_probing && m_work >= quickEnd) {
+            m_probing = true;
+            slice = FIRST_PROBING_SLICE;
+        } else {
+            slice = NextSlice(slice);
+        }
+    }
+}
+
+bool CSolver::OutOfWork() {
+    if (m_work >= m_workLimit || ((m_work & STOP_CHECK_MASK) == 0 && m_stop.stop_requested()))
+        m_aborted = true;
+    ++m_work;
+    return m_aborted;
+}
+
+void CSolver::Forbid(int a, int b) {
+    m_allowed[static_cast<std::size_t>(a)].Reset(b);
+    m_allowed[static_cast<std::size_t>(b)].Reset(a);
+    m_forbidden.emplace_back(static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b));
+}
+
+void CSolver::UndoForbids(std::size_t mark) {
+    while (m_forbidden.size() > mark) {
+        const auto [a, b] = m_forbidden.back();
+        m_allowed[a].Set(b);
+        m_allowed[b].Set(a);
+        m_forbidden.pop_back();
+    }
+}
+
+// The search never fixes an order of moves, only which tiles pair up: once
+// the pairs are chosen, any order that takes a pair as soon as both tiles are
+// free clears the board if any order does, since taking tiles away never
+// blocks a free one. So at each position one class is chosen, and either two
+// of its free tiles go now, or none of its free tiles may pair with each other.
+bool CSolver::Search(const State& entry) {
+    if (OutOfWork())
+        return false;
+    const std::size_t pathMark = m_path.size();
+    const std::size_t forbidMark = m_forbidden.size();
+    State s = entry;
+    bool lost = !TakeSafeMoves(s);
+    if (!lost && s.left == 0)
+        return true;
+    // Ruled-out pairs change what a position allows: they are part of the key.
+    PositionKey key;
+    std::uint64_t hash = 0;
+    const bool keyed = !lost && KeyOf(s, key, hash);
+    if (keyed && m_refuted.Contains(key, hash))
+        lost = true;
+    if (!lost && !RelaxedClearable(s))
+        lost = true;
+    if (!lost && m_probing && !Probe(s))
+        lost = true;
+
+    int best = -1;
+    int bestAlternatives = 0;
+    std::int32_t bestScore = 0;
+    if (!lost) {
+        for (const int c : m_classes) {
+            const TileBits freeOfClass = s.free & m_classTiles[static_cast<std::size_t>(c)];
+            if (freeOfClass.Count() < 2)
+                continue;
+            int pairs = 0;
+            std::int32_t top = -1;
+            freeOfClass.ForEach([&](int a) {
+                (m_allowed[static_cast<std::size_t>(a)] & freeOfClass).ForEach([&](int b) {
+                    if (b > a) {
+                        ++pairs;
+                        top = std::max(top, Score(s, a, b));
+                    }
+                });
+            });
+            if (pairs == 0)
+                continue;
+            // The class with the fewest choices; of those, the best pair.
+            if (best < 0 || pairs < bestAlternatives || (pairs == bestAlternatives && top > bestScore)) {
+                best = c;
+                bestAlternatives = pairs;
+                bestScore = top;
+            }
+        }
+        lost = best < 0;
+    }
+
+    if (!lost) {
+        const TileBits freeOfClass = s.free & m_classTiles[static_cast<std::size_t>(best)];
+        const std::size_t movesMark = m_moves.size();
+        freeOfClass.ForEach([&](int a) {
+            (m_allowed[static_cast<std::size_t>(a)] & freeOfClass).ForEach([&](int b) {
+                if (b > a)
+                    m_moves.push_back(
+                        {static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), Score(s, a, b)});
+            });
+        });
+        std::stable_sort(m_moves.begin() + static_cast<std::ptrdiff_t>(movesMark), m_moves.end(),
+                         [](const Move& x, const Move& y) { return x.score > y.score; });
+        const std::size_t movesEnd = m_moves.size();
+        for (std::size_t m = movesMark; m < movesEnd && !m_aborted; ++m) {
+            const Move move = m_moves[m];
+            State child = s;
+            if (!Remove(child, move.a, move.b))
+                continue;
+            m_path.emplace_back(move.a, move.b);
+            if (Search(child))
+                return true;
+            m_path.pop_back();
+        }
+        m_moves.resize(movesMark);
+
+        // Or no two of these free tiles pair up: each waits for a tile still blocked.
+        if (!m_aborted) {
+            freeOfClass.ForEach([&](int a) {
+                (m_allowed[static_cast<std::size_t>(a)] & freeOfClass).ForEach([&](int b) {
+                    if (b > a)
+                        Forbid(a, b);
+                });
+            });
+            bool possible = ClassCanFinish(s.present, best);
+            freeOfClass.ForEach([&](int a) {
+                possible = possible && m_allowed[static_cast<std::size_t>(a)].Intersects(s.present);
+            });
+            if (possible && Search(s))
+                return true;
+        }
+    }
+    UndoForbids(forbidMark);
+    m_path.resize(pathMark);
+    if (!m_aborted && keyed)
+        m_refuted.Insert(key, hash);
+    return false;
+}
+
+bool CSolver::KeyOf(const State& s, PositionKey& key, std::uint64_t& hash) const {
+    key.present = s.present;
+    key.ruledOut.fill(0xFF);
+    hash = s.hash;
+    std::size_t n = 0;
+    for (auto [a, b] : m_forbidden) {
+        if (!s.present.Test(a) || !s.present.Test(b))
+            continue;
+        if (n == PositionKey::MAX_RULED_OUT)
+            return false;
+        if (a > b)
+            std::swap(a, b);
+        // Insertion sort: the key must not depend on the order of ruling out.
+        std::size_t i = n++;
+        while (i > 0 && (key.ruledOut[2 * i - 2] > a ||
+                         (key.ruledOut[2 * i - 2] == a && key.ruledOut[2 * i - 1] > b))) {
+            key.ruledOut[2 * i] = key.ruledOut[2 * i - 2];
+            key.ruledOut[2 * i + 1] = key.ruledOut[2 * i - 1];
+            --i;
+        }
+        key.ruledOut[2 * i] = a;
+        key.ruledOut[2 * i + 1] = b;
+        hash ^= SplitMix((static_cast<std::uint64_t>(a) << 8 | b) + 0x10000);
+    }
+    return true;
+}
+
+int CSolver::Score(const State& s, int a, int b) const {
+    TileBits after = s.present;
+    after.Reset(a);
+    after.Reset(b);
+    const TileBits touched =
+        ((m_dependents[static_cast<std::size_t>(a)] | m_dependents[static_cast<std::size_t>(b)]) & after)
+            .Without(s.free);
+    int freed = 0;
+    touched.ForEach([&](int u) { freed += IsFree(after, u) ? 1 : 0; });
+    const std::uint64_t pair = static_cast<std::uint64_t>(a) << 8 | static_cast<std::uint64_t>(b);
+    const auto shuffle = m_shuffle == 0 ? 0 : static_cast<int>(SplitMix(m_shuffle ^ pair) % SHUFFLE);
+    return freed * 1024 + m_weight[static_cast<std::size_t>(a)] + m_weight[static_cast<std::size_t>(b)] +
+           shuffle;
+}
+
+// Moves that never hurt: a class whose present tiles are all free goes at
+// once (in any pairing the ruled-out pairs allow), and so does a free tile
+// whose only possible partner is free. Any winning order can take those
+// pairs first. False when a class is found that can never be paired off.
+bool CSolver::TakeSafeMoves(State& s) {
+    for (bool took = true; took;) {
+        took = false;
+        for (const int c : m_classes) {
+            const TileBits tiles = s.present & m_classTiles[static_cast<std::size_t>(c)];
+            const TileBits freeOfClass = tiles & s.free;
+            if (!freeOfClass.Any())
+                continue;
+            if (freeOfClass == tiles) {
+                if (!TakeWholeClass(s, tiles))
+                    return false;
+                took = true;
+                continue;
+            }
+            bool stuck = false;
+            freeOfClass.ForEach([&](int a) {
+                if (stuck || !s.present.Test(a))
+                    return;
+                const TileBits partners = m_allowed[static_cast<std::size_t>(a)] & s.present;
+                const int n = partners.Count();
+                if (n == 0) {
+                    stuck = true;
+                    return;
+                }
+                if (n != 1 || !partners.Intersects(s.free))
+                    return;
+                int b = -1;
+                partners.ForEach([&](int t) { b = t; });
+                if (!Remove(s, a, b))
+                    stuck = true;
+                m_path.emplace_back(static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b));
+                took = true;
+            });
+            if (stuck)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Pairs off a class whose present tiles are all free, in a pairing the
+// ruled-out pairs allow; false when there is none.
+bool CSolver::TakeWholeClass(State& s, const TileBits& tiles) {
+    int t[TileBits::CAPACITY];
+    int n = 0;
+    tiles.ForEach([&](int i) { t[n++] = i; });
+    if (n % 2 != 0)
+        return false;
+    // mate[i]: the partner of t[i] in the pairing being built.
+    std::vector<int> mate(static_cast<std::size_t>(n), -1);
+    const auto allowed = [&](int i, int j) { return m_allowed[static_cast<std::size_t>(t[i])].Test(t[j]); };
+    const auto match = [&](auto& self) -> bool {
+        int i = 0;
+        while (i < n && mate[static_cast<std::size_t>(i)] >= 0)
+            ++i;
+        if (i == n)
+            return true;
+        for (int j = i + 1; j < n; ++j) {
+            if (mate[static_cast<std::size_t>(j)] >= 0 || !allowed(i, j))
+                continue;
+            mate[static_cast<std::size_t>(i)] = j;
+            mate[static_cast<std::size_t>(j)] = i;
+            if (self(self))
+                return true;
+            mate[static_cast<std::size_t>(i)] = mate[static_cast<std::size_t>(j)] = -1;
+        }
+        return false;
+    };
+    if (!match(match))
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const int j = mate[static_cast<std::size_t>(i)];
+        if (j > i) {
+            Remove(s, t[i], t[j]);
+            m_path.emplace_back(static_cast<std::uint8_t>(t[i]), static_cast<std::uint8_t>(t[j]));
+        }
+    }
+    return true;
+}
+
+bool CSolver::Remove(State& s, int a, int b) const {
+    const std::size_t ua = static_cast<std::size_t>(a);
+    const std::size_t ub = static_cast<std::size_t>(b);
+    s.present.Reset(a);
+    s.present.Reset(b);
+    s.free.Reset(a);
+    s.free.Reset(b);
+    s.hash ^= m_zobrist[ua] ^ m_zobrist[ub];
+    s.left -= 2;
+    const int c = m_tiles[ua].matchClass;
+    s.remaining[static_cast<std::size_t>(c)] =
+        static_cast<std::uint8_t>(s.remaining[static_cast<std::size_t>(c)] - 2);
+    const TileBits touched = ((m_dependents[ua] | m_dependents[ub]) & s.present).Without(s.free);
+    touched.ForEach([&](int t) {
+        if (IsFree(s.present, t))
+            s.free.Set(t);
+    });
+    return ClassCanFinish(s.present, c);
+}
+
+bool CSolver::IsFree(const TileBits& present, int t) const {
+    const std::size_t u = static_cast<std::size_t>(t);
+    return !m_cover[u].Intersects(present) &&
+           (!m_left[u].Intersects(present) || !m_right[u].Intersects(present));
+}
+
+// Pair p must go before pair q when a tile of p lies above a tile of q.
+bool CSolver::Precedes(int p1, int p2, int q1, int q2) const {
+    const TileBits& a = m_ancestors[static_cast<std::size_t>(q1)];
+    const TileBits& b = m_ancestors[static_cast<std::size_t>(q2)];
+    return a.Test(p1) || a.Test(p2) || b.Test(p1) || b.Test(p2);
+}
+
+// False when the class's present tiles can never all be paired off: an odd
+// count, a tile that matches nothing, or two or four tiles that can only be
+// paired with a tile lying above them (or in a pair ruled out).
+bool CSolver::ClassCanFinish(const TileBits& present, int matchClass) const {
+    const TileBits tiles = present & m_classTiles[static_cast<std::size_t>(matchClass)];
+    const int r = tiles.Count();
+    if (r == 0)
+        return true;
+    if (matchClass == UNMATCHABLE || r % 2 != 0)
+        return false;
+    if (r != 2 && r != 4)
+        return true;
+    int t[4] = {};
+    int n = 0;
+    tiles.ForEach([&](int i) { t[n++] = i; });
+    const auto allowed = [&](int a, int b) { return m_allowed[static_cast<std::size_t>(a)].Test(b); };
+    if (r == 2)
+        return allowed(t[0], t[1]);
+    for (const auto& p : PAIRINGS_OF_FOUR) {
+        const int a = t[p[0]], b = t[p[1]], c = t[p[2]], d = t[p[3]];
+        if (allowed(a, b) && allowed(c, d) && !(Precedes(a, b, c, d) && Precedes(c, d, a, b)))
+            return true;
+    }
+    return false;
+}
+
+// A necessary condition: take away, over and over, every free tile that has a
+// possible partner free or already taken away in this pass. The pairs of any
+// winning order fit inside this, so a tile left over proves the position lost.
+bool CSolver::RelaxedClearable(const State& start, Timing* timing) const {
+    Pass pass{start.present, start.free, {}, {}};
+    return Relax(pass, timing);
+}
+
+bool CSolver::Relax(Pass& pass, Timing* timing) const {
+    TileBits& present = pass.present;
+    TileBits& free = pass.free;
+    TileBits& gone = pass.gone;
+    TileBits& deferred = pass.deferred;
+    // Tiles to look at: every free one, then each tile that comes free and the
+    // free partners of each tile taken.
+    int queue[TileBits::CAPACITY];
+    int n = 0;
+    TileBits queued = free.Without(deferred);
+    queued.ForEach([&](int t) { queue[n++] = t; });
+    const auto push = [&](int t) {
+        if (!queued.Test(t)) {
+            queued.Set(t);
+            queue[n++] = t;
+        }
+    };
+    std::uint16_t step = 0;
+    if (timing) {
+        timing->steps = 0;
+        free.ForEach([&](int t) { timing->freeAt[static_cast<std::size_t>(t)] = 0; });
+    }
+    while (n > 0) {
+        const int t = queue[--n];
+        queued.Reset(t);
+        const std::size_t u = static_cast<std::size_t>(t);
+        if (!m_allowed[u].Intersects(free | gone))
+            continue;
+        // A tile that blocks nothing can wait for the end; it stays free, so
+        // it still serves as a partner, and a later take suits more pairings.
+        if (!(m_dependents[u] & present).Without(free).Any()) {
+            deferred.Set(t);
+            (m_allowed[u] & free).Without(deferred).ForEach(push);
+            continue;
+        }
+        if (timing) {
+            timing->before[step] = pass;
+            timing->goneAt[u] = step;
+        }
+        present.Reset(t);
+        free.Reset(t);
+        gone.Set(t);
+        ++step;
+        (m_allowed[u] & free).Without(deferred).ForEach(push);
+        (m_dependents[u] & present).Without(free).ForEach([&](int d) {
+            if (!IsFree(present, d))
+                return;
+            free.Set(d);
+            if (timing)
+                timing->freeAt[static_cast<std::size_t>(d)] = step;
+            push(d);
+        });
+    }
+    if (timing) {
+        timing->steps = step;
+        deferred.ForEach([&](int t) { timing->goneAt[static_cast<std::size_t>(t)] = step; });
+    }
+    return !present.Without(deferred).Any();
+}
+
+// A tile taken in a relaxed pass may as well wait until just before the
+// first tile that needed it gone comes free: its covers, and the side that
+// had opened. Waiting keeps it free, so it still serves as a partner, and the
+// pass stays one that clears the board.
+void CSolver::FindLatestTakes(const State& s, Timing& timing) const {
+    s.present.ForEach([&](int t) { timing.latest[static_cast<std::size_t>(t)] = timing.steps; });
+    const auto lower = [&](const TileBits& tiles, std::uint16_t step) {
+        tiles.ForEach([&](int t) {
+            std::uint16_t& latest = timing.latest[static_cast<std::size_t>(t)];
+            latest = std::min(latest, step);
+        });
+    };
+    s.present.Without(s.free).ForEach([&](int d) {
+        const std::size_t u = static_cast<std::size_t>(d);
+        const std::uint16_t freedAfter = static_cast<std::uint16_t>(timing.freeAt[u] - 1);
+        lower(m_cover[u] & s.present, freedAfter);
+        const TileBits left = m_left[u] & s.present;
+        const TileBits right = m_right[u] & s.present;
+        if (!left.Any() || !right.Any())
+            return;
+        bool leftOpen = true;
+        left.ForEach(
+            [&](int t) { leftOpen = leftOpen && timing.goneAt[static_cast<std::size_t>(t)] <= freedAfter; });
+        lower(leftOpen ? left : right, freedAfter);
+    });
+}
+
+// Tries each pairing of each class of four on its own: a pairing under which
+// even the relaxed pass cannot clear the board is ruled out. False when a
+// class has no pairing left.
+bool CSolver::Probe(const State& s) {
+    // One unconstrained pass shows most pairings possible at once: a pairing
+    // whose tiles each had their mate free (or gone) when they were taken
+    // fits that very pass.
+    Timing& timing = m_timing;
+    ++m_work;
+    if (!RelaxedClearable(s, &timing))
+        return false;
+    FindLatestTakes(s, timing);
+    const auto fits = [&](int v, int mate) {
+        return timing.freeAt[static_cast<std::size_t>(mate)] <= timing.latest[static_cast<std::size_t>(v)];
+    };
+    for (const int c : m_classes) {
+        const TileBits tiles = s.present & m_classTiles[static_cast<std::size_t>(c)];
+        if (tiles.Count() != 4)
+            continue;
+        int t[4] = {};
+        int n = 0;
+        tiles.ForEach([&](int i) { t[n++] = i; });
+        int alive = 0;
+        for (const auto& p : PAIRINGS_OF_FOUR) {
+            const int a = t[p[0]], b = t[p[1]], d = t[p[2]], e = t[p[3]];
+            if (!m_allowed[static_cast<std::size_t>(a)].Test(b) ||
+                !m_allowed[static_cast<std::size_t>(d)].Test(e))
+                continue;
+            const std::pair<int, int> halves[] = {{a, b}, {b, a}, {d, e}, {e, d}};
+            // The pass under this pairing goes as the free pass did up to the
+            // first take of one of its tiles that does not fit.
+            std::uint16_t from = timing.steps;
+            for (const auto& [v, mate] : halves) {
+                if (!fits(v, mate))
+                    from = std::min(from, timing.goneAt[static_cast<std::size_t>(v)]);
+            }
+            if (from == timing.steps) {
+                ++alive;
+                continue;
+            }
+            std::array<TileBits, 4> saved;
+            for (std::size_t h = 0; h < 4; ++h) {
+                const auto v = static_cast<std::size_t>(halves[h].first);
+                saved[h] = m_allowed[v];
+                m_allowed[v] = {};
+                m_allowed[v].Set(halves[h].second);
+            }
+            Pass pass = timing.before[from];
+            const bool clears = Relax(pass, nullptr);
+            ++m_work;
+            for (std::size_t h = 0; h < 4; ++h)
+                m_allowed[static_cast<std::size_t>(halves[h].first)] = saved[h];
+            if (clears) {
+                ++alive;
+                continue;
+            }
+            Forbid(a, b);
+            Forbid(d, e);
+        }
+        if (alive == 0)
+            return false;
+    }
+    return true;
+}
+
+std::vector<SolvePair> CSolver::PathPairs() const {
+    std::vector<SolvePair> pairs;
+    pairs.reserve(m_path.size());
+    for (const auto& [a, b] : m_path)
+        pairs.push_back({TileGrid::PosOf(m_tiles[a].cell), TileGrid::PosOf(m_tiles[b].cell)});
+    return pairs;
+}

@@ -51,7 +51,8 @@ if(TARGET jadewick)
         file(GLOB scripts "${jw_screen_scripts}/languages/${orientation}/*.txt")
         list(SORT scripts)
         add_test(NAME ${name}
-                 COMMAND ${Python3_EXECUTABLE} "${jw_screen_scripts}/run_scripts.py" $<TARGET_FILE:jadewick>
+                 COMMAND ${Python3_EXECUTABLE} "${jw_screen_scripts}/run_scripts.py"
+                         --planner $<TARGET_FILE:jw_plan_game> $<TARGET_FILE:jadewick>
                          "${CMAKE_BINARY_DIR}/screens-runs/${name}" ${device} ${angle} ${scripts})
         set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "LANG=${language}.UTF-8")
       endforeach()

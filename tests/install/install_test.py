@@ -144,10 +144,10 @@ class Player:
         self.give(path)
         return path
 
-    def play(self, script, known_errors=(), lang="C"):
+    def play(self, script, lang="C"):
         """Runs the installed game headless through script on the 240x320 screen
-        at 96 dpi, where points are design units; returns the trace. Error lines
-        fail the run unless they begin with one of known_errors."""
+        at 96 dpi, where points are design units; returns the trace. An error
+        line fails the run."""
         self.runs += 1
         script_path = self.put("script-%d.txt" % self.runs, script.encode())
         trace_path = os.path.join(self.home, "trace-%d.txt" % self.runs)
@@ -165,7 +165,7 @@ class Player:
             fault("run %d: no trace" % self.runs)
             return ""
         for line in trace.splitlines():
-            if line.startswith("Error:") and not line.startswith(tuple(known_errors)):
+            if line.startswith("Error:"):
                 fault("run %d: %s" % (self.runs, line))
         return trace
 
@@ -265,10 +265,6 @@ def readme_example(source_dir, tag):
     return m.group(1)
 
 
-# No game screen yet: a new game falls back to the menu.
-NO_GAME_SCREEN = ("Error: CGameApp::SwitchModule: module 4 failed",
-                  "Error: CApplication::WindowProc: OnCommand of message 0x0404 failed")
-
 # Points in design units on the 240x320 portrait screen.
 NEW_GAME = """wait 3000
 tap 120 140
@@ -319,8 +315,9 @@ def check_prefix(build_dir, source_dir):
         before = listing(prefix)
         player = Player(prefix, ordinary_user())
 
-        trace = player.play(NEW_GAME, NO_GAME_SCREEN)
+        trace = player.play(NEW_GAME)
         expect(trace, "Button 'New game' clicked", "new game")
+        expect(trace, "Info: CGameModule::OnCreate", "the game screen")
         for name in ("jwcestat.dat", "jwcescores.dat"):
             path = os.path.join(player.data, name)
             if not os.path.isfile(path):
@@ -341,8 +338,9 @@ def check_prefix(build_dir, source_dir):
             player.shell(readme_example(source_dir, tag), "the README's example of a " + tag)
         layout = os.path.join(player.data, "layouts", "double-block.jwl")
         tile_set = os.path.join(player.data, "plain.jwt")
-        trace = player.play(CHOOSE_OWN, NO_GAME_SCREEN)
+        trace = player.play(CHOOSE_OWN)
         expect(trace, "Info: tile 42 loaded", "the player's tile set")
+        expect(trace, "Info: CGameModule::OnCreate", "a game on the player's layout")
         settings = player.settings()
         if settings.get("Tileset") != tile_set:
             fault("the player's tile set was not chosen: Tileset=%s" % settings.get("Tileset"))
@@ -367,7 +365,7 @@ def check_prefix(build_dir, source_dir):
             other = Player(prefix, ordinary_user_of(player))
             try:
                 label = read_texts(os.path.join(folder, file)).get("btn_new_game", "?")
-                trace = other.play(NEW_GAME, NO_GAME_SCREEN, lang=code + ".UTF-8")
+                trace = other.play(NEW_GAME, lang=code + ".UTF-8")
                 expect(trace, "Button '%s' clicked" % label, "the menu in %s" % code)
                 if other.settings().get("Language") != os.path.join(folder, file):
                     fault("%s: the first start did not keep %s: %s" % (code, file, other.settings()))

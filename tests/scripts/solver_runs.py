@@ -15,11 +15,20 @@ same run again then undoes that many moves and presses W: the solver proves
 the position winnable as it stands.
 """
 
+import importlib.util
 import os
 import re
 import shutil
 import subprocess
 import sys
+
+# The screen runs' planner call, shared; no byte code beside the sources.
+sys.dont_write_bytecode = True
+_SPEC = importlib.util.spec_from_file_location(
+    "run_scripts", os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "screens", "scripts",
+                                "run_scripts.py"))
+RUNNER = importlib.util.module_from_spec(_SPEC)
+_SPEC.loader.exec_module(RUNNER)
 
 DEVICE = "240x320@96"  # logical points are physical ones
 NEW_GAME = (120, 140)
@@ -89,19 +98,7 @@ def winnable_deals(program, checker, out_dir, failures):
 
 
 def dead_end(program, planner, out_dir, failures):
-    plan = subprocess.run([planner, "1", "*default*", "240x320", "nomoves"], capture_output=True, text=True,
-                          timeout=600)
-    if plan.returncode != 0:
-        raise SystemExit("planner: " + plan.stderr)
-    seed, points, moves = 1, {}, 0
-    for line in plan.stdout.splitlines():
-        fields = line.split()
-        if fields[0] == "seed":
-            seed = int(fields[1])
-        elif fields[0] == "moves":
-            moves = int(fields[1])
-        elif fields[0] == "point":
-            points[fields[1]] = (int(fields[2]), int(fields[3]))
+    seed, points, moves = RUNNER.make_plan(planner, 1, "*default*", (240, 320, 96, 0), "nomoves")
     play = [tap(NEW_GAME)]
     for k in range(1, moves + 1):
         play += [tap(points["p%da" % k]), tap(points["p%db" % k]), "wait 1000"]

@@ -362,6 +362,12 @@ def check_language(program_dir):
                 fault("%s: %s takes '%s', its row lists '%s'" % (lng, name, conversions(texts[name]), wanted))
         if len(set(texts.get("cookie%d" % k) for k in range(1, 65))) != 64:
             fault("%s: the fortune cookies are not 64 different texts" % lng)
+        # a hyphen next to a letter disappears when a text is wrapped: the
+        # wrapped texts join words with the no-break hyphen
+        wrapped = ["help"] + ["cookie%d" % n for n in range(1, 65)] + [k for k in FORMATS if k.startswith("msg_")]
+        for k in wrapped:
+            if re.search(r"\w-|-\w", texts.get(k, "")):
+                fault("%s: %s has a hyphen beside a letter, which a wrap drops (use U+2011)" % (lng, k))
         if lng == "english.lng":
             continue
         # translated, not copied: only a few short words may stay as they are
@@ -369,11 +375,6 @@ def check_language(program_dir):
                 len(texts[k]) > 12]
         if same:
             fault("%s: left in English: %s" % (lng, ", ".join(same)))
-        # a hyphen between letters disappears when a text is wrapped: the
-        # wrapped texts join words with the no-break hyphen
-        for k in ["help"] + ["cookie%d" % n for n in range(1, 65)] + [k for k in FORMATS if k.startswith("msg_")]:
-            if re.search(r"\w-\w", texts.get(k, "")):
-                fault("%s: %s joins words with a hyphen, which a wrap drops (use U+2011)" % (lng, k))
 
 
 def shipped_names(program_dir):
@@ -504,7 +505,8 @@ def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
         centred(small, text, 16 * s, "keyboard key", 1)
     for name in ("btn_game", "btn_layout", "btn_tileset", "btn_about", "btn_help"):
         centred(normal, texts.get(name, ""), 220 * s - 48 * s, "page title")
-    for name in ("chk_sound", "chk_status_on_top", "chk_hide_closed_tiles", "chk_tile_shadows"):
+    for name in ("chk_sound", "chk_status_on_top", "chk_hide_closed_tiles", "chk_tile_shadows",
+                 "chk_winnable_deals"):
         left(normal, texts.get(name, ""), 200 * s - 20 * s - 4, "check box")
     left(normal, texts.get("lbl_screen_orientation", ""), 200 * s - 8 * s, "orientation label")
     left(normal, texts.get("lbl_enter_name", ""), 200 * s, "name label")
@@ -527,8 +529,9 @@ def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
             210 * s - 2 * 16 * s, "score title")
     # message boxes: the lines above the buttons, 180 x 100 units
     lines_room = (100 * s - 20 * s - 10 - 4) // normal.cell_h
-    for name in ("msg_start_new_game", "msg_game_over", "msg_no_deal"):
-        lines = normal.wrap(texts.get(name, ""), 180 * s - 10)
+    for name, args in (("msg_start_new_game", ()), ("msg_game_over", ()), ("msg_no_deal", ()),
+                       ("msg_undo_to_win_1", ()), ("msg_undo_to_win", (71,))):
+        lines = normal.wrap(sample(texts.get(name, ""), *args), 180 * s - 10)
         if len(lines) > lines_room:
             fault("%s, %s: %s needs %d lines in the message box, %d fit" % (lng, archive, name,
                                                                           len(lines), lines_room))

@@ -544,6 +544,13 @@ def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
         keys = tileset_keys(z, package) if z else {}
         for key in ("name", "author"):
             left(normal, keys.get(key, ""), 180 * s, "tile set " + key)
+    # a won game's fortune: a text view of the portrait screen less 20 units
+    # around and 60 below, wrapped 20 pixels short of its width, read without scrolling
+    fortune_rows = ((320 - 80) * s) // small.cell_h
+    for k in range(1, 65):
+        lines = small.wrap(texts.get("cookie%d" % k, ""), (240 - 40) * s - 20)
+        if len(lines) > fortune_rows:
+            fault("%s, %s: cookie%d needs %d lines, %d fit" % (lng, archive, k, len(lines), fortune_rows))
     # the help view: 210 x 186 units, wrapped 20 pixels short of its width;
     # a player scrolls it by lines, so it stays within a few views
     help_lines = small.wrap(texts.get("help", ""), 210 * s - 20)

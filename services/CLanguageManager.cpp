@@ -89,6 +89,16 @@ constexpr ExtraText EXTRA_TEXTS[] = {
     {u"status_undo_to_win", LANG_STATUS_UNDO_TO_WIN, u"Won after %d undos"},
     {u"status_cannot_win", LANG_STATUS_CANNOT_WIN, u"This deal cannot be won"},
     {u"status_win_unknown", LANG_STATUS_WIN_UNKNOWN, u"No way found in time"},
+    {u"help_keys", LANG_HELP_KEYS,
+     u"THE KEYBOARD\n"
+     u"Arrow keys move a frame over the free tiles; Enter or Space takes the framed tile. Ctrl+Z undo, "
+     u"Ctrl+Y or Ctrl+Shift+Z redo, H hint, N new game, Escape menu, F1 this page, F11 full screen. In a "
+     u"question, Enter is Yes, Escape No.\n"
+     u"\n"
+     u"WATCHING A TOP SCORE\n"
+     u"Tap a game in the top scores to watch it again. Space pauses and plays, the arrow keys step a pair "
+     u"back or forward, Escape goes back."},
+    {u"replay_status", LANG_REPLAY_STATUS, u"%s %d/%d %s"},
 };
 
 std::u16string Numbered(const char* prefix, int n) {

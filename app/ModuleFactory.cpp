@@ -25,8 +25,8 @@ public:
 // The application's own services; commands go through its message queue.
 ScreenContext ContextOf(CGameApp& app) {
     static CAppCommandSink commands;
-    return {app.GetGraphics(), app.GetLanguage(), app.GetSound(),    app.GetBoard(),  commands,
-            app.GetSettings(), app.GetLayouts(),  app.GetTileSets(), app.GetDisplay()};
+    return {app.GetGraphics(), app.GetLanguage(), app.GetSound(),    app.GetBoard(),   commands,
+            app.GetSettings(), app.GetLayouts(),  app.GetTileSets(), app.GetDisplay(), app.GetHandover()};
 }
 
 // A screen with the running application's services; null without one.
@@ -42,10 +42,8 @@ ModuleFactory BuiltIn(std::uint32_t id) {
         ModuleFactory factory;
     };
     static const Entry table[] = {
-        {MODULE_INTRO, NewScreen<CIntroModule>},
-        {MODULE_MENU, NewScreen<CMenuModule>},
-        {MODULE_OPTIONS, NewScreen<COptionsModule>},
-        {MODULE_SCORES, NewScreen<CScoresModule>},
+        {MODULE_INTRO, NewScreen<CIntroModule>},     {MODULE_MENU, NewScreen<CMenuModule>},
+        {MODULE_OPTIONS, NewScreen<COptionsModule>}, {MODULE_SCORES, NewScreen<CScoresModule>},
         {MODULE_HELP, NewScreen<CHelpModule>},
     };
     for (const Entry& e : table) {

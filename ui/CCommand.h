@@ -26,6 +26,8 @@ enum CommandCode : std::uint32_t {
     CMD_ORIENTATION_90 = 110,
     CMD_ORIENTATION_270 = 111,
     CMD_START_LOADING = 113,
+    // Beyond the handheld's table.
+    CMD_REPLAY = 114, // watch the top score named in the screens' handover
 };
 
 // Module ids.
@@ -36,4 +38,5 @@ enum ModuleId : std::uint32_t {
     MODULE_OPTIONS = 5,
     MODULE_SCORES = 6,
     MODULE_HELP = 7,
+    MODULE_REPLAY = 8,
 };

@@ -194,7 +194,8 @@ protected:
     ScreenContext Context() {
         return {app->GetGraphics(), app->GetLanguage(), sound,
                 app->GetBoard(),    commands,           app->GetSettings(),
-                app->GetLayouts(),  app->GetTileSets(), app->GetDisplay()};
+                app->GetLayouts(),  app->GetTileSets(), app->GetDisplay(),
+                app->GetHandover()};
     }
 
     // The screen, made by the module switch with this test's recorders, then drawn.

@@ -276,6 +276,9 @@ HRESULT CGameApp::SaveAll() {
     // nor is a file that was there but could not be read.
     m_saveFailures.clear();
     Trace(u"Info: CGameApp::SaveAll started\n");
+    // A win the player had no time to enter a name for still counts.
+    if (m_gameFile == StoredFile::Writable && m_scoreFile == StoredFile::Writable)
+        m_board.OfferPendingWin();
     const HRESULT settings = m_settings.Save();
     NoteSaveFailure(settings, LANG_NAME_SETTINGS, CString(), StoredFile::Writable);
 

@@ -1,6 +1,7 @@
 #include "app/ModuleFactory.h"
 
 #include "app/CGameApp.h"
+#include "screens/CGameModule.h"
 #include "screens/CHelpModule.h"
 #include "screens/CIntroModule.h"
 #include "screens/CMenuModule.h"
@@ -42,8 +43,11 @@ ModuleFactory BuiltIn(std::uint32_t id) {
         ModuleFactory factory;
     };
     static const Entry table[] = {
-        {MODULE_INTRO, NewScreen<CIntroModule>},     {MODULE_MENU, NewScreen<CMenuModule>},
-        {MODULE_OPTIONS, NewScreen<COptionsModule>}, {MODULE_SCORES, NewScreen<CScoresModule>},
+        {MODULE_INTRO, NewScreen<CIntroModule>},
+        {MODULE_MENU, NewScreen<CMenuModule>},
+        {MODULE_GAME, NewScreen<CGameModule>},
+        {MODULE_OPTIONS, NewScreen<COptionsModule>},
+        {MODULE_SCORES, NewScreen<CScoresModule>},
         {MODULE_HELP, NewScreen<CHelpModule>},
     };
     for (const Entry& e : table) {

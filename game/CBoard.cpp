@@ -165,6 +165,15 @@ void CBoard::TickPlayTime() {
     ++m_time.days;
 }
 
+void CBoard::OfferPendingWin() {
+    if (m_currentGame.empty)
+        return;
+    m_currentGame.playerName = m_playerName;
+    // A game too slow for the table is simply not listed.
+    (void)m_scores.AddScore(m_layout.name, m_currentGame);
+    m_currentGame.Reset();
+}
+
 TapOutcome CBoard::TapTile(TilePos p) {
     if (m_gameState != GAME_PLAYING)
         return TapOutcome::Ignored;
@@ -239,6 +248,14 @@ bool CBoard::Undo(CHintList& hints) {
     m_gameState = GAME_PLAYING;
     hints.Build(m_grid.grid);
     return true;
+}
+
+void CBoard::CancelRemoval() {
+    for (const TilePos p : {m_selected, m_pending}) {
+        if (p.IsInGrid())
+            m_grid.grid.At(p).SetRemoving(false);
+    }
+    m_pending = TilePos::None();
 }
 
 std::optional<RemovalOutcome> CBoard::Redo(CHintList& hints) {

@@ -80,6 +80,9 @@ public:
     void GameOver();
     // One second more, while the game is played.
     void TickPlayTime();
+    // Offers a won game that is still waiting to the score table under the
+    // last player name, so that a win is kept when the program ends first.
+    void OfferPendingWin();
 
     // Play.
 
@@ -95,6 +98,9 @@ public:
     // a game that ran out of moves and rebuilds the hints. False when there
     // is nothing to undo; nothing changes then.
     bool Undo(CHintList& hints);
+    // Puts back a pair caught in its fade (the screen went before the fade
+    // ended): the first tile stays selected, as before the second tap.
+    void CancelRemoval();
     // Takes off again the pair the last undo put back, and tells how the game
     // goes on, as the end of a fade does. Nothing when no undo waits to be
     // redone or a pair is fading out. The undone pairs are kept in memory only:

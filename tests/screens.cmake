@@ -2,6 +2,9 @@
 # tests/screens/scripts/, on both device screens and two of other shapes, in
 # both orientations. The shots stay in build/<dir>/screens-runs/<test>/ for a look.
 if(TARGET jadewick)
+  # Deals a run's board and plans where its script taps.
+  add_executable(jw_plan_game "${CMAKE_CURRENT_SOURCE_DIR}/scripts/PlanGame.cpp")
+  target_link_libraries(jw_plan_game PRIVATE jadewick_core jw_warnings)
   find_package(Python3 COMPONENTS Interpreter)
   if(Python3_Interpreter_FOUND)
     set(jw_screen_scripts "${CMAKE_CURRENT_SOURCE_DIR}/screens/scripts")
@@ -29,7 +32,8 @@ if(TARGET jadewick)
         endforeach()
       endif()
       add_test(NAME ${name}
-               COMMAND ${Python3_EXECUTABLE} "${jw_screen_scripts}/run_scripts.py" $<TARGET_FILE:jadewick>
+               COMMAND ${Python3_EXECUTABLE} "${jw_screen_scripts}/run_scripts.py"
+                       --planner $<TARGET_FILE:jw_plan_game> $<TARGET_FILE:jadewick>
                        "${CMAKE_BINARY_DIR}/screens-runs/${name}" ${device} ${angle} ${scripts})
       set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "LANG=C")
     endforeach()

@@ -83,6 +83,47 @@ inline std::string CachedJpeg(std::int32_t w, std::int32_t h, std::uint32_t rgb)
 constexpr std::int32_t NORMAL_CELL = 10;
 constexpr std::int32_t SMALL_CELL = 8;
 
+// Tile faces of one solid colour per kind (a red step each, a green step up
+// from 31 on), so that a test can tell every kind on the screen; no channel is
+// at its lowest step, which drawing at 255 / 256 would merge with the next.
+inline std::uint32_t KindColour(std::uint32_t kind) {
+    return (8 * (1 + kind % 31)) << 16 | (128 + 8 * (kind / 31)) << 8 | 64;
+}
+constexpr std::uint32_t TILE_BODY = 0xFFFFFF;
+constexpr std::uint32_t CLOSED_FACE = 0x808080;
+
+// A tile-set package of both orientations at the 192-dpi sizes, made once
+// and kept in the scratch folder; bodyAlpha "00" gives invisible bodies.
+inline std::string CachedTileSet(const std::string& bodyAlpha = "ff") {
+    const std::string path = std::string(JW_TEST_SCRATCH) + "screens-tiles-2-" + bodyAlpha + ".jwt";
+    std::string bytes = fixtures::ReadFile(path);
+    if (!bytes.empty())
+        return path;
+    std::vector<fixtures::Member> members{{"tileset.ini", "text:[Tileset]\nName=Test\n"}};
+    char colour[16];
+    for (const char* folder : {"Horizontal", "Vertical"}) {
+        const bool vertical = folder[0] == 'V';
+        const std::string face = vertical ? "48:36:" : "36:48:", body = vertical ? "56:44:" : "44:56:";
+        const std::string f = std::string(folder) + "/";
+        std::snprintf(colour, sizeof colour, "%06x", TILE_BODY);
+        members.push_back({f + "tile.png", "png:" + body + colour + bodyAlpha});
+        members.push_back({f + "shadow.png", "png:" + face + "00000080"});
+        std::snprintf(colour, sizeof colour, "%06xff", CLOSED_FACE);
+        members.push_back({f + "face.png", "png:" + face + colour});
+        for (std::uint32_t k = 1; k <= 42; ++k) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%s/%02u.png", folder, k);
+            std::snprintf(colour, sizeof colour, "%06xff", KindColour(k));
+            members.push_back({name, "png:" + face + colour});
+        }
+    }
+    const std::string temp = fixtures::TempPath(".jwt");
+    if (!fixtures::Zip(temp, members))
+        return {};
+    std::rename(temp.c_str(), path.c_str());
+    return path;
+}
+
 inline bool MakeProgramFolder(const std::string& folder) {
     const std::string portrait = CachedJpeg(240, 320, PORTRAIT_BACKGROUND);
     const std::string landscape = CachedJpeg(320, 240, LANDSCAPE_BACKGROUND);
@@ -102,6 +143,10 @@ inline bool MakeProgramFolder(const std::string& folder) {
         {"Vertical/tile_small.png", "png:14:14:f0f0d0"},
         {"Horizontal/tile_small.png", "png:14:14:f0f0d0"},
     };
+    for (const char* button : {"menu", "undo", "hint", "newgame"})
+        members.push_back({std::string("Common/game_") + button + "_button.png", "png:64:16:406040"});
+    for (int frame = 0; frame < 16; ++frame)
+        members.push_back({"Animation/ha" + std::to_string(frame) + ".png", "png:24:24:f2d27a80"});
     for (const char* screen : {"intro", "menu", "game", "options", "scores", "help"}) {
         members.push_back(fixtures::Bytes(std::string("Vertical/bkg_") + screen + ".jpg", portrait));
         members.push_back(fixtures::Bytes(std::string("Horizontal/bkg_") + screen + ".jpg", landscape));

@@ -2,17 +2,20 @@
 """Runs the game headless through one or more scripts, one run after the other
 in the same user folders, and checks what the trace says.
 
-usage: run_scripts.py PROGRAM OUT_DIR DEVICE ORIENTATION SCRIPT...
+usage: run_scripts.py [--planner PLANNER] PROGRAM OUT_DIR DEVICE ORIENTATION SCRIPT...
 
 DEVICE is WxH@DPI, ORIENTATION the stored screen orientation (0, 90 or 270).
 OUT_DIR is emptied first; it receives the user folders, each run's trace and
-the shots. The score table of scores() is in place before the first run.
+the shots. The score table of scores() is in place before the first run. Run
+number N is started with --seed N unless its plan names another seed.
 
 Script lines are those of the game's --script option, except that:
   - tap, down, move and up take logical points in 1/96 inch, as the screen
     designs give them; they are scaled to the dpi and turned to the physical
     screen here; "c+N" or "c-N" is N units from the screen's centre (for what
-    is centred, such as a question box, on screens of any shape);
+    is centred, such as a question box, on screens of any shape), "r-N" and
+    "b-N" N units from the right and the bottom edge; a point may also be
+    @NAME, a point of the run's plan;
   - shot takes a bare file name, written to OUT_DIR;
   - "expect TEXT": TEXT must appear in the trace, after what the previous
     expect matched; a run fails on every "Error:" line of its trace that no
@@ -22,6 +25,18 @@ Script lines are those of the game's --script option, except that:
   - "repeat N LINE" stands for N copies of LINE;
   - "turned ANGLE": the screen was turned to ANGLE (0, 90 or 270) by the line
     before; the points and shots after it follow the new orientation.
+  - "setting NAME VALUE": the stored setting NAME is VALUE (as the settings
+    file writes it, "{program}" standing for the program's folder) for this
+    run only;
+  - "plan win|nomoves": PLANNER deals this run's board and plans a line of
+    play that clears it or that runs out of moves; its points are @p1a, @p1b
+    (the tiles of the first move), ..., @lasta, @lastb (the last move),
+    @beside, @blocked, @other and (nomoves) @stuck; see tests/scripts/PlanGame.cpp;
+  - "pair K" taps the two tiles of move K and waits for the pair to go;
+    "pairs K L" does so for the moves K to L ("end": the last one);
+  - "same A B LEFT TOP RIGHT BOTTOM": shots A and B show the same pixels in
+    that logical rectangle;
+  - a char line's text stands as written, "#" included ("char #13" is Enter).
 
 A shot taken while the screen is turned is also written to OUT_DIR/upright/
 as the window shows it: turned back upright (ImageMagick, when installed).
@@ -32,6 +47,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import zlib
 
 MAGIC = 0xEBABDAED
 VERSION = 0x01020700
@@ -89,39 +105,113 @@ def centre(device):
 
 
 def design(value, centre_value):
-    return centre_value + int(value[1:]) if value.startswith("c") else int(value)
+    """A design length: a number, or c+N / c-N from the centre, or r-N / b-N
+    from the right or bottom edge (the centre's double)."""
+    if value[0] in "crb":
+        base = centre_value if value[0] == "c" else 2 * centre_value
+        return base + int(value[1:])
+    return int(value)
 
 
-def translate(path, out_dir, device):
-    width, height, dpi, rotation = device
-    lines, checks, turned = [], [], []
+# The wait after the second tile of a pair: the fade takes nine steps of 50 ms.
+PAIR_WAIT_MS = 500
+
+
+def source_lines(path):
+    """(number, line) without comments and blank lines."""
     with open(path, encoding="utf-8") as f:
         source = f.read().splitlines()
     for number, raw in enumerate(source, 1):
-        line = raw.split(" #", 1)[0].strip() if not raw.lstrip().startswith("#") else ""
+        line = raw.strip()
+        if line.startswith("#"):
+            line = ""
+        elif not line.startswith("char "):
+            line = line.split(" #", 1)[0].strip()
+        if line:
+            yield number, line
+
+
+def directives(path, program_dir):
+    """The run's settings {NAME: VALUE} and its plan kind (or None)."""
+    settings, plan = {}, None
+    for _, line in source_lines(path):
+        word, _, rest = line.partition(" ")
+        if word == "setting":
+            name, value = rest.split(" ", 1)
+            settings[name] = value.replace("{program}", program_dir)
+        elif word == "plan":
+            plan = rest
+    return settings, plan
+
+
+def make_plan(planner, seed, layout, device, kind):
+    """The seed the run starts with, the plan's points and its number of moves."""
+    width, height = (2 * v for v in centre(device))
+    result = subprocess.run([planner, str(seed), layout, "%dx%d" % (width, height), kind],
+                            capture_output=True, text=True, timeout=600)
+    if result.returncode != 0:
+        raise SystemExit("planner: " + result.stderr.strip())
+    points, moves = {}, 0
+    for line in result.stdout.splitlines():
+        fields = line.split()
+        if fields[0] == "seed":
+            seed = int(fields[1])
+        elif fields[0] == "moves":
+            moves = int(fields[1])
+        elif fields[0] == "point":
+            points[fields[1]] = (int(fields[2]), int(fields[3]))
+    return seed, points, moves
+
+
+def translate(path, out_dir, device, points=None, moves=0):
+    width, height, dpi, rotation = device
+    points = points or {}
+    lines, checks, turned, sames = [], [], [], []
+
+    def point(word, rest, number):
+        if rest.startswith("@"):
+            if rest[1:] not in points:
+                raise SystemExit("%s:%d: no point %s in the plan" % (path, number, rest))
+            x, y = points[rest[1:]]
+        else:
+            x, y = (design(v, c) for v, c in zip(rest.split(), centre((width, height, dpi, rotation))))
+        return "%s %d %d" % ((word,) + physical(x, y, width, height, dpi, rotation))
+
+    for number, line in source_lines(path):
         count = 1
         if line.startswith("repeat "):
             _, n, line = line.split(" ", 2)
             count = int(n)
-        if not line:
-            continue
         word, _, rest = line.partition(" ")
+        if word in ("setting", "plan"):
+            continue
         if word in ("expect", "absent"):
             checks.append((len(lines), word, rest, number))
             continue
         if word == "turned":
             rotation = int(rest)
             continue
+        if word == "same":
+            a, b, *box = rest.split()
+            middle = centre((width, height, dpi, rotation))
+            box = [design(v, middle[i % 2]) for i, v in enumerate(box)]
+            sames.append((os.path.join(out_dir, a), os.path.join(out_dir, b), box,
+                          (width, height, dpi, rotation), number))
+            continue
+        if word in ("pair", "pairs"):
+            bounds = [moves if v == "end" else int(v) for v in rest.split()]
+            for k in range(bounds[0], bounds[-1] + 1):
+                lines += [point("tap", "@p%da" % k, number), point("tap", "@p%db" % k, number),
+                          "wait %d" % PAIR_WAIT_MS]
+            continue
         if word in ("tap", "down", "move", "up"):
-            x, y = (design(v, c) for v, c in zip(rest.split(), centre((width, height, dpi, rotation))))
-            px, py = physical(x, y, width, height, dpi, rotation)
-            line = "%s %d %d" % (word, px, py)
+            line = point(word, rest, number)
         elif word == "shot":
             line = "shot " + os.path.join(out_dir, rest)
             if rotation:
                 turned.append((rest, rotation))
         lines.extend([line] * count)
-    return lines, checks, turned
+    return lines, checks, turned, sames
 
 
 def write_upright(out_dir, turned):
@@ -169,6 +259,75 @@ def check_trace(trace, checks, script):
     return failures
 
 
+def png_rows(path):
+    """Width, height and the RGB rows of an 8-bit RGB PNG file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, idat, width, height = 8, b"", 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            if (depth, colour) != (8, 2) or body[12] != 0:
+                raise SystemExit("%s: not an 8-bit RGB PNG" % path)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, stride, rows, prior = zlib.decompress(idat), width * 3, [], bytearray(width * 3)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 3] if i >= 3 else 0
+            b, c = prior[i], prior[i - 3] if i >= 3 else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append(bytes(line))
+        prior = line
+    return width, height, rows
+
+
+def differing_pixels(a, b, box, device):
+    """Pixels that differ between two shots inside a logical rectangle in 1/96 inch."""
+    width, height, dpi, rotation = device
+    left, top, right, bottom = box
+    corners = [physical(x, y, width, height, dpi, rotation) for x, y in ((left, top), (right, bottom))]
+    x0, x1 = sorted(c[0] for c in corners)
+    y0, y1 = sorted(c[1] for c in corners)
+    _, _, rows_a = png_rows(a)
+    _, _, rows_b = png_rows(b)
+    return sum(1 for y in range(y0, min(y1, height)) for x in range(x0, min(x1, width))
+               if rows_a[y][3 * x:3 * x + 3] != rows_b[y][3 * x:3 * x + 3])
+
+
+def read_settings(path):
+    with open(path, encoding="utf-8") as f:
+        return [line for line in f.read().splitlines() if line]
+
+
+def set_settings(path, values):
+    """Sets NAME=VALUE lines (None removes one) and returns the lines they replaced."""
+    lines = read_settings(path)
+    old = {}
+    for name, value in values.items():
+        found = [i for i, line in enumerate(lines) if line.split("=", 1)[0].lower() == name.lower()]
+        old[name] = lines[found[0]].split("=", 1)[1] if found else None
+        lines = [line for i, line in enumerate(lines) if i not in found]
+        if value is not None:
+            lines.append("%s=%s" % (name, value))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    return old
+
+
 def png_size(path):
     with open(path, "rb") as f:
         head = f.read(24)
@@ -178,10 +337,15 @@ def png_size(path):
 
 
 def main(argv):
+    planner = None
+    if len(argv) > 2 and argv[1] == "--planner":
+        planner = argv[2]
+        argv = argv[:1] + argv[3:]
     if len(argv) < 6:
         sys.exit(__doc__)
     program, out_dir, device_text, orientation = argv[1:5]
     scripts = argv[5:]
+    program_dir = os.path.dirname(os.path.realpath(program)) + "/"
     size, dpi = device_text.split("@")
     width, height = (int(v) for v in size.split("x"))
     rotation = int(orientation)
@@ -196,7 +360,8 @@ def main(argv):
         env[name] = os.path.join(out_dir, name.lower())
         os.makedirs(env[name])
     os.makedirs(os.path.join(env["XDG_CONFIG_HOME"], "jadewick"))
-    with open(os.path.join(env["XDG_CONFIG_HOME"], "jadewick", "settings.conf"), "w") as f:
+    settings_path = os.path.join(env["XDG_CONFIG_HOME"], "jadewick", "settings.conf")
+    with open(settings_path, "w") as f:
         f.write("Orientation=dword:%d\n" % rotation)
     os.makedirs(os.path.join(env["XDG_DATA_HOME"], "jadewick"))
     with open(os.path.join(env["XDG_DATA_HOME"], "jadewick", "jwcescores.dat"), "wb") as f:
@@ -205,16 +370,25 @@ def main(argv):
     failures, passed = [], 0
     for run, script in enumerate(scripts, 1):
         name = os.path.splitext(os.path.basename(script))[0]
-        lines, checks, turned = translate(script, out_dir, device)
+        settings, plan = directives(script, program_dir)
+        seed, points, moves = run, {}, 0
+        if plan:
+            if not planner:
+                sys.exit("%s: a plan needs --planner" % script)
+            layout = settings.get("Layout", 'string:"*default*"').split(":", 1)[1].strip('"')
+            seed, points, moves = make_plan(planner, run, layout, device, plan)
+        lines, checks, turned, sames = translate(script, out_dir, device, points, moves)
         script_path = os.path.join(out_dir, "%s.script" % name)
         with open(script_path, "w") as f:
             f.write("\n".join(lines) + "\n")
         trace_path = os.path.join(out_dir, "%s.trace" % name)
         # Each run deals from its own seed, so that a new game is a different game.
-        result = subprocess.run([program, "--headless", "--device", device_text, "--seed", str(run),
+        replaced = set_settings(settings_path, settings)
+        result = subprocess.run([program, "--headless", "--device", device_text, "--seed", str(seed),
                                  "--script", script_path, "--trace", trace_path],
                                 env=env, stdin=subprocess.DEVNULL, capture_output=True, text=True,
                                 timeout=600)
+        set_settings(settings_path, replaced)
         if result.returncode != 0:
             failures.append("%s: exit status %d\n%s" % (script, result.returncode, result.stderr))
         with open(trace_path, encoding="utf-8", errors="replace") as f:
@@ -230,6 +404,14 @@ def main(argv):
                     failures.append("%s: no %dx%d picture %s" % (script, width, height, shot))
                 else:
                     passed += 1
+        for a, b, box, shape, number in sames:
+            if not (os.path.exists(a) and os.path.exists(b)):
+                continue  # reported above
+            count = differing_pixels(a, b, box, shape)
+            if count:
+                failures.append("%s:%d: %d pixels differ between %s and %s" % (script, number, count, a, b))
+            else:
+                passed += 1
         write_upright(out_dir, turned)
 
     for f in failures:

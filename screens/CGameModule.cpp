@@ -1,0 +1,900 @@
+#include "screens/CGameModule.h"
+
+#include "game/CBoard.h"
+#include "game/CRandom.h"
+#include "game/GridRules.h"
+#include "game/ISoundSink.h"
+#include "gfx/Archive.h"
+#include "gfx/Blit.h"
+#include "gfx/Primitives.h"
+#include "platform/Trace.h"
+#include "services/CGraphics.h"
+#include "services/CLanguageManager.h"
+#include "services/CSettings.h"
+#include "ui/CApplication.h"
+#include "ui/Scale.h"
+#include "ui/Text.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+// The clock counts only while the game's window is in front.
+bool IsWindowActive() {
+    const CApplication* app = CApplication::GetApp();
+    return app && app->IsActive();
+}
+
+// Rectangles of a pair, grown so that neighbours whose looks change with the
+// removal (freed faces, shadows) are painted again too.
+Rect Grown(const Rect& r, std::int32_t dx, std::int32_t dy) {
+    return {r.left - dx, r.top - dy, r.right + dx, r.bottom + dy};
+}
+
+} // namespace
+
+CGameModule::CGameModule(const ScreenContext& context) : CScreenModule(ID, context, PIC_BKG_GAME) {}
+
+CGameModule::~CGameModule() {
+    // The game lives on in the board: a pair still fading stays on it, selected.
+    if (m_state == ScreenState::Removing)
+        Board().CancelRemoval();
+}
+
+CBoard& CGameModule::Board() const {
+    return Context().board;
+}
+
+// Creation.
+
+HRESULT CGameModule::OnCreate() {
+    Trace(u"Info: CGameModule::OnCreate\n");
+    HRESULT hr = CreateBar();
+    if (Succeeded(hr))
+        hr = CreateEndControls();
+    if (Succeeded(hr))
+        hr = CreateTapAnimation();
+    if (Succeeded(hr))
+        hr = CreateQuestion();
+    if (Succeeded(hr))
+        hr = m_clock.SetCallback(this, &CGameModule::ClockTick);
+    if (Succeeded(hr))
+        hr = m_clock.SetInterval(CLOCK_INTERVAL_MS);
+    if (Succeeded(hr))
+        hr = m_clock.Start();
+    if (Succeeded(hr))
+        hr = m_fadeTimer.SetCallback(this, &CGameModule::FadeTick);
+    if (Failed(hr))
+        return hr;
+    // A game continued from the menu shows its selection again.
+    Board().RestoreSelectionMark();
+    m_hints.Build(Board().Grid());
+    UpdateHintButton();
+    UpdateUndoButton();
+    m_paintAll = true;
+    return LoadBackground();
+}
+
+HRESULT CGameModule::CreateBar() {
+    CGraphics& graphics = Context().graphics;
+    struct Entry {
+        CButton& button;
+        std::uint32_t picture;
+        HRESULT (CGameModule::*handler)(CWidget*);
+    } entries[] = {
+        {m_newGame, PIC_GAME_NEWGAME, &CGameModule::OnNewGameClicked},
+        {m_undo, PIC_GAME_UNDO, &CGameModule::OnUndoClicked},
+        {m_hint, PIC_GAME_HINT, &CGameModule::OnHintClicked},
+        {m_menu, PIC_GAME_MENU, &CGameModule::OnMenuClicked},
+    };
+    for (Entry& e : entries) {
+        HRESULT hr = e.button.Create(CString(), Rect{}, graphics.GetImage(e.picture), Font(false));
+        if (Succeeded(hr))
+            hr = e.button.SetHandler(EVT_CLICKED, this, e.handler);
+        if (Succeeded(hr))
+            hr = e.button.SetVisible(true);
+        if (Succeeded(hr))
+            hr = AddChild(&e.button);
+        if (Failed(hr))
+            return hr;
+    }
+    HRESULT hr = m_status.Create(Font(false));
+    if (Succeeded(hr))
+        hr = m_status.SetAlphaPlane(true);
+    if (Succeeded(hr))
+        hr = m_status.SetVisible(true);
+    return Failed(hr) ? hr : AddChild(&m_status);
+}
+
+HRESULT CGameModule::CreateEndControls() {
+    CGraphics& graphics = Context().graphics;
+    HRESULT hr =
+        m_continue.Create(Text(LANG_BTN_CONTINUE), Rect{}, graphics.GetImage(PIC_BUTTON), Font(false));
+    if (Succeeded(hr))
+        hr = m_continue.SetHandler(EVT_CLICKED, this, &CGameModule::OnContinueClicked);
+    if (Succeeded(hr))
+        hr = AddChild(&m_continue);
+    if (Succeeded(hr))
+        hr = m_fortune.Create(Rect{}, graphics.GetImage(PIC_BUTTON_SMALL), Font(true));
+    if (Succeeded(hr))
+        hr = m_fortune.SetAlphaPlane(true);
+    if (Succeeded(hr))
+        hr = AddChild(&m_fortune);
+    if (Succeeded(hr))
+        hr = m_nameLabel.Create(Rect{}, Text(LANG_LBL_ENTER_NAME), Font(false));
+    if (Succeeded(hr))
+        hr = m_nameLabel.SetAlphaPlane(true);
+    if (Succeeded(hr))
+        hr = AddChild(&m_nameLabel);
+    if (Succeeded(hr))
+        hr = m_nameEdit.Create(Rect{}, Font(false));
+    if (Succeeded(hr))
+        hr = AddChild(&m_nameEdit);
+    if (Succeeded(hr))
+        hr = m_keyboard.Create(Rect{}, graphics.GetImage(PIC_BUTTON_SMALL), Font(true));
+    if (Succeeded(hr))
+        hr = AddChild(&m_keyboard);
+    if (Failed(hr))
+        return hr;
+    m_fortune.SetTextFlags(TEXT_HCENTER);
+    m_nameEdit.SetBorder(BOX_FILL, 255);
+    // Everything of the end of a game waits hidden.
+    for (CControl* c : {static_cast<CControl*>(&m_continue), static_cast<CControl*>(&m_fortune),
+                        static_cast<CControl*>(&m_nameLabel), static_cast<CControl*>(&m_nameEdit),
+                        static_cast<CControl*>(&m_keyboard)}) {
+        hr = c->SetVisible(false);
+        if (Failed(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
+HRESULT CGameModule::CreateQuestion() {
+    HRESULT hr = PrepareBox(m_question, CMessageBox::KIND_YES_NO);
+    if (Succeeded(hr))
+        hr = m_question.SetHandler(EVT_YES, this, &CGameModule::OnQuestionYes);
+    if (Succeeded(hr))
+        hr = m_question.SetHandler(EVT_NO, this, &CGameModule::OnQuestionNo);
+    if (Succeeded(hr))
+        hr = m_question.SetText(Text(LANG_MSG_GAME_OVER));
+    // Last, so that it is composed over everything else.
+    return Failed(hr) ? hr : AddChild(&m_question);
+}
+
+HRESULT CGameModule::LoadTapPictures() {
+    CGraphics& graphics = Context().graphics;
+    const std::uint32_t scale = graphics.GetScale();
+    for (int i = 0; i < TAP_PICTURES; ++i) {
+        CImage& picture = m_tapPictures[static_cast<std::size_t>(i)];
+        HRESULT hr =
+            LoadImageFromArchive(picture, graphics.GetArchive(), CString::Formatted(u"Animation/ha%d.png", i),
+                                 true, IMAGE_FORMAT_PNG);
+        if (Succeeded(hr) && scale != 1)
+            hr = Resize(picture, picture.width * static_cast<std::int32_t>(scale),
+                        picture.height * static_cast<std::int32_t>(scale), RESIZE_NEAREST);
+        if (Failed(hr))
+            return hr;
+    }
+    return S_OK;
+}
+
+HRESULT CGameModule::CreateTapAnimation() {
+    HRESULT hr = m_tap.Create();
+    if (Succeeded(hr))
+        hr = m_tap.SetFrameRate(TAP_FRAME_RATE);
+    if (Succeeded(hr))
+        hr = m_tap.SetLoop(TAP_LOOP_FRAME);
+    if (Failed(hr))
+        return hr;
+    // Without its pictures the animation shows nothing; the game goes on.
+    if (Succeeded(LoadTapPictures())) {
+        for (int i = 0; i < 3; ++i) {
+            hr = m_tap.AddFrame(&m_tapPictures[0]);
+            if (Failed(hr))
+                return hr;
+        }
+        for (CImage& picture : m_tapPictures) {
+            hr = m_tap.AddFrame(&picture);
+            if (Failed(hr))
+                return hr;
+        }
+    } else {
+        Trace(u"Warning: CGameModule::OnCreate: no tap animation\n");
+    }
+    hr = m_tap.SetAlphaPlane(true);
+    if (Succeeded(hr))
+        hr = m_tap.SetVisible(false);
+    return Failed(hr) ? hr : AddChild(&m_tap);
+}
+
+HRESULT CGameModule::OnDestroy() {
+    if (m_state == ScreenState::Removing) {
+        Board().CancelRemoval();
+        m_state = ScreenState::Playing;
+    }
+    return CScreenModule::OnDestroy();
+}
+
+// Layout.
+
+HRESULT CGameModule::OnSize(std::int32_t width, std::int32_t height) {
+    HRESULT hr = CScreenModule::OnSize(width, height);
+    if (Failed(hr))
+        return hr;
+    const std::int32_t barH = ScaleY(16), button = ScaleX(16);
+    const std::int32_t bar = Context().settings.statusOnTop ? 0 : height - barH;
+    hr = m_newGame.SetRect(0, bar, button, barH);
+    if (Succeeded(hr))
+        hr = m_undo.SetRect(ScaleX(16), bar, button, barH);
+    if (Succeeded(hr))
+        hr = m_hint.SetRect(ScaleX(32), bar, button, barH);
+    if (Succeeded(hr))
+        hr = m_status.SetRect(ScaleX(48), bar, std::max(0, width - ScaleX(64)), barH);
+    if (Succeeded(hr))
+        hr = m_menu.SetRect(width - ScaleX(16), bar, button, barH);
+    if (Succeeded(hr))
+        hr = m_fortune.SetRect(ScaleX(20), ScaleY(20), std::max(0, width - ScaleX(40)),
+                               std::max(0, height - ScaleY(80)));
+    if (Succeeded(hr))
+        hr = m_continue.SetRect(width / 2 - ScaleX(50), height - ScaleY(50), ScaleX(100), ScaleY(20));
+    const std::int32_t nameX = (width - ScaleX(200)) / 2;
+    if (Succeeded(hr))
+        hr = m_nameLabel.SetRect(nameX, ScaleY(20), ScaleX(200), ScaleY(20));
+    if (Succeeded(hr))
+        hr = m_nameEdit.SetRect(nameX, ScaleY(40), ScaleX(200), ScaleY(20));
+    if (Succeeded(hr))
+        hr = m_keyboard.SetRect((width - ScaleX(CKeyboard::DESIGN_WIDTH)) / 2,
+                                height - ScaleY(20) - ScaleY(CKeyboard::DESIGN_HEIGHT),
+                                ScaleX(CKeyboard::DESIGN_WIDTH), ScaleY(CKeyboard::DESIGN_HEIGHT));
+    if (Succeeded(hr) && m_question.IsVisible() == S_OK)
+        hr = m_question.Center();
+    if (Succeeded(hr))
+        hr = LayOutBoard(width, height);
+    if (Failed(hr))
+        return hr;
+    m_paintAll = true;
+    return RefreshStatus();
+}
+
+HRESULT CGameModule::LayOutBoard(std::int32_t width, std::int32_t height) {
+    CGraphics& graphics = Context().graphics;
+    const bool portrait = height > width;
+    // Only the set of the orientation at start-up may have been loaded so far.
+    if (!graphics.GetTileGraphics().IsLoaded()) {
+        if (Failed(graphics.LoadTileSet(Context().settings.tilesetPath)))
+            Trace(u"Warning: CGameModule::OnSize: no tile set for this orientation\n");
+    }
+    const TileGrid& layout = Board().Layout().grid;
+    m_geometry = BoardGeometry::Centred(graphics.GetTileGraphics().Metrics(), portrait, width, height,
+                                        ExtentX(layout), ExtentY(layout));
+    return S_OK;
+}
+
+HRESULT CGameModule::OnShow(bool visible) {
+    // A surface shown again holds nothing yet.
+    if (visible)
+        m_paintAll = true;
+    return CScreenModule::OnShow(visible);
+}
+
+// Painting.
+
+void CGameModule::MarkArea(const Rect& r) {
+    if (r.IsEmpty())
+        return;
+    try {
+        m_dirtyTiles.push_back(r);
+    } catch (const std::bad_alloc&) {
+        m_paintAll = true;
+    }
+    (void)Invalidate();
+}
+
+void CGameModule::MarkTile(TilePos p) {
+    if (p.IsInGrid())
+        MarkArea(m_geometry.RedrawRect(p));
+}
+
+HRESULT CGameModule::RedrawAll() {
+    m_paintAll = true;
+    return Invalidate();
+}
+
+HRESULT CGameModule::OnDraw() {
+    const Rect client = GetClientRect();
+    HRESULT hr = S_OK;
+    if (m_paintAll) {
+        hr = PaintArea(client);
+    } else {
+        for (const Rect& r : m_dirtyTiles) {
+            hr = PaintArea(Intersect(r, client));
+            if (Failed(hr))
+                break;
+        }
+    }
+    m_dirtyTiles.clear();
+    m_paintAll = false;
+    m_fadeDrawn = true;
+    return Failed(hr) ? hr : S_OK;
+}
+
+HRESULT CGameModule::PaintArea(const Rect& area) {
+    if (area.IsEmpty())
+        return S_OK;
+    CSurface& surface = GetSurface();
+    surface.SetClip(&area);
+    // Whatever the picture does not cover stays black rather than stale.
+    (void)Clear(surface, area);
+    HRESULT hr = S_OK;
+    if (CImage* picture = GetBackground(); picture && picture->IsLoaded()) {
+        const Rect whole{0, 0, picture->width, picture->height};
+        hr = Blt(picture, &surface, &whole, &whole);
+    }
+    CTileGraphics& tiles = Context().graphics.GetTileGraphics();
+    const TileGrid& grid = Board().Grid();
+    const bool shadows = Context().settings.tileShadows;
+    for (int z = 0; z < GRID_LAYERS && Succeeded(hr) && tiles.IsLoaded(); ++z) {
+        if (shadows) {
+            for (int x = 0; x < GRID_WIDTH && Succeeded(hr); ++x) {
+                for (int y = GRID_HEIGHT - 1; y >= 0 && Succeeded(hr); --y) {
+                    const TileCell cell = grid.At(x, y, z);
+                    const Rect shadow = m_geometry.ShadowRect(TilePos::At(x, y, z));
+                    if (!cell.IsPresent() || Intersect(shadow, area).IsEmpty())
+                        continue;
+                    const bool fading = m_state == ScreenState::Removing && cell.IsRemoving();
+                    const Rect source{0, 0, shadow.Width(), shadow.Height()};
+                    hr = AlphaBlt(tiles.ShadowPicture(), &surface, &shadow, &source,
+                                  fading ? m_fadeAlpha : 255);
+                }
+            }
+        }
+        for (int i = 0; i < BoardGeometry::kLayerCells && Succeeded(hr); ++i) {
+            int x = 0, y = 0;
+            m_geometry.CellInDrawOrder(i, x, y);
+            const TileCell cell = grid.At(x, y, z);
+            if (cell.IsPresent())
+                hr = PaintTile(TilePos::At(x, y, z), cell, area);
+        }
+    }
+    surface.SetClip(nullptr);
+    return Failed(hr) ? hr : S_OK;
+}
+
+HRESULT CGameModule::PaintTile(TilePos p, TileCell cell, const Rect& area) {
+    const Rect body = m_geometry.BodyRect(p);
+    if (Intersect(body, area).IsEmpty())
+        return S_OK;
+    CTileGraphics& tiles = Context().graphics.GetTileGraphics();
+    CSurface& surface = GetSurface();
+    const TileGrid& grid = Board().Grid();
+    const bool removing = m_state == ScreenState::Removing;
+    const std::uint8_t opacity = removing && cell.IsRemoving() ? m_fadeAlpha : 255;
+    const Rect bodySource{0, 0, body.Width(), body.Height()};
+    HRESULT hr = AlphaBlt(tiles.BodyPicture(), &surface, &body, &bodySource, opacity);
+    if (Failed(hr))
+        return hr;
+    // A tile directly above covers the face; one that fades out no longer does.
+    if (p.z + 1 < GRID_LAYERS) {
+        const TileCell above = grid.At(p.x, p.y, p.z + 1);
+        if (above.IsPresent() && !(removing && above.IsRemoving()))
+            return S_OK;
+    }
+    const Rect face = m_geometry.FaceRect(p);
+    const Rect faceSource{0, 0, face.Width(), face.Height()};
+    if (Context().settings.hideClosedTiles && !IsTileFree(grid, p))
+        return AlphaBlt(tiles.ClosedPicture(), &surface, &face, &faceSource, 255);
+    if (CImage* picture = tiles.KindPicture(static_cast<int>(cell.Kind()))) {
+        hr = AlphaBlt(picture, &surface, &face, &faceSource, opacity);
+        if (Failed(hr))
+            return hr;
+    }
+    if (removing)
+        return S_OK;
+    if (cell.IsSelected())
+        hr = FillRect(surface, face, SELECTED_FILL, HIGHLIGHT_ALPHA);
+    const auto matches = Board().Matches();
+    if (Succeeded(hr) && std::find(matches.begin(), matches.end(), p) != matches.end())
+        hr = FillRect(surface, face, MATCH_FILL, HIGHLIGHT_ALPHA);
+    return Failed(hr) ? hr : S_OK;
+}
+
+// Input.
+
+HRESULT CGameModule::OnLButtonDown(std::int32_t x, std::int32_t y) {
+    HRESULT hr = CScreenModule::OnLButtonDown(x, y);
+    if (Failed(hr) || hr == S_OK)
+        return hr;
+    if (m_state == ScreenState::Removing)
+        return S_OK;
+    m_holdTicks = 0;
+    CBoard& board = Board();
+    if (board.GetGameState() == GAME_PLAYING) {
+        const TilePos hit = m_geometry.HitTest(board.Grid(), x, y);
+        board.SetPending(hit);
+        // A tap beside the tiles drops the selection, without a sound.
+        if (!hit.IsValid() && board.Selected().IsValid()) {
+            MarkTile(board.Selected());
+            board.DropSelection();
+        }
+        m_stylusDown = true;
+        hr = ShowTapAnimation(x, y);
+        if (Failed(hr))
+            return hr;
+    }
+    return RefreshStatus();
+}
+
+HRESULT CGameModule::OnMouseMove(std::int32_t x, std::int32_t y) {
+    const HRESULT hr = CScreenModule::OnMouseMove(x, y);
+    if (Failed(hr))
+        return hr;
+    if (m_tap.IsPlaying()) {
+        const HRESULT moved = ShowTapAnimation(x, y);
+        if (Failed(moved))
+            return moved;
+    }
+    return hr;
+}
+
+bool CGameModule::BarButtonTakes(std::int32_t x, std::int32_t y) const {
+    for (const CButton* b : {&m_newGame, &m_undo, &m_hint, &m_menu}) {
+        if (b->HitTest(x, y) && !b->IsDisabled() && b->IsOnScreen())
+            return true;
+    }
+    return false;
+}
+
+HRESULT CGameModule::OnLButtonUp(std::int32_t x, std::int32_t y) {
+    // A press that began on the board ends also when a button takes the
+    // release; before the button acts, so that a hint it shows stays.
+    HRESULT hr = S_OK;
+    if (m_stylusDown && BarButtonTakes(x, y))
+        hr = EndPress();
+    if (Failed(hr))
+        return hr;
+    hr = CScreenModule::OnLButtonUp(x, y);
+    if (Failed(hr))
+        return hr;
+    if (hr == S_OK)
+        return m_stylusDown ? EndPress() : S_OK;
+    if (m_state == ScreenState::Removing)
+        return S_OK;
+    return ReleaseOnBoard(x, y);
+}
+
+HRESULT CGameModule::ReleaseOnBoard(std::int32_t x, std::int32_t y) {
+    CBoard& board = Board();
+    if (board.GetGameState() == GAME_PLAYING) {
+        m_stylusDown = false;
+        // Highlights vanish when the stylus is lifted.
+        if (board.MatchCount() != 0) {
+            board.ClearMatches();
+            const HRESULT hr = RedrawAll();
+            if (Failed(hr))
+                return hr;
+        }
+        const TilePos hit = m_geometry.HitTest(board.Grid(), x, y);
+        const TilePos pending = board.Pending();
+        // A tap held through two ticks of the clock is a hold, not a tap.
+        if (!hit.IsValid() || hit != pending || !IsTileFree(board.Grid(), pending) || m_holdTicks > 1)
+            CancelTap();
+        else {
+            const HRESULT hr = ApplyTap(pending);
+            if (Failed(hr))
+                return hr;
+        }
+        const HRESULT hr = RefreshStatus();
+        if (Failed(hr))
+            return hr;
+    }
+    return HideTapAnimation();
+}
+
+HRESULT CGameModule::ApplyTap(TilePos p) {
+    CBoard& board = Board();
+    switch (board.TapTile(p)) {
+    case TapOutcome::Selected:
+        MarkTile(p);
+        m_statusMode = StatusMode::TileName;
+        m_statusHold = 2;
+        return S_OK;
+    case TapOutcome::Unselected:
+        MarkTile(p);
+        m_statusMode = StatusMode::Time;
+        return S_OK;
+    case TapOutcome::Matched:
+        return StartFade();
+    default:
+        return S_OK;
+    }
+}
+
+void CGameModule::CancelTap() {
+    CBoard& board = Board();
+    MarkTile(board.Pending());
+    board.SetPending(TilePos::None());
+    m_statusMode = StatusMode::Time;
+    m_statusHold = 0;
+}
+
+HRESULT CGameModule::EndPress() {
+    m_stylusDown = false;
+    CBoard& board = Board();
+    if (board.MatchCount() != 0) {
+        board.ClearMatches();
+        const HRESULT hr = RedrawAll();
+        if (Failed(hr))
+            return hr;
+    }
+    CancelTap();
+    const HRESULT hr = RefreshStatus();
+    return Failed(hr) ? hr : HideTapAnimation();
+}
+
+HRESULT CGameModule::ShowTapAnimation(std::int32_t x, std::int32_t y) {
+    const std::int32_t w = m_tapPictures[0].width, h = m_tapPictures[0].height;
+    HRESULT hr = m_tap.SetRect(x - w / 2, y - h / 2, w, h);
+    if (Succeeded(hr) && !m_tap.IsPlaying()) {
+        hr = m_tap.SetVisible(true);
+        if (Succeeded(hr))
+            hr = m_tap.Play();
+    }
+    return Failed(hr) ? hr : S_OK;
+}
+
+HRESULT CGameModule::HideTapAnimation() {
+    HRESULT hr = m_tap.Stop();
+    if (Succeeded(hr))
+        hr = m_tap.SetVisible(false);
+    if (Succeeded(hr))
+        hr = Invalidate();
+    return hr;
+}
+
+HRESULT CGameModule::OnChar(std::uint32_t character) {
+    if (m_state != ScreenState::NameEntry)
+        return CScreenModule::OnChar(character);
+    // Enter comes up from the focused field; it must not go back down to it.
+    Play(SOUND_TAP);
+    if (static_cast<char16_t>(character & 0xFFFFu) == ENTER)
+        return TakeName();
+    // The field lost the focus: the characters still end up in it.
+    return m_nameEdit.OnChar(character);
+}
+
+// The clock.
+
+HRESULT CGameModule::ClockTick(void* self) {
+    return static_cast<CGameModule*>(self)->OnClockTick();
+}
+
+HRESULT CGameModule::OnClockTick() {
+    CBoard& board = Board();
+    bool redraw = false;
+    if (m_statusHoldActive) {
+        if (m_statusHold > 0) {
+            --m_statusHold;
+        } else {
+            m_statusHoldActive = false;
+            if (board.GetGameState() == GAME_PLAYING)
+                m_statusMode = StatusMode::Time;
+        }
+    }
+    const TilePos pending = board.Pending();
+    if (pending.IsValid()) {
+        if (m_statusHold > 0)
+            --m_statusHold;
+        else
+            m_statusMode = StatusMode::Time;
+    }
+    if (m_stylusDown) {
+        const std::uint32_t t = m_holdTicks;
+        if (t == 0 && pending.IsValid())
+            m_statusMode = StatusMode::TileName;
+        if (t > 0 && pending.IsValid()) {
+            if (IsTileFree(board.Grid(), pending)) {
+                board.HighlightMatches(pending);
+                redraw = board.MatchCount() > 1;
+            }
+            m_statusMode = StatusMode::Matches;
+        } else if (t > 4 && !pending.IsValid() && !m_hints.IsEmpty()) {
+            // Held beside the tiles: a new hint every second from the sixth tick.
+            board.ShowNextHint(m_hints);
+            redraw = true;
+            m_statusMode = StatusMode::Matches;
+        }
+        ++m_holdTicks;
+    }
+    if (IsWindowActive() && board.GetGameState() == GAME_PLAYING)
+        board.TickPlayTime();
+    const HRESULT hr = RefreshStatus();
+    if (Failed(hr) || !redraw)
+        return hr;
+    return RedrawAll();
+}
+
+// The fade of a matched pair.
+
+HRESULT CGameModule::StartFade() {
+    CBoard& board = Board();
+    MarkTile(board.Pending());
+    MarkTile(board.Selected());
+    m_fadeAlpha = 255;
+    m_fadeDrawn = false;
+    m_state = ScreenState::Removing;
+    m_statusMode = StatusMode::TilesLeft;
+    m_statusHold = 3;
+    m_statusHoldActive = true;
+    HRESULT hr = m_fadeTimer.Stop();
+    if (Succeeded(hr))
+        hr = m_fadeTimer.SetInterval(FADE_INTERVAL_MS);
+    if (Succeeded(hr))
+        hr = m_fadeTimer.Start();
+    // Without a timer the pair goes at once rather than never.
+    return Failed(hr) ? EndFade() : S_OK;
+}
+
+HRESULT CGameModule::StopFade() {
+    const HRESULT hr = m_fadeTimer.Stop();
+    m_fadeAlpha = 255;
+    if (m_state == ScreenState::Removing)
+        m_state = ScreenState::Playing;
+    return hr;
+}
+
+HRESULT CGameModule::FadeTick(void* self) {
+    return static_cast<CGameModule*>(self)->OnFadeTick();
+}
+
+HRESULT CGameModule::OnFadeTick() {
+    if (m_state != ScreenState::Removing)
+        return StopFade();
+    // Each step is shown for one interval: wait for the frame that draws it.
+    if (!m_fadeDrawn)
+        return S_OK;
+    if (m_fadeAlpha < FADE_LAST)
+        return EndFade();
+    m_fadeAlpha = static_cast<std::uint8_t>(m_fadeAlpha - FADE_STEP);
+    m_fadeDrawn = false;
+    MarkTile(Board().Pending());
+    MarkTile(Board().Selected());
+    return S_OK;
+}
+
+HRESULT CGameModule::EndFade() {
+    CBoard& board = Board();
+    HRESULT hr = StopFade();
+    const std::int32_t dx = 2 * m_geometry.metrics.tileW, dy = 2 * m_geometry.metrics.tileH;
+    for (const TilePos p : {board.Pending(), board.Selected()}) {
+        if (p.IsInGrid())
+            MarkArea(Grown(m_geometry.RedrawRect(p), dx, dy));
+    }
+    switch (board.CompleteRemoval(m_hints)) {
+    case RemovalOutcome::Won:
+        hr = ShowWin();
+        break;
+    case RemovalOutcome::NoMoves:
+        hr = ShowNoMoves();
+        break;
+    case RemovalOutcome::Continues:
+        UpdateUndoButton();
+        UpdateHintButton();
+        break;
+    }
+    const HRESULT refreshed = RefreshStatus();
+    return Failed(hr) ? hr : refreshed;
+}
+
+// The end of a game.
+
+HRESULT CGameModule::AskQuestion(std::int32_t textId) {
+    HRESULT hr = m_question.SetText(Text(textId));
+    if (Succeeded(hr))
+        hr = m_question.Center();
+    if (Succeeded(hr))
+        hr = m_question.SetVisible(true);
+    if (Failed(hr))
+        return hr;
+    EnableBar(false);
+    hr = RefreshStatus();
+    return Failed(hr) ? hr : RedrawAll();
+}
+
+HRESULT CGameModule::ShowNoMoves() {
+    m_state = ScreenState::NoMoves;
+    m_statusMode = StatusMode::TilesLeftFinal;
+    // The hints of the board before the last removal name tiles that are gone.
+    m_hints.Build(Board().Grid());
+    UpdateHintButton();
+    return AskQuestion(LANG_MSG_GAME_OVER);
+}
+
+HRESULT CGameModule::ShowWin() {
+    m_state = ScreenState::Won;
+    m_statusMode = StatusMode::Done;
+    const std::uint32_t r = RandomBelow(COOKIE_COUNT);
+    HRESULT hr = m_fortune.SetText(Context().language.GetCookieText(static_cast<int>(r)));
+    if (Succeeded(hr))
+        hr = m_fortune.SetVisible(true);
+    for (CControl* c : {static_cast<CControl*>(&m_newGame), static_cast<CControl*>(&m_undo),
+                        static_cast<CControl*>(&m_hint), static_cast<CControl*>(&m_menu),
+                        static_cast<CControl*>(&m_status)}) {
+        if (Succeeded(hr))
+            hr = c->SetVisible(false);
+    }
+    if (Succeeded(hr))
+        hr = m_continue.SetVisible(true);
+    if (Succeeded(hr))
+        hr = RefreshStatus();
+    return Failed(hr) ? hr : RedrawAll();
+}
+
+HRESULT CGameModule::OnContinueClicked(CWidget*) {
+    Play(SOUND_TAP);
+    HRESULT hr = m_continue.SetVisible(false);
+    if (Succeeded(hr))
+        hr = m_fortune.SetVisible(false);
+    if (Failed(hr))
+        return hr;
+    CBoard& board = Board();
+    CScoreEntry& game = board.CurrentGame();
+    if (game.empty) {
+        // Nothing to enter: the scores rather than an empty screen.
+        Post(CMD_TOP_SCORES);
+        return S_OK;
+    }
+    // Entered under the last name until the player types one, so that a
+    // program ended during the entry keeps a sensible name.
+    game.playerName = board.PlayerName();
+    m_scorePosition = board.Scores().AddScore(board.Layout().name, game);
+    game.Reset();
+    if (m_scorePosition < 0) {
+        Post(CMD_TOP_SCORES);
+        return S_OK;
+    }
+    for (CControl* c : {static_cast<CControl*>(&m_nameLabel), static_cast<CControl*>(&m_nameEdit),
+                        static_cast<CControl*>(&m_keyboard)}) {
+        hr = c->SetVisible(true);
+        if (Failed(hr))
+            return hr;
+    }
+    if (CApplication* app = CApplication::GetApp()) {
+        hr = app->SetFocusControl(&m_nameEdit);
+        if (Failed(hr))
+            return hr;
+    }
+    m_state = ScreenState::NameEntry;
+    return RedrawAll();
+}
+
+HRESULT CGameModule::TakeName() {
+    CBoard& board = Board();
+    const CString name = m_nameEdit.GetText();
+    board.SetPlayerName(name);
+    (void)board.Scores().SetScoreName(board.Layout().name, m_scorePosition, name);
+    Post(CMD_TOP_SCORES);
+    return S_OK;
+}
+
+// The status line and the bar.
+
+CString CGameModule::StatusText() const {
+    const CBoard& board = Board();
+    const CLanguageManager& language = Context().language;
+    const auto text = [&](std::int32_t id) { return language.GetVariableText(id); };
+    const TilePos pending = board.Pending();
+    switch (m_statusMode) {
+    case StatusMode::Blank:
+    case StatusMode::Done:
+        return {};
+    case StatusMode::TilesLeft:
+    case StatusMode::TilesLeftFinal: {
+        const std::uint32_t hints = m_statusMode == StatusMode::TilesLeft ? m_hints.Count() : 0;
+        return CString::Formatted(text(LANG_TILES_LEFT).View(), CountTiles(board.Grid()), hints);
+    }
+    case StatusMode::TileName:
+        if (pending.IsInGrid() && board.Grid().At(pending).Kind() != 0)
+            return language.GetTileName(board.Grid().At(pending).Kind());
+        break;
+    case StatusMode::Matches: {
+        if (pending.IsValid() && !IsTileFree(board.Grid(), pending))
+            return text(LANG_TILE_IS_BLOCKED);
+        const std::uint32_t count = board.MatchCount();
+        if (count <= 1)
+            return text(LANG_NO_MATCHING_TILES);
+        if (count == 2)
+            return text(LANG_1_MATCHING_TILE);
+        return CString::Formatted(text(LANG_N_MATCHING_TILES).View(), count - 1);
+    }
+    case StatusMode::Time:
+        break;
+    }
+    const PlayTime& t = board.Time();
+    const std::int32_t days = t.days, hours = t.hours, minutes = t.minutes, seconds = t.seconds;
+    if (days >= 1)
+        return CString::Formatted(text(LANG_TIME_PLAYED_DAYS).View(), days, hours, minutes, seconds);
+    if (hours >= 1)
+        return CString::Formatted(text(LANG_TIME_PLAYED_HOURS).View(), hours, minutes, seconds);
+    return CString::Formatted(text(LANG_TIME_PLAYED_MINUTES).View(), minutes, seconds);
+}
+
+HRESULT CGameModule::RefreshStatus() {
+    return m_status.SetText(StatusText());
+}
+
+void CGameModule::EnableBar(bool on) {
+    for (CButton* b : {&m_newGame, &m_undo, &m_hint, &m_menu})
+        b->SetDisabled(!on);
+}
+
+void CGameModule::UpdateUndoButton() {
+    m_undo.SetDisabled(Board().MoveCount() == 0);
+}
+
+void CGameModule::UpdateHintButton() {
+    m_hint.SetDisabled(m_hints.IsEmpty());
+}
+
+// Handlers.
+
+HRESULT CGameModule::OnMenuClicked(CWidget*) {
+    Play(SOUND_TAP);
+    Post(CMD_MAIN_MENU);
+    return S_OK;
+}
+
+HRESULT CGameModule::OnUndoClicked(CWidget*) {
+    if (!Board().Undo(m_hints))
+        return S_OK;
+    // The game goes on: "no hints" no longer holds.
+    if (m_statusMode == StatusMode::TilesLeftFinal)
+        m_statusMode = StatusMode::Time;
+    return ResumePlay(S_OK);
+}
+
+HRESULT CGameModule::ResumePlay(HRESULT sofar) {
+    // A pair caught in its fade is back on the board or gone with it.
+    sofar = FirstFailure(sofar, StopFade());
+    m_state = ScreenState::Playing;
+    UpdateUndoButton();
+    UpdateHintButton();
+    sofar = FirstFailure(sofar, RefreshStatus());
+    return Failed(sofar) ? sofar : RedrawAll();
+}
+
+HRESULT CGameModule::OnHintClicked(CWidget*) {
+    Play(SOUND_TAP);
+    Board().ShowNextHint(m_hints);
+    const HRESULT hr = RefreshStatus();
+    return Failed(hr) ? hr : RedrawAll();
+}
+
+HRESULT CGameModule::OnNewGameClicked(CWidget*) {
+    Play(SOUND_TAP);
+    return AskQuestion(LANG_MSG_START_NEW_GAME);
+}
+
+HRESULT CGameModule::OnQuestionYes(CWidget*) {
+    Play(SOUND_TAP);
+    CBoard& board = Board();
+    // A layout that cannot be dealt leaves the question up.
+    if (Failed(board.StartNewGame()))
+        return S_OK;
+    const HRESULT hidden = m_question.SetVisible(false);
+    EnableBar(true);
+    m_statusMode = StatusMode::Time;
+    m_stylusDown = false;
+    board.ClearMatches();
+    m_hints.Build(board.Grid());
+    return ResumePlay(hidden);
+}
+
+HRESULT CGameModule::OnQuestionNo(CWidget*) {
+    Play(SOUND_TAP);
+    const HRESULT hr = m_question.SetVisible(false);
+    EnableBar(true);
+    UpdateHintButton();
+    UpdateUndoButton();
+    return hr;
+}

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "game/CHintList.h"
+#include "gfx/CImage.h"
+#include "screens/BoardGeometry.h"
+#include "screens/CScreenModule.h"
+#include "screens/CStatusLine.h"
+#include "ui/CAnimation.h"
+#include "ui/CButton.h"
+#include "ui/CCommand.h"
+#include "ui/CEditField.h"
+#include "ui/CKeyboard.h"
+#include "ui/CLabel.h"
+#include "ui/CMessageBox.h"
+#include "ui/CTextView.h"
+#include "ui/CTimer.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CBoard;
+
+// The screen a game is played on. It draws the board of the game-state object
+// layer by layer, turns taps and holds on the tiles into the rules, runs the
+// game's clock and a one-line status, offers menu, undo, hint and new game in
+// a bar, fades a matched pair out, and ends a game with the no-moves question
+// or with a fortune text and the name entry for the top scores.
+//
+// Only what changed is painted again: a tile marks its own rectangle, and the
+// whole board is repainted where a highlight or a new board asks for it.
+class CGameModule : public CScreenModule {
+public:
+    static constexpr std::uint32_t ID = MODULE_GAME;
+
+    enum class ScreenState { Playing, Removing, NoMoves, Won, NameEntry };
+    enum class StatusMode { Blank, Time, TilesLeft, TileName, Matches, TilesLeftFinal, Done };
+
+    static constexpr std::uint32_t CLOCK_INTERVAL_MS = 1000;
+    // A matched pair is drawn at 255, 225, ..., 15, one step every 50 ms.
+    static constexpr std::uint32_t FADE_INTERVAL_MS = 50;
+    static constexpr std::uint8_t FADE_STEP = 30;
+    static constexpr std::uint8_t FADE_LAST = 31; // below this the pair goes
+    static constexpr std::uint16_t SELECTED_FILL = 0x7FE0;
+    static constexpr std::uint16_t MATCH_FILL = 0x001F;
+    static constexpr std::uint8_t HIGHLIGHT_ALPHA = 128;
+    // The tap animation: picture 0 four times, then 1 to 15, looping from frame 11.
+    static constexpr int TAP_PICTURES = 16;
+    static constexpr std::uint32_t TAP_FRAME_RATE = 8;
+    static constexpr std::uint32_t TAP_LOOP_FRAME = 11;
+    static constexpr char16_t ENTER = 13;
+
+    explicit CGameModule(const ScreenContext& context);
+    ~CGameModule() override;
+
+    HRESULT OnCreate() override;
+    HRESULT OnDestroy() override;
+    HRESULT OnSize(std::int32_t width, std::int32_t height) override;
+    HRESULT OnShow(bool visible) override;
+    HRESULT OnDraw() override;
+    HRESULT OnLButtonDown(std::int32_t x, std::int32_t y) override;
+    HRESULT OnLButtonUp(std::int32_t x, std::int32_t y) override;
+    HRESULT OnMouseMove(std::int32_t x, std::int32_t y) override;
+    HRESULT OnChar(std::uint32_t character) override;
+
+    // The text of the status line in the current mode.
+    CString StatusText() const;
+
+    ScreenState GetScreenState() const { return m_state; }
+    StatusMode GetStatusMode() const { return m_statusMode; }
+    std::uint8_t GetFadeAlpha() const { return m_fadeAlpha; }
+    bool IsStylusDown() const { return m_stylusDown; }
+    int GetScorePosition() const { return m_scorePosition; }
+    const BoardGeometry& Geometry() const { return m_geometry; }
+    const CHintList& Hints() const { return m_hints; }
+    CButton& GetMenuButton() { return m_menu; }
+    CButton& GetUndoButton() { return m_undo; }
+    CButton& GetHintButton() { return m_hint; }
+    CButton& GetNewGameButton() { return m_newGame; }
+    CStatusLine& GetStatusLine() { return m_status; }
+    CMessageBox& GetQuestion() { return m_question; }
+    CTextView& GetFortune() { return m_fortune; }
+    CButton& GetContinueButton() { return m_continue; }
+    CLabel& GetNameLabel() { return m_nameLabel; }
+    CEditField& GetNameEdit() { return m_nameEdit; }
+    CKeyboard& GetKeyboard() { return m_keyboard; }
+    CAnimation& GetTapAnimation() { return m_tap; }
+
+private:
+    CBoard& Board() const;
+    HRESULT CreateBar();
+    HRESULT CreateEndControls();
+    HRESULT CreateTapAnimation();
+    HRESULT CreateQuestion();
+    HRESULT LoadTapPictures();
+    HRESULT LayOutBoard(std::int32_t width, std::int32_t height);
+
+    // Painting.
+    void MarkTile(TilePos p);
+    void MarkArea(const Rect& r);
+    HRESULT RedrawAll();
+    HRESULT PaintArea(const Rect& area);
+    HRESULT PaintTile(TilePos p, TileCell cell, const Rect& area);
+
+    // Input and the clock.
+    static HRESULT ClockTick(void* self);
+    static HRESULT FadeTick(void* self);
+    HRESULT OnClockTick();
+    HRESULT OnFadeTick();
+    HRESULT ReleaseOnBoard(std::int32_t x, std::int32_t y);
+    HRESULT ApplyTap(TilePos p);
+    void CancelTap();
+    HRESULT EndPress();
+    bool BarButtonTakes(std::int32_t x, std::int32_t y) const;
+    HRESULT ShowTapAnimation(std::int32_t x, std::int32_t y);
+    HRESULT HideTapAnimation();
+
+    // The end of a fade and of a game.
+    HRESULT StartFade();
+    HRESULT StopFade();
+    HRESULT EndFade();
+    HRESULT ShowNoMoves();
+    HRESULT ShowWin();
+    HRESULT AskQuestion(std::int32_t textId);
+    HRESULT TakeName();
+    // Back to play after undo or a new game, with the buttons as the board
+    // allows and the whole board drawn again; the first failure is returned.
+    HRESULT ResumePlay(HRESULT sofar);
+
+    HRESULT RefreshStatus();
+    void EnableBar(bool on);
+    void UpdateUndoButton();
+    void UpdateHintButton();
+
+    // Handlers.
+    HRESULT OnMenuClicked(CWidget* sender);
+    HRESULT OnUndoClicked(CWidget* sender);
+    HRESULT OnHintClicked(CWidget* sender);
+    HRESULT OnNewGameClicked(CWidget* sender);
+    HRESULT OnQuestionYes(CWidget* sender);
+    HRESULT OnQuestionNo(CWidget* sender);
+    HRESULT OnContinueClicked(CWidget* sender);
+
+    ScreenState m_state = ScreenState::Playing;
+    std::uint8_t m_fadeAlpha = 255;
+    bool m_fadeDrawn = false;
+    StatusMode m_statusMode = StatusMode::Time;
+    std::uint32_t m_statusHold = 0;
+    bool m_statusHoldActive = false;
+    bool m_stylusDown = false;
+    std::uint32_t m_holdTicks = 0;
+    CHintList m_hints;
+    int m_scorePosition = -1;
+    BoardGeometry m_geometry;
+
+    // Tile rectangles to paint at the next frame; everything when m_paintAll.
+    std::vector<Rect> m_dirtyTiles;
+    bool m_paintAll = true;
+
+    CTimer m_clock;
+    CTimer m_fadeTimer;
+    std::array<CImage, TAP_PICTURES> m_tapPictures;
+
+    CButton m_newGame;
+    CButton m_undo;
+    CButton m_hint;
+    CButton m_menu;
+    CStatusLine m_status;
+    CTextView m_fortune;
+    CButton m_continue;
+    CLabel m_nameLabel;
+    CEditField m_nameEdit;
+    CKeyboard m_keyboard;
+    CAnimation m_tap;
+    CMessageBox m_question;
+};

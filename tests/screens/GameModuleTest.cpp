@@ -1,0 +1,670 @@
+#include "ScreenTest.h"
+
+#include "game/CBoard.h"
+#include "game/CRandom.h"
+#include "game/GridRules.h"
+#include "game/TestBoards.h"
+#include "gfx/Blit.h"
+#include "platform/Rotation.h"
+#include "screens/CGameModule.h"
+
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace screentest;
+using State = CGameModule::ScreenState;
+using Mode = CGameModule::StatusMode;
+
+std::string GameTexts() {
+    std::string texts = "time_played_days=T %dd %d:%02d:%02d\n"
+                        "time_played_hours=T %d:%02d:%02d\n"
+                        "time_played_minutes=T %d:%02d\n"
+                        "tiles_left=%d tiles %d hints\n"
+                        "tile_is_blocked=Blocked\n"
+                        "no_matching_tiles=None\n"
+                        "1_matching_tile=One\n"
+                        "n_matching_tiles=%d partners\n"
+                        "btn_continue=Continue\n"
+                        "lbl_enter_name=Name\n"
+                        "msg_game_over=No moves\n"
+                        "default_layout_name=Turtle\n"
+                        "default_player_name=Player\n";
+    for (int k = 1; k <= 42; ++k)
+        texts += "tile" + std::to_string(k) + "=Tile " + std::to_string(k) + "\n";
+    for (int n = 1; n <= COOKIE_COUNT; ++n)
+        texts += "cookie" + std::to_string(n) + "=Fortune " + std::to_string(n) + "\n";
+    return texts;
+}
+
+bool Visible(const CControl& c) {
+    return c.HasFlag(CControl::FLAG_VISIBLE);
+}
+
+Point Centre(const Rect& r) {
+    return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+class GameModuleTest : public ScreenTest {
+protected:
+    void SetUp() override {
+        ScreenTest::SetUp();
+        Prepare();
+    }
+    void Prepare() {
+        // Faces of one colour per kind, in both orientations.
+        const CString tiles = CString::FromUtf8(CachedTileSet());
+        Settings().tilesetPath = tiles;
+        ASSERT_EQ(app->GetGraphics().LoadTileSet(tiles), S_OK);
+        app->GetLanguage().LoadLanguageText(GameTexts());
+        Board().SetSoundSink(&sound);
+        // The clock counts only while the window is in front.
+        app->WindowProc(WM_ACTIVATE, WA_ACTIVE, 0);
+    }
+
+    CBoard& Board() { return app->GetBoard(); }
+    CSettings& Settings() { return app->GetSettings(); }
+
+    // A fresh deal on the built-in layout, the same in every run.
+    void Deal(std::uint32_t seed = 7) {
+        SeedRandomGenerator(seed);
+        ASSERT_EQ(Board().StartNewGame(), S_OK);
+    }
+    // A game of these tiles; the rest of the game is recorded as moves.
+    void Lay(const std::vector<SavedGame::Tile>& tiles, PlayTime time = {}) {
+        SavedGame game = GameWithTiles(tiles);
+        game.time = time;
+        ASSERT_EQ(LoadGame(Board(), game), S_OK);
+    }
+    CGameModule* Open() {
+        CGameModule* game = Show<CGameModule>();
+        EXPECT_NE(game, nullptr);
+        sound.played.clear();
+        commands.posted.clear();
+        return game;
+    }
+
+    void Stylus(std::uint32_t message, Point p) {
+        app->WindowProc(message, 0, MakePointParam(p.x, p.y));
+        app->PumpReadyMessages();
+    }
+    void Down(Point p) { Stylus(WM_LBUTTONDOWN, p); }
+    void Up(Point p) { Stylus(WM_LBUTTONUP, p); }
+    void TapAt(Point p) {
+        Down(p);
+        Up(p);
+    }
+    Point FaceOf(const CGameModule& game, TilePos p) { return Centre(game.Geometry().FaceRect(p)); }
+    void TapTile(const CGameModule& game, TilePos p) { TapAt(FaceOf(game, p)); }
+    void Char(char16_t c) {
+        app->WindowProc(WM_CHAR, c, 0);
+        app->PumpReadyMessages();
+    }
+    // Lets ms of virtual time pass, delivering what falls due.
+    void RunFor(std::uint64_t ms) {
+        const std::uint64_t end = NowMs() + ms;
+        for (;;) {
+            app->PumpReadyMessages();
+            if (NowMs() >= end)
+                return;
+            AdvanceVirtualClock(NowMs() + 1);
+        }
+    }
+
+    // The free tiles of the board, and the first free pair among them.
+    std::vector<TilePos> FreeTiles() {
+        std::vector<TilePos> free;
+        for (std::size_t i = 0; i < Board().Grid().cells.size(); ++i)
+            if (IsTileFree(Board().Grid(), TileGrid::PosOf(i)))
+                free.push_back(TileGrid::PosOf(i));
+        return free;
+    }
+    std::pair<TilePos, TilePos> FreePair() {
+        const std::vector<TilePos> free = FreeTiles();
+        for (TilePos a : free)
+            for (TilePos b : free)
+                if (a != b && TilesMatch(Board().Grid().At(a), Board().Grid().At(b)))
+                    return {a, b};
+        ADD_FAILURE() << "no free pair";
+        return {};
+    }
+    // A free tile that matches neither tile of the pair.
+    TilePos OtherFree(std::pair<TilePos, TilePos> pair) {
+        for (TilePos p : FreeTiles())
+            if (!TilesMatch(Board().Grid().At(p), Board().Grid().At(pair.first)))
+                return p;
+        ADD_FAILURE() << "no other free tile";
+        return {};
+    }
+    // A blocked tile whose face shows (nothing lies directly on it).
+    TilePos Blocked() {
+        const TileGrid& g = Board().Grid();
+        for (std::size_t i = 0; i < g.cells.size(); ++i) {
+            const TilePos p = TileGrid::PosOf(i);
+            if (g.cells[i].IsPresent() && !IsTileFree(g, p) && p.z + 1 < GRID_LAYERS &&
+                !g.At(p.x, p.y, p.z + 1).IsPresent() && p.z == 0)
+                return p;
+        }
+        ADD_FAILURE() << "no blocked tile";
+        return {};
+    }
+    std::uint16_t SurfacePixel(CGameModule& game, Point p) {
+        const CPixelBuffer& b = game.GetSurface().Buffer();
+        return b.Pixels()[std::int64_t(p.y) * b.Width() + p.x];
+    }
+    // The colour a solid face picture is drawn in: pictures are drawn over
+    // what lies beneath at 255 / 256 of their alpha, which no pixel beneath shows through.
+    std::uint16_t PictureColour(CImage* picture) {
+        return BlendColour(0, picture->Pixels()->Pixels()[0], 255 * 255 / 256);
+    }
+    std::uint16_t FaceColour(std::uint32_t kind) {
+        return PictureColour(app->GetGraphics().GetTileGraphics().KindPicture(static_cast<int>(kind)));
+    }
+    int Count(std::int32_t id) const {
+        return static_cast<int>(std::count(sound.played.begin(), sound.played.end(), id));
+    }
+};
+
+// A table of cases, each on its own device.
+template <class Case> class GameCaseTest : public GameModuleTest, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        Start(this->GetParam().device);
+        Prepare();
+    }
+};
+
+struct LayoutCase {
+    Device device;
+    bool onTop;
+    Rect hint, status, menu, keyboard, continueButton;
+    TileMetrics metrics;
+    Point origin;
+};
+using GameLayoutTest = GameCaseTest<LayoutCase>;
+
+// The button bar lies at the bottom, or at the top with "StatusOnTop"; the
+// board is centred on the layout's extents, transposed on a portrait screen.
+TEST_P(GameLayoutTest, LaysOutTheBarTheEndControlsAndTheBoard) {
+    const LayoutCase& c = GetParam();
+    Settings().statusOnTop = c.onTop;
+    Deal();
+    CGameModule* game = Open();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetHintButton().GetRect(), c.hint);
+    EXPECT_EQ(game->GetStatusLine().GetRect(), c.status);
+    EXPECT_EQ(game->GetMenuButton().GetRect(), c.menu);
+    EXPECT_EQ(game->GetKeyboard().GetRect(), c.keyboard);
+    EXPECT_EQ(game->GetContinueButton().GetRect(), c.continueButton);
+    const BoardGeometry& g = game->Geometry();
+    EXPECT_EQ(g.metrics.tileW, c.metrics.tileW);
+    EXPECT_EQ(g.metrics.tileH, c.metrics.tileH);
+    EXPECT_EQ(g.metrics.layerShift, c.metrics.layerShift);
+    EXPECT_EQ((Point{g.originX, g.originY}), c.origin);
+    // At creation: the bar and the status line show, the end of a game waits hidden.
+    EXPECT_TRUE(Visible(game->GetStatusLine()));
+    EXPECT_TRUE(game->GetUndoButton().IsDisabled());
+    EXPECT_FALSE(game->GetHintButton().IsDisabled());
+    for (CControl* hidden :
+         {static_cast<CControl*>(&game->GetQuestion()), static_cast<CControl*>(&game->GetFortune()),
+          static_cast<CControl*>(&game->GetContinueButton()), static_cast<CControl*>(&game->GetNameEdit()),
+          static_cast<CControl*>(&game->GetKeyboard()), static_cast<CControl*>(&game->GetTapAnimation())})
+        EXPECT_FALSE(Visible(*hidden));
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, GameLayoutTest,
+                         ::testing::Values(LayoutCase{{240, 320, 96, 0},
+                                                      false,
+                                                      {32, 304, 48, 320},
+                                                      {48, 304, 224, 320},
+                                                      {224, 304, 240, 320},
+                                                      {12, 212, 228, 300},
+                                                      {70, 270, 170, 290},
+                                                      {24, 18, 4},
+                                                      {24, 25}},
+                                           LayoutCase{{240, 320, 96, 90},
+                                                      true,
+                                                      {32, 0, 48, 16},
+                                                      {48, 0, 304, 16},
+                                                      {304, 0, 320, 16},
+                                                      {52, 132, 268, 220},
+                                                      {110, 190, 210, 210},
+                                                      {18, 24, 4},
+                                                      {25, 24}},
+                                           LayoutCase{{480, 640, 192, 0},
+                                                      true,
+                                                      {64, 0, 96, 32},
+                                                      {96, 0, 448, 32},
+                                                      {448, 0, 480, 32},
+                                                      {24, 424, 456, 600},
+                                                      {140, 540, 340, 580},
+                                                      {48, 36, 8},
+                                                      {48, 50}},
+                                           LayoutCase{{480, 640, 192, 270},
+                                                      false,
+                                                      {64, 448, 96, 480},
+                                                      {96, 448, 608, 480},
+                                                      {608, 448, 640, 480},
+                                                      {104, 264, 536, 440},
+                                                      {220, 380, 420, 420},
+                                                      {36, 48, 8},
+                                                      {50, 48}}));
+
+struct DeviceCase {
+    Device device;
+};
+using GameHitTest = GameCaseTest<DeviceCase>;
+
+// Every pixel that shows a face of kind k is hit as a tile of kind k: taps
+// land on the tile drawn under the stylus, on both boards and densities.
+TEST_P(GameHitTest, TheTileDrawnUnderThePointIsTheTileHit) {
+    Settings().tileShadows = false;
+    Deal();
+    CGameModule* game = Open();
+    ASSERT_NE(game, nullptr);
+    std::vector<std::uint16_t> colours(LAST_KIND + 1);
+    for (std::uint32_t k = 1; k <= LAST_KIND; ++k)
+        colours[k] = FaceColour(k);
+    ASSERT_EQ(std::set<std::uint16_t>(colours.begin() + 1, colours.end()).size(), std::size_t(LAST_KIND));
+    int faces = 0, misses = 0;
+    for (std::int32_t y = 0; y < game->Height(); ++y) {
+        for (std::int32_t x = 0; x < game->Width(); ++x) {
+            const auto k = std::find(colours.begin() + 1, colours.end(), SurfacePixel(*game, {x, y}));
+            if (k == colours.end())
+                continue;
+            ++faces;
+            const TilePos hit = game->Geometry().HitTest(Board().Grid(), x, y);
+            if (!hit.IsValid() || Board().Grid().At(hit).Kind() != std::uint32_t(k - colours.begin()))
+                ++misses;
+        }
+    }
+    EXPECT_GT(faces, 100);
+    EXPECT_EQ(misses, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, GameHitTest,
+                         ::testing::Values(DeviceCase{{240, 320, 96, 0}}, DeviceCase{{240, 320, 96, 90}},
+                                           DeviceCase{{480, 640, 192, 0}}, DeviceCase{{480, 640, 192, 270}}));
+
+TEST_F(GameModuleTest, TapsSelectUnselectAndMatchOnlyWhatTheRulesAllow) {
+    Deal();
+    CGameModule* game = Open();
+    const auto pair = FreePair();
+    const TilePos other = OtherFree(pair), blocked = Blocked();
+
+    // Down on one tile and up on another selects nothing.
+    Down(FaceOf(*game, pair.first));
+    Up(FaceOf(*game, other));
+    EXPECT_FALSE(Board().Selected().IsValid());
+    EXPECT_FALSE(Board().Pending().IsValid());
+    // A blocked tile: nothing, and no sound.
+    TapTile(*game, blocked);
+    EXPECT_FALSE(Board().Selected().IsValid());
+    EXPECT_FALSE(Board().Pending().IsValid());
+    EXPECT_TRUE(sound.played.empty());
+
+    TapTile(*game, pair.first);
+    EXPECT_EQ(Board().Selected(), pair.first);
+    EXPECT_EQ(game->GetStatusMode(), Mode::TileName);
+    EXPECT_EQ(game->GetStatusLine().GetText(),
+              CString::Formatted(u"Tile %d", Board().Grid().At(pair.first).Kind()));
+    TapTile(*game, pair.first);
+    EXPECT_FALSE(Board().Selected().IsValid());
+    EXPECT_FALSE(Board().Grid().At(pair.first).IsSelected());
+    TapTile(*game, pair.first);
+    // Another kind keeps the first selection.
+    TapTile(*game, other);
+    EXPECT_EQ(Board().Selected(), pair.first);
+    EXPECT_EQ(sound.played, (std::vector<std::int32_t>{SOUND_SELECT, SOUND_UNSELECT, SOUND_SELECT}));
+
+    // Beside the tiles the selection goes, without a sound.
+    const Point beside{2, 2};
+    ASSERT_FALSE(game->Geometry().HitTest(Board().Grid(), beside.x, beside.y).IsValid());
+    TapAt(beside);
+    EXPECT_FALSE(Board().Selected().IsValid());
+    EXPECT_FALSE(Board().Grid().At(pair.first).IsSelected());
+    EXPECT_EQ(sound.played.size(), 3u);
+
+    TapTile(*game, pair.first);
+    TapTile(*game, pair.second);
+    EXPECT_EQ(sound.played.back(), SOUND_REMOVE);
+    EXPECT_EQ(game->GetScreenState(), State::Removing);
+    EXPECT_FALSE(Visible(game->GetTapAnimation()));
+}
+
+// The pair is drawn at 255, 225, ..., 15, one step every 50 ms of the clock
+// (no sleep: time moves only as the test lets it), and taps wait until it is gone.
+TEST_F(GameModuleTest, AMatchedPairFadesOutInNineStepsOnATimer) {
+    Deal();
+    CGameModule* game = Open();
+    const auto pair = FreePair();
+    const TilePos other = OtherFree(pair);
+    TapTile(*game, pair.first);
+    const std::uint64_t start = NowMs();
+    TapTile(*game, pair.second);
+    EXPECT_EQ(NowMs(), start);
+    const Point face = FaceOf(*game, pair.second);
+    const std::uint16_t opaque = SurfacePixel(*game, face);
+    std::vector<int> alphas{game->GetFadeAlpha()};
+    for (int step = 0; step < 8; ++step) {
+        RunFor(CGameModule::FADE_INTERVAL_MS);
+        alphas.push_back(game->GetFadeAlpha());
+        // Taps during the fade reach nothing.
+        TapTile(*game, other);
+        EXPECT_EQ(Board().Selected(), pair.first);
+    }
+    EXPECT_EQ(alphas, (std::vector<int>{255, 225, 195, 165, 135, 105, 75, 45, 15}));
+    EXPECT_EQ(game->GetScreenState(), State::Removing);
+    EXPECT_NE(SurfacePixel(*game, face), opaque) << "the last step is drawn faint";
+    EXPECT_TRUE(Board().Grid().At(pair.second).IsPresent());
+    RunFor(CGameModule::FADE_INTERVAL_MS);
+    EXPECT_EQ(game->GetScreenState(), State::Playing);
+    EXPECT_FALSE(Board().Grid().At(pair.first).IsPresent());
+    EXPECT_FALSE(Board().Grid().At(pair.second).IsPresent());
+    EXPECT_EQ(Board().MoveCount(), 1u);
+    EXPECT_FALSE(game->GetUndoButton().IsDisabled());
+    EXPECT_EQ(game->GetStatusLine().GetText(),
+              CString::Formatted(u"%d tiles %d hints", 142, game->Hints().Count()));
+    TapTile(*game, other);
+    EXPECT_EQ(Board().Selected(), other);
+}
+
+TEST_F(GameModuleTest, HoldsLightPartnersNameBlockedTilesAndCycleHints) {
+    Deal();
+    CGameModule* game = Open();
+    const auto pair = FreePair();
+    // Held on a free tile: its name first, its free partners from the second tick.
+    Down(FaceOf(*game, pair.first));
+    RunFor(1000);
+    EXPECT_EQ(game->GetStatusMode(), Mode::TileName);
+    EXPECT_EQ(Board().MatchCount(), 0u);
+    RunFor(1000);
+    EXPECT_EQ(game->GetStatusMode(), Mode::Matches);
+    ASSERT_GE(Board().MatchCount(), 2u);
+    EXPECT_EQ(Board().Matches()[0], pair.first);
+    const std::uint32_t partners = Board().MatchCount() - 1;
+    EXPECT_EQ(game->GetStatusLine().GetText(),
+              partners == 1 ? CString(u"One") : CString::Formatted(u"%d partners", partners));
+    Up(FaceOf(*game, pair.first));
+    EXPECT_EQ(Board().MatchCount(), 0u);
+    EXPECT_FALSE(Board().Selected().IsValid()) << "a hold is not a tap";
+    EXPECT_FALSE(Visible(game->GetTapAnimation()));
+
+    Down(FaceOf(*game, Blocked()));
+    RunFor(2000);
+    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"Blocked"));
+    Up(FaceOf(*game, Blocked()));
+
+    // Beside the tiles: the first hint on the sixth tick, the next on each further one.
+    Down({2, 2});
+    RunFor(5000);
+    EXPECT_EQ(Board().MatchCount(), 0u);
+    RunFor(1000);
+    ASSERT_GE(Board().MatchCount(), 2u);
+    EXPECT_EQ(Board().Matches()[0], game->Hints().At(0));
+    RunFor(1000);
+    EXPECT_EQ(Board().Matches()[0], game->Hints().At(1 % game->Hints().Count()));
+    Up({2, 2});
+    EXPECT_EQ(Board().MatchCount(), 0u);
+}
+
+// A press that began on the board ends when a button takes the release: no
+// hint lights up a second later, and the hint the button showed stays.
+TEST_F(GameModuleTest, APressReleasedOverAButtonStillEnds) {
+    Deal();
+    CGameModule* game = Open();
+    Down({2, 2});
+    EXPECT_TRUE(game->IsStylusDown());
+    EXPECT_TRUE(Visible(game->GetTapAnimation()));
+    Up(Centre(game->GetHintButton().GetRect()));
+    EXPECT_EQ(sound.played, (std::vector<std::int32_t>{SOUND_TAP}));
+    EXPECT_FALSE(game->IsStylusDown());
+    EXPECT_FALSE(game->GetTapAnimation().IsPlaying());
+    EXPECT_FALSE(Visible(game->GetTapAnimation()));
+    ASSERT_GE(Board().MatchCount(), 2u);
+    const TilePos hint = Board().Matches()[0];
+    RunFor(8000);
+    EXPECT_EQ(Board().Matches()[0], hint);
+    EXPECT_EQ(game->GetStatusMode(), Mode::Time);
+}
+
+// Removing the last free pair leaves tiles but no move: the question comes
+// up, modal; its second button closes it, and undo leads back into the game.
+TEST_F(GameModuleTest, NoMovesLeftAsksAndUndoLeadsBack) {
+    Lay({{TilePos::At(0, 0, 0), 1},
+         {TilePos::At(4, 0, 0), 1},
+         {TilePos::At(10, 4, 0), 2},
+         {TilePos::At(10, 4, 1), 2}});
+    CGameModule* game = Open();
+    TapTile(*game, TilePos::At(0, 0, 0));
+    TapTile(*game, TilePos::At(4, 0, 0));
+    RunFor(500);
+    EXPECT_EQ(Board().GetGameState(), std::uint32_t(GAME_NO_MOVES));
+    EXPECT_EQ(game->GetScreenState(), State::NoMoves);
+    CMessageBox& question = game->GetQuestion();
+    EXPECT_TRUE(Visible(question));
+    EXPECT_EQ(question.GetText(), CString(u"No moves"));
+    EXPECT_EQ(app->GetCaptureControl(), &question);
+    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"2 tiles 0 hints"));
+    for (CButton* b :
+         {&game->GetNewGameButton(), &game->GetUndoButton(), &game->GetHintButton(), &game->GetMenuButton()})
+        EXPECT_TRUE(b->IsDisabled());
+    EXPECT_EQ(sound.played.back(), SOUND_GAMEOVER);
+
+    // Modal: the free top tile and the undo button beneath take nothing.
+    sound.played.clear();
+    TapTile(*game, TilePos::At(10, 4, 1));
+    TapAt(Centre(game->GetUndoButton().GetRect()));
+    EXPECT_TRUE(sound.played.empty());
+    EXPECT_FALSE(Board().Selected().IsValid());
+
+    TapAt(Centre(question.GetNoButton().GetRect()));
+    EXPECT_FALSE(Visible(question));
+    EXPECT_EQ(game->GetScreenState(), State::NoMoves);
+    EXPECT_FALSE(game->GetUndoButton().IsDisabled());
+    EXPECT_TRUE(game->GetHintButton().IsDisabled()) << "no move, no hint";
+    TapTile(*game, TilePos::At(10, 4, 1));
+    EXPECT_FALSE(Board().Selected().IsValid()) << "the board is over";
+
+    TapAt(Centre(game->GetUndoButton().GetRect()));
+    EXPECT_EQ(Board().GetGameState(), std::uint32_t(GAME_PLAYING));
+    EXPECT_EQ(game->GetScreenState(), State::Playing);
+    EXPECT_TRUE(Board().Grid().At(TilePos::At(0, 0, 0)).IsPresent());
+    EXPECT_FALSE(game->GetHintButton().IsDisabled());
+    EXPECT_EQ(game->GetStatusMode(), Mode::Time);
+    TapTile(*game, TilePos::At(0, 0, 0));
+    EXPECT_EQ(Board().Selected(), TilePos::At(0, 0, 0));
+}
+
+// With "HideClosedTiles" a blocked tile shows the closed face; a tile with a
+// tile directly above draws no face at all (the bodies here are invisible,
+// so a face drawn beneath would show where the upper face does not reach).
+TEST_F(GameModuleTest, ClosedAndCoveredFaces) {
+    Settings().hideClosedTiles = true;
+    Settings().tileShadows = false;
+    ASSERT_EQ(app->GetGraphics().LoadTileSet(CString::FromUtf8(CachedTileSet("00"))), S_OK);
+    Lay({{TilePos::At(0, 0, 0), 3},
+         {TilePos::At(2, 0, 0), 3},
+         {TilePos::At(4, 0, 0), 5},
+         {TilePos::At(20, 10, 0), 5},
+         {TilePos::At(10, 4, 0), 6},
+         {TilePos::At(10, 4, 1), 6}});
+    CGameModule* game = Open();
+    const BoardGeometry& g = game->Geometry();
+    EXPECT_EQ(SurfacePixel(*game, Centre(g.FaceRect(TilePos::At(0, 0, 0)))), FaceColour(3));
+    EXPECT_EQ(SurfacePixel(*game, Centre(g.FaceRect(TilePos::At(2, 0, 0)))),
+              PictureColour(app->GetGraphics().GetTileGraphics().ClosedPicture()));
+    const Rect covered = g.FaceRect(TilePos::At(10, 4, 0));
+    const Point strip{covered.left + 1, covered.bottom - 1};
+    EXPECT_FALSE(g.FaceRect(TilePos::At(10, 4, 1)).Contains(strip.x, strip.y));
+    const std::uint16_t seen = SurfacePixel(*game, strip);
+    EXPECT_NE(seen, FaceColour(6));
+    EXPECT_NE(seen, PictureColour(app->GetGraphics().GetTileGraphics().ClosedPicture()));
+    EXPECT_EQ(SurfacePixel(*game, Centre(g.FaceRect(TilePos::At(10, 4, 1)))), FaceColour(6));
+}
+
+TEST_F(GameModuleTest, StatusTexts) {
+    struct Case {
+        PlayTime time;
+        const char16_t* text;
+    } cases[] = {
+        {{0, 0, 0, 5}, u"T 0:05"},
+        {{0, 0, 59, 59}, u"T 59:59"},
+        {{0, 1, 2, 3}, u"T 1:02:03"},
+        {{2, 0, 4, 9}, u"T 2d 0:04:09"},
+    };
+    for (const Case& c : cases) {
+        Lay({{TilePos::At(0, 0, 0), 1}, {TilePos::At(4, 0, 0), 1}}, c.time);
+        CGameModule* game = Open();
+        EXPECT_EQ(game->GetStatusLine().GetText(), CString(c.text));
+    }
+    // The clock counts only while the window is active.
+    CGameModule* game = Open();
+    RunFor(2000);
+    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"T 2d 0:04:11"));
+    app->WindowProc(WM_ACTIVATE, WA_INACTIVE, 0);
+    RunFor(5000);
+    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"T 2d 0:04:11"));
+    app->WindowProc(WM_ACTIVATE, WA_ACTIVE, 0);
+    RunFor(1000);
+    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"T 2d 0:04:12"));
+}
+
+// The last pair: the fortune and the continue button; a place in the table
+// opens the name entry, where Enter reaches the screen once and takes the name.
+TEST_F(GameModuleTest, AWinEndsWithTheNameInTheTopScores) {
+    Lay({{TilePos::At(0, 0, 0), 1}, {TilePos::At(4, 0, 0), 1}}, {0, 0, 3, 0});
+    CGameModule* game = Open();
+    TapTile(*game, TilePos::At(0, 0, 0));
+    TapTile(*game, TilePos::At(4, 0, 0));
+    RunFor(500);
+    EXPECT_EQ(game->GetScreenState(), State::Won);
+    EXPECT_EQ(Count(SOUND_GAMEWON), 1);
+    EXPECT_TRUE(Visible(game->GetFortune()));
+    ASSERT_EQ(game->GetFortune().GetLines().size(), 1u);
+    EXPECT_EQ(game->GetFortune().GetLines()[0].Left(8), CString(u"Fortune "));
+    EXPECT_TRUE(Visible(game->GetContinueButton()));
+    for (CControl* c :
+         {static_cast<CControl*>(&game->GetMenuButton()), static_cast<CControl*>(&game->GetUndoButton()),
+          static_cast<CControl*>(&game->GetStatusLine())})
+        EXPECT_FALSE(Visible(*c));
+
+    TapAt(Centre(game->GetContinueButton().GetRect()));
+    EXPECT_EQ(game->GetScreenState(), State::NameEntry);
+    EXPECT_EQ(game->GetScorePosition(), 0);
+    EXPECT_TRUE(Visible(game->GetNameEdit()));
+    EXPECT_TRUE(Visible(game->GetKeyboard()));
+    EXPECT_EQ(app->GetFocusControl(), &game->GetNameEdit());
+    EXPECT_TRUE(Board().CurrentGame().empty);
+    const CLayoutScores* record = Board().Scores().Find(u"Turtle");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->entries[0].time, (PlayTime{0, 0, 3, 0}));
+
+    for (char16_t c : std::u16string(u"Zoe"))
+        Char(c);
+    sound.played.clear();
+    Char(CGameModule::ENTER);
+    EXPECT_EQ(commands.posted, (std::vector<std::uint32_t>{CMD_TOP_SCORES}));
+    EXPECT_EQ(sound.played, (std::vector<std::int32_t>{SOUND_TAP}));
+    EXPECT_EQ(record->entries[0].playerName, CString(u"Zoe"));
+    EXPECT_EQ(Board().PlayerName(), CString(u"Zoe"));
+}
+
+TEST_F(GameModuleTest, AWinTooSlowForTheTableGoesStraightToTheTopScores) {
+    CScoreEntry fast;
+    fast.empty = false;
+    fast.playerName = u"Quick";
+    fast.time = {0, 0, 0, 1};
+    for (int i = 0; i < CLayoutScores::ENTRIES; ++i)
+        ASSERT_GE(Board().Scores().AddScore(u"Turtle", fast), 0);
+    Lay({{TilePos::At(0, 0, 0), 1}, {TilePos::At(4, 0, 0), 1}}, {0, 0, 10, 0});
+    CGameModule* game = Open();
+    TapTile(*game, TilePos::At(0, 0, 0));
+    TapTile(*game, TilePos::At(4, 0, 0));
+    RunFor(500);
+    TapAt(Centre(game->GetContinueButton().GetRect()));
+    EXPECT_EQ(game->GetScorePosition(), -1);
+    EXPECT_EQ(commands.posted, (std::vector<std::uint32_t>{CMD_TOP_SCORES}));
+    EXPECT_FALSE(Visible(game->GetNameEdit()));
+    EXPECT_TRUE(Board().CurrentGame().empty);
+}
+
+// A win not yet offered when the program ends is entered under the last name.
+TEST_F(GameModuleTest, AWinStillOnTheFortuneIsKeptAtExit) {
+    Lay({{TilePos::At(0, 0, 0), 1}, {TilePos::At(4, 0, 0), 1}}, {0, 0, 2, 0});
+    CGameModule* game = Open();
+    TapTile(*game, TilePos::At(0, 0, 0));
+    TapTile(*game, TilePos::At(4, 0, 0));
+    RunFor(500);
+    ASSERT_EQ(game->GetScreenState(), State::Won);
+    EXPECT_EQ(app->SaveAll(), S_OK);
+    CScoreTable saved;
+    ASSERT_EQ(saved.LoadScores(CGameApp::GetScoreFilePath()), S_OK);
+    const CLayoutScores* record = saved.Find(u"Turtle");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->entries[0].playerName, CString(u"Ann"));
+    EXPECT_EQ(record->entries[0].time, (PlayTime{0, 0, 2, 0}));
+}
+
+// A new game from the question deals a board without the old selection.
+TEST_F(GameModuleTest, ANewGameDropsTheSelection) {
+    Deal();
+    CGameModule* game = Open();
+    const auto pair = FreePair();
+    TapTile(*game, pair.first);
+    ASSERT_TRUE(Board().Selected().IsValid());
+    TapAt(Centre(game->GetNewGameButton().GetRect()));
+    EXPECT_TRUE(Visible(game->GetQuestion()));
+    EXPECT_EQ(game->GetQuestion().GetText(), CString(u"Start a new game?"));
+    TapAt(Centre(game->GetQuestion().GetYesButton().GetRect()));
+    EXPECT_FALSE(Visible(game->GetQuestion()));
+    EXPECT_FALSE(Board().Selected().IsValid());
+    EXPECT_FALSE(Board().Pending().IsValid());
+    for (const TileCell& cell : Board().Grid().cells)
+        EXPECT_FALSE(cell.IsSelected());
+    EXPECT_FALSE(game->GetMenuButton().IsDisabled());
+    EXPECT_TRUE(game->GetUndoButton().IsDisabled());
+}
+
+// The game lives on in the board: Continue shows its selection again, and a
+// pair left in its fade stays on the board, its first tile selected.
+TEST_F(GameModuleTest, LeavingAndContinuingKeepsTheBoard) {
+    Deal();
+    CGameModule* game = Open();
+    const auto pair = FreePair();
+    TapTile(*game, pair.first);
+    TapTile(*game, pair.second);
+    ASSERT_EQ(game->GetScreenState(), State::Removing);
+    ASSERT_EQ(app->SwitchModule(MODULE_MENU), S_OK);
+    EXPECT_TRUE(Board().Grid().At(pair.second).IsPresent());
+    EXPECT_FALSE(Board().Grid().At(pair.first).IsRemoving());
+    EXPECT_FALSE(Board().Grid().At(pair.second).IsRemoving());
+    game = Open();
+    EXPECT_EQ(Board().Selected(), pair.first);
+    EXPECT_TRUE(Board().Grid().At(pair.first).IsSelected());
+    TapTile(*game, pair.second);
+    EXPECT_EQ(game->GetScreenState(), State::Removing);
+}
+
+// A tap that selects a tile repaints that tile, not the board.
+TEST_F(GameModuleTest, ASelectionRepaintsItsTileOnly) {
+    Deal();
+    CGameModule* game = Open();
+    const TilePos tile = FreePair().first;
+    const Rect tileRect = game->Geometry().RedrawRect(tile);
+    (void)screen.TakeCopiedRects();
+    TapTile(*game, tile);
+    ASSERT_EQ(Board().Selected(), tile);
+    const std::vector<Rect>& painted = game->GetSurface().Updates();
+    ASSERT_FALSE(painted.empty());
+    for (const Rect& r : painted)
+        EXPECT_EQ(Intersect(r, tileRect), r) << "painted outside the tile";
+    std::int64_t presented = 0;
+    for (const Rect& r : screen.TakeCopiedRects())
+        presented += std::int64_t(r.Width()) * r.Height();
+    EXPECT_GT(presented, 0);
+    EXPECT_LT(presented, std::int64_t(game->Width()) * game->Height() / 10);
+}
+
+} // namespace

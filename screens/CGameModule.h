@@ -1,8 +1,11 @@
 #pragma once
 
+#include "game/CBoard.h"
 #include "game/CHintList.h"
+#include "game/NearestFreeTile.h"
 #include "gfx/CImage.h"
 #include "screens/BoardGeometry.h"
+#include "screens/CBoardPainter.h"
 #include "screens/CScreenModule.h"
 #include "screens/CStatusLine.h"
 #include "ui/CAnimation.h"
@@ -19,7 +22,6 @@
 #include <cstdint>
 #include <vector>
 
-class CBoard;
 
 // The screen a game is played on. It draws the board of the game-state object
 // layer by layer, turns taps and holds on the tiles into the rules, runs the
@@ -41,9 +43,6 @@ public:
     static constexpr std::uint32_t FADE_INTERVAL_MS = 50;
     static constexpr std::uint8_t FADE_STEP = 30;
     static constexpr std::uint8_t FADE_LAST = 31; // below this the pair goes
-    static constexpr std::uint16_t SELECTED_FILL = 0x7FE0;
-    static constexpr std::uint16_t MATCH_FILL = 0x001F;
-    static constexpr std::uint8_t HIGHLIGHT_ALPHA = 128;
     // The tap animation: picture 0 four times, then 1 to 15, looping from frame 11.
     static constexpr int TAP_PICTURES = 16;
     static constexpr std::uint32_t TAP_FRAME_RATE = 8;
@@ -62,6 +61,8 @@ public:
     HRESULT OnLButtonUp(std::int32_t x, std::int32_t y) override;
     HRESULT OnMouseMove(std::int32_t x, std::int32_t y) override;
     HRESULT OnChar(std::uint32_t character) override;
+    // The desktop keyboard: the bar's keys, the cursor, Enter or Space as a tap, redo.
+    HRESULT OnKey(std::uint32_t key) override;
 
     // The text of the status line in the current mode.
     CString StatusText() const;
@@ -71,7 +72,7 @@ public:
     std::uint8_t GetFadeAlpha() const { return m_fadeAlpha; }
     bool IsStylusDown() const { return m_stylusDown; }
     int GetScorePosition() const { return m_scorePosition; }
-    const BoardGeometry& Geometry() const { return m_geometry; }
+    const BoardGeometry& Geometry() const { return m_painter.Geometry(); }
     const CHintList& Hints() const { return m_hints; }
     CButton& GetMenuButton() { return m_menu; }
     CButton& GetUndoButton() { return m_undo; }
@@ -85,6 +86,8 @@ public:
     CEditField& GetNameEdit() { return m_nameEdit; }
     CKeyboard& GetKeyboard() { return m_keyboard; }
     CAnimation& GetTapAnimation() { return m_tap; }
+    // The keyboard's cursor: no position until an arrow key is pressed.
+    TilePos GetCursor() const { return m_cursor; }
 
 private:
     CBoard& Board() const;
@@ -93,21 +96,22 @@ private:
     HRESULT CreateTapAnimation();
     HRESULT CreateQuestion();
     HRESULT LoadTapPictures();
-    HRESULT LayOutBoard(std::int32_t width, std::int32_t height);
 
     // Painting.
-    void MarkTile(TilePos p);
-    void MarkArea(const Rect& r);
-    HRESULT RedrawAll();
-    HRESULT PaintArea(const Rect& area);
-    HRESULT PaintTile(TilePos p, TileCell cell, const Rect& area);
+    void MarkTile(TilePos p) { m_painter.MarkTile(p); }
+    void MarkArea(const Rect& r) { m_painter.MarkArea(r); }
+    HRESULT RedrawAll() { return m_painter.RedrawAll(); }
 
     // Input and the clock.
     static HRESULT ClockTick(void* self);
     static HRESULT FadeTick(void* self);
     HRESULT OnClockTick();
     HRESULT OnFadeTick();
-    HRESULT ReleaseOnBoard(std::int32_t x, std::int32_t y);
+    HRESULT PressOnBoard(std::int32_t x, std::int32_t y, TilePos hit);
+    HRESULT ReleaseOnBoard(TilePos hit);
+    HRESULT MoveCursor(CursorDirection direction);
+    HRESULT TapAtCursor();
+    HRESULT Redo();
     HRESULT ApplyTap(TilePos p);
     void CancelTap();
     HRESULT EndPress();
@@ -119,6 +123,8 @@ private:
     HRESULT StartFade();
     HRESULT StopFade();
     HRESULT EndFade();
+    // How the game goes on after a pair came off.
+    HRESULT AfterRemoval(RemovalOutcome outcome);
     HRESULT ShowNoMoves();
     HRESULT ShowWin();
     HRESULT AskQuestion(std::int32_t textId);
@@ -140,6 +146,7 @@ private:
     HRESULT OnQuestionYes(CWidget* sender);
     HRESULT OnQuestionNo(CWidget* sender);
     HRESULT OnContinueClicked(CWidget* sender);
+    HRESULT OnHelpKey(CWidget* sender);
 
     ScreenState m_state = ScreenState::Playing;
     std::uint8_t m_fadeAlpha = 255;
@@ -151,11 +158,8 @@ private:
     std::uint32_t m_holdTicks = 0;
     CHintList m_hints;
     int m_scorePosition = -1;
-    BoardGeometry m_geometry;
-
-    // Tile rectangles to paint at the next frame; everything when m_paintAll.
-    std::vector<Rect> m_dirtyTiles;
-    bool m_paintAll = true;
+    CBoardPainter m_painter{*this};
+    TilePos m_cursor;
 
     CTimer m_clock;
     CTimer m_fadeTimer;

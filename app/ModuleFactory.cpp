@@ -6,6 +6,7 @@
 #include "screens/CIntroModule.h"
 #include "screens/CMenuModule.h"
 #include "screens/COptionsModule.h"
+#include "screens/CReplayModule.h"
 #include "screens/CScoresModule.h"
 #include "ui/CCommand.h"
 
@@ -49,6 +50,7 @@ ModuleFactory BuiltIn(std::uint32_t id) {
         {MODULE_OPTIONS, NewScreen<COptionsModule>},
         {MODULE_SCORES, NewScreen<CScoresModule>},
         {MODULE_HELP, NewScreen<CHelpModule>},
+        {MODULE_REPLAY, NewScreen<CReplayModule>},
     };
     for (const Entry& e : table) {
         if (e.id == id && e.factory)

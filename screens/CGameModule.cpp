@@ -79,34 +79,13 @@ HRESULT CGameModule::OnCreate() {
 }
 
 HRESULT CGameModule::CreateBar() {
-    CGraphics& graphics = Context().graphics;
-    struct Entry {
-        CButton& button;
-        std::uint32_t picture;
-        HRESULT (CGameModule::*handler)(CWidget*);
-    } entries[] = {
+    const BarButton<CGameModule> buttons[] = {
         {m_newGame, PIC_GAME_NEWGAME, &CGameModule::OnNewGameClicked},
         {m_undo, PIC_GAME_UNDO, &CGameModule::OnUndoClicked},
         {m_hint, PIC_GAME_HINT, &CGameModule::OnHintClicked},
         {m_menu, PIC_GAME_MENU, &CGameModule::OnMenuClicked},
     };
-    for (Entry& e : entries) {
-        HRESULT hr = e.button.Create(CString(), Rect{}, graphics.GetImage(e.picture), Font(false));
-        if (Succeeded(hr))
-            hr = e.button.SetHandler(EVT_CLICKED, this, e.handler);
-        if (Succeeded(hr))
-            hr = e.button.SetVisible(true);
-        if (Succeeded(hr))
-            hr = AddChild(&e.button);
-        if (Failed(hr))
-            return hr;
-    }
-    HRESULT hr = m_status.Create(Font(false));
-    if (Succeeded(hr))
-        hr = m_status.SetAlphaPlane(true);
-    if (Succeeded(hr))
-        hr = m_status.SetVisible(true);
-    return Failed(hr) ? hr : AddChild(&m_status);
+    return CScreenModule::CreateBar<CGameModule>(buttons, m_status);
 }
 
 HRESULT CGameModule::CreateEndControls() {
@@ -224,17 +203,8 @@ HRESULT CGameModule::OnSize(std::int32_t width, std::int32_t height) {
     HRESULT hr = CScreenModule::OnSize(width, height);
     if (Failed(hr))
         return hr;
-    const std::int32_t barH = ScaleY(16), button = ScaleX(16);
-    const std::int32_t bar = Context().settings.statusOnTop ? 0 : height - barH;
-    hr = m_newGame.SetRect(0, bar, button, barH);
-    if (Succeeded(hr))
-        hr = m_undo.SetRect(ScaleX(16), bar, button, barH);
-    if (Succeeded(hr))
-        hr = m_hint.SetRect(ScaleX(32), bar, button, barH);
-    if (Succeeded(hr))
-        hr = m_status.SetRect(ScaleX(48), bar, std::max(0, width - ScaleX(64)), barH);
-    if (Succeeded(hr))
-        hr = m_menu.SetRect(width - ScaleX(16), bar, button, barH);
+    CButton* const bar[] = {&m_newGame, &m_undo, &m_hint, &m_menu};
+    hr = PlaceBar(bar, m_status);
     if (Succeeded(hr))
         hr = m_fortune.SetRect(ScaleX(20), ScaleY(20), std::max(0, width - ScaleX(40)),
                                std::max(0, height - ScaleY(80)));

@@ -90,7 +90,12 @@ HRESULT CScoresModule::OnNextClicked(CWidget*) {
 CString CScoresModule::EntryLine(const CScoreEntry& entry, const CLanguageManager& language) {
     if (entry.empty)
         return {};
-    const PlayTime& t = entry.time;
+    CString line;
+    line.Format(u"%s %s", TimeText(entry.time, language), entry.playerName);
+    return line;
+}
+
+CString CScoresModule::TimeText(const PlayTime& t, const CLanguageManager& language) {
     const std::int32_t days = t.days, hours = t.hours, minutes = t.minutes, seconds = t.seconds;
     CString time;
     if (days > 0)
@@ -99,9 +104,7 @@ CString CScoresModule::EntryLine(const CScoreEntry& entry, const CLanguageManage
         time.Format(language.GetVariableText(LANG_TIME_HOURS).View(), hours, minutes, seconds);
     else
         time.Format(language.GetVariableText(LANG_TIME).View(), minutes, seconds);
-    CString line;
-    line.Format(u"%s %s", time, entry.playerName);
-    return line;
+    return time;
 }
 
 CString CScoresModule::CountLine(const CString& format, std::uint32_t count) {

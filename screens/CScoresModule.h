@@ -39,6 +39,8 @@ public:
     // The line of one entry: its time, a space and the player's name; empty
     // for an entry that holds no game.
     static CString EntryLine(const CScoreEntry& entry, const CLanguageManager& language);
+    // A game's time in the format of its largest unit.
+    static CString TimeText(const PlayTime& time, const CLanguageManager& language);
     // A count (games played or won) in its text. The count is unsigned, and a
     // text's "%d" shows it whole above 2^31 - 1 too.
     static CString CountLine(const CString& format, std::uint32_t count);

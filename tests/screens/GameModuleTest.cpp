@@ -110,16 +110,6 @@ protected:
             app->WindowProc(WM_CHAR, c, 0);
         app->PumpReadyMessages();
     }
-    // Lets ms of virtual time pass, delivering what falls due.
-    void RunFor(std::uint64_t ms) {
-        const std::uint64_t end = NowMs() + ms;
-        for (;;) {
-            app->PumpReadyMessages();
-            if (NowMs() >= end)
-                return;
-            AdvanceVirtualClock(NowMs() + 1);
-        }
-    }
 
     // The free tiles of the board, and the first free pair among them.
     std::vector<TilePos> FreeTiles() {

@@ -266,6 +266,16 @@ protected:
         const Point p = LogicalToPhysical(app->GetDisplay()->GetEffectiveRotation(), w, h, Point{x, y});
         Tap(p.x, p.y);
     }
+    // Lets ms of virtual time pass, delivering what falls due.
+    void RunFor(std::uint64_t ms) {
+        const std::uint64_t end = NowMs() + ms;
+        for (;;) {
+            app->PumpReadyMessages();
+            if (NowMs() >= end)
+                return;
+            AdvanceVirtualClock(NowMs() + 1);
+        }
+    }
     // A tap in the middle of a control.
     void TapMiddle(const CControl& control) {
         const Rect& r = control.GetRect();

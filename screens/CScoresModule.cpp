@@ -2,6 +2,7 @@
 
 #include "game/CBoard.h"
 #include "game/CReplay.h"
+#include "platform/Trace.h"
 #include "game/ISoundSink.h"
 #include "screens/ScreenHandover.h"
 #include "services/CGraphics.h"
@@ -17,6 +18,7 @@ const CScoreTable& CScoresModule::Table() const {
 }
 
 HRESULT CScoresModule::OnCreate() {
+    Trace(u"Info: CScoresModule::OnCreate\n");
     CGraphics& graphics = Context().graphics;
     CImage* arrow = graphics.GetImage(PIC_BUTTON_SMALL);
     HRESULT hr = m_previous.Create(CString(1, PREVIOUS_ARROW), Rect{}, arrow, Font(false));

@@ -1,53 +1,79 @@
-#include "gfx/CDisplay.h"
+#include "BenchSupport.h"
 
+#include "gfx/CDisplay.h"
 #include "platform/DeviceProfile.h"
 #include "platform/headless/CHeadlessScreen.h"
 
-#include <benchmark/benchmark.h>
+#include <cstring>
+#include <vector>
 
 namespace {
+
+using bench::Ok;
 
 struct NoOwner : IDisplayOwner {
     HRESULT OnDisplaySize(std::int32_t, std::int32_t, std::int32_t) override { return S_OK; }
     HRESULT ComposeDisplayArea(CSurface&, const Rect&) override { return S_OK; }
 };
 
-// A failed step leaves no figure to report.
-bool Ok(benchmark::State& state, HRESULT hr) {
-    if (Failed(hr))
-        state.SkipWithError("a display step failed");
-    return Succeeded(hr);
-}
-
-// One frame of the display: the change, its conversion and presenting it.
-bool Frame(benchmark::State& state, CDisplay& display, const Rect& change) {
-    return Ok(state, display.AddDirtyRect(change)) && Ok(state, display.Flush()) &&
-           Ok(state, display.Present());
-}
-
-// Converting the whole 480 x 640 screen, per output depth and requested rotation:
-// what a full redraw (a new screen, a turn of the display) costs.
-void BM_FlushWholeScreen(benchmark::State& state) {
+// The effective rotation e comes from the system's and the requested one:
+// 180 only from a system already turned by 90 and a request of 90.
+DeviceProfile ProfileFor(std::int32_t depth, std::int32_t effective) {
     DeviceProfile device;
-    device.depth = static_cast<std::int32_t>(state.range(0));
+    device.depth = depth;
+    device.systemRotation = effective == 180 ? 90 : 0;
+    return device;
+}
+
+std::int32_t RequestFor(std::int32_t effective) {
+    return effective == 180 ? 90 : effective;
+}
+
+// Converting the whole 480 x 640 screen (a new screen, a turn of the display),
+// per output depth (8: format 1, 16: 3, 24: 4, 32: 5) and effective rotation.
+// Only Flush: the present list is dropped without copying it anywhere.
+void BM_FlushWholeScreen(benchmark::State& state) {
+    const auto depth = static_cast<std::int32_t>(state.range(0));
+    const auto rotation = static_cast<std::int32_t>(state.range(1));
+    const DeviceProfile device = ProfileFor(depth, rotation);
     SetDeviceProfile(device);
-    CHeadlessScreen screen;
     NoOwner owner;
-    CDisplay display(&screen, &owner);
+    CDisplay display(nullptr, &owner);
     Rect all;
-    if (!Ok(state,
-            display.SetGeometry(device.width, device.height, static_cast<std::int32_t>(state.range(1)))) ||
+    if (!Ok(state, display.SetGeometry(device.width, device.height, RequestFor(rotation))) ||
         !Ok(state, display.GetLogicalRect(all)))
         return;
-    for (auto _ : state) {
-        if (!Frame(state, display, all))
-            break;
+    if (display.GetEffectiveRotation() != rotation) {
+        state.SkipWithError("not the rotation asked for");
+        return;
     }
-    state.SetItemsProcessed(state.iterations() * all.Width() * all.Height());
+    for (auto _ : state) {
+        if (!Ok(state, display.AddDirtyRect(all)) || !Ok(state, display.Flush()) ||
+            !Ok(state, display.BlitTo(nullptr)))
+            break;
+        benchmark::DoNotOptimize(display.GetOutputImage().bits);
+    }
+    const std::int64_t pixels = std::int64_t(all.Width()) * all.Height();
+    state.SetItemsProcessed(state.iterations() * pixels);
+    state.SetBytesProcessed(state.iterations() * pixels * CDisplay::BytesPerPixel(display.GetOutputFormat()));
 }
-BENCHMARK(BM_FlushWholeScreen)->ArgsProduct({{16, 24, 32}, {0, 90, 270}});
+BENCHMARK(BM_FlushWholeScreen)->ArgsProduct({{8, 16, 24, 32}, {0, 90, 180, 270}});
 
-// A button's worth of change: the common frame.
+// What Flush is measured against: a memcpy of the same number of output bytes
+// (bytes per pixel 1, 2, 3, 4), from one 480 x 640 image to another.
+void BM_MemcpyOutput(benchmark::State& state) {
+    const auto bytes = static_cast<std::size_t>(480 * 640 * state.range(0));
+    std::vector<std::uint8_t> from(bytes, 1), to(bytes, 0);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_MemcpyOutput)->Arg(1)->Arg(2)->Arg(3)->Arg(4);
+
+// A button's worth of change, converted and presented: the common frame.
 void BM_FlushButton(benchmark::State& state) {
     SetDeviceProfile(DeviceProfile{});
     CHeadlessScreen screen;
@@ -56,7 +82,8 @@ void BM_FlushButton(benchmark::State& state) {
     if (!Ok(state, display.SetGeometry(480, 640, static_cast<std::int32_t>(state.range(0)))))
         return;
     for (auto _ : state) {
-        if (!Frame(state, display, {40, 200, 440, 260}))
+        if (!Ok(state, display.AddDirtyRect({40, 200, 440, 260})) || !Ok(state, display.Flush()) ||
+            !Ok(state, display.Present()))
             break;
     }
 }

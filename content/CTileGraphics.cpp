@@ -2,10 +2,12 @@
 
 #include "gfx/Archive.h"
 #include "gfx/Blit.h"
+#include "platform/ParallelFor.h"
 #include "platform/Trace.h"
 
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -21,13 +23,19 @@ HRESULT FitPicture(CImage& picture, std::int32_t w, std::int32_t h) {
     return Resize(picture, w, h, RESIZE_NEAREST);
 }
 
-HRESULT LoadPicture(CImage& picture, CArchive& package, const CString& member, std::int32_t w,
-                    std::int32_t h) {
-    HRESULT hr = LoadImageFromArchive(picture, package, member, true, IMAGE_FORMAT_PNG);
-    if (Succeeded(hr))
-        hr = FitPicture(picture, w, h);
-    return Failed(hr) ? hr : S_OK;
-}
+// One picture of a set: its member, its size on this screen, and the line
+// that says it loaded.
+struct PictureJob {
+    CImage* picture;
+    CString member;
+    std::int32_t w, h;
+    CString loaded;
+    std::vector<std::uint8_t> bytes;
+    HRESULT hr = S_OK;
+};
+
+// Decoding and fitting are most of a set's load and need nothing shared.
+constexpr std::size_t MAX_DECODE_THREADS = 8;
 
 } // namespace
 
@@ -44,24 +52,50 @@ HRESULT CTileGraphics::Load(const CString& path, bool vertical, std::int32_t dpi
     std::unique_ptr<Pictures> fresh(new (std::nothrow) Pictures);
     if (!fresh)
         return E_OUTOFMEMORY;
-    HRESULT hr = LoadPicture(fresh->body, package, CString::Formatted(u"%s/tile.png", folder), bodyW, bodyH);
-    if (Failed(hr))
-        return hr;
-    Trace(u"Info: tile body loaded\n");
-    hr = LoadPicture(fresh->shadow, package, CString::Formatted(u"%s/shadow.png", folder), faceW, faceH);
-    if (Failed(hr))
-        return hr;
-    Trace(u"Info: shadow loaded\n");
-    hr = LoadPicture(fresh->closed, package, CString::Formatted(u"%s/face.png", folder), faceW, faceH);
-    if (Failed(hr))
-        return hr;
-    Trace(u"Info: face loaded\n");
-    for (int k = 1; k <= KINDS; ++k) {
-        hr = LoadPicture(fresh->kinds[k - 1], package, CString::Formatted(u"%s/%02d.png", folder, k), faceW,
-                         faceH);
-        if (Failed(hr))
-            return hr;
-        Trace(u"Info: tile %d loaded\n", k);
+    std::vector<PictureJob> jobs;
+    const auto add = [&jobs](CImage& picture, const CString& member, std::int32_t w, std::int32_t h,
+                             const CString& loaded) {
+        jobs.push_back({&picture, member, w, h, loaded, {}, S_OK});
+    };
+    try {
+        jobs.reserve(3 + KINDS);
+        add(fresh->body, CString::Formatted(u"%s/tile.png", folder), bodyW, bodyH,
+            u"Info: tile body loaded\n");
+        add(fresh->shadow, CString::Formatted(u"%s/shadow.png", folder), faceW, faceH,
+            u"Info: shadow loaded\n");
+        add(fresh->closed, CString::Formatted(u"%s/face.png", folder), faceW, faceH, u"Info: face loaded\n");
+        for (int k = 1; k <= KINDS; ++k)
+            add(fresh->kinds[k - 1], CString::Formatted(u"%s/%02d.png", folder, k), faceW, faceH,
+                CString::Formatted(u"Info: tile %d loaded\n", k));
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+
+    // The members are read in order up to the first that fails, the pictures
+    // before it decoded side by side; then the outcome is told in order, as if
+    // one picture after the other had been loaded, stopping at the first failure.
+    std::size_t readable = 0;
+    CArchive::Failure failure = CArchive::Failure::None;
+    HRESULT readFailure = S_OK;
+    for (; readable < jobs.size(); ++readable) {
+        readFailure = package.Read(jobs[readable].member, jobs[readable].bytes, failure);
+        if (Failed(readFailure))
+            break;
+    }
+    ParallelFor(readable, MAX_DECODE_THREADS, [&jobs](std::size_t i) {
+        PictureJob& job = jobs[i];
+        job.hr = LoadImageFromBytes(*job.picture, std::move(job.bytes), true, IMAGE_FORMAT_PNG);
+        if (Succeeded(job.hr))
+            job.hr = FitPicture(*job.picture, job.w, job.h);
+    });
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (i == readable) {
+            TraceMemberFailure(failure, path, jobs[i].member);
+            return readFailure;
+        }
+        if (Failed(jobs[i].hr))
+            return jobs[i].hr;
+        Trace(u"%s", jobs[i].loaded);
     }
 
     // Move the new pixels into the pictures that holders already point at.

@@ -12,6 +12,13 @@ HRESULT ReadMember(const CString& archive, const CString& member, std::vector<st
     return zip.Read(member, out);
 }
 
+void TraceMemberFailure(CArchive::Failure failure, const CString& archive, const CString& member) {
+    if (failure == CArchive::Failure::Open)
+        Trace(u"Error: Unzip: Couldn't open %s\n", archive);
+    else if (failure == CArchive::Failure::Locate)
+        Trace(u"Error: Unzip: Couldn't locate %s in %s\n", member, archive);
+}
+
 HRESULT LoadImageFromArchive(CImage& picture, const CString& archive, const CString& member, bool keepDecoded,
                              std::uint32_t format) {
     CArchive zip(archive);
@@ -23,18 +30,20 @@ HRESULT LoadImageFromArchive(CImage& picture, CArchive& archive, const CString& 
     (void)picture.Unload();
     std::vector<std::uint8_t> bytes;
     CArchive::Failure failure;
-    HRESULT hr = archive.Read(member, bytes, failure);
-    if (failure == CArchive::Failure::Open)
-        Trace(u"Error: Unzip: Couldn't open %s\n", archive.GetPath());
-    else if (failure == CArchive::Failure::Locate)
-        Trace(u"Error: Unzip: Couldn't locate %s in %s\n", member, archive.GetPath());
+    const HRESULT hr = archive.Read(member, bytes, failure);
+    TraceMemberFailure(failure, archive.GetPath(), member);
     if (Failed(hr))
         return hr;
+    return LoadImageFromBytes(picture, std::move(bytes), keepDecoded, format);
+}
 
+HRESULT LoadImageFromBytes(CImage& picture, std::vector<std::uint8_t> bytes, bool keepDecoded,
+                           std::uint32_t format) {
+    (void)picture.Unload();
     std::unique_ptr<CMemoryStream> stream(new (std::nothrow) CMemoryStream(std::move(bytes), format));
     if (!stream)
         return E_OUTOFMEMORY;
-    hr = ReadHeader(picture, *stream);
+    HRESULT hr = ReadHeader(picture, *stream);
     if (Succeeded(hr)) {
         if (keepDecoded) {
             hr = picture.AllocatePixels(picture.width, picture.height);

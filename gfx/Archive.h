@@ -22,3 +22,10 @@ HRESULT LoadImageFromArchive(CImage& picture, const CString& archive, const CStr
                              std::uint32_t format);
 HRESULT LoadImageFromArchive(CImage& picture, CArchive& archive, const CString& member, bool keepDecoded,
                              std::uint32_t format);
+
+// The error line of a picture load that stopped there (none for None and Other).
+void TraceMemberFailure(CArchive::Failure failure, const CString& archive, const CString& member);
+
+// The second half of LoadImageFromArchive: the picture from a member's bytes.
+HRESULT LoadImageFromBytes(CImage& picture, std::vector<std::uint8_t> bytes, bool keepDecoded,
+                           std::uint32_t format);

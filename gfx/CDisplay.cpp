@@ -1,5 +1,6 @@
 #include "gfx/CDisplay.h"
 
+#include "gfx/OutputConversion.h"
 #include "gfx/Primitives.h"
 #include "platform/DeviceProfile.h"
 #include "platform/Rotation.h"
@@ -8,51 +9,6 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
-
-namespace {
-
-// Where the conversion of one physical rectangle reads the back buffer: the
-// index of the pixel for the rectangle's top-left corner, and the steps to the
-// next pixel of a physical row and to the start of the next physical row.
-struct ConvertSteps {
-    std::ptrdiff_t start;
-    std::ptrdiff_t pixelStep;
-    std::ptrdiff_t rowStep;
-};
-
-ConvertSteps StepsFor(std::int32_t e, std::int32_t lw, std::int32_t lh, const Rect& physical) {
-    const std::ptrdiff_t w = lw;
-    switch (e) {
-    case 90: // up a column, starting at column l, one column right per row
-        return {(lh - 1 - physical.left) * w + physical.top, -w, 1};
-    case 180: // right to left, starting at the bottom row
-        return {(lh - 1 - physical.top) * w + (lw - 1 - physical.left), -1, -w};
-    case 270: // down a column, starting at column r - 1, one column left per row
-        return {physical.left * w + (lw - 1 - physical.top), w, -1};
-    default:
-        return {physical.top * w + physical.left, 1, w};
-    }
-}
-
-template <class WritePixel>
-void ConvertRect(const std::uint16_t* src, const ConvertSteps& steps, std::uint8_t* dst,
-                 std::ptrdiff_t dstPitch, std::int32_t bytes, const Rect& physical, WritePixel write) {
-    std::ptrdiff_t rowStart = steps.start;
-    std::uint8_t* dstRow = dst + physical.top * dstPitch + physical.left * bytes;
-    for (std::int32_t y = physical.top; y < physical.bottom; ++y) {
-        std::ptrdiff_t i = rowStart;
-        std::uint8_t* out = dstRow;
-        for (std::int32_t x = physical.left; x < physical.right; ++x) {
-            write(out, src[i]);
-            i += steps.pixelStep;
-            out += bytes;
-        }
-        rowStart += steps.rowStep;
-        dstRow += dstPitch;
-    }
-}
-
-} // namespace
 
 CDisplay::CDisplay(IScreen* screen, IDisplayOwner* owner) : m_screen(screen), m_owner(owner) {}
 
@@ -241,40 +197,8 @@ void CDisplay::Convert(const Rect& physical) {
         return;
     const ConvertSteps steps =
         StepsFor(m_effectiveRotation, m_logicalRect.right, m_logicalRect.bottom, physical);
-    std::uint8_t* dst = m_output.data();
-    const std::ptrdiff_t pitch = m_outputPitch;
-    switch (m_outputFormat) {
-    case FORMAT_ZERO8:
-        ConvertRect(src, steps, dst, pitch, 1, physical, [](std::uint8_t* o, std::uint16_t) { *o = 0; });
-        break;
-    case FORMAT_RGB565:
-        ConvertRect(src, steps, dst, pitch, 2, physical, [](std::uint8_t* o, std::uint16_t p) {
-            const std::uint16_t v = static_cast<std::uint16_t>((p & 0x1F) | ((p & 0xFFE0) << 1));
-            std::memcpy(o, &v, 2);
-        });
-        break;
-    case FORMAT_RGB555:
-        ConvertRect(src, steps, dst, pitch, 2, physical,
-                    [](std::uint8_t* o, std::uint16_t p) { std::memcpy(o, &p, 2); });
-        break;
-    case FORMAT_BGR24:
-        ConvertRect(src, steps, dst, pitch, 3, physical, [](std::uint8_t* o, std::uint16_t p) {
-            o[0] = static_cast<std::uint8_t>((p & 0x1F) << 3);
-            o[1] = static_cast<std::uint8_t>(((p >> 5) & 0x1F) << 3);
-            o[2] = static_cast<std::uint8_t>(((p >> 10) & 0x1F) << 3);
-        });
-        break;
-    case FORMAT_XRGB32:
-        ConvertRect(src, steps, dst, pitch, 4, physical, [](std::uint8_t* o, std::uint16_t p) {
-            const std::uint32_t v = (static_cast<std::uint32_t>((p >> 10) & 0x1F) << 19) |
-                                    (static_cast<std::uint32_t>((p >> 5) & 0x1F) << 11) |
-                                    (static_cast<std::uint32_t>(p & 0x1F) << 3);
-            std::memcpy(o, &v, 4);
-        });
-        break;
-    default:
-        break; // a depth without a format converts nothing
-    }
+    // A depth without a format converts nothing.
+    ConvertToOutput(src, steps, m_outputFormat, m_output.data(), m_outputPitch, physical);
 }
 
 HRESULT CDisplay::Present() {

@@ -67,6 +67,10 @@ CString GetUserConfigDirectory() {
     return XdgFolder("XDG_CONFIG_HOME", ".config") + u"jadewick/";
 }
 
+CString GetUserCacheDirectory() {
+    return XdgFolder("XDG_CACHE_HOME", ".cache") + u"jadewick/";
+}
+
 CString GetUserRuntimeDirectory() {
     if (const char* v = std::getenv("XDG_RUNTIME_DIR"); v && v[0] == '/')
         return WithSlash(CString::FromUtf8(v));

@@ -17,5 +17,9 @@ CString GetUserDataDirectory();
 // Not created here; the store creates it when it first writes.
 CString GetUserConfigDirectory();
 
+// $XDG_CACHE_HOME/jadewick/ (fallback ~/.cache/jadewick/): what can be made
+// again when lost. Not created here.
+CString GetUserCacheDirectory();
+
 // $XDG_RUNTIME_DIR (fallback: the user's cache folder) for the instance lock.
 CString GetUserRuntimeDirectory();

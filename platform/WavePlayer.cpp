@@ -18,6 +18,12 @@ const WavePlayerOps* GetWavePlayer() {
     return g_player.load();
 }
 
+void PrepareWavePlayer() {
+    const WavePlayerOps* player = g_player.load();
+    if (player && player->prepare)
+        player->prepare();
+}
+
 bool PlayWave(const std::uint8_t* data, std::size_t size) {
     const WavePlayerOps* player = g_player.load();
     return player && player->play && player->play(data, size);

@@ -17,12 +17,19 @@ struct WavePlayerOps {
     bool (*play)(const std::uint8_t* data, std::size_t size);
     // Stops what plays and releases the device.
     void (*close)();
+    // Starts getting the device ready on a thread of its own and returns at
+    // once; a sound played meanwhile is not heard. Null: nothing to prepare.
+    void (*prepare)();
 };
 
 // Makes ops the player of PlayWave (null: none, every sound fails). The caller
 // keeps the table alive; the previous player is closed.
 void InstallWavePlayer(const WavePlayerOps* ops);
 const WavePlayerOps* GetWavePlayer();
+
+// Asks the installed player to get its device ready in the background, so
+// that the first sound does not wait for it on the UI thread.
+void PrepareWavePlayer();
 
 // Hands the bytes to the installed player; false without a player or when it refuses.
 bool PlayWave(const std::uint8_t* data, std::size_t size);

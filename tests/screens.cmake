@@ -8,6 +8,15 @@ if(TARGET jadewick)
   find_package(Python3 COMPONENTS Interpreter)
   if(Python3_Interpreter_FOUND)
     set(jw_screen_scripts "${CMAKE_CURRENT_SOURCE_DIR}/screens/scripts")
+    # One run of scripts on a device with a stored orientation; LANG chooses the
+    # language of its first start.
+    function(jw_screen_run name device angle lang scripts)
+      add_test(NAME ${name}
+               COMMAND ${Python3_EXECUTABLE} "${jw_screen_scripts}/run_scripts.py"
+                       --planner $<TARGET_FILE:jw_plan_game> $<TARGET_FILE:jadewick>
+                       "${CMAKE_BINARY_DIR}/screens-runs/${name}" ${device} ${angle} ${scripts})
+      set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "LANG=${lang}")
+    endfunction()
     # The two handhelds, and two screens of other shapes that are landscape
     # devices (turned for the portrait runs).
     foreach(run "portrait;240x320@96;0" "landscape;240x320@96;90" "portrait;480x640@192;0"
@@ -31,11 +40,23 @@ if(TARGET jadewick)
           endif()
         endforeach()
       endif()
-      add_test(NAME ${name}
-               COMMAND ${Python3_EXECUTABLE} "${jw_screen_scripts}/run_scripts.py"
-                       --planner $<TARGET_FILE:jw_plan_game> $<TARGET_FILE:jadewick>
-                       "${CMAKE_BINARY_DIR}/screens-runs/${name}" ${device} ${angle} ${scripts})
-      set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "LANG=C")
+      jw_screen_run(${name} ${device} ${angle} C "${scripts}")
+    endforeach()
+    # The tours in every shipped translation, chosen at the first start by LANG,
+    # on both handhelds in both orientations.
+    foreach(language de_DE fr_FR es_ES ru_RU)
+      string(SUBSTRING "${language}" 0 2 code)
+      foreach(run "portrait;240x320@96;0" "landscape;240x320@96;90" "portrait;480x640@192;0"
+                  "landscape;480x640@192;270")
+        list(GET run 0 orientation)
+        list(GET run 1 device)
+        list(GET run 2 angle)
+        string(REGEX REPLACE "^.*@" "" dpi "${device}")
+        set(name screens_tour_${code}_${orientation}_${dpi})
+        file(GLOB scripts "${jw_screen_scripts}/languages/${orientation}/*.txt")
+        list(SORT scripts)
+        jw_screen_run(${name} ${device} ${angle} ${language}.UTF-8 "${scripts}")
+      endforeach()
     endforeach()
     # A game won and watched again, and a game played with the keyboard
     # against the same moves made with taps: on both handhelds, each turned

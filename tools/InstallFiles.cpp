@@ -80,17 +80,40 @@ std::string XmlEscape(const std::string& s) {
 
 } // namespace
 
-HRESULT WriteLanguageFile(const std::string& dataDir, const std::string& outDir) {
-    std::string text;
-    if (Failed(ReadText(fs::path(dataDir) / "english.lng", text))) {
+HRESULT WriteLanguageFiles(const std::string& dataDir, const std::string& outDir) {
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dataDir, ec)) {
+        if (entry.path().extension() == ".lng") {
+            files.push_back(entry.path());
+        }
+    }
+    if (ec || std::find(files.begin(), files.end(), fs::path(dataDir) / "english.lng") == files.end()) {
         std::fprintf(stderr, "error: cannot read %s/english.lng\n", dataDir.c_str());
         return E_FAIL;
     }
-    if (!IsUtf8(text) || text.find('\0') != std::string::npos) {
-        std::fprintf(stderr, "error: english.lng is not clean UTF-8 text\n");
-        return E_FAIL;
+    // languages whose file is gone must not stay behind in the program folder
+    for (const auto& entry : fs::directory_iterator(outDir, ec)) {
+        if (entry.path().extension() == ".lng" && !fs::exists(fs::path(dataDir) / entry.path().filename())) {
+            fs::remove(entry.path(), ec);
+        }
     }
-    return WriteOutputFile((fs::path(outDir) / "english.lng").string(), text);
+    for (const fs::path& path : files) {
+        std::string text;
+        if (Failed(ReadText(path, text))) {
+            std::fprintf(stderr, "error: cannot read %s\n", path.c_str());
+            return E_FAIL;
+        }
+        if (!IsUtf8(text) || text.find('\0') != std::string::npos) {
+            std::fprintf(stderr, "error: %s is not clean UTF-8 text\n", path.c_str());
+            return E_FAIL;
+        }
+        const HRESULT hr = WriteOutputFile((fs::path(outDir) / path.filename()).string(), text);
+        if (Failed(hr)) {
+            return hr;
+        }
+    }
+    return S_OK;
 }
 
 HRESULT ParseLayoutDrawing(const std::string& text, LayoutDrawing& out, std::string& error) {

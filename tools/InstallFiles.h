@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-// The authored files of the installation: the language file, checked and
-// copied, and the layouts, turned from their drawings in data/layouts/ into
+// The authored files of the installation: the language files (english.lng and
+// its translations), checked and copied, and the layouts, turned from their drawings in data/layouts/ into
 // layout files in the program folder's "layouts" folder.
-HRESULT WriteLanguageFile(const std::string& dataDir, const std::string& outDir);
+HRESULT WriteLanguageFiles(const std::string& dataDir, const std::string& outDir);
 HRESULT WriteLayouts(const std::string& dataDir, const std::string& outDir);
 
 struct LayoutTile {

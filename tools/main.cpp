@@ -2,7 +2,7 @@
 //
 //   jw_datagen --data DIR --fonts DIR --out DIR [--sheet FILE]
 //
-// DIR of --data holds the authored sources (the language file, the layouts);
+// DIR of --data holds the authored sources (the language files, the layouts);
 // --fonts is the root of Debian's TrueType folders. Every output is written to a
 // temporary file first, so a failed run leaves the old files in place.
 #include "tools/CFontLibrary.h"
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
         ok = ok && Step(WriteTileSet(outDir, set, fonts, sink), set.fileName.c_str());
     }
     ok = ok && Step(WriteSoundArchive(outDir + "/snd.dat"), "snd.dat") &&
-         Step(WriteLanguageFile(dataDir, outDir), "english.lng") &&
+         Step(WriteLanguageFiles(dataDir, outDir), "the language files") &&
          Step(WriteLayouts(dataDir, outDir), "the layouts") && Step(WriteIcons(outDir, fonts, sink), "the icons");
     if (ok && !sheetPath.empty()) {
         ok = Step(WriteContactSheet(sheetPath, sink, fonts), "the contact sheet");

@@ -153,6 +153,10 @@ HRESULT WriteOutputImagePng(const OutputImage& image, const CString& path) {
         return E_FAIL;
     }
     png_set_write_fn(png, &file, AppendToVector, FlushNothing);
+    // Shots are for looking at and comparing, not for keeping: zlib's fastest
+    // level writes them in a fraction of the default's time.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
     png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

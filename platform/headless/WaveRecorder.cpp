@@ -33,7 +33,7 @@ bool Play(const std::uint8_t* data, std::size_t size) {
 
 void Close() {}
 
-const WavePlayerOps OPS{"recorder", Open, Play, Close};
+const WavePlayerOps OPS{"recorder", Open, Play, Close, nullptr};
 
 } // namespace
 

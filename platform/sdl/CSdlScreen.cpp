@@ -1,5 +1,6 @@
 #include "platform/sdl/CSdlScreen.h"
 
+#include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/Keys.h"
 #include "platform/MessageBox.h"
@@ -72,6 +73,29 @@ void OnWindowGone() {
     (void)CMessageQueue::Instance().Post(MAIN_WINDOW, WM_CLOSE);
 }
 
+// What SDL's X11 start costs the game without need, set before it starts:
+// - with no session bus announced, libdbus would launch one (dbus-launch
+//   --autolaunch) for the screensaver and input-method calls, which the game
+//   does not need: those only matter where a desktop runs a bus, and then the
+//   address is set;
+// - the input method reads the locale's compose table (dead keys and compose
+//   sequences for typed names) from a text file of some 6000 lines on every
+//   start; libX11 keeps a parsed copy in XCOMPOSECACHE, which is ours unless
+//   the user named one (libX11 uses no cache for root).
+void PrepareVideoEnvironment() {
+    const auto isSet = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    if (!isSet("DBUS_SESSION_BUS_ADDRESS"))
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    if (!isSet("XCOMPOSECACHE")) {
+        const CString cache = GetUserCacheDirectory() + u"compose";
+        if (Succeeded(CreateFolders(cache)))
+            ::setenv("XCOMPOSECACHE", cache.ToUtf8().c_str(), 1);
+    }
+}
+
 // The key as WM_KEYDOWN carries it, or 0 for a key the program has no number for.
 std::uint32_t KeyOf(const SDL_Keysym& keysym) {
     const SDL_Keycode sym = keysym.sym;
@@ -130,6 +154,7 @@ bool CSdlScreen::InitVideo(CString& reason) {
         reason = u"no display found (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return false;
     }
+    PrepareVideoEnvironment();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         reason = CString::FromUtf8(SDL_GetError());
         return false;

@@ -51,9 +51,41 @@ bool Open() {
     return OpenLocked();
 }
 
-bool Play(const std::uint8_t* data, std::size_t size) {
+// Opening the device can take from milliseconds to a tenth of a second (a
+// sound server to reach, a driver that fails slowly) and holds g_mutex
+// throughout, so it runs on a thread of its own: an SDL thread, so that what
+// SDL keeps per thread (its error text) goes with it.
+struct Opener {
+    SDL_Thread* thread = nullptr;
+    bool joinable() const { return thread != nullptr; }
+    void join() {
+        SDL_WaitThread(thread, nullptr);
+        thread = nullptr;
+    }
+    // A program that ends without closing the player still waits for it.
+    ~Opener() {
+        if (thread)
+            join();
+    }
+} g_opener;
+
+void Prepare() {
     std::lock_guard lock(g_mutex);
-    if (!data || size == 0 || size > INT_MAX || !OpenLocked())
+    if (g_device || g_openFailed || g_opener.joinable())
+        return;
+    // Without a thread the first sound opens it.
+    g_opener.thread = SDL_CreateThread(
+        [](void*) -> int {
+            (void)Open();
+            return 0;
+        },
+        "jw-audio-open", nullptr);
+}
+
+bool Play(const std::uint8_t* data, std::size_t size) {
+    // While the device is being opened the sound is dropped, not waited for.
+    std::unique_lock lock(g_mutex, std::try_to_lock);
+    if (!lock.owns_lock() || !data || size == 0 || size > INT_MAX || !OpenLocked())
         return false;
     SDL_AudioSpec fileFormat{};
     Uint8* raw = nullptr;
@@ -90,6 +122,8 @@ bool Play(const std::uint8_t* data, std::size_t size) {
 }
 
 void Close() {
+    if (g_opener.joinable())
+        g_opener.join();
     std::lock_guard lock(g_mutex);
     if (g_device) {
         SDL_CloseAudioDevice(g_device);
@@ -99,7 +133,7 @@ void Close() {
     g_openFailed = false;
 }
 
-const WavePlayerOps OPS{"sdl", Open, Play, Close};
+const WavePlayerOps OPS{"sdl", Open, Play, Close, Prepare};
 
 } // namespace
 

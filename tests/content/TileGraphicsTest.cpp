@@ -19,6 +19,8 @@ protected:
         auto broken = fixtures::TilePictures("Horizontal");
         broken.erase(broken.begin() + 3 + 20); // no Horizontal/21.png
         ASSERT_TRUE(fixtures::Zip(s_dir + "broken.jwt", broken));
+        broken[3 + 4] = {"Horizontal/05.png", "text:not a picture"};
+        ASSERT_TRUE(fixtures::Zip(s_dir + "damaged-and-broken.jwt", broken));
     }
     static CString Package(const char* name) { return CString::FromUtf8(s_dir + name); }
     static inline std::string s_dir;
@@ -99,6 +101,20 @@ TEST_F(TileGraphicsTest, FailedReloadLeavesTheOldSetDrawable) {
     ASSERT_EQ(tiles.Load(Package("both.jwt"), true, 192, 192), S_OK);
     EXPECT_EQ(tiles.KindPicture(5), face) << "a reload fills the same pictures";
     EXPECT_EQ(face->width, 48);
+}
+
+// The pictures are decoded side by side, yet the load tells its outcome as one
+// picture after the other would: the first failure in order ends it, and
+// nothing is said of the pictures after it.
+TEST_F(TileGraphicsTest, TheFirstFailureInOrderEndsTheLoad) {
+    CTileGraphics tiles;
+    trace::EnableCapture();
+    EXPECT_LT(tiles.Load(Package("damaged-and-broken.jwt"), false, 96, 96), 0);
+    const std::u16string log = trace::TakeCaptured();
+    trace::Disable();
+    EXPECT_EQ(log, u"Info: tile body loaded\nInfo: shadow loaded\nInfo: face loaded\nInfo: tile 1 loaded\n"
+                   u"Info: tile 2 loaded\nInfo: tile 3 loaded\nInfo: tile 4 loaded\n");
+    EXPECT_FALSE(tiles.IsLoaded());
 }
 
 // 200,000 empty members besides the pictures: the package's member list is

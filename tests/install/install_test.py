@@ -24,10 +24,7 @@ import struct
 import subprocess
 import sys
 import tempfile
-import zipfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import fixtures  # noqa: E402
 
 APP_ID = "org.jadewick.Jadewick"
 FAULTS = []
@@ -129,46 +126,32 @@ class Player:
         self.prefix = prefix
         self.home = tempfile.mkdtemp(prefix="jadewick-player-")
         os.chmod(self.home, 0o700)
-        self.run_dir = os.path.join(self.home, "run")
-        os.mkdir(self.run_dir, 0o700)
-        self.data = os.path.join(self.home, "data", "jadewick")
-        self.config = os.path.join(self.home, "config", "jadewick")
+        # No XDG variables: the folders below home that a desktop would use.
+        self.data = os.path.join(self.home, ".local", "share", "jadewick")
+        self.config = os.path.join(self.home, ".config", "jadewick")
         self.runs = 0
         self.give(self.home)
-        self.give(self.run_dir)
 
     def give(self, path):
         if os.geteuid() == 0:
             os.chown(path, self.uid, self.gid)
 
-    def put(self, path, data):
-        """A file of the player's own, below the home."""
-        full = os.path.join(self.home, path)
-        folder = self.home
-        for part in os.path.relpath(os.path.dirname(full), self.home).split(os.sep):
-            if part in ("", "."):
-                continue
-            folder = os.path.join(folder, part)
-            if not os.path.isdir(folder):
-                os.mkdir(folder)
-                self.give(folder)
-        with open(full, "wb") as f:
+    def put(self, name, data):
+        """A file of the player's own in the home folder."""
+        path = os.path.join(self.home, name)
+        with open(path, "wb") as f:
             f.write(data)
-        self.give(full)
-        return full
+        self.give(path)
+        return path
 
-    def play(self, script, known_errors=()):
+    def play(self, script, lang="C"):
         """Runs the installed game headless through script on the 240x320 screen
-        at 96 dpi, where points are design units; returns the trace. Error lines
-        fail the run unless they begin with one of known_errors."""
+        at 96 dpi, where points are design units; returns the trace. An error
+        line fails the run."""
         self.runs += 1
         script_path = self.put("script-%d.txt" % self.runs, script.encode())
         trace_path = os.path.join(self.home, "trace-%d.txt" % self.runs)
-        env = {k: v for k, v in os.environ.items()
-               if not k.startswith(("XDG_", "LC_")) and k not in ("DISPLAY", "LANG", "LANGUAGE")}
-        env.update({"HOME": self.home, "LANG": "C", "XDG_DATA_HOME": os.path.join(self.home, "data"),
-                    "XDG_CONFIG_HOME": os.path.join(self.home, "config"), "XDG_RUNTIME_DIR": self.run_dir,
-                    "XDG_CACHE_HOME": os.path.join(self.home, "cache")})
+        env = self.environment(lang)
         args = self.command + [os.path.join(self.prefix, "bin", "jadewick"), "--headless", "--device",
                                "240x320@96", "--seed", str(self.runs), "--script", script_path,
                                "--trace", trace_path]
@@ -182,9 +165,22 @@ class Player:
             fault("run %d: no trace" % self.runs)
             return ""
         for line in trace.splitlines():
-            if line.startswith("Error:") and not line.startswith(tuple(known_errors)):
+            if line.startswith("Error:"):
                 fault("run %d: %s" % (self.runs, line))
         return trace
+
+    def environment(self, lang="C"):
+        env = {k: v for k, v in os.environ.items()
+               if not k.startswith(("XDG_", "LC_")) and k not in ("DISPLAY", "LANG", "LANGUAGE")}
+        env.update({"HOME": self.home, "LANG": lang})
+        return env
+
+    def shell(self, script, what):
+        """Runs a shell script as the player, in the home folder."""
+        result = run(self.command + ["bash", "-euo", "pipefail", "-c", script], env=self.environment(),
+                     cwd=self.home, stdin=subprocess.DEVNULL, timeout=600)
+        if result.returncode != 0:
+            fault("%s failed (%d):\n%s%s" % (what, result.returncode, result.stdout, result.stderr))
 
     def settings(self):
         values = {}
@@ -200,6 +196,21 @@ class Player:
 
     def close(self):
         shutil.rmtree(self.home, ignore_errors=True)
+
+
+def ordinary_user_of(player):
+    return player.command, player.uid, player.gid
+
+
+def read_texts(path):
+    """name=value lines of a language file (values without escapes)."""
+    texts = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            name, sep, value = line.strip().partition("=")
+            if sep and not name.startswith("#"):
+                texts[name.strip().lower()] = value.strip()
+    return texts
 
 
 def expect(trace, wanted, what):
@@ -239,41 +250,20 @@ def games_played(path):
     return played
 
 
-# A layout of the player's own: two layers of 12 x 6 tiles, one on the other.
+# The layout of the README's example.
 USER_LAYOUT_NAME = "Double Block"
 
 
-def user_layout():
-    tiles = "".join('<t i="%d" j="%d" k="%d"/>' % (3 + 2 * c, 2 + 2 * r, k)
-                    for k in range(2) for r in range(6) for c in range(12))
-    return ('<?xml version="1.0" encoding="UTF-8"?>\n<jw:layout xmlns:jw="urn:example:layout" version="1">'
-            '<jw:name>%s</jw:name><jw:author>A player</jw:author><jw:tiles>%s</jw:tiles></jw:layout>\n'
-            % (USER_LAYOUT_NAME, tiles)).encode()
+def readme_example(source_dir, tag):
+    """The shell block of the README marked as the example of tag."""
+    with open(os.path.join(source_dir, "README.md"), encoding="utf-8") as f:
+        text = f.read()
+    m = re.search(r"<!-- example: %s -->\n```sh\n(.*?)```" % re.escape(tag), text, re.S)
+    if not m:
+        fault("the README has no example of a %s" % tag)
+        return "false"
+    return m.group(1)
 
-
-def user_tile_set():
-    """A package of plain coloured tiles, drawn at the 192-dpi sizes."""
-    members = {"tileset.ini": b"Name=Plain Colours\r\nAuthor=A player\r\n"}
-    for folder, (w, h) in (("Horizontal", (36, 48)), ("Vertical", (48, 36))):
-        members[folder + "/tile.png"] = fixtures.solid_png("%d:%d:f4ecd8" % (w + 8, h + 8))
-        members[folder + "/shadow.png"] = fixtures.solid_png("%d:%d:00000060" % (w, h))
-        members[folder + "/face.png"] = fixtures.solid_png("%d:%d:6a8caf" % (w, h))
-        for k in range(1, 43):
-            colour = "%02x%02x%02x" % (40 + 5 * k, 200 - 4 * k, 60 + 3 * (k % 7))
-            members["%s/%02d.png" % (folder, k)] = fixtures.solid_png("%d:%d:%s" % (w, h, colour))
-    path = tempfile.mktemp(suffix=".jwt")
-    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
-        for name, data in members.items():
-            z.writestr(name, data)
-    with open(path, "rb") as f:
-        data = f.read()
-    os.unlink(path)
-    return data
-
-
-# No game screen yet: a new game falls back to the menu.
-NO_GAME_SCREEN = ("Error: CGameApp::SwitchModule: module 4 failed",
-                  "Error: CApplication::WindowProc: OnCommand of message 0x0404 failed")
 
 # Points in design units on the 240x320 portrait screen.
 NEW_GAME = """wait 3000
@@ -312,7 +302,7 @@ close
 """
 
 
-def check_prefix(build_dir):
+def check_prefix(build_dir, source_dir):
     root = tempfile.mkdtemp(prefix="jadewick-install-")
     os.chmod(root, 0o755)
     prefix = os.path.join(root, "prefix")
@@ -325,8 +315,9 @@ def check_prefix(build_dir):
         before = listing(prefix)
         player = Player(prefix, ordinary_user())
 
-        trace = player.play(NEW_GAME, NO_GAME_SCREEN)
+        trace = player.play(NEW_GAME)
         expect(trace, "Button 'New game' clicked", "new game")
+        expect(trace, "Info: CGameModule::OnCreate", "the game screen")
         for name in ("jwcestat.dat", "jwcescores.dat"):
             path = os.path.join(player.data, name)
             if not os.path.isfile(path):
@@ -342,10 +333,14 @@ def check_prefix(build_dir):
         if player.settings().get("Tileset") != os.path.join(folder, "default.jwt"):
             fault("the settings do not name the installed default tile set: %s" % player.settings())
 
-        layout = player.put("data/jadewick/layouts/double-block.jwl", user_layout())
-        tile_set = player.put("data/jadewick/plain.jwt", user_tile_set())
-        trace = player.play(CHOOSE_OWN, NO_GAME_SCREEN)
+        # The README's own examples make them.
+        for tag in ("layout", "tile set"):
+            player.shell(readme_example(source_dir, tag), "the README's example of a " + tag)
+        layout = os.path.join(player.data, "layouts", "double-block.jwl")
+        tile_set = os.path.join(player.data, "plain.jwt")
+        trace = player.play(CHOOSE_OWN)
         expect(trace, "Info: tile 42 loaded", "the player's tile set")
+        expect(trace, "Info: CGameModule::OnCreate", "a game on the player's layout")
         settings = player.settings()
         if settings.get("Tileset") != tile_set:
             fault("the player's tile set was not chosen: Tileset=%s" % settings.get("Tileset"))
@@ -357,9 +352,25 @@ def check_prefix(build_dir):
                 fault("no game counted on the player's layout: %s" % played)
         except (OSError, ValueError, struct.error) as e:
             fault("the score file cannot be read: %s" % e)
-        # The next start draws with the player's tile set.
+        # The next start loads the player's tile set: one that failed would give
+        # way to default.jwt in the settings.
         trace = player.play("wait 3000\nclose\n")
         expect(trace, "Info: tile 42 loaded", "the player's tile set at the next start")
+        if player.settings().get("Tileset") != tile_set:
+            fault("the player's tile set did not load at the next start: %s" % player.settings())
+
+        # A first start follows the desktop's language and keeps it.
+        for code, file in (("de_DE", "german.lng"), ("fr_FR", "french.lng"), ("es_ES", "spanish.lng"),
+                           ("ru_RU", "russian.lng")):
+            other = Player(prefix, ordinary_user_of(player))
+            try:
+                label = read_texts(os.path.join(folder, file)).get("btn_new_game", "?")
+                trace = other.play(NEW_GAME, lang=code + ".UTF-8")
+                expect(trace, "Button '%s' clicked" % label, "the menu in %s" % code)
+                if other.settings().get("Language") != os.path.join(folder, file):
+                    fault("%s: the first start did not keep %s: %s" % (code, file, other.settings()))
+            finally:
+                other.close()
 
         after = listing(prefix)
         if after != before:
@@ -429,7 +440,7 @@ def main():
         return 2
     check, build_dir, source_dir = sys.argv[1:]
     if check == "prefix":
-        check_prefix(build_dir)
+        check_prefix(build_dir, source_dir)
     elif check == "launcher":
         check_launcher(build_dir, source_dir)
     else:

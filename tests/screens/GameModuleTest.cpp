@@ -201,6 +201,8 @@ TEST_P(GameLayoutTest, LaysOutTheBarTheEndControlsAndTheBoard) {
     EXPECT_EQ(g.metrics.tileH, c.metrics.tileH);
     EXPECT_EQ(g.metrics.layerShift, c.metrics.layerShift);
     EXPECT_EQ((Point{g.originX, g.originY}), c.origin);
+    // The tap animation: its first picture four times, then the other fifteen.
+    EXPECT_EQ(game->GetTapAnimation().GetFrameCount(), 19u);
     // At creation: the bar and the status line show, the end of a game waits hidden.
     EXPECT_TRUE(Visible(game->GetStatusLine()));
     EXPECT_TRUE(game->GetUndoButton().IsDisabled());

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -34,6 +36,28 @@ TEST_F(SdlWavePlayerTest, PlaysWaveFilesFromMemory) {
     const std::string a = Wav(22050, 2000), b = Wav(44100, 100);
     EXPECT_TRUE(player.play(reinterpret_cast<const std::uint8_t*>(a.data()), a.size()));
     EXPECT_TRUE(player.play(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()));
+}
+
+// Prepared, the device opens on a thread of its own: a sound played meanwhile
+// is dropped, never waited for, and once it is open sounds play.
+TEST_F(SdlWavePlayerTest, APreparedDeviceOpensInTheBackground) {
+    const WavePlayerOps& player = SdlWavePlayer();
+    ASSERT_NE(player.prepare, nullptr);
+    player.prepare();
+    player.prepare(); // once is enough; a second call starts nothing
+    const std::string a = Wav(22050, 100);
+    const auto play = [&] { return player.play(reinterpret_cast<const std::uint8_t*>(a.data()), a.size()); };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!play() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(play());
+}
+
+// Closing while the device still opens waits for the opening, then closes.
+TEST_F(SdlWavePlayerTest, CloseRightAfterPrepare) {
+    SdlWavePlayer().prepare();
+    SdlWavePlayer().close();
+    EXPECT_TRUE(SdlWavePlayer().open());
 }
 
 TEST_F(SdlWavePlayerTest, RefusesWhatIsNotAWave) {

@@ -1,6 +1,6 @@
-// "english.lng" as the game reads it: every variable of the table defined, no
-// line with a name the game does not know, and every format string taking
-// exactly the arguments the screens pass.
+// "english.lng" and its translations as the game reads them: every variable of
+// the table defined, no line with a name the game does not know, and every
+// format string taking exactly the arguments the screens pass.
 #include "platform/Trace.h"
 #include "services/CLanguageManager.h"
 
@@ -102,12 +102,15 @@ const Row ROWS[] = {
     {LANG_STATUS_WIN_UNKNOWN, ""},
 };
 
-class ShippedTexts : public testing::Test {
+// Each shipped file on its own, without the English texts beneath: a
+// translation is complete.
+class ShippedTexts : public testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Succeeded(m_language.RegisterVariables()));
         trace::EnableCapture();
-        const HRESULT hr = m_language.LoadLanguageFile(CString::FromUtf8(JW_PROGRAM_DIR "english.lng"));
+        const HRESULT hr =
+            m_language.LoadLanguageFile(CString::FromUtf8(std::string(JW_PROGRAM_DIR) + GetParam()));
         m_warnings = CString(trace::TakeCaptured()).ToUtf8();
         trace::Disable();
         ASSERT_EQ(hr, S_OK);
@@ -116,11 +119,11 @@ protected:
     std::string m_warnings;
 };
 
-TEST_F(ShippedTexts, NameNoUnknownVariable) {
+TEST_P(ShippedTexts, NameNoUnknownVariable) {
     EXPECT_EQ(m_warnings.find("Undefined variable"), std::string::npos) << m_warnings;
 }
 
-TEST_F(ShippedTexts, DefineEveryVariableWithTheArgumentsOfItsRow) {
+TEST_P(ShippedTexts, DefineEveryVariableWithTheArgumentsOfItsRow) {
     for (const Row& row : ROWS) {
         const std::u16string text(m_language.GetVariableText(row.id).View());
         EXPECT_FALSE(text.empty()) << "variable " << row.id;
@@ -128,7 +131,7 @@ TEST_F(ShippedTexts, DefineEveryVariableWithTheArgumentsOfItsRow) {
     }
 }
 
-TEST_F(ShippedTexts, NameEveryTileAndHoldSixtyFourDifferentCookies) {
+TEST_P(ShippedTexts, NameEveryTileAndHoldSixtyFourDifferentCookies) {
     for (std::uint32_t kind = 1; kind <= 42; ++kind) {
         const std::u16string name(m_language.GetTileName(kind).View());
         EXPECT_FALSE(name.empty()) << "tile " << kind;
@@ -144,10 +147,14 @@ TEST_F(ShippedTexts, NameEveryTileAndHoldSixtyFourDifferentCookies) {
     EXPECT_EQ(cookies.size(), static_cast<size_t>(COOKIE_COUNT));
 }
 
-TEST_F(ShippedTexts, HelpKeepsItsLineBreaks) {
+TEST_P(ShippedTexts, HelpKeepsItsLineBreaks) {
     const std::u16string help(m_language.GetVariableText(LANG_HELP).View());
     EXPECT_GT(std::count(help.begin(), help.end(), u'\n'), 10);
     EXPECT_EQ(help.find(u'\\'), std::u16string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, ShippedTexts,
+                         testing::Values("english.lng", "german.lng", "french.lng", "spanish.lng",
+                                         "russian.lng"));
 
 } // namespace

@@ -14,6 +14,11 @@ import xml.etree.ElementTree as ET
 import zipfile
 import zlib
 
+# The PNG reader is shared with the screen runs; no byte code in the tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from png_reader import Png  # noqa: E402
+
 FAULTS = []
 
 
@@ -22,63 +27,6 @@ def fault(message):
 
 
 # ---- pictures ---------------------------------------------------------------
-
-class Png:
-    def __init__(self, data):
-        if data[:8] != b"\x89PNG\r\n\x1a\n":
-            raise ValueError("not a PNG")
-        pos, idat = 8, b""
-        self.width = self.height = None
-        while pos < len(data):
-            length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-            body = data[pos + 8:pos + 8 + length]
-            crc = struct.unpack(">I", data[pos + 8 + length:pos + 12 + length])[0]
-            if zlib.crc32(kind + body) & 0xFFFFFFFF != crc:
-                raise ValueError("bad CRC in " + kind.decode())
-            if kind == b"IHDR":
-                (self.width, self.height, self.depth, self.colour, _, _,
-                 self.interlace) = struct.unpack(">IIBBBBB", body)
-            elif kind == b"IDAT":
-                idat += body
-            pos += 12 + length
-        self.channels = {2: 3, 6: 4}.get(self.colour)
-        self.raw = zlib.decompress(idat)
-
-    def decodable(self):
-        """What the game's decoder takes: 8-bit RGB or RGBA, any interlace."""
-        return self.depth == 8 and self.colour in (2, 6)
-
-    def pixels(self):
-        """Rows of bytes, unfiltered (non-interlaced pictures only)."""
-        bpp, stride = self.channels, self.channels * self.width
-        rows, prev, pos = [], bytearray(stride), 0
-        for _ in range(self.height):
-            f, line = self.raw[pos], bytearray(self.raw[pos + 1:pos + 1 + stride])
-            pos += 1 + stride
-            for i in range(stride):
-                a = line[i - bpp] if i >= bpp else 0
-                b = prev[i]
-                c = prev[i - bpp] if i >= bpp else 0
-                if f == 1:
-                    line[i] = (line[i] + a) & 0xFF
-                elif f == 2:
-                    line[i] = (line[i] + b) & 0xFF
-                elif f == 3:
-                    line[i] = (line[i] + (a + b) // 2) & 0xFF
-                elif f == 4:
-                    p = a + b - c
-                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                    pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                    line[i] = (line[i] + pred) & 0xFF
-            rows.append(bytes(line))
-            prev = line
-        return rows
-
-    def alpha(self):
-        if self.channels != 4:
-            return [[255] * self.width for _ in range(self.height)]
-        return [list(row[3::4]) for row in self.pixels()]
-
 
 def jpeg_info(data):
     """(width, height, components) of a baseline JPEG, or raises ValueError."""
@@ -419,6 +367,12 @@ def check_language(program_dir):
                 fault("%s: %s takes '%s', its row lists '%s'" % (lng, name, conversions(texts[name]), wanted))
         if len(set(texts.get("cookie%d" % k) for k in range(1, 65))) != 64:
             fault("%s: the fortune cookies are not 64 different texts" % lng)
+        # a hyphen next to a letter disappears when a text is wrapped: the
+        # wrapped texts join words with the no-break hyphen
+        wrapped = ["help"] + ["cookie%d" % n for n in range(1, 65)] + [k for k in FORMATS if k.startswith("msg_")]
+        for k in wrapped:
+            if re.search(r"\w-|-\w", texts.get(k, "")):
+                fault("%s: %s has a hyphen beside a letter, which a wrap drops (use U+2011)" % (lng, k))
         if lng == "english.lng":
             continue
         # translated, not copied: only a few short words may stay as they are
@@ -426,11 +380,6 @@ def check_language(program_dir):
                 len(texts[k]) > 12]
         if same:
             fault("%s: left in English: %s" % (lng, ", ".join(same)))
-        # a hyphen between letters disappears when a text is wrapped: the
-        # wrapped texts join words with the no-break hyphen
-        for k in ["help"] + ["cookie%d" % n for n in range(1, 65)] + [k for k in FORMATS if k.startswith("msg_")]:
-            if re.search(r"\w-\w", texts.get(k, "")):
-                fault("%s: %s joins words with a hyphen, which a wrap drops (use U+2011)" % (lng, k))
 
 
 def shipped_names(program_dir):
@@ -561,7 +510,8 @@ def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
         centred(small, text, 16 * s, "keyboard key", 1)
     for name in ("btn_game", "btn_layout", "btn_tileset", "btn_about", "btn_help"):
         centred(normal, texts.get(name, ""), 220 * s - 48 * s, "page title")
-    for name in ("chk_sound", "chk_status_on_top", "chk_hide_closed_tiles", "chk_tile_shadows"):
+    for name in ("chk_sound", "chk_status_on_top", "chk_hide_closed_tiles", "chk_tile_shadows",
+                 "chk_winnable_deals"):
         left(normal, texts.get(name, ""), 200 * s - 20 * s - 4, "check box")
     left(normal, texts.get("lbl_screen_orientation", ""), 200 * s - 8 * s, "orientation label")
     left(normal, texts.get("lbl_enter_name", ""), 200 * s, "name label")
@@ -584,8 +534,9 @@ def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
             210 * s - 2 * 16 * s, "score title")
     # message boxes: the lines above the buttons, 180 x 100 units
     lines_room = (100 * s - 20 * s - 10 - 4) // normal.cell_h
-    for name in ("msg_start_new_game", "msg_game_over", "msg_no_deal"):
-        lines = normal.wrap(texts.get(name, ""), 180 * s - 10)
+    for name, args in (("msg_start_new_game", ()), ("msg_game_over", ()), ("msg_no_deal", ()),
+                       ("msg_undo_to_win_1", ()), ("msg_undo_to_win", (71,))):
+        lines = normal.wrap(sample(texts.get(name, ""), *args), 180 * s - 10)
         if len(lines) > lines_room:
             fault("%s, %s: %s needs %d lines in the message box, %d fit" % (lng, archive, name,
                                                                           len(lines), lines_room))
@@ -598,6 +549,13 @@ def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
         keys = tileset_keys(z, package) if z else {}
         for key in ("name", "author"):
             left(normal, keys.get(key, ""), 180 * s, "tile set " + key)
+    # a won game's fortune: a text view of the portrait screen less 20 units
+    # around and 60 below, wrapped 20 pixels short of its width, read without scrolling
+    fortune_rows = ((320 - 80) * s) // small.cell_h
+    for k in range(1, 65):
+        lines = small.wrap(texts.get("cookie%d" % k, ""), (240 - 40) * s - 20)
+        if len(lines) > fortune_rows:
+            fault("%s, %s: cookie%d needs %d lines, %d fit" % (lng, archive, k, len(lines), fortune_rows))
     # the help view: 210 x 186 units, wrapped 20 pixels short of its width,
     # the keys after the rules; a player scrolls it by lines, so it stays
     # within a few views

@@ -56,7 +56,10 @@ import shutil
 import struct
 import subprocess
 import sys
-import zlib
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
+from png_reader import Png  # noqa: E402
 
 MAGIC = 0xEBABDAED
 VERSION = 0x01020700
@@ -295,40 +298,9 @@ def check_trace(trace, checks, script):
     return failures
 
 
-def png_rows(path):
-    """Width, height and the RGB rows of an 8-bit RGB PNG file."""
+def read_png(path):
     with open(path, "rb") as f:
-        data = f.read()
-    pos, idat, width, height = 8, b"", 0, 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            if (depth, colour) != (8, 2) or body[12] != 0:
-                raise SystemExit("%s: not an 8-bit RGB PNG" % path)
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw, stride, rows, prior = zlib.decompress(idat), width * 3, [], bytearray(width * 3)
-    for y in range(height):
-        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 3] if i >= 3 else 0
-            b, c = prior[i], prior[i - 3] if i >= 3 else 0
-            if kind == 1:
-                line[i] = (line[i] + a) & 0xFF
-            elif kind == 2:
-                line[i] = (line[i] + b) & 0xFF
-            elif kind == 3:
-                line[i] = (line[i] + (a + b) // 2) & 0xFF
-            elif kind == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
-        rows.append(bytes(line))
-        prior = line
-    return width, height, rows
+        return Png(f.read())
 
 
 def differing_pixels(a, b, box, device):
@@ -338,8 +310,7 @@ def differing_pixels(a, b, box, device):
     corners = [physical(x, y, width, height, dpi, rotation) for x, y in ((left, top), (right, bottom))]
     x0, x1 = sorted(c[0] for c in corners)
     y0, y1 = sorted(c[1] for c in corners)
-    _, _, rows_a = png_rows(a)
-    _, _, rows_b = png_rows(b)
+    rows_a, rows_b = (read_png(path).pixels() for path in (a, b))
     return sum(1 for y in range(y0, min(y1, height)) for x in range(x0, min(x1, width))
                if rows_a[y][3 * x:3 * x + 3] != rows_b[y][3 * x:3 * x + 3])
 

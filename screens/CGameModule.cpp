@@ -22,6 +22,11 @@
 
 namespace {
 
+// The question box's design height, and the message box's margins in pixels.
+constexpr std::int32_t QUESTION_HEIGHT = 100;
+constexpr std::int32_t QUESTION_TEXT_MARGIN = 4;
+constexpr std::int32_t QUESTION_BUTTON_MARGIN = 10;
+
 // The clock counts only while the game's window is in front.
 bool IsWindowActive() {
     const CApplication* app = CApplication::GetApp();
@@ -36,7 +41,8 @@ Rect Grown(const Rect& r, std::int32_t dx, std::int32_t dy) {
 
 } // namespace
 
-CGameModule::CGameModule(const ScreenContext& context) : CScreenModule(ID, context, PIC_BKG_GAME) {}
+CGameModule::CGameModule(const ScreenContext& context)
+    : CScreenModule(ID, context, PIC_BKG_GAME), m_solver(context.commands) {}
 
 CGameModule::~CGameModule() {
     // The game lives on in the board: a pair still fading stays on it, selected.
@@ -448,6 +454,8 @@ HRESULT CGameModule::OnKey(std::uint32_t key) {
     case VK_F1:
         // The way out of the screen that the menu button gives, to the help page.
         return press(m_menu, &CGameModule::OnHelpKey);
+    case 'W':
+        return AskCanBeWon();
     default:
         break;
     }
@@ -638,9 +646,34 @@ HRESULT CGameModule::AfterRemoval(RemovalOutcome outcome) {
 // The end of a game.
 
 HRESULT CGameModule::AskQuestion(std::int32_t textId) {
-    HRESULT hr = m_question.SetText(Text(textId));
+    return AskQuestion(Text(textId));
+}
+
+HRESULT CGameModule::AskQuestion(const CString& text) {
+    Trace(u"Info: CGameModule::AskQuestion: %s\n", text);
+    // The box of the screens' size, taller when the text needs more lines
+    // (the no-moves question with the solver's sentence).
+    const std::int32_t width = m_question.Width();
+    std::vector<CString> lines;
+    HRESULT hr = WrapText(text, Font(false), static_cast<std::uint32_t>(std::max(width - 10, 0)), lines);
+    const CImage* button = Context().graphics.GetImage(PIC_BUTTON);
+    const auto lineHeight = static_cast<std::int32_t>(FontHeight(Font(false)));
+    const std::int32_t needed = QUESTION_TEXT_MARGIN + static_cast<std::int32_t>(lines.size()) * lineHeight +
+                                QUESTION_BUTTON_MARGIN + (button ? button->height : 0) +
+                                QUESTION_BUTTON_MARGIN;
+    const std::int32_t height = ScaleY(QUESTION_HEIGHT);
+    if (Succeeded(hr))
+        hr = m_question.SetRect(0, 0, width, height);
     if (Succeeded(hr))
         hr = m_question.Center();
+    // Grown upwards: the buttons stay where they always are.
+    if (Succeeded(hr) && needed > height) {
+        const Rect centred = m_question.GetRect();
+        hr = m_question.SetRect(centred.left, std::max(centred.top - (needed - height), 0), width,
+                                centred.bottom - std::max(centred.top - (needed - height), 0));
+    }
+    if (Succeeded(hr))
+        hr = m_question.SetText(text);
     if (Succeeded(hr))
         hr = m_question.SetVisible(true);
     if (Failed(hr))
@@ -656,7 +689,81 @@ HRESULT CGameModule::ShowNoMoves() {
     // The hints of the board before the last removal name tiles that are gone.
     m_hints.Build(Board().Grid());
     UpdateHintButton();
-    return AskQuestion(LANG_MSG_GAME_OVER);
+    // The question waits for the solver: it may add how many undos lead back
+    // to a game that can be won. Meanwhile the status line says so.
+    m_solver.Cancel();
+    if (Failed(m_solver.StartUndoAdvice(Board().PlayGrid(), CMD_SOLVER_ANSWER)))
+        return AskQuestion(LANG_MSG_GAME_OVER);
+    m_solverQuestion = SolverQuestion::NoMoves;
+    EnableBar(false);
+    m_solverText = Text(LANG_STATUS_SOLVING);
+    m_statusMode = StatusMode::Solver;
+    return RefreshStatus();
+}
+
+HRESULT CGameModule::AskCanBeWon() {
+    // A question up disables the bar: the answer would come to a board no one looks at.
+    if (m_state != ScreenState::Playing || m_solver.IsRunning() || m_menu.IsDisabled())
+        return S_OK;
+    if (Failed(m_solver.StartUndoAdvice(Board().PlayGrid(), CMD_SOLVER_ANSWER)))
+        return S_OK;
+    m_solverQuestion = SolverQuestion::CanBeWon;
+    m_solverText = Text(LANG_STATUS_SOLVING);
+    m_statusMode = StatusMode::Solver;
+    m_statusHold = 3;
+    m_statusHoldActive = true;
+    return RefreshStatus();
+}
+
+HRESULT CGameModule::OnSolverAnswer() {
+    if (m_solverQuestion == SolverQuestion::None)
+        return S_OK;
+    m_solver.Finish();
+    const SolverQuestion question = m_solverQuestion;
+    m_solverQuestion = SolverQuestion::None;
+    const UndoAdvice& advice = m_solver.Advice();
+    const bool winnable = advice.verdict == SolveVerdict::Winnable;
+    if (winnable)
+        Trace(u"Info: CGameModule::OnSolverAnswer: winnable after %d undos\n", advice.undos);
+    else
+        Trace(u"Info: CGameModule::OnSolverAnswer: %s\n",
+              advice.verdict == SolveVerdict::NotWinnable ? u"not winnable" : u"undecided");
+    const CString undos =
+        advice.undos == 1
+            ? Text(question == SolverQuestion::NoMoves ? LANG_MSG_UNDO_TO_WIN_1 : LANG_STATUS_UNDO_TO_WIN_1)
+            : CString::Formatted(
+                  Text(question == SolverQuestion::NoMoves ? LANG_MSG_UNDO_TO_WIN : LANG_STATUS_UNDO_TO_WIN)
+                      .View(),
+                  advice.undos);
+    if (question == SolverQuestion::NoMoves) {
+        m_statusMode = StatusMode::TilesLeftFinal;
+        CString text = Text(LANG_MSG_GAME_OVER);
+        if (winnable && advice.undos > 0 && m_state == ScreenState::NoMoves)
+            text += u" " + undos;
+        return m_state == ScreenState::NoMoves ? AskQuestion(text) : RefreshStatus();
+    }
+    // An answer about a board that has changed since tells nothing.
+    const CPlayGrid& now = Board().PlayGrid();
+    if (now.moveCount != m_solver.Game().moveCount || now.grid.cells != m_solver.Game().grid.cells) {
+        if (m_statusMode == StatusMode::Solver)
+            m_statusMode = StatusMode::Time;
+        return RefreshStatus();
+    }
+    if (winnable)
+        m_solverText = advice.undos == 0 ? Text(LANG_STATUS_CAN_WIN) : undos;
+    else
+        m_solverText = Text(advice.verdict == SolveVerdict::NotWinnable ? LANG_STATUS_CANNOT_WIN
+                                                                        : LANG_STATUS_WIN_UNKNOWN);
+    m_statusMode = StatusMode::Solver;
+    m_statusHold = 3;
+    m_statusHoldActive = true;
+    return RefreshStatus();
+}
+
+HRESULT CGameModule::OnCommand(CCommand* command) {
+    if (command && command->code == CMD_SOLVER_ANSWER)
+        return OnSolverAnswer();
+    return CScreenModule::OnCommand(command);
 }
 
 HRESULT CGameModule::ShowWin() {
@@ -756,6 +863,8 @@ CString CGameModule::StatusText() const {
             return text(LANG_1_MATCHING_TILE);
         return CString::Formatted(text(LANG_N_MATCHING_TILES).View(), count - 1);
     }
+    case StatusMode::Solver:
+        return m_solverText;
     case StatusMode::Time:
         break;
     }

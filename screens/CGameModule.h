@@ -7,6 +7,7 @@
 #include "screens/BoardGeometry.h"
 #include "screens/CBoardPainter.h"
 #include "screens/CScreenModule.h"
+#include "screens/CSolverTask.h"
 #include "screens/CStatusLine.h"
 #include "ui/CAnimation.h"
 #include "ui/CButton.h"
@@ -36,7 +37,7 @@ public:
     static constexpr std::uint32_t ID = MODULE_GAME;
 
     enum class ScreenState { Playing, Removing, NoMoves, Won, NameEntry };
-    enum class StatusMode { Blank, Time, TilesLeft, TileName, Matches, TilesLeftFinal, Done };
+    enum class StatusMode { Blank, Time, TilesLeft, TileName, Matches, TilesLeftFinal, Done, Solver };
 
     static constexpr std::uint32_t CLOCK_INTERVAL_MS = 1000;
     // A matched pair is drawn at 255, 225, ..., 15, one step every 50 ms.
@@ -61,8 +62,10 @@ public:
     HRESULT OnLButtonUp(std::int32_t x, std::int32_t y) override;
     HRESULT OnMouseMove(std::int32_t x, std::int32_t y) override;
     HRESULT OnChar(std::uint32_t character) override;
-    // The desktop keyboard: the bar's keys, the cursor, Enter or Space as a tap, redo.
+    // The desktop keyboard: the bar's keys, the cursor, Enter or Space as a
+    // tap, redo, and W, which asks the solver whether the game can still be won.
     HRESULT OnKey(std::uint32_t key) override;
+    HRESULT OnCommand(CCommand* command) override;
 
     // The text of the status line in the current mode.
     CString StatusText() const;
@@ -88,6 +91,7 @@ public:
     CAnimation& GetTapAnimation() { return m_tap; }
     // The keyboard's cursor: no position until an arrow key is pressed.
     TilePos GetCursor() const { return m_cursor; }
+    bool IsSolving() const { return m_solver.IsRunning(); }
 
 private:
     CBoard& Board() const;
@@ -128,6 +132,11 @@ private:
     HRESULT ShowNoMoves();
     HRESULT ShowWin();
     HRESULT AskQuestion(std::int32_t textId);
+    HRESULT AskQuestion(const CString& text);
+    // The solver's answer: the no-moves question with its added sentence,
+    // or the status line after W.
+    HRESULT OnSolverAnswer();
+    HRESULT AskCanBeWon();
     HRESULT TakeName();
     // Back to play after undo or a new game, with the buttons as the board
     // allows and the whole board drawn again; the first failure is returned.
@@ -177,4 +186,10 @@ private:
     CKeyboard m_keyboard;
     CAnimation m_tap;
     CMessageBox m_question;
+
+    // What the solver was asked for; its answer on the status line.
+    enum class SolverQuestion { None, NoMoves, CanBeWon };
+    SolverQuestion m_solverQuestion = SolverQuestion::None;
+    CString m_solverText;
+    CSolverTask m_solver;
 };

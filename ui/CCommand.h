@@ -26,8 +26,10 @@ enum CommandCode : std::uint32_t {
     CMD_ORIENTATION_90 = 110,
     CMD_ORIENTATION_270 = 111,
     CMD_START_LOADING = 113,
-    // Beyond the handheld's table.
-    CMD_REPLAY = 114, // watch the top score named in the screens' handover
+    // Beyond the handheld's codes: watch the top score named in the screens'
+    // handover; the game screen's solver has an answer.
+    CMD_REPLAY = 114,
+    CMD_SOLVER_ANSWER = 130,
 };
 
 // Module ids.

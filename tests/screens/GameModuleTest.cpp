@@ -86,7 +86,14 @@ protected:
         commands.posted.clear();
         return game;
     }
-
+    // The solver answers on its own thread: wait for it and hand the answer over.
+    void Answer(CGameModule& game) {
+        ASSERT_TRUE(commands.TakeWhenPosted(CMD_SOLVER_ANSWER));
+        CCommand answer;
+        answer.code = CMD_SOLVER_ANSWER;
+        ASSERT_EQ(game.OnCommand(&answer), S_OK);
+        EXPECT_FALSE(game.IsSolving());
+    }
     void Stylus(std::uint32_t message, Point p) {
         app->WindowProc(message, 0, MakePointParam(p.x, p.y));
         app->PumpReadyMessages();
@@ -444,8 +451,15 @@ TEST_F(GameModuleTest, NoMovesLeftAsksAndUndoLeadsBack) {
     EXPECT_EQ(Board().GetGameState(), std::uint32_t(GAME_NO_MOVES));
     EXPECT_EQ(game->GetScreenState(), State::NoMoves);
     CMessageBox& question = game->GetQuestion();
+    EXPECT_FALSE(Visible(question)) << "the question waits for the solver";
+    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"Looking for a way..."));
+    Answer(*game);
     EXPECT_TRUE(Visible(question));
-    EXPECT_EQ(question.GetText(), CString(u"No moves"));
+    // Only the first two removed pairs of the recorded game bring the second
+    // pair of the stacked kind back.
+    EXPECT_EQ(question.GetText(),
+              CString::Formatted(u"No moves Undo %d moves to reach a position that can still be won.",
+                                 Board().MoveCount() - 1));
     EXPECT_EQ(app->GetCaptureControl(), &question);
     EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"2 tiles 0 hints"));
     for (CButton* b :
@@ -476,6 +490,44 @@ TEST_F(GameModuleTest, NoMovesLeftAsksAndUndoLeadsBack) {
     EXPECT_EQ(game->GetStatusMode(), Mode::Time);
     TapTile(*game, TilePos::At(0, 0, 0));
     EXPECT_EQ(Board().Selected(), TilePos::At(0, 0, 0));
+}
+
+// W asks the solver about the board; the answer shows on the status line for
+// three ticks, then the clock again.
+TEST_F(GameModuleTest, KeyWTellsWhetherTheGameCanStillBeWon) {
+    const TilePos top = TilePos::At(0, 0, 1), bottom = TilePos::At(0, 0, 0);
+    const TilePos left = TilePos::At(8, 0, 0), right = TilePos::At(12, 0, 0);
+    const TilePos other = TilePos::At(16, 0, 0), otherMate = TilePos::At(20, 0, 0);
+    Lay({{top, 1}, {bottom, 1}, {left, 1}, {right, 1}, {other, 2}, {otherMate, 2}});
+    CGameModule* game = Open();
+    Key(KEYMOD_CTRL | 'W');
+    EXPECT_FALSE(game->IsSolving()) << "Ctrl+W is not W";
+    Key('W');
+    EXPECT_TRUE(game->IsSolving());
+    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"Looking for a way..."));
+    Answer(*game);
+    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"Can still be won"));
+    RunFor(3 * CGameModule::CLOCK_INTERVAL_MS);
+    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"Can still be won"));
+    RunFor(CGameModule::CLOCK_INTERVAL_MS);
+    EXPECT_EQ(game->GetStatusMode(), Mode::Time);
+
+    // Taking the two free ones leaves the other two stacked.
+    TapTile(*game, left);
+    TapTile(*game, right);
+    RunFor(500);
+    ASSERT_EQ(game->GetScreenState(), State::Playing);
+    Key('W');
+    Answer(*game);
+    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"Winnable 1 undo back"));
+
+    // An answer about a board that has changed since is not shown.
+    Key('W');
+    TapTile(*game, other);
+    TapTile(*game, otherMate);
+    RunFor(500);
+    Answer(*game);
+    EXPECT_NE(game->GetStatusMode(), Mode::Solver);
 }
 
 // With "HideClosedTiles" a blocked tile shows the closed face; a tile with a

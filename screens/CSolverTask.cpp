@@ -1,0 +1,42 @@
+#include "screens/CSolverTask.h"
+
+#include "platform/Trace.h"
+#include "screens/ScreenContext.h"
+
+CSolverTask::CSolverTask(ICommandSink& commands) : m_commands(commands) {}
+
+CSolverTask::~CSolverTask() {
+    Cancel();
+}
+
+HRESULT CSolverTask::StartUndoAdvice(const CPlayGrid& game, std::uint32_t doneCommand) {
+    if (m_running)
+        return E_FAIL;
+    // The thread of the last answer has posted it and is ending.
+    (void)m_thread.Join();
+    m_game = game;
+    m_advice = {};
+    m_stop = std::stop_source();
+    m_running = true;
+    const HRESULT hr = m_thread.Start([this, doneCommand, stop = m_stop.get_token()]() -> std::uint32_t {
+        if (Failed(m_solver.FindWinnableUndo(m_game, m_advice, stop)))
+            m_advice = {};
+        if (const HRESULT posted = m_commands.PostCommand(doneCommand); Failed(posted))
+            Trace(u"Error: CSolverTask: the answer cannot be posted (0x%08x)\n", posted);
+        return 0;
+    });
+    if (Failed(hr))
+        m_running = false;
+    return hr;
+}
+
+void CSolverTask::Finish() {
+    (void)m_thread.Join();
+    m_running = false;
+}
+
+void CSolverTask::Cancel() {
+    m_stop.request_stop();
+    (void)m_thread.Join();
+    m_running = false;
+}

@@ -70,11 +70,7 @@ if(TARGET jadewick)
       set(name screens_replay_${orientation}_${dpi})
       file(GLOB scripts "${jw_screen_scripts}/replay/${orientation}/*.txt")
       list(SORT scripts)
-      add_test(NAME ${name}
-               COMMAND ${Python3_EXECUTABLE} "${jw_screen_scripts}/run_scripts.py"
-                       --planner $<TARGET_FILE:jw_plan_game> $<TARGET_FILE:jadewick>
-                       "${CMAKE_BINARY_DIR}/screens-runs/${name}" ${device} ${angle} ${scripts})
-      set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "LANG=C")
+      jw_screen_run(${name} ${device} ${angle} C "${scripts}")
     endforeach()
   endif()
 endif()

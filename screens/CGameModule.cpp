@@ -721,6 +721,17 @@ HRESULT CGameModule::OnSolverAnswer() {
     m_solver.Finish();
     const SolverQuestion question = m_solverQuestion;
     m_solverQuestion = SolverQuestion::None;
+    if (question == SolverQuestion::Deal) {
+        CBoard& board = Board();
+        // A layout that cannot be dealt leaves the question up.
+        if (Failed(m_solver.DealStatus())) {
+            m_statusMode = m_state == ScreenState::NoMoves ? StatusMode::TilesLeftFinal : StatusMode::Time;
+            return RefreshStatus();
+        }
+        board.Random() = m_solver.RandomAfter();
+        board.BeginDealtGame(m_solver.Deal(), board.Layout(), board.LayoutId());
+        return BeginNewGame();
+    }
     const UndoAdvice& advice = m_solver.Advice();
     const bool winnable = advice.verdict == SolveVerdict::Winnable;
     if (winnable)
@@ -936,9 +947,28 @@ HRESULT CGameModule::OnNewGameClicked(CWidget*) {
 HRESULT CGameModule::OnQuestionYes(CWidget*) {
     Play(SOUND_TAP);
     CBoard& board = Board();
+    if (board.WantsWinnableDeals()) {
+        // Dealt on the worker until the solver proves a deal; the question
+        // stays up meanwhile, and No calls the deal off.
+        if (m_solverQuestion == SolverQuestion::Deal)
+            return S_OK;
+        m_solver.Cancel();
+        if (Succeeded(
+                m_solver.StartDeal(board.Layout(), board.Random(), board.PlayGrid(), CMD_SOLVER_ANSWER))) {
+            m_solverQuestion = SolverQuestion::Deal;
+            m_solverText = Text(LANG_STATUS_DEALING);
+            m_statusMode = StatusMode::Solver;
+            return RefreshStatus();
+        }
+    }
     // A layout that cannot be dealt leaves the question up.
     if (Failed(board.StartNewGame()))
         return S_OK;
+    return BeginNewGame();
+}
+
+HRESULT CGameModule::BeginNewGame() {
+    CBoard& board = Board();
     const HRESULT hidden = m_question.SetVisible(false);
     EnableBar(true);
     m_statusMode = StatusMode::Time;
@@ -952,6 +982,12 @@ HRESULT CGameModule::OnQuestionYes(CWidget*) {
 
 HRESULT CGameModule::OnQuestionNo(CWidget*) {
     Play(SOUND_TAP);
+    if (m_solverQuestion == SolverQuestion::Deal) {
+        m_solver.Cancel();
+        m_solverQuestion = SolverQuestion::None;
+        m_statusMode = m_state == ScreenState::NoMoves ? StatusMode::TilesLeftFinal : StatusMode::Time;
+        (void)RefreshStatus();
+    }
     const HRESULT hr = m_question.SetVisible(false);
     EnableBar(true);
     UpdateHintButton();

@@ -137,6 +137,8 @@ private:
     // or the status line after W.
     HRESULT OnSolverAnswer();
     HRESULT AskCanBeWon();
+    // The new game the player said yes to, on the board.
+    HRESULT BeginNewGame();
     HRESULT TakeName();
     // Back to play after undo or a new game, with the buttons as the board
     // allows and the whole board drawn again; the first failure is returned.
@@ -188,7 +190,7 @@ private:
     CMessageBox m_question;
 
     // What the solver was asked for; its answer on the status line.
-    enum class SolverQuestion { None, NoMoves, CanBeWon };
+    enum class SolverQuestion { None, NoMoves, CanBeWon, Deal };
     SolverQuestion m_solverQuestion = SolverQuestion::None;
     CString m_solverText;
     CSolverTask m_solver;

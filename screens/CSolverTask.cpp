@@ -1,5 +1,6 @@
 #include "screens/CSolverTask.h"
 
+#include "game/CBoard.h"
 #include "platform/Trace.h"
 #include "screens/ScreenContext.h"
 
@@ -23,6 +24,28 @@ HRESULT CSolverTask::StartUndoAdvice(const CPlayGrid& game, std::uint32_t doneCo
             m_advice = {};
         if (const HRESULT posted = m_commands.PostCommand(doneCommand); Failed(posted))
             Trace(u"Error: CSolverTask: the answer cannot be posted (0x%08x)\n", posted);
+        return 0;
+    });
+    if (Failed(hr))
+        m_running = false;
+    return hr;
+}
+
+HRESULT CSolverTask::StartDeal(const CLayout& layout, const CRandom& random, const CPlayGrid& current,
+                               std::uint32_t doneCommand) {
+    if (m_running)
+        return E_FAIL;
+    (void)m_thread.Join();
+    m_layout = layout;
+    m_random = random;
+    m_game = current;
+    m_dealStatus = E_FAIL;
+    m_stop = std::stop_source();
+    m_running = true;
+    const HRESULT hr = m_thread.Start([this, doneCommand, stop = m_stop.get_token()]() -> std::uint32_t {
+        m_dealStatus = CBoard::DealNewGame(m_layout, m_random, true, m_game, stop);
+        if (const HRESULT posted = m_commands.PostCommand(doneCommand); Failed(posted))
+            Trace(u"Error: CSolverTask: the deal cannot be posted (0x%08x)\n", posted);
         return 0;
     });
     if (Failed(hr))

@@ -89,6 +89,7 @@ constexpr ExtraText EXTRA_TEXTS[] = {
     {u"status_undo_to_win", LANG_STATUS_UNDO_TO_WIN, u"Winnable %d undos back"},
     {u"status_cannot_win", LANG_STATUS_CANNOT_WIN, u"This deal cannot be won"},
     {u"status_win_unknown", LANG_STATUS_WIN_UNKNOWN, u"No way found in time"},
+    {u"status_dealing", LANG_STATUS_DEALING, u"Dealing a winnable game..."},
     {u"help_keys", LANG_HELP_KEYS,
      u"THE KEYBOARD\n"
      u"Arrow keys move a frame over the free tiles; Enter or Space takes the framed tile. Ctrl+Z undo, "

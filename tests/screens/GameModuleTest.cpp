@@ -2,6 +2,7 @@
 
 #include "game/CBoard.h"
 #include "game/CRandom.h"
+#include "game/CSolver.h"
 #include "game/GridRules.h"
 #include "game/TestBoards.h"
 #include "gfx/Blit.h"
@@ -678,6 +679,42 @@ TEST_F(GameModuleTest, ANewGameDropsTheSelection) {
         EXPECT_FALSE(cell.IsSelected());
     EXPECT_FALSE(game->GetMenuButton().IsDisabled());
     EXPECT_TRUE(game->GetUndoButton().IsDisabled());
+}
+
+// With winnable deals on, the deal runs on the solver's thread with the
+// question up; No calls it off.
+TEST_F(GameModuleTest, ANewWinnableGameIsDealtWhileTheQuestionWaits) {
+    Deal();
+    Settings().winnableDeals = 1;
+    CGameModule* game = Open();
+    const TileGrid before = Board().Grid();
+    TapAt(Centre(game->GetNewGameButton().GetRect()));
+    TapAt(Centre(game->GetQuestion().GetNoButton().GetRect()));
+    TapAt(Centre(game->GetNewGameButton().GetRect()));
+    TapAt(Centre(game->GetQuestion().GetYesButton().GetRect()));
+    EXPECT_TRUE(Visible(game->GetQuestion()));
+    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"Dealing a winnable game..."));
+    TapAt(Centre(game->GetQuestion().GetNoButton().GetRect()));
+    EXPECT_FALSE(Visible(game->GetQuestion()));
+    Answer(*game);
+    EXPECT_EQ(Board().Grid().cells, before.cells) << "a deal called off changes nothing";
+
+    // The same deal as on this thread, and the generator goes on from where it left it.
+    CRandom generator = Board().Random();
+    CPlayGrid expected = Board().PlayGrid();
+    ASSERT_EQ(CBoard::DealNewGame(Board().Layout(), generator, true, expected), S_OK);
+    TapAt(Centre(game->GetNewGameButton().GetRect()));
+    TapAt(Centre(game->GetQuestion().GetYesButton().GetRect()));
+    Answer(*game);
+    EXPECT_FALSE(Visible(game->GetQuestion()));
+    EXPECT_EQ(game->GetScreenState(), State::Playing);
+    EXPECT_NE(Board().Grid().cells, before.cells);
+    EXPECT_EQ(Board().Grid().cells, expected.grid.cells);
+    EXPECT_EQ(Board().Random().Next(), generator.Next());
+    CSolver solver;
+    SolveResult result;
+    ASSERT_EQ(solver.Solve(Board().Grid(), result), S_OK);
+    EXPECT_EQ(result.verdict, SolveVerdict::Winnable);
 }
 
 // The game lives on in the board: Continue shows its selection again, and a

@@ -60,7 +60,7 @@ HRESULT CReplayModule::OnCreate() {
         Trace(u"Warning: CReplayModule::OnCreate: the entry is not a whole game\n");
         for (CButton* b : {&m_back, &m_play, &m_forward})
             b->SetDisabled(true);
-        return OnScoresClicked(nullptr);
+        return GoBack();
     }
     return SetPlaying(true);
 }
@@ -254,6 +254,10 @@ HRESULT CReplayModule::OnForwardClicked(CWidget*) {
 
 HRESULT CReplayModule::OnScoresClicked(CWidget*) {
     Play(SOUND_TAP);
+    return GoBack();
+}
+
+HRESULT CReplayModule::GoBack() {
     HRESULT hr = m_stepTimer.Stop();
     hr = FirstFailure(hr, m_fadeTimer.Stop());
     Context().handover.backFromReplay = true;

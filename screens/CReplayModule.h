@@ -62,6 +62,8 @@ private:
     // Stops playing, with a fading pair taken off at once.
     HRESULT Halt();
     HRESULT Changed();
+    // To the top scores, on the layout of the game.
+    HRESULT GoBack();
     // The tiles of a pair and the neighbours whose looks change with it.
     void MarkPair(const MoveRecord& move);
     // The next pair, named in the trace as it comes off.

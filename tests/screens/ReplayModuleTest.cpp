@@ -112,7 +112,8 @@ TEST_F(ReplayModuleTest, TheDealLooksAsOnTheGameScreen) {
     CGameModule* shown = Show<CGameModule>();
     ASSERT_NE(shown, nullptr);
     const CPixelBuffer& b = shown->GetSurface().Buffer();
-    const std::vector<std::uint16_t> gameScreen(b.Pixels(), b.Pixels() + std::int64_t(b.Width()) * b.Height());
+    const std::vector<std::uint16_t> gameScreen(b.Pixels(),
+                                                b.Pixels() + std::int64_t(b.Width()) * b.Height());
     const Rect bar = shown->GetStatusLine().GetRect();
     const BoardGeometry geometry = shown->Geometry();
     CReplayModule* replay = Open();
@@ -183,6 +184,7 @@ TEST_F(ReplayModuleTest, AnEntryThatIsNotAWholeGameGoesBack) {
         CReplayModule* replay = Show<CReplayModule>();
         ASSERT_NE(replay, nullptr);
         EXPECT_EQ(commands.posted, (std::vector<std::uint32_t>{CMD_TOP_SCORES})) << record << " " << place;
+        EXPECT_TRUE(app->GetHandover().backFromReplay);
         EXPECT_FALSE(replay->IsPlaying());
         EXPECT_TRUE(replay->GetStatusLine().GetText().IsEmpty());
         RunFor(2 * CReplayModule::STEP_INTERVAL_MS);

@@ -5,11 +5,7 @@
 CProbeMemo::CProbeMemo(int log2Entries) : m_size(std::size_t{1} << log2Entries) {}
 
 void CProbeMemo::Clear() {
-    if (++m_generation != 0)
-        return;
-    for (Entry& e : m_entries)
-        e.generation = 0;
-    m_generation = 1;
+    NextGeneration(m_generation, m_entries);
 }
 
 bool CProbeMemo::Recall(const PositionKey& key, std::uint64_t hash, std::vector<Pair>& pairs) const {

@@ -8,6 +8,7 @@
 #include "platform/Status.h"
 
 #include <cstdint>
+#include <functional>
 #include <stop_token>
 
 class ICommandSink;
@@ -46,6 +47,9 @@ public:
     void Finish();
 
 private:
+    // Runs `work` on the worker, then posts `doneCommand`.
+    HRESULT Launch(std::function<void(std::stop_token)> work, std::uint32_t doneCommand);
+
     ICommandSink& m_commands;
     CThread m_thread;
     std::stop_source m_stop;

@@ -2,9 +2,13 @@
 
 #include "app/CGameApp.h"
 #include "app/ModuleFactory.h"
+#include "game/CRandom.h"
+#include "game/GridRules.h"
 #include "platform/DeviceProfile.h"
 #include "platform/Folders.h"
+#include "platform/Messages.h"
 #include "platform/headless/CHeadlessScreen.h"
+#include "screens/CGameModule.h"
 #include "ui/CControl.h"
 #include "ui/CModule.h"
 
@@ -41,20 +45,45 @@ public:
         app.DetachScreen();
     }
 
-    // Every control of the screen drawn again, then the frame.
-    HRESULT FullRepaint() {
-        HRESULT hr = InvalidateTree(app.GetCurrentModule());
+    // A new game of a fixed deal on the layout of the settings (the built-in
+    // one), shown on the game screen.
+    HRESULT StartGame() {
+        HRESULT hr = Start(MODULE_MENU);
+        SeedRandomGenerator(7);
+        if (Succeeded(hr))
+            hr = app.StartNewGameFromSettings();
         app.PumpReadyMessages();
-        // A repaint that presents nothing measured nothing.
-        if (screen.TakeCopiedRects().empty())
-            return E_FAIL;
-        return hr;
+        return Succeeded(hr) && Game() ? S_OK : E_FAIL;
+    }
+    CGameModule* Game() const { return dynamic_cast<CGameModule*>(app.GetCurrentModule()); }
+
+    // Every control of the screen drawn again, then the frame. The screen
+    // counts as shown again, so that it draws all of itself, not only what
+    // changed.
+    HRESULT FullRepaint() {
+        CModule* module = app.GetCurrentModule();
+        HRESULT hr = module->OnShow(true);
+        hr = FirstFailure(hr, InvalidateTree(module));
+        app.PumpReadyMessages();
+        return Presented(hr);
+    }
+
+    // A tap as the window delivers it, each message followed by its frame.
+    HRESULT Tap(std::int32_t x, std::int32_t y) {
+        for (const std::uint32_t message : {WM_LBUTTONDOWN, WM_LBUTTONUP}) {
+            app.WindowProc(message, 0, MakePointParam(x, y));
+            app.PumpReadyMessages();
+        }
+        return Presented(S_OK);
     }
 
     CHeadlessScreen screen;
     CGameApp app;
 
 private:
+    // A repaint that presents nothing measured nothing.
+    HRESULT Presented(HRESULT hr) { return screen.TakeCopiedRects().empty() ? E_FAIL : hr; }
+
     static HRESULT InvalidateTree(CControl* control) {
         HRESULT hr = control->Invalidate();
         for (CControl* child : control->GetChildren())
@@ -73,5 +102,58 @@ void BM_RepaintMenu(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RepaintMenu)->Unit(benchmark::kMicrosecond);
+
+// The game screen of a fresh deal: 144 tiles with their shadows (the default
+// settings), the bar and the status line.
+void BM_RepaintGame(benchmark::State& state) {
+    CRunningProgram program;
+    if (!Ok(state, program.StartGame()))
+        return;
+    for (auto _ : state) {
+        if (!Ok(state, program.FullRepaint()))
+            break;
+    }
+}
+BENCHMARK(BM_RepaintGame)->Unit(benchmark::kMicrosecond);
+
+// A tap on a free tile that selects it: the press with the tap animation, the
+// release with the tile, the status line and the animation taken away, each
+// with its frame. Untimed, a second tap unselects the tile again.
+void BM_RepaintAfterSelect(benchmark::State& state) {
+    CRunningProgram program;
+    if (!Ok(state, program.StartGame()))
+        return;
+    const CGameModule& game = *program.Game();
+    const CBoard& board = program.app.GetBoard();
+    // The topmost free tile at the middle of its face.
+    TilePos tile = TilePos::None();
+    std::int32_t x = 0, y = 0;
+    for (int z = GRID_LAYERS - 1; z >= 0 && !tile.IsValid(); --z) {
+        for (int i = 0; i < GRID_WIDTH * GRID_HEIGHT && !tile.IsValid(); ++i) {
+            const TilePos p = TilePos::At(i % GRID_WIDTH, i / GRID_WIDTH, z);
+            const Rect face = game.Geometry().FaceRect(p);
+            x = (face.left + face.right) / 2;
+            y = (face.top + face.bottom) / 2;
+            if (board.Grid().At(p).IsPresent() && IsTileFree(board.Grid(), p) &&
+                game.Geometry().HitTest(board.Grid(), x, y) == p)
+                tile = p;
+        }
+    }
+    if (!tile.IsValid())
+        return state.SkipWithError("no free tile");
+    for (auto _ : state) {
+        if (!Ok(state, program.Tap(x, y)))
+            break;
+        state.PauseTiming();
+        const bool selected = board.Grid().At(tile).IsSelected();
+        const HRESULT hr = program.Tap(x, y);
+        state.ResumeTiming();
+        if (!selected)
+            return state.SkipWithError("the tap did not select the tile");
+        if (!Ok(state, hr))
+            break;
+    }
+}
+BENCHMARK(BM_RepaintAfterSelect)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -52,6 +52,8 @@ public:
     // Without options the Part's deal is used.
     void SetOptions(const IGameOptions* options) { m_options = options; }
     bool WantsWinnableDeals() const;
+    // The generator the deals draw from.
+    CRandom& Random() const;
 
     // Starting and ending a game.
 
@@ -160,7 +162,6 @@ private:
     // After a pair came off: the win, no moves, or the hints of the new board.
     RemovalOutcome ContinueAfterRemoval(CHintList& hints);
     CString DefaultPlayerName() const;
-    CRandom& Random() const;
 
     ISoundSink* m_sounds = nullptr;
     const IGameTexts* m_language = nullptr;

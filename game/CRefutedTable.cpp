@@ -4,12 +4,7 @@ CRefutedTable::CRefutedTable(int log2Entries)
     : m_size(std::size_t{1} << log2Entries), m_mask((m_size - 1) & ~(WAYS - 1)) {}
 
 void CRefutedTable::Clear() {
-    if (++m_generation != 0)
-        return;
-    // The counter wrapped: old stamps could look current again.
-    for (Entry& e : m_entries)
-        e.generation = 0;
-    m_generation = 1;
+    NextGeneration(m_generation, m_entries);
 }
 
 bool CRefutedTable::Contains(const PositionKey& key, std::uint64_t hash) const {

@@ -17,6 +17,16 @@ struct PositionKey {
     friend constexpr bool operator==(const PositionKey&, const PositionKey&) = default;
 };
 
+// Starts a new generation of a table's entries, so that every entry counts as
+// empty; when the counter wraps, the old stamps are wiped first.
+template <class Entry> void NextGeneration(std::uint32_t& generation, std::vector<Entry>& entries) {
+    if (++generation != 0)
+        return;
+    for (Entry& e : entries)
+        e.generation = 0;
+    generation = 1;
+}
+
 // Positions the solver has proven lost. The table has a fixed size and
 // forgets old entries when full, which costs only repeated work: an entry
 // found is always the very position asked for.

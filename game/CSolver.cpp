@@ -19,10 +19,9 @@ constexpr std::uint64_t STOP_CHECK_MASK = 255;
 
 // The restarts. Most deals fall to a quick plain search; each restart
 // shuffles the order of equal-looking pairs and gets half as much work again.
-// After QUICK_WORK the search also probes the pairings of every class,
+// After the quick work the search also probes the pairings of every class,
 // which costs more per position but cuts lost branches much earlier.
 constexpr std::uint64_t FIRST_SLICE = 300;
-constexpr std::uint64_t QUICK_WORK = 3000;
 constexpr std::uint64_t FIRST_PROBING_SLICE = 1000;
 // Shuffling weighs about as much as three freed tiles.
 constexpr std::uint32_t SHUFFLE = 3000;
@@ -121,10 +120,9 @@ HRESULT CSolver::BuildTiles(std::span<const TileGrid> grids) {
     }
 
     const std::size_t n = m_tiles.size();
-    m_cover.assign(n, {});
-    m_left.assign(n, {});
-    m_right.assign(n, {});
-    m_dependents.assign(n, {});
+    m_near.assign(n, {});
+    m_nearStart.assign(n, {});
+    m_nearList.clear();
     m_zobrist.resize(n);
     m_classTiles.fill({});
     const auto addAt = [&](TileBits& set, int x, int y, int z) {
@@ -137,14 +135,21 @@ HRESULT CSolver::BuildTiles(std::span<const TileGrid> grids) {
         const TilePos p = TileGrid::PosOf(m_tiles[i].cell);
         for (int d = -1; d <= 1; ++d) {
             for (int e = -1; e <= 1; ++e)
-                addAt(m_cover[i], p.x + d, p.y + e, p.z + 1);
-            addAt(m_left[i], p.x - 2, p.y + d, p.z);
-            addAt(m_right[i], p.x + 2, p.y + d, p.z);
+                addAt(m_near[i].cover, p.x + d, p.y + e, p.z + 1);
+            addAt(m_near[i].left, p.x - 2, p.y + d, p.z);
+            addAt(m_near[i].right, p.x + 2, p.y + d, p.z);
         }
-        (m_cover[i] | m_left[i] | m_right[i]).ForEach([&](int j) {
-            m_dependents[static_cast<std::size_t>(j)].Set(static_cast<int>(i));
+        (m_near[i].cover | m_near[i].left | m_near[i].right).ForEach([&](int j) {
+            m_near[static_cast<std::size_t>(j)].dependents.Set(static_cast<int>(i));
         });
         m_zobrist[i] = SplitMix(i + 1);
+        auto& start = m_nearStart[i];
+        const TileBits* sets[] = {&m_near[i].cover, &m_near[i].left, &m_near[i].right};
+        for (std::size_t k = 0; k < 3; ++k) {
+            start[k] = static_cast<std::uint16_t>(m_nearList.size());
+            sets[k]->ForEach([&](int j) { m_nearList.push_back(static_cast<std::uint8_t>(j)); });
+        }
+        start[3] = static_cast<std::uint16_t>(m_nearList.size());
         m_classTiles[m_tiles[i].matchClass].Set(static_cast<int>(i));
     }
     m_classes.clear();
@@ -184,8 +189,8 @@ void CSolver::PrepareRun(const State& start) {
             const std::size_t u = static_cast<std::size_t>(i);
             if (TileGrid::PosOf(m_tiles[u].cell).z != z)
                 return;
-            TileBits all = m_cover[u] & start.present;
-            (m_cover[u] & start.present).ForEach([&](int j) {
+            TileBits all = m_near[u].cover & start.present;
+            (m_near[u].cover & start.present).ForEach([&](int j) {
                 all |= m_ancestors[static_cast<std::size_t>(j)];
             });
             m_ancestors[u] = all;
@@ -217,8 +222,9 @@ SolveVerdict CSolver::Run(const State& start, std::stop_token stop) {
             return SolveVerdict::NotWinnable;
     }
     // Positions refuted in one restart stay refuted in the next.
+    m_probeMemo.Clear();
     const std::uint64_t end = m_workLimit;
-    const std::uint64_t quickEnd = std::min(end, m_work + QUICK_WORK);
+    const std::uint64_t quickEnd = std::min(end, m_work + m_quickWork);
     std::uint64_t slice = FIRST_SLICE;
     m_probing = false;
     for (std::uint64_t restart = 0;; ++restart) {
@@ -286,10 +292,29 @@ bool CSolver::Search(const State& entry) {
     const bool keyed = !lost && KeyOf(s, key, hash);
     if (keyed && m_refuted.Contains(key, hash))
         lost = true;
+    // Lost without any pair ruled out is lost with some ruled out as well.
+    if (!lost && key.ruledOut[0] != 0xFF) {
+        PositionKey plain;
+        plain.present = s.present;
+        plain.ruledOut.fill(0xFF);
+        if (m_refuted.Contains(plain, s.hash))
+            lost = true;
+    }
     if (!lost && !RelaxedClearable(s))
         lost = true;
-    if (!lost && m_probing && !Probe(s))
-        lost = true;
+    if (!lost && m_probing) {
+        if (keyed && m_probeMemo.Recall(key, hash, m_recalled)) {
+            for (const auto& [a, b] : m_recalled) {
+                if (m_allowed[a].Test(b))
+                    Forbid(a, b);
+            }
+        } else {
+            const std::size_t mark = m_forbidden.size();
+            lost = !Probe(s);
+            if (!lost && keyed)
+                m_probeMemo.Remember(key, hash, std::span(m_forbidden).subspan(mark));
+        }
+    }
 
     int best = -1;
     int bestAlternatives = 0;
@@ -401,7 +426,8 @@ int CSolver::Score(const State& s, int a, int b) const {
     after.Reset(a);
     after.Reset(b);
     const TileBits touched =
-        ((m_dependents[static_cast<std::size_t>(a)] | m_dependents[static_cast<std::size_t>(b)]) & after)
+        ((m_near[static_cast<std::size_t>(a)].dependents | m_near[static_cast<std::size_t>(b)].dependents) &
+         after)
             .Without(s.free);
     int freed = 0;
     touched.ForEach([&](int u) { freed += IsFree(after, u) ? 1 : 0; });
@@ -507,7 +533,7 @@ bool CSolver::Remove(State& s, int a, int b) const {
     const int c = m_tiles[ua].matchClass;
     s.remaining[static_cast<std::size_t>(c)] =
         static_cast<std::uint8_t>(s.remaining[static_cast<std::size_t>(c)] - 2);
-    const TileBits touched = ((m_dependents[ua] | m_dependents[ub]) & s.present).Without(s.free);
+    const TileBits touched = ((m_near[ua].dependents | m_near[ub].dependents) & s.present).Without(s.free);
     touched.ForEach([&](int t) {
         if (IsFree(s.present, t))
             s.free.Set(t);
@@ -517,8 +543,8 @@ bool CSolver::Remove(State& s, int a, int b) const {
 
 bool CSolver::IsFree(const TileBits& present, int t) const {
     const std::size_t u = static_cast<std::size_t>(t);
-    return !m_cover[u].Intersects(present) &&
-           (!m_left[u].Intersects(present) || !m_right[u].Intersects(present));
+    return !m_near[u].cover.Intersects(present) &&
+           (!m_near[u].left.Intersects(present) || !m_near[u].right.Intersects(present));
 }
 
 // Pair p must go before pair q when a tile of p lies above a tile of q.
@@ -557,21 +583,15 @@ bool CSolver::ClassCanFinish(const TileBits& present, int matchClass) const {
 // A necessary condition: take away, over and over, every free tile that has a
 // possible partner free or already taken away in this pass. The pairs of any
 // winning order fit inside this, so a tile left over proves the position lost.
-bool CSolver::RelaxedClearable(const State& start, Timing* timing) const {
-    Pass pass{start.present, start.free, {}, {}};
-    return Relax(pass, timing);
-}
-
-bool CSolver::Relax(Pass& pass, Timing* timing) const {
-    TileBits& present = pass.present;
-    TileBits& free = pass.free;
-    TileBits& gone = pass.gone;
-    TileBits& deferred = pass.deferred;
+bool CSolver::RelaxedClearable(const State& start) const {
+    TileBits present = start.present;
+    TileBits free = start.free;
+    TileBits gone;
     // Tiles to look at: every free one, then each tile that comes free and the
     // free partners of each tile taken.
     int queue[TileBits::CAPACITY];
     int n = 0;
-    TileBits queued = free.Without(deferred);
+    TileBits queued = free;
     queued.ForEach([&](int t) { queue[n++] = t; });
     const auto push = [&](int t) {
         if (!queued.Test(t)) {
@@ -579,134 +599,150 @@ bool CSolver::Relax(Pass& pass, Timing* timing) const {
             queue[n++] = t;
         }
     };
-    std::uint16_t step = 0;
-    if (timing) {
-        timing->steps = 0;
-        free.ForEach([&](int t) { timing->freeAt[static_cast<std::size_t>(t)] = 0; });
-    }
     while (n > 0) {
         const int t = queue[--n];
         queued.Reset(t);
         const std::size_t u = static_cast<std::size_t>(t);
         if (!m_allowed[u].Intersects(free | gone))
             continue;
-        // A tile that blocks nothing can wait for the end; it stays free, so
-        // it still serves as a partner, and a later take suits more pairings.
-        if (!(m_dependents[u] & present).Without(free).Any()) {
-            deferred.Set(t);
-            (m_allowed[u] & free).Without(deferred).ForEach(push);
-            continue;
-        }
-        if (timing) {
-            timing->before[step] = pass;
-            timing->goneAt[u] = step;
-        }
         present.Reset(t);
         free.Reset(t);
         gone.Set(t);
-        ++step;
-        (m_allowed[u] & free).Without(deferred).ForEach(push);
-        (m_dependents[u] & present).Without(free).ForEach([&](int d) {
+        (m_allowed[u] & free).ForEach(push);
+        (m_near[u].dependents & present).Without(free).ForEach([&](int d) {
             if (!IsFree(present, d))
                 return;
             free.Set(d);
-            if (timing)
-                timing->freeAt[static_cast<std::size_t>(d)] = step;
             push(d);
         });
     }
-    if (timing) {
-        timing->steps = step;
-        deferred.ForEach([&](int t) { timing->goneAt[static_cast<std::size_t>(t)] = step; });
+    return !present.Any();
+}
+
+std::uint64_t CSolver::RelaxLanes(const State& s, std::span<const Lane> lanes) {
+    const std::size_t n = m_tiles.size();
+    const std::uint64_t all = lanes.size() >= 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << lanes.size()) - 1;
+    // Each tile's possible partners; a lane that holds the tile's class to a
+    // pairing counts only the tile's mate in it.
+    m_partners.clear();
+    m_partnerStart.assign(n + 1, 0);
+    for (std::size_t t = 0; t < n; ++t) {
+        m_partnerStart[t] = static_cast<std::uint16_t>(m_partners.size());
+        if (s.present.Test(static_cast<int>(t)))
+            (m_allowed[t] & s.present).ForEach([&](int u) {
+                m_partners.push_back({static_cast<std::uint8_t>(u), all});
+            });
     }
-    return !present.Without(deferred).Any();
-}
+    m_partnerStart[n] = static_cast<std::uint16_t>(m_partners.size());
+    for (std::size_t k = 0; k < lanes.size(); ++k) {
+        const std::uint64_t bit = std::uint64_t{2} << k;
+        for (std::size_t h = 0; h < 4; ++h) {
+            const std::size_t v = lanes[k].tiles[h];
+            const std::uint8_t mate = lanes[k].tiles[h ^ 1];
+            for (std::size_t p = m_partnerStart[v]; p < m_partnerStart[v + 1]; ++p) {
+                if (m_partners[p].tile != mate)
+                    m_partners[p].lanes &= ~bit;
+            }
+        }
+    }
 
-// A tile taken in a relaxed pass may as well wait until just before the
-// first tile that needed it gone comes free: its covers, and the side that
-// had opened. Waiting keeps it free, so it still serves as a partner, and the
-// pass stays one that clears the board.
-void CSolver::FindLatestTakes(const State& s, Timing& timing) const {
-    s.present.ForEach([&](int t) { timing.latest[static_cast<std::size_t>(t)] = timing.steps; });
-    const auto lower = [&](const TileBits& tiles, std::uint16_t step) {
-        tiles.ForEach([&](int t) {
-            std::uint16_t& latest = timing.latest[static_cast<std::size_t>(t)];
-            latest = std::min(latest, step);
-        });
-    };
-    s.present.Without(s.free).ForEach([&](int d) {
-        const std::size_t u = static_cast<std::size_t>(d);
-        const std::uint16_t freedAfter = static_cast<std::uint16_t>(timing.freeAt[u] - 1);
-        lower(m_cover[u] & s.present, freedAfter);
-        const TileBits left = m_left[u] & s.present;
-        const TileBits right = m_right[u] & s.present;
-        if (!left.Any() || !right.Any())
-            return;
-        bool leftOpen = true;
-        left.ForEach(
-            [&](int t) { leftOpen = leftOpen && timing.goneAt[static_cast<std::size_t>(t)] <= freedAfter; });
-        lower(leftOpen ? left : right, freedAfter);
+    std::array<std::uint64_t, TileBits::CAPACITY> present{}, free{}, gone{}, take{};
+    s.present.ForEach([&](int t) {
+        present[static_cast<std::size_t>(t)] = all;
+        free[static_cast<std::size_t>(t)] = s.free.Test(t) ? all : 0;
     });
+    const auto any = [&](std::size_t t, std::size_t k) {
+        std::uint64_t w = 0;
+        for (std::size_t i = m_nearStart[t][k]; i < m_nearStart[t][k + 1]; ++i)
+            w |= present[m_nearList[i]];
+        return w;
+    };
+    // Only a tile that came free, or whose partner did, can be taken next;
+    // only a tile beside or below one taken can come free.
+    TileBits check = s.present;
+    for (;;) {
+        TileBits taking;
+        check.ForEach([&](int i) {
+            const std::size_t t = static_cast<std::size_t>(i);
+            std::uint64_t support = 0;
+            for (std::size_t p = m_partnerStart[t]; p < m_partnerStart[t + 1]; ++p) {
+                const std::size_t u = m_partners[p].tile;
+                support |= (free[u] | gone[u]) & m_partners[p].lanes;
+            }
+            take[t] = free[t] & support;
+            if (take[t] != 0)
+                taking.Set(i);
+        });
+        if (!taking.Any())
+            break;
+        TileBits near;
+        taking.ForEach([&](int i) {
+            const std::size_t t = static_cast<std::size_t>(i);
+            present[t] &= ~take[t];
+            free[t] &= ~take[t];
+            gone[t] |= take[t];
+            near |= m_near[t].dependents;
+        });
+        check = {};
+        (near & s.present).ForEach([&](int i) {
+            const std::size_t t = static_cast<std::size_t>(i);
+            if (free[t] == present[t])
+                return;
+            const std::uint64_t now = present[t] & ~any(t, 0) & ~(any(t, 1) & any(t, 2));
+            if (now == free[t])
+                return;
+            free[t] = now;
+            check.Set(i);
+            check |= m_allowed[t] & s.present;
+        });
+    }
+    std::uint64_t left = 0;
+    s.present.ForEach([&](int t) { left |= present[static_cast<std::size_t>(t)]; });
+    return all & ~left;
 }
 
-// Tries each pairing of each class of four on its own: a pairing under which
-// even the relaxed pass cannot clear the board is ruled out. False when a
-// class has no pairing left.
+// Tries each pairing of each class of four on its own, many at once: a
+// pairing under which even the relaxed pass cannot clear the board is ruled
+// out. False when the pass fails with no pairing held, or a class has no
+// pairing left.
 bool CSolver::Probe(const State& s) {
-    // One unconstrained pass shows most pairings possible at once: a pairing
-    // whose tiles each had their mate free (or gone) when they were taken
-    // fits that very pass.
-    Timing& timing = m_timing;
-    ++m_work;
-    if (!RelaxedClearable(s, &timing))
-        return false;
-    FindLatestTakes(s, timing);
-    const auto fits = [&](int v, int mate) {
-        return timing.freeAt[static_cast<std::size_t>(mate)] <= timing.latest[static_cast<std::size_t>(v)];
-    };
+    m_lanes.clear();
     for (const int c : m_classes) {
         const TileBits tiles = s.present & m_classTiles[static_cast<std::size_t>(c)];
         if (tiles.Count() != 4)
             continue;
-        int t[4] = {};
+        std::uint8_t t[4] = {};
         int n = 0;
-        tiles.ForEach([&](int i) { t[n++] = i; });
-        int alive = 0;
+        tiles.ForEach([&](int i) { t[n++] = static_cast<std::uint8_t>(i); });
         for (const auto& p : PAIRINGS_OF_FOUR) {
-            const int a = t[p[0]], b = t[p[1]], d = t[p[2]], e = t[p[3]];
-            if (!m_allowed[static_cast<std::size_t>(a)].Test(b) ||
-                !m_allowed[static_cast<std::size_t>(d)].Test(e))
-                continue;
-            const std::pair<int, int> halves[] = {{a, b}, {b, a}, {d, e}, {e, d}};
-            // The pass under this pairing goes as the free pass did up to the
-            // first take of one of its tiles that does not fit.
-            std::uint16_t from = timing.steps;
-            for (const auto& [v, mate] : halves) {
-                if (!fits(v, mate))
-                    from = std::min(from, timing.goneAt[static_cast<std::size_t>(v)]);
-            }
-            if (from == timing.steps) {
+            const Lane lane{{t[p[0]], t[p[1]], t[p[2]], t[p[3]]}};
+            if (m_allowed[lane.tiles[0]].Test(lane.tiles[1]) && m_allowed[lane.tiles[2]].Test(lane.tiles[3]))
+                m_lanes.push_back(lane);
+        }
+    }
+    std::array<bool, 3 * CLASS_SLOTS> clears{};
+    for (std::size_t from = 0; from == 0 || from < m_lanes.size(); from += 63) {
+        const std::size_t size = std::min<std::size_t>(63, m_lanes.size() - from);
+        const std::uint64_t cleared = RelaxLanes(s, std::span(m_lanes).subspan(from, size));
+        // About the time of a few positions per four lanes.
+        m_work += 1 + size / 4;
+        if ((cleared & 1) == 0)
+            return false;
+        for (std::size_t k = 0; k < size; ++k)
+            clears[from + k] = (cleared >> (k + 1) & 1) != 0;
+    }
+    // Rule out the failed pairings; a class whose pairings all failed is lost.
+    std::size_t k = 0;
+    while (k < m_lanes.size()) {
+        const int c = m_tiles[m_lanes[k].tiles[0]].matchClass;
+        int alive = 0;
+        for (; k < m_lanes.size() && m_tiles[m_lanes[k].tiles[0]].matchClass == c; ++k) {
+            if (clears[k]) {
                 ++alive;
                 continue;
             }
-            std::array<TileBits, 4> saved;
-            for (std::size_t h = 0; h < 4; ++h) {
-                const auto v = static_cast<std::size_t>(halves[h].first);
-                saved[h] = m_allowed[v];
-                m_allowed[v] = {};
-                m_allowed[v].Set(halves[h].second);
-            }
-            Pass pass = timing.before[from];
-            const bool clears = Relax(pass, nullptr);
-            ++m_work;
-            for (std::size_t h = 0; h < 4; ++h)
-                m_allowed[static_cast<std::size_t>(halves[h].first)] = saved[h];
-            if (clears) {
-                ++alive;
-                continue;
-            }
-            Forbid(a, b);
-            Forbid(d, e);
+            Forbid(m_lanes[k].tiles[0], m_lanes[k].tiles[1]);
+            Forbid(m_lanes[k].tiles[2], m_lanes[k].tiles[3]);
         }
         if (alive == 0)
             return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/BoardTypes.h"
+#include "game/CProbeMemo.h"
 #include "game/CRefutedTable.h"
 #include "game/TileBits.h"
 #include "platform/Status.h"
@@ -49,14 +50,17 @@ struct UndoAdvice {
 // stop token may be triggered from any other.
 class CSolver {
 public:
-    // About 50 ms of work on a desktop core.
-    static constexpr std::uint64_t DEFAULT_BUDGET = 60'000;
+    // About 100 ms of work on a desktop core.
+    static constexpr std::uint64_t DEFAULT_BUDGET = 45'000;
     static constexpr int MAX_TILES = TileBits::CAPACITY;
 
     explicit CSolver(std::uint64_t budget = DEFAULT_BUDGET, int log2TableEntries = 18);
 
     std::uint64_t Budget() const { return m_budget; }
     void SetBudget(std::uint64_t budget) { m_budget = budget; }
+    // The work of plain search before the search starts probing pairings.
+    static constexpr std::uint64_t DEFAULT_QUICK_WORK = 3000;
+    void SetQuickWork(std::uint64_t work) { m_quickWork = work; }
 
     // Solves the present tiles of the grid. E_INVALIDARG when it holds more
     // than MAX_TILES tiles; the result is then Unknown.
@@ -100,27 +104,16 @@ private:
     bool Search(const State& entry);
     bool TakeSafeMoves(State& s);
     bool TakeWholeClass(State& s, const TileBits& tiles);
-    // A relaxed pass: tiles left, free, taken, and free ones kept for the end.
-    struct Pass {
-        TileBits present;
-        TileBits free;
-        TileBits gone;
-        TileBits deferred;
-    };
-    // When each tile came free and when it was taken in a relaxed pass, and
-    // the pass before each take.
-    struct Timing {
-        std::array<std::uint16_t, TileBits::CAPACITY> freeAt{};
-        std::array<std::uint16_t, TileBits::CAPACITY> goneAt{};
-        // The latest step a tile could be taken at without freeing any tile later.
-        std::array<std::uint16_t, TileBits::CAPACITY> latest{};
-        std::array<Pass, TileBits::CAPACITY> before{};
-        std::uint16_t steps = 0;
-    };
-    bool RelaxedClearable(const State& s, Timing* timing = nullptr) const;
-    bool Relax(Pass& pass, Timing* timing) const;
+    bool RelaxedClearable(const State& s) const;
     bool Probe(const State& s);
-    void FindLatestTakes(const State& s, Timing& timing) const;
+    // One pairing of a class of four, held fixed in one lane of a relaxed pass.
+    struct Lane {
+        std::array<std::uint8_t, 4> tiles; // two pairs: tiles[0] with [1], [2] with [3]
+    };
+    // Runs the relaxed pass for up to 63 lanes at once, bit k of each word
+    // standing for lane k, lane 0 without a pairing held fixed. The lanes whose
+    // pass clears the board.
+    std::uint64_t RelaxLanes(const State& s, std::span<const Lane> lanes);
     bool Remove(State& s, int a, int b) const;
     bool IsFree(const TileBits& present, int t) const;
     bool ClassCanFinish(const TileBits& present, int matchClass) const;
@@ -134,14 +127,33 @@ private:
     std::vector<SolvePair> PathPairs() const;
 
     std::uint64_t m_budget;
+    std::uint64_t m_quickWork = DEFAULT_QUICK_WORK;
     CRefutedTable m_refuted;
+    CProbeMemo m_probeMemo;
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> m_recalled;
 
     std::vector<Tile> m_tiles;
-    std::vector<TileBits> m_cover;
-    std::vector<TileBits> m_left;
-    std::vector<TileBits> m_right;
-    // The tiles whose freedom may change when this one goes.
-    std::vector<TileBits> m_dependents;
+    // Side by side, as the relaxed pass reads them together.
+    struct Neighbours {
+        TileBits cover;
+        TileBits left;
+        TileBits right;
+        // The tiles whose freedom may change when this one goes.
+        TileBits dependents;
+    };
+    std::vector<Neighbours> m_near;
+    // The same as lists of tile numbers: m_nearList[m_nearStart[t][k]] up to
+    // m_nearStart[t][k + 1], k = 0 for covers, 1 for the left, 2 for the right.
+    std::vector<std::array<std::uint16_t, 4>> m_nearStart;
+    std::vector<std::uint8_t> m_nearList;
+    // Scratch of RelaxLanes: per tile its partners with the lanes they count in.
+    struct Partner {
+        std::uint8_t tile;
+        std::uint64_t lanes;
+    };
+    std::vector<Partner> m_partners;
+    std::vector<std::uint16_t> m_partnerStart;
+    std::vector<Lane> m_lanes;
     std::vector<std::uint64_t> m_zobrist;
     std::array<TileBits, CLASS_SLOTS> m_classTiles{};
     std::vector<int> m_classes; // the classes that occur, ascending
@@ -163,7 +175,6 @@ private:
     bool m_probing = false;
     // Seeds the shuffling of pairs that score alike; 0 for none.
     std::uint64_t m_shuffle = 0;
-    Timing m_timing;
     std::vector<std::pair<std::uint8_t, std::uint8_t>> m_path;
     std::vector<Move> m_moves;
 };

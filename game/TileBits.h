@@ -18,9 +18,7 @@ public:
     constexpr bool Intersects(const TileBits& o) const {
         return ((m_words[0] & o.m_words[0]) | (m_words[1] & o.m_words[1]) | (m_words[2] & o.m_words[2])) != 0;
     }
-    constexpr int Count() const {
-        return std::popcount(m_words[0]) + std::popcount(m_words[1]) + std::popcount(m_words[2]);
-    }
+    constexpr int Count() const { return Ones(m_words[0]) + Ones(m_words[1]) + Ones(m_words[2]); }
 
     constexpr TileBits& operator|=(const TileBits& o) {
         for (int w = 0; w < WORDS; ++w)
@@ -54,6 +52,14 @@ public:
 
 private:
     static constexpr int WORDS = CAPACITY / 64;
+    // Counted by hand: without a popcount instruction in the baseline the
+    // library's count is a call.
+    static constexpr int Ones(std::uint64_t x) {
+        x -= (x >> 1) & 0x5555555555555555ull;
+        x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+        return static_cast<int>((x * 0x0101010101010101ull) >> 56);
+    }
     static constexpr int Word(int i) { return i >> 6; }
     static constexpr std::uint64_t Bit(int i) { return std::uint64_t{1} << (i & 63); }
 

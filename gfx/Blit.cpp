@@ -64,9 +64,8 @@ void CopyPixels(const CPixelBuffer& src, CPixelBuffer& dst, const Rect& area, st
     }
 }
 
-// Blends src (with its alpha plane) into dst. With Scaled, the source alpha is
-// multiplied by scale / 256 first (AlphaBlt's global alpha).
-template <bool Scaled>
+// Blends src (with its alpha plane) into dst, the source alpha multiplied by
+// scale / 256 first (AlphaBlt's global alpha; 256 leaves it as it is).
 void BlendPixels(const CPixelBuffer& src, CPixelBuffer& dst, const Rect& area, std::int64_t dx,
                  std::int64_t dy, std::uint32_t scale) {
     const std::int64_t tw = dst.Width(), tCount = dst.Count();
@@ -77,22 +76,30 @@ void BlendPixels(const CPixelBuffer& src, CPixelBuffer& dst, const Rect& area, s
         const Span s = ClipSpan(area.left, area.right, tBase, tCount, sBase, sCount);
         if (s.IsEmpty())
             continue;
-        const std::int64_t n = s.x1 - s.x0;
+        const auto n = static_cast<std::size_t>(s.x1 - s.x0);
         std::uint16_t* d = dst.Pixels() + tBase + s.x0;
         const std::uint16_t* p = src.Pixels() + sBase + s.x0;
         const std::uint8_t* pa = src.Alpha() + sBase + s.x0;
-        if (targetAlpha) {
-            std::uint8_t* da = dst.Alpha() + tBase + s.x0;
-            for (std::int64_t i = 0; i < n; ++i) {
-                const std::uint32_t a = Scaled ? (pa[i] * scale) >> 8 : pa[i];
-                d[i] = BlendColourOver(d[i], da[i], p[i], a);
-                da[i] = BlendAlpha(da[i], a);
-            }
-        } else {
-            for (std::int64_t i = 0; i < n; ++i) {
-                const std::uint32_t a = Scaled ? (pa[i] * scale) >> 8 : pa[i];
-                d[i] = BlendColour(d[i], p[i], a);
-            }
+        if (targetAlpha)
+            BlendRowOver(d, dst.Alpha() + tBase + s.x0, p, pa, n, scale);
+        else
+            BlendRow(d, p, pa, n, scale);
+    }
+}
+
+// A surface blended into itself reads pixels the same blend has written: one
+// pixel at a time, in order.
+void BlendPixelsInPlace(CPixelBuffer& b, const Rect& area, std::int64_t dx, std::int64_t dy) {
+    const std::int64_t w = b.Width(), count = b.Count();
+    for (std::int64_t y = area.top; y < area.bottom; ++y) {
+        const std::int64_t tBase = y * w, sBase = (y + dy) * w + dx;
+        const Span s = ClipSpan(area.left, area.right, tBase, count, sBase, count);
+        for (std::int64_t x = s.x0; x < s.x1; ++x) {
+            const std::uint8_t a = b.Alpha()[sBase + x];
+            std::uint16_t& d = b.Pixels()[tBase + x];
+            std::uint8_t& da = b.Alpha()[tBase + x];
+            d = BlendColourOver(d, da, b.Pixels()[sBase + x], a);
+            da = BlendAlpha(da, a);
         }
     }
 }
@@ -177,8 +184,10 @@ HRESULT BltSurface(CSurface* target, const CSurface* source, const Rect* targetR
     const CPixelBuffer& src = source->Buffer();
     const std::int64_t dx = std::int64_t(sourceRect->left) - targetRect->left;
     const std::int64_t dy = std::int64_t(sourceRect->top) - targetRect->top;
-    if (HasAlphaPlane(src)) {
-        BlendPixels<false>(src, target->Buffer(), area, dx, dy, 256);
+    if (HasAlphaPlane(src) && &src == &target->Buffer()) {
+        BlendPixelsInPlace(target->Buffer(), area, dx, dy);
+    } else if (HasAlphaPlane(src)) {
+        BlendPixels(src, target->Buffer(), area, dx, dy, 256);
     } else {
         // A plain copy leaves the target's alpha plane as it is.
         const std::int64_t tw = target->Buffer().Width(), tCount = target->Buffer().Count();
@@ -234,7 +243,7 @@ HRESULT AlphaBlt(CImage* picture, CSurface* target, const Rect* targetRect, cons
     const std::int64_t dx = std::int64_t(sourceRect->left) - targetRect->left;
     const std::int64_t dy = std::int64_t(sourceRect->top) - targetRect->top;
     if (HasAlphaPlane(src))
-        BlendPixels<true>(src, target->Buffer(), area, dx, dy, alpha);
+        BlendPixels(src, target->Buffer(), area, dx, dy, alpha);
     else
         CopyPixels(src, target->Buffer(), area, dx, dy, alpha);
     target->AddUpdate(area);

@@ -1,6 +1,6 @@
 #include "gfx/Primitives.h"
 
-#include "gfx/Blit.h"
+#include "gfx/Blend.h"
 #include "platform/Trace.h"
 
 #include <algorithm>
@@ -73,13 +73,9 @@ HRESULT FillRect(CSurface& surface, const Rect& rect, std::uint16_t colour, std:
             if (a)
                 std::fill_n(a, n, std::uint8_t(255));
         } else if (a) {
-            for (std::int64_t i = 0; i < n; ++i) {
-                p[i] = BlendColourOver(p[i], a[i], colour, alpha);
-                a[i] = BlendAlpha(a[i], alpha);
-            }
+            FillRowOver(p, a, static_cast<std::size_t>(n), colour, alpha);
         } else {
-            for (std::int64_t i = 0; i < n; ++i)
-                p[i] = BlendColour(p[i], colour, alpha);
+            FillRow(p, static_cast<std::size_t>(n), colour, alpha);
         }
     });
     surface.AddUpdate(area);

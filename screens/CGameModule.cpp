@@ -7,6 +7,7 @@
 #include "gfx/Archive.h"
 #include "gfx/Blit.h"
 #include "gfx/Primitives.h"
+#include "platform/Keys.h"
 #include "platform/Trace.h"
 #include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
@@ -19,6 +20,11 @@
 #include <new>
 
 namespace {
+
+// The question box's design height, and the message box's margins in pixels.
+constexpr std::int32_t QUESTION_HEIGHT = 100;
+constexpr std::int32_t QUESTION_TEXT_MARGIN = 4;
+constexpr std::int32_t QUESTION_BUTTON_MARGIN = 10;
 
 // The clock counts only while the game's window is in front.
 bool IsWindowActive() {
@@ -34,7 +40,8 @@ Rect Grown(const Rect& r, std::int32_t dx, std::int32_t dy) {
 
 } // namespace
 
-CGameModule::CGameModule(const ScreenContext& context) : CScreenModule(ID, context, PIC_BKG_GAME) {}
+CGameModule::CGameModule(const ScreenContext& context)
+    : CScreenModule(ID, context, PIC_BKG_GAME), m_solver(context.commands) {}
 
 CGameModule::~CGameModule() {
     // The game lives on in the board: a pair still fading stays on it, selected.
@@ -689,9 +696,34 @@ HRESULT CGameModule::EndFade() {
 // The end of a game.
 
 HRESULT CGameModule::AskQuestion(std::int32_t textId) {
-    HRESULT hr = m_question.SetText(Text(textId));
+    return AskQuestion(Text(textId));
+}
+
+HRESULT CGameModule::AskQuestion(const CString& text) {
+    Trace(u"Info: CGameModule::AskQuestion: %s\n", text);
+    // The box of the screens' size, taller when the text needs more lines
+    // (the no-moves question with the solver's sentence).
+    const std::int32_t width = m_question.Width();
+    std::vector<CString> lines;
+    HRESULT hr = WrapText(text, Font(false), static_cast<std::uint32_t>(std::max(width - 10, 0)), lines);
+    const CImage* button = Context().graphics.GetImage(PIC_BUTTON);
+    const auto lineHeight = static_cast<std::int32_t>(FontHeight(Font(false)));
+    const std::int32_t needed = QUESTION_TEXT_MARGIN + static_cast<std::int32_t>(lines.size()) * lineHeight +
+                                QUESTION_BUTTON_MARGIN + (button ? button->height : 0) +
+                                QUESTION_BUTTON_MARGIN;
+    const std::int32_t height = ScaleY(QUESTION_HEIGHT);
+    if (Succeeded(hr))
+        hr = m_question.SetRect(0, 0, width, height);
     if (Succeeded(hr))
         hr = m_question.Center();
+    // Grown upwards: the buttons stay where they always are.
+    if (Succeeded(hr) && needed > height) {
+        const Rect centred = m_question.GetRect();
+        hr = m_question.SetRect(centred.left, std::max(centred.top - (needed - height), 0), width,
+                                centred.bottom - std::max(centred.top - (needed - height), 0));
+    }
+    if (Succeeded(hr))
+        hr = m_question.SetText(text);
     if (Succeeded(hr))
         hr = m_question.SetVisible(true);
     if (Failed(hr))
@@ -707,7 +739,98 @@ HRESULT CGameModule::ShowNoMoves() {
     // The hints of the board before the last removal name tiles that are gone.
     m_hints.Build(Board().Grid());
     UpdateHintButton();
-    return AskQuestion(LANG_MSG_GAME_OVER);
+    // The question waits for the solver: it may add how many undos lead back
+    // to a game that can be won. Meanwhile the status line says so.
+    m_solver.Cancel();
+    if (Failed(m_solver.StartUndoAdvice(Board().PlayGrid(), CMD_SOLVER_ANSWER)))
+        return AskQuestion(LANG_MSG_GAME_OVER);
+    m_solverQuestion = SolverQuestion::NoMoves;
+    EnableBar(false);
+    m_solverText = Text(LANG_STATUS_SOLVING);
+    m_statusMode = StatusMode::Solver;
+    return RefreshStatus();
+}
+
+HRESULT CGameModule::AskCanBeWon() {
+    // A question up disables the bar: the answer would come to a board no one looks at.
+    if (m_state != ScreenState::Playing || m_solver.IsRunning() || m_menu.IsDisabled())
+        return S_OK;
+    if (Failed(m_solver.StartUndoAdvice(Board().PlayGrid(), CMD_SOLVER_ANSWER)))
+        return S_OK;
+    m_solverQuestion = SolverQuestion::CanBeWon;
+    m_solverText = Text(LANG_STATUS_SOLVING);
+    m_statusMode = StatusMode::Solver;
+    m_statusHold = 3;
+    m_statusHoldActive = true;
+    return RefreshStatus();
+}
+
+HRESULT CGameModule::OnSolverAnswer() {
+    if (m_solverQuestion == SolverQuestion::None)
+        return S_OK;
+    m_solver.Finish();
+    const SolverQuestion question = m_solverQuestion;
+    m_solverQuestion = SolverQuestion::None;
+    if (question == SolverQuestion::Deal) {
+        CBoard& board = Board();
+        // A layout that cannot be dealt leaves the question up.
+        if (Failed(m_solver.DealStatus())) {
+            m_statusMode = m_state == ScreenState::NoMoves ? StatusMode::TilesLeftFinal : StatusMode::Time;
+            return RefreshStatus();
+        }
+        board.Random() = m_solver.RandomAfter();
+        board.BeginDealtGame(m_solver.Deal(), board.Layout(), board.LayoutId());
+        return BeginNewGame();
+    }
+    const UndoAdvice& advice = m_solver.Advice();
+    const bool winnable = advice.verdict == SolveVerdict::Winnable;
+    if (winnable)
+        Trace(u"Info: CGameModule::OnSolverAnswer: winnable after %d undos\n", advice.undos);
+    else
+        Trace(u"Info: CGameModule::OnSolverAnswer: %s\n",
+              advice.verdict == SolveVerdict::NotWinnable ? u"not winnable" : u"undecided");
+    const CString undos =
+        advice.undos == 1
+            ? Text(question == SolverQuestion::NoMoves ? LANG_MSG_UNDO_TO_WIN_1 : LANG_STATUS_UNDO_TO_WIN_1)
+            : CString::Formatted(
+                  Text(question == SolverQuestion::NoMoves ? LANG_MSG_UNDO_TO_WIN : LANG_STATUS_UNDO_TO_WIN)
+                      .View(),
+                  advice.undos);
+    if (question == SolverQuestion::NoMoves) {
+        m_statusMode = StatusMode::TilesLeftFinal;
+        CString text = Text(LANG_MSG_GAME_OVER);
+        if (winnable && advice.undos > 0 && m_state == ScreenState::NoMoves)
+            text += u" " + undos;
+        return m_state == ScreenState::NoMoves ? AskQuestion(text) : RefreshStatus();
+    }
+    // An answer about a board that has changed since tells nothing.
+    const CPlayGrid& now = Board().PlayGrid();
+    if (now.moveCount != m_solver.Game().moveCount || now.grid.cells != m_solver.Game().grid.cells) {
+        if (m_statusMode == StatusMode::Solver)
+            m_statusMode = StatusMode::Time;
+        return RefreshStatus();
+    }
+    if (winnable)
+        m_solverText = advice.undos == 0 ? Text(LANG_STATUS_CAN_WIN) : undos;
+    else
+        m_solverText = Text(advice.verdict == SolveVerdict::NotWinnable ? LANG_STATUS_CANNOT_WIN
+                                                                        : LANG_STATUS_WIN_UNKNOWN);
+    m_statusMode = StatusMode::Solver;
+    m_statusHold = 3;
+    m_statusHoldActive = true;
+    return RefreshStatus();
+}
+
+HRESULT CGameModule::OnKey(std::uint32_t key) {
+    if (KeyCode(key) == 'W' && (KeyModifiers(key) & (KEYMOD_CTRL | KEYMOD_ALT)) == 0)
+        return AskCanBeWon();
+    return CScreenModule::OnKey(key);
+}
+
+HRESULT CGameModule::OnCommand(CCommand* command) {
+    if (command && command->code == CMD_SOLVER_ANSWER)
+        return OnSolverAnswer();
+    return CScreenModule::OnCommand(command);
 }
 
 HRESULT CGameModule::ShowWin() {
@@ -807,6 +930,8 @@ CString CGameModule::StatusText() const {
             return text(LANG_1_MATCHING_TILE);
         return CString::Formatted(text(LANG_N_MATCHING_TILES).View(), count - 1);
     }
+    case StatusMode::Solver:
+        return m_solverText;
     case StatusMode::Time:
         break;
     }
@@ -878,9 +1003,28 @@ HRESULT CGameModule::OnNewGameClicked(CWidget*) {
 HRESULT CGameModule::OnQuestionYes(CWidget*) {
     Play(SOUND_TAP);
     CBoard& board = Board();
+    if (board.WantsWinnableDeals()) {
+        // Dealt on the worker until the solver proves a deal; the question
+        // stays up meanwhile, and No calls the deal off.
+        if (m_solverQuestion == SolverQuestion::Deal)
+            return S_OK;
+        m_solver.Cancel();
+        if (Succeeded(
+                m_solver.StartDeal(board.Layout(), board.Random(), board.PlayGrid(), CMD_SOLVER_ANSWER))) {
+            m_solverQuestion = SolverQuestion::Deal;
+            m_solverText = Text(LANG_STATUS_DEALING);
+            m_statusMode = StatusMode::Solver;
+            return RefreshStatus();
+        }
+    }
     // A layout that cannot be dealt leaves the question up.
     if (Failed(board.StartNewGame()))
         return S_OK;
+    return BeginNewGame();
+}
+
+HRESULT CGameModule::BeginNewGame() {
+    CBoard& board = Board();
     const HRESULT hidden = m_question.SetVisible(false);
     EnableBar(true);
     m_statusMode = StatusMode::Time;
@@ -892,6 +1036,12 @@ HRESULT CGameModule::OnQuestionYes(CWidget*) {
 
 HRESULT CGameModule::OnQuestionNo(CWidget*) {
     Play(SOUND_TAP);
+    if (m_solverQuestion == SolverQuestion::Deal) {
+        m_solver.Cancel();
+        m_solverQuestion = SolverQuestion::None;
+        m_statusMode = m_state == ScreenState::NoMoves ? StatusMode::TilesLeftFinal : StatusMode::Time;
+        (void)RefreshStatus();
+    }
     const HRESULT hr = m_question.SetVisible(false);
     EnableBar(true);
     UpdateHintButton();

@@ -4,6 +4,7 @@
 #include "gfx/CImage.h"
 #include "screens/BoardGeometry.h"
 #include "screens/CScreenModule.h"
+#include "screens/CSolverTask.h"
 #include "screens/CStatusLine.h"
 #include "ui/CAnimation.h"
 #include "ui/CButton.h"
@@ -34,7 +35,7 @@ public:
     static constexpr std::uint32_t ID = MODULE_GAME;
 
     enum class ScreenState { Playing, Removing, NoMoves, Won, NameEntry };
-    enum class StatusMode { Blank, Time, TilesLeft, TileName, Matches, TilesLeftFinal, Done };
+    enum class StatusMode { Blank, Time, TilesLeft, TileName, Matches, TilesLeftFinal, Done, Solver };
 
     static constexpr std::uint32_t CLOCK_INTERVAL_MS = 1000;
     // A matched pair is drawn at 255, 225, ..., 15, one step every 50 ms.
@@ -62,6 +63,9 @@ public:
     HRESULT OnLButtonUp(std::int32_t x, std::int32_t y) override;
     HRESULT OnMouseMove(std::int32_t x, std::int32_t y) override;
     HRESULT OnChar(std::uint32_t character) override;
+    // W asks the solver whether the game can still be won.
+    HRESULT OnKey(std::uint32_t key) override;
+    HRESULT OnCommand(CCommand* command) override;
 
     // The text of the status line in the current mode.
     CString StatusText() const;
@@ -85,6 +89,7 @@ public:
     CEditField& GetNameEdit() { return m_nameEdit; }
     CKeyboard& GetKeyboard() { return m_keyboard; }
     CAnimation& GetTapAnimation() { return m_tap; }
+    bool IsSolving() const { return m_solver.IsRunning(); }
 
 private:
     CBoard& Board() const;
@@ -122,6 +127,13 @@ private:
     HRESULT ShowNoMoves();
     HRESULT ShowWin();
     HRESULT AskQuestion(std::int32_t textId);
+    HRESULT AskQuestion(const CString& text);
+    // The solver's answer: the no-moves question with its added sentence,
+    // or the status line after W.
+    HRESULT OnSolverAnswer();
+    HRESULT AskCanBeWon();
+    // The new game the player said yes to, on the board.
+    HRESULT BeginNewGame();
     HRESULT TakeName();
     // Back to play after undo or a new game, with the buttons as the board
     // allows and the whole board drawn again; the first failure is returned.
@@ -173,4 +185,10 @@ private:
     CKeyboard m_keyboard;
     CAnimation m_tap;
     CMessageBox m_question;
+
+    // What the solver was asked for; its answer on the status line.
+    enum class SolverQuestion { None, NoMoves, CanBeWon, Deal };
+    SolverQuestion m_solverQuestion = SolverQuestion::None;
+    CString m_solverText;
+    CSolverTask m_solver;
 };

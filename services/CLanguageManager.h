@@ -77,6 +77,7 @@ enum LanguageVariable : std::int32_t {
     LANG_STATUS_UNDO_TO_WIN = 186, // format: moves to undo
     LANG_STATUS_CANNOT_WIN = 187,
     LANG_STATUS_WIN_UNKNOWN = 188,
+    LANG_STATUS_DEALING = 189,
 };
 
 constexpr int COOKIE_COUNT = 64;

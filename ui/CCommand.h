@@ -26,6 +26,8 @@ enum CommandCode : std::uint32_t {
     CMD_ORIENTATION_90 = 110,
     CMD_ORIENTATION_270 = 111,
     CMD_START_LOADING = 113,
+    // Beyond the handheld's codes: the game screen's solver has an answer.
+    CMD_SOLVER_ANSWER = 130,
 };
 
 // Module ids.

@@ -79,8 +79,10 @@ std::string Replay(TileGrid grid, const std::vector<SolvePair>& pairs) {
     return CountTiles(grid) == 0 ? "" : "tiles are left";
 }
 
-SolveResult SolveGrid(const TileGrid& grid, std::uint64_t budget = CSolver::DEFAULT_BUDGET) {
+SolveResult SolveGrid(const TileGrid& grid, std::uint64_t budget = CSolver::DEFAULT_BUDGET,
+                      std::uint64_t quickWork = CSolver::DEFAULT_QUICK_WORK) {
     CSolver solver(budget, 12);
+    solver.SetQuickWork(quickWork);
     SolveResult result;
     EXPECT_EQ(solver.Solve(grid, result), S_OK);
     return result;
@@ -210,11 +212,14 @@ TEST(Solver, RandomSmallHeapsAgreeWithTryingEveryOrder) {
         }
         const bool winnable = Exhaustive(grid).Winnable();
         lost += winnable ? 0 : 1;
-        const SolveResult result = SolveGrid(grid);
-        ASSERT_EQ(result.verdict, winnable ? SolveVerdict::Winnable : SolveVerdict::NotWinnable)
-            << "round " << round;
-        if (winnable) {
-            ASSERT_EQ(Replay(grid, result.pairs), "") << "round " << round;
+        // Plain search first, as deals are solved, and probing from the start.
+        for (const std::uint64_t quickWork : {CSolver::DEFAULT_QUICK_WORK, std::uint64_t{0}}) {
+            const SolveResult result = SolveGrid(grid, CSolver::DEFAULT_BUDGET, quickWork);
+            ASSERT_EQ(result.verdict, winnable ? SolveVerdict::Winnable : SolveVerdict::NotWinnable)
+                << "round " << round << " quick " << quickWork;
+            if (winnable) {
+                ASSERT_EQ(Replay(grid, result.pairs), "") << "round " << round << " quick " << quickWork;
+            }
         }
     }
     EXPECT_GT(lost, 150) << "the heaps should test refutations, not only wins";

@@ -43,22 +43,6 @@ TEST(Blend, RuleCases) {
     }
 }
 
-// The rule as written for opaque targets: 5-bit channels widened to 8 bits,
-// two truncated products, the sum cut to its upper five bits.
-std::uint16_t OpaqueRule(std::uint16_t dc, std::uint16_t sc, std::uint32_t a) {
-    if (a == 0)
-        return dc;
-    if (a >= 255)
-        return sc;
-    std::uint16_t out = 0;
-    for (int shift : {10, 5, 0}) {
-        const std::uint32_t s8 = ((sc >> shift) & 31u) * 8, d8 = ((dc >> shift) & 31u) * 8;
-        const std::uint32_t sum = s8 * a / 256 + d8 * (255 - a) / 256;
-        out = static_cast<std::uint16_t>(out | ((sum & 0xF8u) >> 3) << shift);
-    }
-    return out;
-}
-
 // Opaque targets, with or without an alpha plane, blend exactly as before: every
 // alpha, through Blend, FillRect and BltSurface.
 TEST(Blend, OpaqueTargetsKeepTheRuleToTheBit) {

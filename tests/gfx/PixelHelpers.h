@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -49,6 +50,38 @@ inline std::uint8_t AlphaAt(const CSurface& s, int x, int y) {
 }
 inline std::uint16_t At(const CImage& image, int x, int y) {
     return image.Pixels()->Pixels()[y * image.Pixels()->Width() + x];
+}
+
+// The blend rule as written for opaque targets: 5-bit channels widened to 8
+// bits, two truncated products, the sum cut to its upper five bits.
+inline std::uint16_t OpaqueRule(std::uint16_t dc, std::uint16_t sc, std::uint32_t a) {
+    if (a == 0)
+        return dc;
+    if (a >= 255)
+        return sc;
+    std::uint16_t out = 0;
+    for (int shift : {10, 5, 0}) {
+        const std::uint32_t s8 = ((sc >> shift) & 31u) * 8, d8 = ((dc >> shift) & 31u) * 8;
+        const std::uint32_t sum = s8 * a / 256 + d8 * (255 - a) / 256;
+        out = static_cast<std::uint16_t>(out | ((sum & 0xF8u) >> 3) << shift);
+    }
+    return out;
+}
+
+// The rule over a target of alpha da: opaque targets as above; translucent ones
+// weigh each channel by the source's share a / (a + da * (255 - a) / 255), in
+// 1/256 rounded, and round the mix.
+inline std::uint16_t OverRule(std::uint16_t dc, std::uint8_t da, std::uint16_t sc, std::uint32_t a) {
+    if (da == 255 || a == 0 || a >= 255)
+        return OpaqueRule(dc, sc, a);
+    const std::uint32_t ws = a * 255, wd = std::uint32_t(da) * (255 - a);
+    const std::uint32_t f = (ws * 256 + (ws + wd) / 2) / (ws + wd);
+    std::uint16_t out = 0;
+    for (int shift : {10, 5, 0}) {
+        const std::uint32_t s = (sc >> shift) & 31u, d = (dc >> shift) & 31u;
+        out = static_cast<std::uint16_t>(out | ((s * f + d * (256 - f) + 128) >> 8) << shift);
+    }
+    return out;
 }
 
 // A colour that tells every pixel of a picture apart.

@@ -2,9 +2,11 @@
 
 #include "game/CBoard.h"
 #include "game/CRandom.h"
+#include "game/CSolver.h"
 #include "game/GridRules.h"
 #include "game/TestBoards.h"
 #include "gfx/Blit.h"
+#include "platform/Keys.h"
 #include "platform/Rotation.h"
 #include "screens/CGameModule.h"
 
@@ -83,6 +85,18 @@ protected:
         sound.played.clear();
         commands.posted.clear();
         return game;
+    }
+    // The solver answers on its own thread: wait for it and hand the answer over.
+    void Answer(CGameModule& game) {
+        ASSERT_TRUE(commands.TakeWhenPosted(CMD_SOLVER_ANSWER));
+        CCommand answer;
+        answer.code = CMD_SOLVER_ANSWER;
+        ASSERT_EQ(game.OnCommand(&answer), S_OK);
+        EXPECT_FALSE(game.IsSolving());
+    }
+    void Key(std::uint32_t key) {
+        app->WindowProc(WM_KEYDOWN, key, 0);
+        app->PumpReadyMessages();
     }
 
     void Stylus(std::uint32_t message, Point p) {
@@ -445,8 +459,15 @@ TEST_F(GameModuleTest, NoMovesLeftAsksAndUndoLeadsBack) {
     EXPECT_EQ(Board().GetGameState(), std::uint32_t(GAME_NO_MOVES));
     EXPECT_EQ(game->GetScreenState(), State::NoMoves);
     CMessageBox& question = game->GetQuestion();
+    EXPECT_FALSE(Visible(question)) << "the question waits for the solver";
+    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"Looking for a way..."));
+    Answer(*game);
     EXPECT_TRUE(Visible(question));
-    EXPECT_EQ(question.GetText(), CString(u"No moves"));
+    // Only the first two removed pairs of the recorded game bring the second
+    // pair of the stacked kind back.
+    EXPECT_EQ(question.GetText(),
+              CString::Formatted(u"No moves Undo %d moves to reach a position that can still be won.",
+                                 Board().MoveCount() - 1));
     EXPECT_EQ(app->GetCaptureControl(), &question);
     EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"2 tiles 0 hints"));
     for (CButton* b :
@@ -477,6 +498,44 @@ TEST_F(GameModuleTest, NoMovesLeftAsksAndUndoLeadsBack) {
     EXPECT_EQ(game->GetStatusMode(), Mode::Time);
     TapTile(*game, TilePos::At(0, 0, 0));
     EXPECT_EQ(Board().Selected(), TilePos::At(0, 0, 0));
+}
+
+// W asks the solver about the board; the answer shows on the status line for
+// three ticks, then the clock again.
+TEST_F(GameModuleTest, KeyWTellsWhetherTheGameCanStillBeWon) {
+    const TilePos top = TilePos::At(0, 0, 1), bottom = TilePos::At(0, 0, 0);
+    const TilePos left = TilePos::At(8, 0, 0), right = TilePos::At(12, 0, 0);
+    const TilePos other = TilePos::At(16, 0, 0), otherMate = TilePos::At(20, 0, 0);
+    Lay({{top, 1}, {bottom, 1}, {left, 1}, {right, 1}, {other, 2}, {otherMate, 2}});
+    CGameModule* game = Open();
+    Key(KEYMOD_CTRL | 'W');
+    EXPECT_FALSE(game->IsSolving()) << "Ctrl+W is not W";
+    Key('W');
+    EXPECT_TRUE(game->IsSolving());
+    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"Looking for a way..."));
+    Answer(*game);
+    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"Can still be won"));
+    RunFor(3 * CGameModule::CLOCK_INTERVAL_MS);
+    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"Can still be won"));
+    RunFor(CGameModule::CLOCK_INTERVAL_MS);
+    EXPECT_EQ(game->GetStatusMode(), Mode::Time);
+
+    // Taking the two free ones leaves the other two stacked.
+    TapTile(*game, left);
+    TapTile(*game, right);
+    RunFor(500);
+    ASSERT_EQ(game->GetScreenState(), State::Playing);
+    Key('W');
+    Answer(*game);
+    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"Winnable 1 undo back"));
+
+    // An answer about a board that has changed since is not shown.
+    Key('W');
+    TapTile(*game, other);
+    TapTile(*game, otherMate);
+    RunFor(500);
+    Answer(*game);
+    EXPECT_NE(game->GetStatusMode(), Mode::Solver);
 }
 
 // With "HideClosedTiles" a blocked tile shows the closed face; a tile with a
@@ -627,6 +686,42 @@ TEST_F(GameModuleTest, ANewGameDropsTheSelection) {
         EXPECT_FALSE(cell.IsSelected());
     EXPECT_FALSE(game->GetMenuButton().IsDisabled());
     EXPECT_TRUE(game->GetUndoButton().IsDisabled());
+}
+
+// With winnable deals on, the deal runs on the solver's thread with the
+// question up; No calls it off.
+TEST_F(GameModuleTest, ANewWinnableGameIsDealtWhileTheQuestionWaits) {
+    Deal();
+    Settings().winnableDeals = 1;
+    CGameModule* game = Open();
+    const TileGrid before = Board().Grid();
+    TapAt(Centre(game->GetNewGameButton().GetRect()));
+    TapAt(Centre(game->GetQuestion().GetNoButton().GetRect()));
+    TapAt(Centre(game->GetNewGameButton().GetRect()));
+    TapAt(Centre(game->GetQuestion().GetYesButton().GetRect()));
+    EXPECT_TRUE(Visible(game->GetQuestion()));
+    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"Dealing a winnable game..."));
+    TapAt(Centre(game->GetQuestion().GetNoButton().GetRect()));
+    EXPECT_FALSE(Visible(game->GetQuestion()));
+    Answer(*game);
+    EXPECT_EQ(Board().Grid().cells, before.cells) << "a deal called off changes nothing";
+
+    // The same deal as on this thread, and the generator goes on from where it left it.
+    CRandom generator = Board().Random();
+    CPlayGrid expected = Board().PlayGrid();
+    ASSERT_EQ(CBoard::DealNewGame(Board().Layout(), generator, true, expected), S_OK);
+    TapAt(Centre(game->GetNewGameButton().GetRect()));
+    TapAt(Centre(game->GetQuestion().GetYesButton().GetRect()));
+    Answer(*game);
+    EXPECT_FALSE(Visible(game->GetQuestion()));
+    EXPECT_EQ(game->GetScreenState(), State::Playing);
+    EXPECT_NE(Board().Grid().cells, before.cells);
+    EXPECT_EQ(Board().Grid().cells, expected.grid.cells);
+    EXPECT_EQ(Board().Random().Next(), generator.Next());
+    CSolver solver;
+    SolveResult result;
+    ASSERT_EQ(solver.Solve(Board().Grid(), result), S_OK);
+    EXPECT_EQ(result.verdict, SolveVerdict::Winnable);
 }
 
 // The game lives on in the board: Continue shows its selection again, and a

@@ -21,12 +21,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace screentest {
@@ -52,11 +56,31 @@ public:
 
 class RecordingCommands final : public ICommandSink {
 public:
+    // Worker threads post too (the game screen's solver).
     HRESULT PostCommand(std::uint32_t code) override {
+        const std::lock_guard lock(m_mutex);
         posted.push_back(code);
         return S_OK;
     }
+    // Waits up to ten seconds for a worker to post `code`, and takes it out.
+    bool TakeWhenPosted(std::uint32_t code) {
+        for (int i = 0; i < 10000; ++i) {
+            {
+                const std::lock_guard lock(m_mutex);
+                const auto it = std::find(posted.begin(), posted.end(), code);
+                if (it != posted.end()) {
+                    posted.erase(it);
+                    return true;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
     std::vector<std::uint32_t> posted;
+
+private:
+    std::mutex m_mutex;
 };
 
 // A solid JPEG, made once and kept in the scratch folder: ImageMagick is the

@@ -100,6 +100,7 @@ const Row ROWS[] = {
     {LANG_STATUS_UNDO_TO_WIN, "d"},
     {LANG_STATUS_CANNOT_WIN, ""},
     {LANG_STATUS_WIN_UNKNOWN, ""},
+    {LANG_STATUS_DEALING, ""},
 };
 
 // Each shipped file on its own, without the English texts beneath: a

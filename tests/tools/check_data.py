@@ -295,7 +295,7 @@ FORMATS = {
     "msg_file_set_aside": "ss", "msg_file_not_saved": "ss",
     "chk_winnable_deals": "", "msg_undo_to_win_1": "", "msg_undo_to_win": "d", "status_solving": "",
     "status_can_win": "", "status_undo_to_win_1": "", "status_undo_to_win": "d",
-    "status_cannot_win": "", "status_win_unknown": "",
+    "status_cannot_win": "", "status_win_unknown": "", "status_dealing": "",
 }
 FORMATS.update({"tile%d" % k: "" for k in range(1, 43)})
 FORMATS.update({"cookie%d" % k: "" for k in range(1, 65)})

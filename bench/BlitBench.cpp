@@ -71,6 +71,24 @@ void BM_Blt(benchmark::State& state) {
     Pixels(state, s);
 }
 
+// A scaled copy: a picture of half the size, with or without alpha (range(3)),
+// drawn over the whole target.
+void BM_BltScaled(benchmark::State& state) {
+    const Shape s(state);
+    CImage picture;
+    CSurface target;
+    if (!MakePicture(picture, s.w / 2, s.h / 2, state.range(3) != 0) ||
+        !MakeSurface(target, s.w, s.h, s.targetAlpha))
+        return state.SkipWithError("no pixels");
+    const Rect to = s.All(), from{0, 0, s.w / 2, s.h / 2};
+    for (auto _ : state) {
+        if (!Ok(state, Blt(&picture, &target, &to, &from)))
+            break;
+        target.ClearUpdates();
+    }
+    Pixels(state, s);
+}
+
 // A picture with alpha blended at a global alpha (a tile face, a fading pair).
 void BM_AlphaBlt(benchmark::State& state) {
     const Shape s(state);
@@ -141,6 +159,7 @@ void Sizes(benchmark::internal::Benchmark* b, std::initializer_list<std::int64_t
 }
 
 BENCHMARK(BM_Blt)->Apply([](auto* b) { Sizes(b, {0}); });
+BENCHMARK(BM_BltScaled)->Apply([](auto* b) { Sizes(b, {0, 1}); });
 BENCHMARK(BM_AlphaBlt)->Apply([](auto* b) { Sizes(b, {255, 128}); });
 BENCHMARK(BM_BltSurface)->Apply([](auto* b) { Sizes(b, {0, 1}); });
 BENCHMARK(BM_FillRect)->Apply([](auto* b) { Sizes(b, {255, 128}); });

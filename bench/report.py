@@ -119,7 +119,8 @@ def bench_rows(t, m):
         t.add("memcpy of 16-bit pixels: one screen (in cache) / 64 MiB (memory)",
               f"{cache['items_per_second'] / 1e6:.0f} / {memory['items_per_second'] / 1e6:.0f} Mpixel/s "
               f"({cache['bytes_per_second'] / 2**30:.1f} / {memory['bytes_per_second'] / 2**30:.1f} GiB/s)")
-    blits = [("BM_Blt", "`Blt` copy", ("",)), ("BM_AlphaBlt", "`AlphaBlt` alpha", ("255", "128")),
+    blits = [("BM_Blt", "`Blt` copy", ("",)), ("BM_BltScaled", "`Blt` scaled twice", ("0", "1")),
+             ("BM_AlphaBlt", "`AlphaBlt` alpha", ("255", "128")),
              ("BM_BltSurface", "`BltSurface`", ("0", "1")), ("BM_FillRect", "`FillRect` alpha", ("255", "128"))]
     for prefix, label, lasts in blits:
         for last in lasts:
@@ -132,6 +133,8 @@ def bench_rows(t, m):
                     what = label
                     if prefix == "BM_BltSurface":
                         what += " blend" if last == "1" else " copy"
+                    elif prefix == "BM_BltScaled":
+                        what += ", a picture with alpha" if last == "1" else ""
                     elif last:
                         what += f" {last}"
                     mps = b["items_per_second"] / 1e6

@@ -110,41 +110,77 @@ inline std::int64_t TruncOffset(float f) {
     return static_cast<std::int32_t>(std::clamp(f, -2147483520.0f, 2147483520.0f));
 }
 
+// One scaled target pixel ti from source pixel si, checked against the buffers.
+void ScalePixel(const CPixelBuffer& src, CPixelBuffer& dst, std::int64_t ti, std::int64_t si) {
+    if (si < 0 || si >= src.Count())
+        return;
+    const bool targetAlpha = HasAlphaPlane(dst);
+    if (HasAlphaPlane(src)) {
+        const std::uint32_t a = src.Alpha()[si];
+        if (targetAlpha) {
+            dst.Pixels()[ti] = BlendColourOver(dst.Pixels()[ti], dst.Alpha()[ti], src.Pixels()[si], a);
+            dst.Alpha()[ti] = BlendAlpha(dst.Alpha()[ti], a);
+        } else {
+            dst.Pixels()[ti] = BlendColour(dst.Pixels()[ti], src.Pixels()[si], a);
+        }
+    } else {
+        dst.Pixels()[ti] = src.Pixels()[si];
+        if (targetAlpha)
+            dst.Alpha()[ti] = 255;
+    }
+}
+
 // The scaled copy of Blt: target pixel (x, y) takes the source pixel at
-// (left + trunc((x - tl) * sw / tw), top + trunc((y - tt) * sh / th)).
+// (left + trunc((x - tl) * sw / tw), top + trunc((y - tt) * sh / th)). The
+// source columns depend only on x: they are worked out once for a strip of
+// columns, and each row of the strip is gathered and then copied or blended whole.
 void ScalePixels(const CPixelBuffer& src, CPixelBuffer& dst, const Rect& area, const Rect& tr,
                  const Rect& sr) {
+    constexpr std::int64_t STRIP = 256;
     const float hr = static_cast<float>(sr.Width()) / static_cast<float>(tr.Width());
     const float vr = static_cast<float>(sr.Height()) / static_cast<float>(tr.Height());
     const std::int64_t tw = dst.Width(), tCount = dst.Count();
     const std::int64_t sw = src.Width(), sCount = src.Count();
     const bool sourceAlpha = HasAlphaPlane(src);
     const bool targetAlpha = HasAlphaPlane(dst);
-    for (std::int64_t y = area.top; y < area.bottom; ++y) {
-        const std::int64_t tBase = y * tw;
-        const std::int64_t sy = sr.top + TruncOffset(static_cast<float>(y - tr.top) * vr);
-        const std::int64_t sBase = sy * sw;
-        // Target bounds per row; source bounds per pixel, as the columns are scaled.
-        const std::int64_t x0 = std::max<std::int64_t>(area.left, -tBase);
-        const std::int64_t x1 = std::min<std::int64_t>(area.right, tCount - tBase);
-        for (std::int64_t x = x0; x < x1; ++x) {
-            const std::int64_t si = sBase + sr.left + TruncOffset(static_cast<float>(x - tr.left) * hr);
-            if (si < 0 || si >= sCount)
+    std::int64_t column[STRIP];
+    std::uint16_t pixels[STRIP];
+    std::uint8_t alpha[STRIP];
+    for (std::int64_t left = area.left; left < area.right; left += STRIP) {
+        const std::int64_t right = std::min<std::int64_t>(area.right, left + STRIP);
+        for (std::int64_t x = left; x < right; ++x)
+            column[x - left] = sr.left + TruncOffset(static_cast<float>(x - tr.left) * hr);
+        for (std::int64_t y = area.top; y < area.bottom; ++y) {
+            const std::int64_t tBase = y * tw;
+            const std::int64_t sBase = (sr.top + TruncOffset(static_cast<float>(y - tr.top) * vr)) * sw;
+            const std::int64_t x0 = std::max<std::int64_t>(left, -tBase);
+            const std::int64_t x1 = std::min<std::int64_t>(right, tCount - tBase);
+            if (x1 <= x0)
                 continue;
-            const std::int64_t ti = tBase + x;
-            if (sourceAlpha) {
-                const std::uint32_t a = src.Alpha()[si];
-                if (targetAlpha) {
-                    dst.Pixels()[ti] =
-                        BlendColourOver(dst.Pixels()[ti], dst.Alpha()[ti], src.Pixels()[si], a);
-                    dst.Alpha()[ti] = BlendAlpha(dst.Alpha()[ti], a);
-                } else {
-                    dst.Pixels()[ti] = BlendColour(dst.Pixels()[ti], src.Pixels()[si], a);
-                }
+            // The columns run one way, so the ends of the strip bound all of them.
+            const std::int64_t first = sBase + column[x0 - left], last = sBase + column[x1 - 1 - left];
+            if (std::min(first, last) < 0 || std::max(first, last) >= sCount) {
+                for (std::int64_t x = x0; x < x1; ++x)
+                    ScalePixel(src, dst, tBase + x, sBase + column[x - left]);
+                continue;
+            }
+            const auto n = static_cast<std::size_t>(x1 - x0);
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::int64_t si = sBase + column[x0 - left + std::int64_t(i)];
+                pixels[i] = src.Pixels()[si];
+                if (sourceAlpha)
+                    alpha[i] = src.Alpha()[si];
+            }
+            std::uint16_t* d = dst.Pixels() + tBase + x0;
+            std::uint8_t* da = targetAlpha ? dst.Alpha() + tBase + x0 : nullptr;
+            if (sourceAlpha && da) {
+                BlendRowOver(d, da, pixels, alpha, n, 256);
+            } else if (sourceAlpha) {
+                BlendRow(d, pixels, alpha, n, 256);
             } else {
-                dst.Pixels()[ti] = src.Pixels()[si];
-                if (targetAlpha)
-                    dst.Alpha()[ti] = 255;
+                std::memcpy(d, pixels, n * sizeof(std::uint16_t));
+                if (da)
+                    std::memset(da, 255, n);
             }
         }
     }

@@ -162,6 +162,57 @@ TEST(BlendRows, OperationsOnOddRectangles) {
     }
 }
 
+// Scaled copies gather each row before they copy or blend it: pixel for pixel
+// the rule's, also across strips of columns, with source rows partly outside
+// the picture, and with a source rectangle turned around.
+TEST(BlendRows, ScaledBltAgainstThePixelRule) {
+    struct Case {
+        Rect dst, src;
+    };
+    const Case cases[] = {
+        {{-2, 1, 21, 6}, {0, 0, 10, 7}},  // wider and flatter, clipped on the left
+        {{3, 0, 600, 3}, {1, 1, 9, 4}},   // across more than one strip of columns
+        {{0, 0, 17, 7}, {-4, -2, 12, 9}}, // rows and columns beyond the picture
+        {{0, 0, 12, 4}, {9, 6, 1, 0}},    // the source rectangle upside down
+    };
+    for (const Case& c : cases) {
+        for (const bool pictureAlpha : {false, true}) {
+            for (const bool targetAlpha : {false, true}) {
+                CImage picture;
+                const auto colour = [](int x, int y) { return AnyColour(std::uint32_t(x * 17 + y * 131)); };
+                const auto alpha = [](int x, int y) { return static_cast<std::uint8_t>(x * 41 + y * 23); };
+                if (pictureAlpha)
+                    MakeImage(picture, 10, 7, colour, alpha);
+                else
+                    MakeImage(picture, 10, 7, colour);
+                constexpr int W = 640, H = 8;
+                CSurface target;
+                MakeSurface(target, W, H, 0x1234, targetAlpha, 90);
+                const Rect clip{0, 0, W, H - 1};
+                target.SetClip(&clip);
+                ASSERT_EQ(Blt(&picture, &target, &c.dst, &c.src), S_OK);
+                const float hr = float(c.src.Width()) / float(c.dst.Width());
+                const float vr = float(c.src.Height()) / float(c.dst.Height());
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) {
+                        std::uint16_t want = 0x1234;
+                        const int sx = c.src.left + int(float(x - c.dst.left) * hr);
+                        const int sy = c.src.top + int(float(y - c.dst.top) * vr);
+                        const std::int64_t si = std::int64_t(sy) * 10 + sx;
+                        if (Intersect(c.dst, clip).Contains(x, y) && si >= 0 && si < 70) {
+                            const int px = int(si % 10), py = int(si / 10);
+                            want = pictureAlpha ? OverRule(0x1234, targetAlpha ? 90 : 255, colour(px, py),
+                                                           alpha(px, py))
+                                                : colour(px, py);
+                        }
+                        ASSERT_EQ(At(target, x, y), want) << x << "," << y << " alphas " << pictureAlpha
+                                                          << targetAlpha << " case " << (&c - cases);
+                    }
+            }
+        }
+    }
+}
+
 // A surface blended into itself, the source one pixel behind the target, reads
 // what the blend has just written, as a pixel-by-pixel pass does.
 TEST(BlendRows, ASurfaceBlendedIntoItselfRunsInOrder) {

@@ -20,7 +20,9 @@ void CKeyValueText::Parse(const CString& text) {
             line = text.Mid(start);
         } else {
             line = text.Mid(start, feed - start);
-            if (!line.IsEmpty())
+            // Only the CR of a CR LF pair goes: a file saved with bare line feeds
+            // keeps the last character of every line.
+            if (!line.IsEmpty() && line[line.GetLength() - 1] == u'\r')
                 line = line.Left(line.GetLength() - 1);
         }
         const std::size_t eq = line.Find(u'=');

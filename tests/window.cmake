@@ -1,4 +1,5 @@
-# The game in a real window under Xvfb (skipped when Xvfb or xdotool is missing):
+# The game in a real window under Xvfb (skipped when Xvfb or xdotool is missing),
+# one X server at a time, since their timing suffers most on a loaded machine:
 # a start, a click, a shot and the exit; and the window's geometry (fit at any
 # zoom, resize, full screen, the stored size).
 if(TARGET jadewick)
@@ -10,7 +11,7 @@ if(TARGET jadewick)
                    "${JW_TEST_SCRATCH}/window-geometry")
   # X and SDL keep a few allocations until the process ends; they are not ours.
   set_tests_properties(RealWindow.StartClickShotAndClose RealWindow.FitsResizesAndMapsClicks PROPERTIES
-    SKIP_RETURN_CODE 77 TIMEOUT 180
+    SKIP_RETURN_CODE 77 TIMEOUT 180 RESOURCE_LOCK x_server
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/scripts/lsan-desktop.supp")
 endif()
 # The window's end from outside: the X server killed, the client killed
@@ -29,7 +30,7 @@ if(TARGET jadewick)
              COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/scripts/display_loss_test.sh" "$<TARGET_FILE:jadewick>"
                      "${JW_TEST_SCRATCH}/display-loss-${how}" ${how} ${jw_destroy_tool})
     set_tests_properties(RealWindow.DisplayLoss.${how} PROPERTIES
-      SKIP_RETURN_CODE 77 TIMEOUT 120
+      SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK x_server
       ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/scripts/lsan-desktop.supp")
   endforeach()
 endif()

@@ -44,7 +44,7 @@ wait_for_trace "Button 'New game' clicked" 50 || fail "New game was not clicked"
 sleep 0.5
 
 case $how in
-  server) kill -KILL "$xvfb" ;;
+  server) end_xvfb KILL ;;
   xkill) xdotool windowkill "$window" ;;
   destroy) "$destroy_tool" "$window" || fail "the window could not be destroyed" ;;
   hangup) kill -HUP "$game" ;;

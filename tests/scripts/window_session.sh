@@ -31,8 +31,24 @@ start_xvfb() {
 
 stop_session() {
   [[ -n "$game" ]] && kill -KILL "$game" 2>/dev/null
-  kill -KILL "$xvfb" 2>/dev/null
+  end_xvfb TERM
   wait 2>/dev/null
+}
+
+# Ends the Xvfb of this run with signal $1 and waits until it is gone. A server
+# that dies without cleaning up leaves its lock and socket behind, and two
+# servers starting later may then both take over that display number.
+end_xvfb() {
+  local display=${DISPLAY#:}
+  kill -"$1" "$xvfb" 2>/dev/null || return 0
+  for _ in $(seq 50); do
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$xvfb" 2>/dev/null
+  [[ -n "$display" && $(tr -d ' ' <"/tmp/.X$display-lock" 2>/dev/null) == "$xvfb" ]] &&
+    rm -f "/tmp/.X$display-lock" "/tmp/.X11-unix/X$display"
+  return 0
 }
 
 # Starts the game at zoom 1 with its trace in $scratch/trace.log and the

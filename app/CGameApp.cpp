@@ -388,6 +388,8 @@ HRESULT CGameApp::OnCommand(CCommand* command) {
         return SetOrientation(270);
     case CMD_START_LOADING:
         return StartLoading();
+    case CMD_REPLAY:
+        return SwitchModule(MODULE_REPLAY);
     default:
         if (m_module)
             return m_module->OnCommand(command);

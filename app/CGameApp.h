@@ -3,6 +3,7 @@
 #include "content/CCatalogue.h"
 #include "game/CBoard.h"
 #include "platform/CThread.h"
+#include "screens/ScreenHandover.h"
 #include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
 #include "services/CSettings.h"
@@ -65,6 +66,7 @@ public:
     CSoundManager& GetSound() { return m_sound; }
     CLayoutCatalogue& GetLayouts() { return m_layouts; }
     CTileSetCatalogue& GetTileSets() { return m_tileSets; }
+    ScreenHandover& GetHandover() { return m_handover; }
     // Where the saved game and the score table are read and written.
     static CString GetGameFilePath();
     static CString GetScoreFilePath();
@@ -104,6 +106,7 @@ private:
     CSoundManager m_sound;
     CLayoutCatalogue m_layouts;
     CTileSetCatalogue m_tileSets;
+    ScreenHandover m_handover;
     CModule* m_module = nullptr;
     CThread m_loader;
     std::atomic<StoredFile> m_gameFile{StoredFile::NotRead};

@@ -6,6 +6,7 @@
 #include "screens/CIntroModule.h"
 #include "screens/CMenuModule.h"
 #include "screens/COptionsModule.h"
+#include "screens/CReplayModule.h"
 #include "screens/CScoresModule.h"
 #include "ui/CCommand.h"
 
@@ -26,8 +27,8 @@ public:
 // The application's own services; commands go through its message queue.
 ScreenContext ContextOf(CGameApp& app) {
     static CAppCommandSink commands;
-    return {app.GetGraphics(), app.GetLanguage(), app.GetSound(),    app.GetBoard(),  commands,
-            app.GetSettings(), app.GetLayouts(),  app.GetTileSets(), app.GetDisplay()};
+    return {app.GetGraphics(), app.GetLanguage(), app.GetSound(),    app.GetBoard(),   commands,
+            app.GetSettings(), app.GetLayouts(),  app.GetTileSets(), app.GetDisplay(), app.GetHandover()};
 }
 
 // A screen with the running application's services; null without one.
@@ -49,6 +50,7 @@ ModuleFactory BuiltIn(std::uint32_t id) {
         {MODULE_OPTIONS, NewScreen<COptionsModule>},
         {MODULE_SCORES, NewScreen<CScoresModule>},
         {MODULE_HELP, NewScreen<CHelpModule>},
+        {MODULE_REPLAY, NewScreen<CReplayModule>},
     };
     for (const Entry& e : table) {
         if (e.id == id && e.factory)

@@ -16,7 +16,8 @@ struct ScreenPoint {
 ScreenPoint Centre(TilePos p, const CursorAxes& axes) {
     const std::int64_t across = axes.portrait ? p.y : p.x;
     const std::int64_t down = axes.portrait ? p.x : p.y;
-    return {across * axes.cellWidth + p.z * axes.layerShift, down * axes.cellHeight - p.z * axes.layerShift};
+    return {across * axes.tileWidth / 2 + p.z * axes.layerShift,
+            down * axes.tileHeight / 2 - p.z * axes.layerShift};
 }
 
 // The distance ahead and aside of `to` seen from `from` in the direction.

@@ -9,13 +9,14 @@
 
 enum class CursorDirection { Left, Right, Up, Down };
 
-// How the grid lies on the screen, in pixels: a cell is half a tile across
-// and down, each layer is shifted right and up, and a portrait screen shows
-// the grid transposed (grid rows across, grid columns down).
+// How the grid lies on the screen, in pixels: a tile's face is tileWidth x
+// tileHeight, a cell half of it, each layer is shifted right and up, and a
+// portrait screen shows the grid transposed (grid rows across, grid columns
+// down).
 struct CursorAxes {
     bool portrait = false;
-    std::int32_t cellWidth = 1;
-    std::int32_t cellHeight = 1;
+    std::int32_t tileWidth = 2;
+    std::int32_t tileHeight = 2;
     std::int32_t layerShift = 0;
 };
 

@@ -8,6 +8,15 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// The byte shuffle of SSSE3 packs 24-bit pixels; the build targets plain
+// x86-64, so it is used only where the processor reports it.
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define JW_SSSE3_AT_RUN_TIME 1
+#include <tmmintrin.h>
+#endif
+
+#include <array>
+#include <atomic>
 
 namespace {
 
@@ -28,6 +37,154 @@ inline void Xrgb8(const std::uint16_t* src, __m128i& first, __m128i& second) {
     const __m128i gb = _mm_or_si128(g, b);
     first = _mm_unpacklo_epi16(gb, r);
     second = _mm_unpackhi_epi16(gb, r);
+}
+
+// Four 0x00RRGGBB values as twelve bytes B G R B G R ..., in the low bytes.
+inline __m128i Pack12(__m128i x) {
+    const __m128i lowPixels = _mm_and_si128(x, _mm_set1_epi64x(0x00FFFFFF));
+    const __m128i highPixels = _mm_and_si128(_mm_srli_epi64(x, 8), _mm_set1_epi64x(0xFFFFFF000000));
+    const __m128i six = _mm_or_si128(lowPixels, highPixels); // 6 bytes in each 64-bit half
+    return _mm_or_si128(_mm_move_epi64(six), _mm_slli_si128(_mm_srli_si128(six, 8), 6));
+}
+
+// Eight runs of eight pixels (run k at src + k * stride) turned: c[j] holds
+// pixel j of every run, run k in lane k.
+inline void Transpose8Regs(const std::uint16_t* src, std::ptrdiff_t stride, __m128i c[8]) {
+    __m128i r[8];
+    for (int k = 0; k < 8; ++k)
+        r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k * stride));
+    const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
+    const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
+    const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
+    const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
+    const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+    const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+    const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+    const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+    c[0] = _mm_unpacklo_epi64(b0, b4);
+    c[1] = _mm_unpackhi_epi64(b0, b4);
+    c[2] = _mm_unpacklo_epi64(b1, b5);
+    c[3] = _mm_unpackhi_epi64(b1, b5);
+    c[4] = _mm_unpacklo_epi64(b2, b6);
+    c[5] = _mm_unpackhi_epi64(b2, b6);
+    c[6] = _mm_unpacklo_epi64(b3, b7);
+    c[7] = _mm_unpackhi_epi64(b3, b7);
+}
+
+// Eight 16-bit pixels in reverse order.
+inline __m128i Reverse8(__m128i v) {
+    v = _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 1, 2, 3));
+    v = _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+    return _mm_shufflehi_epi16(v, _MM_SHUFFLE(2, 3, 0, 1));
+}
+#endif
+
+#if defined(JW_SSSE3_AT_RUN_TIME)
+// Byte i of the block-th sixteen of 48 output bytes (component o % 3, blue,
+// green, red, of pixel o / 3) taken from one of three registers: 0 and 1 hold
+// blue and green of pixels 0-7 and 8-15 side by side, 2 the red of all sixteen.
+// Bytes from elsewhere are -128: the shuffle writes 0 there.
+constexpr std::array<std::int8_t, 16> Bgr24Shuffle(int block, int source) {
+    std::array<std::int8_t, 16> m{};
+    for (int i = 0; i < 16; ++i) {
+        const int o = block * 16 + i, pixel = o / 3, c = o % 3;
+        int from = -128;
+        if (c == 2 && source == 2)
+            from = pixel;
+        else if (c < 2 && source == pixel / 8)
+            from = 2 * (pixel % 8) + c;
+        m[static_cast<std::size_t>(i)] = static_cast<std::int8_t>(from);
+    }
+    return m;
+}
+constexpr std::array<std::array<std::int8_t, 16>, 9> BGR24_SHUFFLES = {
+    Bgr24Shuffle(0, 0), Bgr24Shuffle(0, 1), Bgr24Shuffle(0, 2), Bgr24Shuffle(1, 0), Bgr24Shuffle(1, 1),
+    Bgr24Shuffle(1, 2), Bgr24Shuffle(2, 0), Bgr24Shuffle(2, 1), Bgr24Shuffle(2, 2)};
+
+// Reverses the eight 16-bit pixels of a register.
+constexpr std::array<std::int8_t, 16> REVERSE_PIXELS = {14, 15, 12, 13, 10, 11, 8, 9, 6, 7, 4, 5, 2, 3, 0, 1};
+
+struct Bgr24Masks {
+    __m128i m[9];
+    __m128i reverse;
+};
+
+__attribute__((target("ssse3"))) inline Bgr24Masks LoadBgr24Masks() {
+    Bgr24Masks masks;
+    for (std::size_t k = 0; k < 9; ++k)
+        masks.m[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(BGR24_SHUFFLES[k].data()));
+    masks.reverse = _mm_loadu_si128(reinterpret_cast<const __m128i*>(REVERSE_PIXELS.data()));
+    return masks;
+}
+
+// Sixteen pixels, 0-7 in lo and 8-15 in hi, as 48 bytes of BGR24 at out.
+__attribute__((target("ssse3"))) inline void Bgr24Store16(__m128i lo, __m128i hi, const Bgr24Masks& masks,
+                                                          std::uint8_t* out) {
+    const __m128i blue = _mm_set1_epi16(0x00F8), green = _mm_set1_epi16(static_cast<short>(0xF800));
+    const __m128i bg0 =
+        _mm_or_si128(_mm_and_si128(_mm_slli_epi16(lo, 3), blue), _mm_and_si128(_mm_slli_epi16(lo, 6), green));
+    const __m128i bg1 =
+        _mm_or_si128(_mm_and_si128(_mm_slli_epi16(hi, 3), blue), _mm_and_si128(_mm_slli_epi16(hi, 6), green));
+    const __m128i reds = _mm_packus_epi16(_mm_and_si128(_mm_srli_epi16(lo, 7), blue),
+                                          _mm_and_si128(_mm_srli_epi16(hi, 7), blue));
+    const __m128i* m = masks.m;
+    // The first sixteen bytes hold pixels 0-5, the last pixels 10-15.
+    const __m128i out0 = _mm_or_si128(_mm_shuffle_epi8(bg0, m[0]), _mm_shuffle_epi8(reds, m[2]));
+    const __m128i out1 = _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(bg0, m[3]), _mm_shuffle_epi8(bg1, m[4])),
+                                      _mm_shuffle_epi8(reds, m[5]));
+    const __m128i out2 = _mm_or_si128(_mm_shuffle_epi8(bg1, m[7]), _mm_shuffle_epi8(reds, m[8]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), out0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), out1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), out2);
+}
+
+// BGR24 of n pixels, sixteen at a time, read forwards from src or, reversed,
+// backwards from src (pixel i is src[-i]); returns how many it wrote.
+template <bool Reversed>
+__attribute__((target("ssse3"))) std::size_t Bgr24Ssse3(const std::uint16_t* src, std::uint8_t* dst,
+                                                        std::size_t n) {
+    const Bgr24Masks masks = LoadBgr24Masks();
+    std::size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        if (Reversed) {
+            const std::uint16_t* last = src - i - 15; // pixels i + 15 down to i
+            const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last));
+            const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(last + 8));
+            Bgr24Store16(_mm_shuffle_epi8(lo, masks.reverse), _mm_shuffle_epi8(hi, masks.reverse), masks,
+                         dst + 3 * i);
+        } else {
+            Bgr24Store16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8)), masks, dst + 3 * i);
+        }
+    }
+    return i;
+}
+
+// A band of eight rows of a quarter turn, sixteen pixels of each row at a
+// time: Transpose8's runs (run k at run + k * stride) of two blocks side by
+// side, converted straight into the output rows (row 0 at out; with falling,
+// the runs' first pixels belong to the band's last row). Returns the pixels
+// of each row it wrote.
+__attribute__((target("ssse3"))) std::int32_t Bgr24TurnSsse3(const std::uint16_t* run, std::ptrdiff_t stride,
+                                                             bool falling, std::uint8_t* out,
+                                                             std::ptrdiff_t pitch, std::int32_t n) {
+    const Bgr24Masks masks = LoadBgr24Masks();
+    std::int32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m128i lo[8], hi[8];
+        Transpose8Regs(run + i * stride, stride, lo);
+        Transpose8Regs(run + (i + 8) * stride, stride, hi);
+        for (int j = 0; j < 8; ++j)
+            Bgr24Store16(lo[j], hi[j], masks, out + (falling ? 7 - j : j) * pitch + 3 * i);
+    }
+    return i;
+}
+
+std::atomic<bool> g_extensionsAllowed{true};
+
+bool HasSsse3() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has && g_extensionsAllowed.load(std::memory_order_relaxed);
 }
 #endif
 
@@ -54,21 +211,24 @@ void WriteRow(std::int32_t format, const std::uint16_t* src, std::uint8_t* dst, 
         break;
     case FORMAT_BGR24: {
         std::size_t i = 0;
+#if defined(JW_SSSE3_AT_RUN_TIME)
+        if (HasSsse3())
+            i = Bgr24Ssse3<false>(src, dst, n);
+#endif
 #if defined(__SSE2__)
-        // Four 0x00RRGGBB values packed into 12 bytes; the 16-byte stores
-        // overlap, so the last group before the end is left to the loop below.
-        for (; i + 9 <= n; i += 8) {
-            __m128i x[2];
+        // Sixteen pixels make 48 bytes: three stores that neither overlap nor
+        // split more cache lines than the bytes do.
+        for (; i + 16 <= n; i += 16) {
+            __m128i x[4];
             Xrgb8(src + i, x[0], x[1]);
-            for (int h = 0; h < 2; ++h) {
-                const __m128i lowPixels = _mm_and_si128(x[h], _mm_set1_epi64x(0x00FFFFFF));
-                const __m128i highPixels =
-                    _mm_and_si128(_mm_srli_epi64(x[h], 8), _mm_set1_epi64x(0xFFFFFF000000));
-                const __m128i six = _mm_or_si128(lowPixels, highPixels); // 6 bytes in each 64-bit half
-                const __m128i twelve =
-                    _mm_or_si128(_mm_move_epi64(six), _mm_slli_si128(_mm_srli_si128(six, 8), 6));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * (i + 4 * h)), twelve);
-            }
+            Xrgb8(src + i + 8, x[2], x[3]);
+            const __m128i p0 = Pack12(x[0]), p1 = Pack12(x[1]), p2 = Pack12(x[2]), p3 = Pack12(x[3]);
+            std::uint8_t* out = dst + 3 * i;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(p0, _mm_slli_si128(p1, 12)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16),
+                             _mm_or_si128(_mm_srli_si128(p1, 4), _mm_slli_si128(p2, 8)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32),
+                             _mm_or_si128(_mm_srli_si128(p2, 8), _mm_slli_si128(p3, 4)));
         }
 #endif
         for (; i < n; ++i) {
@@ -102,74 +262,83 @@ void WriteRow(std::int32_t format, const std::uint16_t* src, std::uint8_t* dst, 
 }
 
 // Eight rows of eight pixels: block[k][j] = source pixel j of run k, where run
-// k starts at src + k * stride; the result goes to out + j * outStride + k.
-void Transpose8(const std::uint16_t* src, std::ptrdiff_t stride, std::uint16_t* out,
-                std::ptrdiff_t outStride) {
+// k starts at src + k * stride; the result goes to the 16-bit value at out + j
+// * outPitch + 2 * k (a pitch in bytes, negative for rows stored upwards).
+void Transpose8(const std::uint16_t* src, std::ptrdiff_t stride, std::uint8_t* out, std::ptrdiff_t outPitch) {
 #if defined(__SSE2__)
-    __m128i r[8];
-    for (int k = 0; k < 8; ++k)
-        r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k * stride));
-    const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
-    const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
-    const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
-    const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
-    const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
-    const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
-    const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
-    const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
-    const __m128i c[8] = {_mm_unpacklo_epi64(b0, b4), _mm_unpackhi_epi64(b0, b4), _mm_unpacklo_epi64(b1, b5),
-                          _mm_unpackhi_epi64(b1, b5), _mm_unpacklo_epi64(b2, b6), _mm_unpackhi_epi64(b2, b6),
-                          _mm_unpacklo_epi64(b3, b7), _mm_unpackhi_epi64(b3, b7)};
+    __m128i c[8];
+    Transpose8Regs(src, stride, c);
     for (int j = 0; j < 8; ++j)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j * outStride), c[j]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j * outPitch), c[j]);
 #else
     for (int k = 0; k < 8; ++k)
         for (int j = 0; j < 8; ++j)
-            out[j * outStride + k] = src[k * stride + j];
+            std::memcpy(out + j * outPitch + 2 * k, src + k * stride + j, 2);
 #endif
 }
 
 // A quarter turn: pixel i of physical row j is src[start + i * pixelStep + j *
 // rowStep] with rowStep = +1 or -1, so a band of BAND rows reads BAND
-// neighbouring pixels for each i. The band is gathered into rows of its own,
-// eight by eight, and each row is then written as a whole.
+// neighbouring pixels for each i, eight by eight. Falling rows (rowStep -1)
+// are read from the lowest address and stored from the band's last row up.
+// 16-bit output (and 24-bit with SSSE3) takes the blocks straight; other
+// formats gather the band into rows of its own first and write each row whole.
 void ConvertQuarterTurn(const std::uint16_t* src, const ConvertSteps& steps, std::int32_t format,
                         std::uint8_t* dst, std::ptrdiff_t pitch, std::int32_t bytes, const Rect& physical) {
     const std::int32_t width = physical.Width();
+    const bool direct = format == FORMAT_RGB555;
+    const bool falling = steps.rowStep < 0;
+    const std::ptrdiff_t low = falling ? -(BAND - 1) : 0;
     std::uint16_t band[BAND][CHUNK];
     for (std::int32_t top = physical.top; top < physical.bottom; top += BAND) {
         const std::int32_t rows = std::min(BAND, physical.bottom - top);
         const std::ptrdiff_t first = steps.start + (top - physical.top) * steps.rowStep;
         for (std::int32_t x0 = 0; x0 < width; x0 += static_cast<std::int32_t>(CHUNK)) {
             const std::int32_t n = std::min<std::int32_t>(static_cast<std::int32_t>(CHUNK), width - x0);
-            std::int32_t i = 0;
+            // Where row j of the band, pixel x0, goes, and the pitch between rows.
+            std::uint8_t* out = direct ? dst + top * pitch + (physical.left + x0) * bytes
+                                       : reinterpret_cast<std::uint8_t*>(&band[0][0]);
+            const std::ptrdiff_t outPitch = direct ? pitch : std::ptrdiff_t(sizeof band[0]);
+            const std::uint16_t* runs = src + first + x0 * steps.pixelStep + low;
+            // Pixels of each row already in the output.
+            std::int32_t done = 0;
+#if defined(JW_SSSE3_AT_RUN_TIME)
+            if (rows == BAND && format == FORMAT_BGR24 && HasSsse3())
+                done = Bgr24TurnSsse3(runs, steps.pixelStep, falling,
+                                      dst + top * pitch + (physical.left + x0) * bytes, pitch, n);
+#endif
+            std::int32_t i = done;
             if (rows == BAND) {
-                // The eight pixels of one i lie side by side, rising with j for
-                // rowStep +1 and falling for -1: read from the lowest address,
-                // and mirror the rows when they fall.
-                const std::ptrdiff_t low = steps.rowStep > 0 ? 0 : -(BAND - 1);
-                std::uint16_t block[8][8];
-                for (; i + 8 <= n; i += 8) {
-                    const std::uint16_t* run = src + first + (x0 + i) * steps.pixelStep + low;
-                    if (steps.rowStep > 0) {
-                        Transpose8(run, steps.pixelStep, &band[0][i], CHUNK);
-                    } else {
-                        Transpose8(run, steps.pixelStep, &block[0][0], 8);
-                        for (int j = 0; j < 8; ++j)
-                            std::memcpy(&band[7 - j][i], block[j], sizeof block[j]);
-                    }
-                }
+                std::uint8_t* firstRow = falling ? out + (BAND - 1) * outPitch : out;
+                for (; i + 8 <= n; i += 8)
+                    Transpose8(runs + i * steps.pixelStep, steps.pixelStep, firstRow + 2 * i,
+                               falling ? -outPitch : outPitch);
             }
             for (; i < n; ++i) {
                 const std::uint16_t* p = src + first + (x0 + i) * steps.pixelStep;
                 for (std::int32_t j = 0; j < rows; ++j)
-                    band[j][i] = p[j * steps.rowStep];
+                    std::memcpy(out + j * outPitch + 2 * i, p + j * steps.rowStep, 2);
             }
+            if (direct)
+                continue;
             for (std::int32_t j = 0; j < rows; ++j)
-                WriteRow(format, band[j], dst + (top + j) * pitch + (physical.left + x0) * bytes,
-                         static_cast<std::size_t>(n));
+                WriteRow(format, band[j] + done,
+                         dst + (top + j) * pitch + (physical.left + x0 + done) * bytes,
+                         static_cast<std::size_t>(n - done));
         }
     }
+}
+
+// Half a turn of 16-bit output: each row reversed straight into the output.
+void ReverseRow16(const std::uint16_t* from, std::uint8_t* out, std::int32_t n) {
+    std::int32_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i),
+                         Reverse8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from - i - 7))));
+#endif
+    for (; i < n; ++i)
+        std::memcpy(out + 2 * i, from - i, 2);
 }
 
 } // namespace
@@ -211,8 +380,17 @@ void ConvertToOutput(const std::uint16_t* src, const ConvertSteps& steps, std::i
             WriteRow(format, row, out, static_cast<std::size_t>(width));
             continue;
         }
+        if (format == FORMAT_RGB555) {
+            ReverseRow16(row, out, width);
+            continue;
+        }
+        std::int32_t done = 0;
+#if defined(JW_SSSE3_AT_RUN_TIME)
+        if (format == FORMAT_BGR24 && HasSsse3())
+            done = static_cast<std::int32_t>(Bgr24Ssse3<true>(row, out, static_cast<std::size_t>(width)));
+#endif
         // Half a turn reads the row backwards: mirrored a chunk at a time.
-        for (std::int32_t x0 = 0; x0 < width; x0 += static_cast<std::int32_t>(CHUNK)) {
+        for (std::int32_t x0 = done; x0 < width; x0 += static_cast<std::int32_t>(CHUNK)) {
             const std::int32_t n = std::min<std::int32_t>(static_cast<std::int32_t>(CHUNK), width - x0);
             const std::uint16_t* from = row - x0; // pixelStep is -1
             for (std::int32_t i = 0; i < n; ++i)
@@ -220,4 +398,12 @@ void ConvertToOutput(const std::uint16_t* src, const ConvertSteps& steps, std::i
             WriteRow(format, reversed, out + x0 * bytes, static_cast<std::size_t>(n));
         }
     }
+}
+
+void AllowProcessorExtensions(bool allow) {
+#if defined(JW_SSSE3_AT_RUN_TIME)
+    g_extensionsAllowed.store(allow, std::memory_order_relaxed);
+#else
+    (void)allow;
+#endif
 }

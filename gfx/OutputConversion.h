@@ -25,3 +25,8 @@ ConvertSteps StepsFor(std::int32_t e, std::int32_t lw, std::int32_t lh, const Re
 // block of rows at a time, so that each back-buffer pixel is read from cache.
 void ConvertToOutput(const std::uint16_t* src, const ConvertSteps& steps, std::int32_t format,
                      std::uint8_t* dst, std::ptrdiff_t pitch, const Rect& physical);
+
+// Whether the conversion may use what the processor offers beyond the build's
+// instruction set (SSSE3 on x86-64), when it reports it; on by default. Off,
+// every processor's path runs (tests check both).
+void AllowProcessorExtensions(bool allow);

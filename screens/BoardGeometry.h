@@ -2,6 +2,7 @@
 
 #include "content/CTileGraphics.h"
 #include "game/BoardTypes.h"
+#include "game/NearestFreeTile.h"
 #include "platform/Rect.h"
 
 #include <cstdint>
@@ -37,6 +38,9 @@ struct BoardGeometry {
         x = portrait ? across : GRID_WIDTH - 1 - across;
         y = portrait ? GRID_HEIGHT - 1 - down : down;
     }
+
+    // The axes the keyboard's cursor moves along.
+    CursorAxes Axes() const { return {portrait, metrics.tileW, metrics.tileH, metrics.layerShift}; }
 
     // The tile drawn topmost at the point (screen coordinates), or no position.
     TilePos HitTest(const TileGrid& grid, std::int32_t x, std::int32_t y) const;

@@ -9,6 +9,7 @@
 #include "gfx/Primitives.h"
 #include "platform/Keys.h"
 #include "platform/Trace.h"
+#include "screens/ScreenHandover.h"
 #include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
 #include "services/CSettings.h"
@@ -79,39 +80,18 @@ HRESULT CGameModule::OnCreate() {
     m_hints.Build(Board().Grid());
     UpdateHintButton();
     UpdateUndoButton();
-    m_paintAll = true;
+    m_painter.PaintAllNext();
     return LoadBackground();
 }
 
 HRESULT CGameModule::CreateBar() {
-    CGraphics& graphics = Context().graphics;
-    struct Entry {
-        CButton& button;
-        std::uint32_t picture;
-        HRESULT (CGameModule::*handler)(CWidget*);
-    } entries[] = {
+    const BarButton<CGameModule> buttons[] = {
         {m_newGame, PIC_GAME_NEWGAME, &CGameModule::OnNewGameClicked},
         {m_undo, PIC_GAME_UNDO, &CGameModule::OnUndoClicked},
         {m_hint, PIC_GAME_HINT, &CGameModule::OnHintClicked},
         {m_menu, PIC_GAME_MENU, &CGameModule::OnMenuClicked},
     };
-    for (Entry& e : entries) {
-        HRESULT hr = e.button.Create(CString(), Rect{}, graphics.GetImage(e.picture), Font(false));
-        if (Succeeded(hr))
-            hr = e.button.SetHandler(EVT_CLICKED, this, e.handler);
-        if (Succeeded(hr))
-            hr = e.button.SetVisible(true);
-        if (Succeeded(hr))
-            hr = AddChild(&e.button);
-        if (Failed(hr))
-            return hr;
-    }
-    HRESULT hr = m_status.Create(Font(false));
-    if (Succeeded(hr))
-        hr = m_status.SetAlphaPlane(true);
-    if (Succeeded(hr))
-        hr = m_status.SetVisible(true);
-    return Failed(hr) ? hr : AddChild(&m_status);
+    return CScreenModule::CreateBar<CGameModule>(buttons, m_status);
 }
 
 HRESULT CGameModule::CreateEndControls() {
@@ -229,17 +209,8 @@ HRESULT CGameModule::OnSize(std::int32_t width, std::int32_t height) {
     HRESULT hr = CScreenModule::OnSize(width, height);
     if (Failed(hr))
         return hr;
-    const std::int32_t barH = ScaleY(16), button = ScaleX(16);
-    const std::int32_t bar = Context().settings.statusOnTop ? 0 : height - barH;
-    hr = m_newGame.SetRect(0, bar, button, barH);
-    if (Succeeded(hr))
-        hr = m_undo.SetRect(ScaleX(16), bar, button, barH);
-    if (Succeeded(hr))
-        hr = m_hint.SetRect(ScaleX(32), bar, button, barH);
-    if (Succeeded(hr))
-        hr = m_status.SetRect(ScaleX(48), bar, std::max(0, width - ScaleX(64)), barH);
-    if (Succeeded(hr))
-        hr = m_menu.SetRect(width - ScaleX(16), bar, button, barH);
+    CButton* const bar[] = {&m_newGame, &m_undo, &m_hint, &m_menu};
+    hr = PlaceBar(bar, m_status);
     if (Succeeded(hr))
         hr = m_fortune.SetRect(ScaleX(20), ScaleY(20), std::max(0, width - ScaleX(40)),
                                std::max(0, height - ScaleY(80)));
@@ -256,154 +227,30 @@ HRESULT CGameModule::OnSize(std::int32_t width, std::int32_t height) {
                                 ScaleX(CKeyboard::DESIGN_WIDTH), ScaleY(CKeyboard::DESIGN_HEIGHT));
     if (Succeeded(hr) && m_question.IsVisible() == S_OK)
         hr = m_question.Center();
-    if (Succeeded(hr))
-        hr = LayOutBoard(width, height);
     if (Failed(hr))
         return hr;
-    m_paintAll = true;
+    m_painter.LayOut(width, height, Board().Layout().grid);
     return RefreshStatus();
-}
-
-HRESULT CGameModule::LayOutBoard(std::int32_t width, std::int32_t height) {
-    CGraphics& graphics = Context().graphics;
-    const bool portrait = height > width;
-    // Only the set of the orientation at start-up may have been loaded so far.
-    if (!graphics.GetTileGraphics().IsLoaded()) {
-        if (Failed(graphics.LoadTileSet(Context().settings.tilesetPath)))
-            Trace(u"Warning: CGameModule::OnSize: no tile set for this orientation\n");
-    }
-    const TileGrid& layout = Board().Layout().grid;
-    m_geometry = BoardGeometry::Centred(graphics.GetTileGraphics().Metrics(), portrait, width, height,
-                                        ExtentX(layout), ExtentY(layout));
-    return S_OK;
 }
 
 HRESULT CGameModule::OnShow(bool visible) {
     // A surface shown again holds nothing yet.
     if (visible)
-        m_paintAll = true;
+        m_painter.PaintAllNext();
     return CScreenModule::OnShow(visible);
 }
 
 // Painting.
 
-void CGameModule::MarkArea(const Rect& r) {
-    if (r.IsEmpty())
-        return;
-    try {
-        m_dirtyTiles.push_back(r);
-    } catch (const std::bad_alloc&) {
-        m_paintAll = true;
-    }
-    (void)Invalidate();
-}
-
-void CGameModule::MarkTile(TilePos p) {
-    if (p.IsInGrid())
-        MarkArea(m_geometry.RedrawRect(p));
-}
-
-HRESULT CGameModule::RedrawAll() {
-    m_paintAll = true;
-    return Invalidate();
-}
-
 HRESULT CGameModule::OnDraw() {
-    const Rect client = GetClientRect();
-    HRESULT hr = S_OK;
-    if (m_paintAll) {
-        hr = PaintArea(client);
-    } else {
-        for (const Rect& r : m_dirtyTiles) {
-            hr = PaintArea(Intersect(r, client));
-            if (Failed(hr))
-                break;
-        }
-    }
-    m_dirtyTiles.clear();
-    m_paintAll = false;
+    CBoardPainter::Looks looks;
+    looks.fading = m_state == ScreenState::Removing;
+    looks.fadeAlpha = m_fadeAlpha;
+    looks.matches = Board().Matches();
+    looks.cursor = m_cursor;
+    const HRESULT hr = m_painter.Paint(Board().Grid(), looks);
     m_fadeDrawn = true;
-    return Failed(hr) ? hr : S_OK;
-}
-
-HRESULT CGameModule::PaintArea(const Rect& area) {
-    if (area.IsEmpty())
-        return S_OK;
-    CSurface& surface = GetSurface();
-    surface.SetClip(&area);
-    // Whatever the picture does not cover stays black rather than stale.
-    (void)Clear(surface, area);
-    HRESULT hr = S_OK;
-    if (CImage* picture = GetBackground(); picture && picture->IsLoaded()) {
-        const Rect whole{0, 0, picture->width, picture->height};
-        hr = Blt(picture, &surface, &whole, &whole);
-    }
-    CTileGraphics& tiles = Context().graphics.GetTileGraphics();
-    const TileGrid& grid = Board().Grid();
-    const bool shadows = Context().settings.tileShadows;
-    for (int z = 0; z < GRID_LAYERS && Succeeded(hr) && tiles.IsLoaded(); ++z) {
-        if (shadows) {
-            for (int x = 0; x < GRID_WIDTH && Succeeded(hr); ++x) {
-                for (int y = GRID_HEIGHT - 1; y >= 0 && Succeeded(hr); --y) {
-                    const TileCell cell = grid.At(x, y, z);
-                    const Rect shadow = m_geometry.ShadowRect(TilePos::At(x, y, z));
-                    if (!cell.IsPresent() || Intersect(shadow, area).IsEmpty())
-                        continue;
-                    const bool fading = m_state == ScreenState::Removing && cell.IsRemoving();
-                    const Rect source{0, 0, shadow.Width(), shadow.Height()};
-                    hr = AlphaBlt(tiles.ShadowPicture(), &surface, &shadow, &source,
-                                  fading ? m_fadeAlpha : 255);
-                }
-            }
-        }
-        for (int i = 0; i < BoardGeometry::kLayerCells && Succeeded(hr); ++i) {
-            int x = 0, y = 0;
-            m_geometry.CellInDrawOrder(i, x, y);
-            const TileCell cell = grid.At(x, y, z);
-            if (cell.IsPresent())
-                hr = PaintTile(TilePos::At(x, y, z), cell, area);
-        }
-    }
-    surface.SetClip(nullptr);
-    return Failed(hr) ? hr : S_OK;
-}
-
-HRESULT CGameModule::PaintTile(TilePos p, TileCell cell, const Rect& area) {
-    const Rect body = m_geometry.BodyRect(p);
-    if (Intersect(body, area).IsEmpty())
-        return S_OK;
-    CTileGraphics& tiles = Context().graphics.GetTileGraphics();
-    CSurface& surface = GetSurface();
-    const TileGrid& grid = Board().Grid();
-    const bool removing = m_state == ScreenState::Removing;
-    const std::uint8_t opacity = removing && cell.IsRemoving() ? m_fadeAlpha : 255;
-    const Rect bodySource{0, 0, body.Width(), body.Height()};
-    HRESULT hr = AlphaBlt(tiles.BodyPicture(), &surface, &body, &bodySource, opacity);
-    if (Failed(hr))
-        return hr;
-    // A tile directly above covers the face; one that fades out no longer does.
-    if (p.z + 1 < GRID_LAYERS) {
-        const TileCell above = grid.At(p.x, p.y, p.z + 1);
-        if (above.IsPresent() && !(removing && above.IsRemoving()))
-            return S_OK;
-    }
-    const Rect face = m_geometry.FaceRect(p);
-    const Rect faceSource{0, 0, face.Width(), face.Height()};
-    if (Context().settings.hideClosedTiles && !IsTileFree(grid, p))
-        return AlphaBlt(tiles.ClosedPicture(), &surface, &face, &faceSource, 255);
-    if (CImage* picture = tiles.KindPicture(static_cast<int>(cell.Kind()))) {
-        hr = AlphaBlt(picture, &surface, &face, &faceSource, opacity);
-        if (Failed(hr))
-            return hr;
-    }
-    if (removing)
-        return S_OK;
-    if (cell.IsSelected())
-        hr = FillRect(surface, face, SELECTED_FILL, HIGHLIGHT_ALPHA);
-    const auto matches = Board().Matches();
-    if (Succeeded(hr) && std::find(matches.begin(), matches.end(), p) != matches.end())
-        hr = FillRect(surface, face, MATCH_FILL, HIGHLIGHT_ALPHA);
-    return Failed(hr) ? hr : S_OK;
+    return hr;
 }
 
 // Input.
@@ -414,10 +261,13 @@ HRESULT CGameModule::OnLButtonDown(std::int32_t x, std::int32_t y) {
         return hr;
     if (m_state == ScreenState::Removing)
         return S_OK;
+    return PressOnBoard(x, y, Geometry().HitTest(Board().Grid(), x, y));
+}
+
+HRESULT CGameModule::PressOnBoard(std::int32_t x, std::int32_t y, TilePos hit) {
     m_holdTicks = 0;
     CBoard& board = Board();
     if (board.GetGameState() == GAME_PLAYING) {
-        const TilePos hit = m_geometry.HitTest(board.Grid(), x, y);
         board.SetPending(hit);
         // A tap beside the tiles drops the selection, without a sound.
         if (!hit.IsValid() && board.Selected().IsValid()) {
@@ -425,7 +275,7 @@ HRESULT CGameModule::OnLButtonDown(std::int32_t x, std::int32_t y) {
             board.DropSelection();
         }
         m_stylusDown = true;
-        hr = ShowTapAnimation(x, y);
+        const HRESULT hr = ShowTapAnimation(x, y);
         if (Failed(hr))
             return hr;
     }
@@ -467,10 +317,10 @@ HRESULT CGameModule::OnLButtonUp(std::int32_t x, std::int32_t y) {
         return m_stylusDown ? EndPress() : S_OK;
     if (m_state == ScreenState::Removing)
         return S_OK;
-    return ReleaseOnBoard(x, y);
+    return ReleaseOnBoard(Geometry().HitTest(Board().Grid(), x, y));
 }
 
-HRESULT CGameModule::ReleaseOnBoard(std::int32_t x, std::int32_t y) {
+HRESULT CGameModule::ReleaseOnBoard(TilePos hit) {
     CBoard& board = Board();
     if (board.GetGameState() == GAME_PLAYING) {
         m_stylusDown = false;
@@ -481,7 +331,6 @@ HRESULT CGameModule::ReleaseOnBoard(std::int32_t x, std::int32_t y) {
             if (Failed(hr))
                 return hr;
         }
-        const TilePos hit = m_geometry.HitTest(board.Grid(), x, y);
         const TilePos pending = board.Pending();
         // A tap held through two ticks of the clock is a hold, not a tap.
         if (!hit.IsValid() || hit != pending || !IsTileFree(board.Grid(), pending) || m_holdTicks > 1)
@@ -560,14 +409,110 @@ HRESULT CGameModule::HideTapAnimation() {
 }
 
 HRESULT CGameModule::OnChar(std::uint32_t character) {
+    const auto c = static_cast<char16_t>(character & 0xFFFFu);
+    // After a win Enter or Space takes the continue button: as the character,
+    // the last message of the key, so that nothing of it reaches the name.
+    if (m_state == ScreenState::Won && (c == ENTER || c == u' ') && m_continue.IsOnScreen())
+        return OnContinueClicked(&m_continue);
+    // Characters are for the name alone: the hidden name field takes nothing
+    // typed during play.
     if (m_state != ScreenState::NameEntry)
-        return CScreenModule::OnChar(character);
+        return S_FALSE;
     // Enter comes up from the focused field; it must not go back down to it.
     Play(SOUND_TAP);
-    if (static_cast<char16_t>(character & 0xFFFFu) == ENTER)
+    if (c == ENTER)
         return TakeName();
     // The field lost the focus: the characters still end up in it.
     return m_nameEdit.OnChar(character);
+}
+
+// The keyboard.
+
+HRESULT CGameModule::OnKey(std::uint32_t key) {
+    // While a name is typed the keys are text.
+    if (m_state == ScreenState::NameEntry)
+        return S_FALSE;
+    const std::uint32_t code = KeyCode(key), modifiers = KeyModifiers(key);
+    // A key of the bar does what its button does, and only while it can be tapped.
+    const auto press = [this](CButton& button, HRESULT (CGameModule::*handler)(CWidget*)) {
+        return button.IsDisabled() || !button.IsOnScreen() ? S_OK : (this->*handler)(&button);
+    };
+    if (modifiers == KEYMOD_CTRL && code == 'Z')
+        return press(m_undo, &CGameModule::OnUndoClicked);
+    if ((modifiers == KEYMOD_CTRL && code == 'Y') ||
+        (modifiers == (KEYMOD_CTRL | KEYMOD_SHIFT) && code == 'Z'))
+        return Redo();
+    if (modifiers != 0 && modifiers != KEYMOD_SHIFT)
+        return S_FALSE;
+    switch (code) {
+    case 'H':
+        return press(m_hint, &CGameModule::OnHintClicked);
+    case 'N':
+        return press(m_newGame, &CGameModule::OnNewGameClicked);
+    case VK_ESCAPE:
+        return press(m_menu, &CGameModule::OnMenuClicked);
+    case VK_F1:
+        // The way out of the screen that the menu button gives, to the help page.
+        return press(m_menu, &CGameModule::OnHelpKey);
+    case 'W':
+        return AskCanBeWon();
+    default:
+        break;
+    }
+    if (modifiers != 0)
+        return S_FALSE;
+    switch (code) {
+    case VK_LEFT:
+        return MoveCursor(CursorDirection::Left);
+    case VK_RIGHT:
+        return MoveCursor(CursorDirection::Right);
+    case VK_UP:
+        return MoveCursor(CursorDirection::Up);
+    case VK_DOWN:
+        return MoveCursor(CursorDirection::Down);
+    case VK_RETURN:
+    case VK_SPACE:
+        return TapAtCursor();
+    default:
+        return S_FALSE;
+    }
+}
+
+HRESULT CGameModule::OnHelpKey(CWidget*) {
+    Play(SOUND_TAP);
+    Context().handover.helpPage = true;
+    Post(CMD_HELP);
+    return S_OK;
+}
+
+HRESULT CGameModule::MoveCursor(CursorDirection direction) {
+    const TilePos next = NearestFreeTile(Board().Grid(), m_cursor, direction, Geometry().Axes());
+    if (!next.IsValid())
+        return S_OK;
+    MarkTile(m_cursor);
+    m_cursor = next;
+    MarkTile(m_cursor);
+    return S_OK;
+}
+
+HRESULT CGameModule::TapAtCursor() {
+    // Exactly a stylus tap on the tile: down and up on it at once.
+    if (m_state == ScreenState::Removing || !m_cursor.IsInGrid() || !Board().Grid().At(m_cursor).IsPresent())
+        return S_OK;
+    const Rect face = Geometry().FaceRect(m_cursor);
+    const HRESULT hr = PressOnBoard((face.left + face.right) / 2, (face.top + face.bottom) / 2, m_cursor);
+    return Failed(hr) ? hr : ReleaseOnBoard(m_cursor);
+}
+
+HRESULT CGameModule::Redo() {
+    if (m_state != ScreenState::Playing)
+        return S_OK;
+    const std::optional<RemovalOutcome> outcome = Board().Redo(m_hints);
+    if (!outcome)
+        return S_OK;
+    // The game goes on as after a fade, and the whole board changes as after an undo.
+    const HRESULT hr = AfterRemoval(*outcome);
+    return Failed(hr) ? hr : RedrawAll();
 }
 
 // The clock.
@@ -672,12 +617,17 @@ HRESULT CGameModule::OnFadeTick() {
 HRESULT CGameModule::EndFade() {
     CBoard& board = Board();
     HRESULT hr = StopFade();
-    const std::int32_t dx = 2 * m_geometry.metrics.tileW, dy = 2 * m_geometry.metrics.tileH;
+    const std::int32_t dx = 2 * Geometry().metrics.tileW, dy = 2 * Geometry().metrics.tileH;
     for (const TilePos p : {board.Pending(), board.Selected()}) {
         if (p.IsInGrid())
-            MarkArea(Grown(m_geometry.RedrawRect(p), dx, dy));
+            MarkArea(Grown(Geometry().RedrawRect(p), dx, dy));
     }
-    switch (board.CompleteRemoval(m_hints)) {
+    return FirstFailure(hr, AfterRemoval(board.CompleteRemoval(m_hints)));
+}
+
+HRESULT CGameModule::AfterRemoval(RemovalOutcome outcome) {
+    HRESULT hr = S_OK;
+    switch (outcome) {
     case RemovalOutcome::Won:
         hr = ShowWin();
         break;
@@ -819,12 +769,6 @@ HRESULT CGameModule::OnSolverAnswer() {
     m_statusHold = 3;
     m_statusHoldActive = true;
     return RefreshStatus();
-}
-
-HRESULT CGameModule::OnKey(std::uint32_t key) {
-    if (KeyCode(key) == 'W' && (KeyModifiers(key) & (KEYMOD_CTRL | KEYMOD_ALT)) == 0)
-        return AskCanBeWon();
-    return CScreenModule::OnKey(key);
 }
 
 HRESULT CGameModule::OnCommand(CCommand* command) {
@@ -1031,6 +975,8 @@ HRESULT CGameModule::BeginNewGame() {
     m_stylusDown = false;
     board.ClearMatches();
     m_hints.Build(board.Grid());
+    // The frame named a tile of the old board.
+    m_cursor = TilePos::None();
     return ResumePlay(hidden);
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "game/CBoard.h"
 #include "game/CHintList.h"
+#include "game/NearestFreeTile.h"
 #include "gfx/CImage.h"
 #include "screens/BoardGeometry.h"
+#include "screens/CBoardPainter.h"
 #include "screens/CScreenModule.h"
 #include "screens/CSolverTask.h"
 #include "screens/CStatusLine.h"
@@ -20,7 +23,6 @@
 #include <cstdint>
 #include <vector>
 
-class CBoard;
 
 // The screen a game is played on. It draws the board of the game-state object
 // layer by layer, turns taps and holds on the tiles into the rules, runs the
@@ -42,9 +44,6 @@ public:
     static constexpr std::uint32_t FADE_INTERVAL_MS = 50;
     static constexpr std::uint8_t FADE_STEP = 30;
     static constexpr std::uint8_t FADE_LAST = 31; // below this the pair goes
-    static constexpr std::uint16_t SELECTED_FILL = 0x7FE0;
-    static constexpr std::uint16_t MATCH_FILL = 0x001F;
-    static constexpr std::uint8_t HIGHLIGHT_ALPHA = 128;
     // The tap animation: picture 0 four times, then 1 to 15, looping from frame 11.
     static constexpr int TAP_PICTURES = 16;
     static constexpr std::uint32_t TAP_FRAME_RATE = 8;
@@ -63,7 +62,8 @@ public:
     HRESULT OnLButtonUp(std::int32_t x, std::int32_t y) override;
     HRESULT OnMouseMove(std::int32_t x, std::int32_t y) override;
     HRESULT OnChar(std::uint32_t character) override;
-    // W asks the solver whether the game can still be won.
+    // The desktop keyboard: the bar's keys, the cursor, Enter or Space as a
+    // tap, redo, and W, which asks the solver whether the game can still be won.
     HRESULT OnKey(std::uint32_t key) override;
     HRESULT OnCommand(CCommand* command) override;
 
@@ -75,7 +75,7 @@ public:
     std::uint8_t GetFadeAlpha() const { return m_fadeAlpha; }
     bool IsStylusDown() const { return m_stylusDown; }
     int GetScorePosition() const { return m_scorePosition; }
-    const BoardGeometry& Geometry() const { return m_geometry; }
+    const BoardGeometry& Geometry() const { return m_painter.Geometry(); }
     const CHintList& Hints() const { return m_hints; }
     CButton& GetMenuButton() { return m_menu; }
     CButton& GetUndoButton() { return m_undo; }
@@ -89,6 +89,8 @@ public:
     CEditField& GetNameEdit() { return m_nameEdit; }
     CKeyboard& GetKeyboard() { return m_keyboard; }
     CAnimation& GetTapAnimation() { return m_tap; }
+    // The keyboard's cursor: no position until an arrow key is pressed.
+    TilePos GetCursor() const { return m_cursor; }
     bool IsSolving() const { return m_solver.IsRunning(); }
 
 private:
@@ -98,21 +100,22 @@ private:
     HRESULT CreateTapAnimation();
     HRESULT CreateQuestion();
     HRESULT LoadTapPictures();
-    HRESULT LayOutBoard(std::int32_t width, std::int32_t height);
 
     // Painting.
-    void MarkTile(TilePos p);
-    void MarkArea(const Rect& r);
-    HRESULT RedrawAll();
-    HRESULT PaintArea(const Rect& area);
-    HRESULT PaintTile(TilePos p, TileCell cell, const Rect& area);
+    void MarkTile(TilePos p) { m_painter.MarkTile(p); }
+    void MarkArea(const Rect& r) { m_painter.MarkArea(r); }
+    HRESULT RedrawAll() { return m_painter.RedrawAll(); }
 
     // Input and the clock.
     static HRESULT ClockTick(void* self);
     static HRESULT FadeTick(void* self);
     HRESULT OnClockTick();
     HRESULT OnFadeTick();
-    HRESULT ReleaseOnBoard(std::int32_t x, std::int32_t y);
+    HRESULT PressOnBoard(std::int32_t x, std::int32_t y, TilePos hit);
+    HRESULT ReleaseOnBoard(TilePos hit);
+    HRESULT MoveCursor(CursorDirection direction);
+    HRESULT TapAtCursor();
+    HRESULT Redo();
     HRESULT ApplyTap(TilePos p);
     void CancelTap();
     HRESULT EndPress();
@@ -124,6 +127,8 @@ private:
     HRESULT StartFade();
     HRESULT StopFade();
     HRESULT EndFade();
+    // How the game goes on after a pair came off.
+    HRESULT AfterRemoval(RemovalOutcome outcome);
     HRESULT ShowNoMoves();
     HRESULT ShowWin();
     HRESULT AskQuestion(std::int32_t textId);
@@ -152,6 +157,7 @@ private:
     HRESULT OnQuestionYes(CWidget* sender);
     HRESULT OnQuestionNo(CWidget* sender);
     HRESULT OnContinueClicked(CWidget* sender);
+    HRESULT OnHelpKey(CWidget* sender);
 
     ScreenState m_state = ScreenState::Playing;
     std::uint8_t m_fadeAlpha = 255;
@@ -163,11 +169,8 @@ private:
     std::uint32_t m_holdTicks = 0;
     CHintList m_hints;
     int m_scorePosition = -1;
-    BoardGeometry m_geometry;
-
-    // Tile rectangles to paint at the next frame; everything when m_paintAll.
-    std::vector<Rect> m_dirtyTiles;
-    bool m_paintAll = true;
+    CBoardPainter m_painter{*this};
+    TilePos m_cursor;
 
     CTimer m_clock;
     CTimer m_fadeTimer;

@@ -1,6 +1,7 @@
 #include "screens/CHelpModule.h"
 
 #include "game/ISoundSink.h"
+#include "screens/ScreenHandover.h"
 #include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
 #include "ui/Scale.h"
@@ -79,10 +80,18 @@ HRESULT CAboutPage::OnActivate() {
     return Place(m_credits, left, creditsTop, right, creditsTop + page.Height() - ScaleY(10) - titleHeight);
 }
 
+CString CHelpPage::HelpText(const CLanguageManager& language) {
+    CString text = language.GetVariableText(LANG_HELP);
+    const CString keys = language.GetVariableText(LANG_HELP_KEYS);
+    if (!keys.IsEmpty())
+        text += (text.IsEmpty() ? CString() : CString(u"\n\n")) + keys;
+    return text;
+}
+
 HRESULT CHelpPage::Build() {
     HRESULT hr = ShowView(*this, m_help, m_context, CGraphics::FONT_SMALL);
     if (Succeeded(hr))
-        hr = m_help.SetText(m_context.language.GetVariableText(LANG_HELP));
+        hr = m_help.SetText(HelpText(m_context.language));
     if (Failed(hr))
         return hr;
     m_built = true;
@@ -110,6 +119,10 @@ HRESULT CHelpModule::OnCreate() {
     HRESULT hr = CreateBackButton(m_back);
     if (Succeeded(hr))
         hr = CreatePagedView(m_pages, pages);
+    // Asked for from the game (F1): the help itself rather than About.
+    if (Succeeded(hr) && Context().handover.helpPage)
+        hr = m_pages.NextPage();
+    Context().handover.helpPage = false;
     if (Failed(hr))
         return hr;
     return LoadBackground();

@@ -32,12 +32,15 @@ private:
     CTextView m_credits;
 };
 
-// The Help page: the help text of the language file, scrolled by lines.
+// The Help page: the help text of the language file and the keys of the
+// desktop keyboard after it, scrolled by lines.
 class CHelpPage : public CPage {
 public:
     explicit CHelpPage(const ScreenContext& context) : m_context(context) {}
 
     HRESULT OnActivate() override;
+
+    static CString HelpText(const CLanguageManager& language);
 
     bool IsBuilt() const { return m_built; }
     CTextView& GetHelpView() { return m_help; }
@@ -50,8 +53,8 @@ private:
     CTextView m_help;
 };
 
-// Help and About: a paged view of the two pages, opening on About, and a back
-// button to the main menu.
+// Help and About: a paged view of the two pages, opening on About (on Help
+// when the game asked for it), and a back button to the main menu.
 class CHelpModule : public CScreenModule {
 public:
     static constexpr std::uint32_t ID = MODULE_HELP;

@@ -1,7 +1,10 @@
 #include "screens/CScoresModule.h"
 
 #include "game/CBoard.h"
+#include "game/CReplay.h"
+#include "platform/Trace.h"
 #include "game/ISoundSink.h"
+#include "screens/ScreenHandover.h"
 #include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
 #include "ui/CCommand.h"
@@ -15,6 +18,7 @@ const CScoreTable& CScoresModule::Table() const {
 }
 
 HRESULT CScoresModule::OnCreate() {
+    Trace(u"Info: CScoresModule::OnCreate\n");
     CGraphics& graphics = Context().graphics;
     CImage* arrow = graphics.GetImage(PIC_BUTTON_SMALL);
     HRESULT hr = m_previous.Create(CString(1, PREVIOUS_ARROW), Rect{}, arrow, Font(false));
@@ -34,6 +38,11 @@ HRESULT CScoresModule::OnCreate() {
         return hr;
     (void)LoadBackground();
     m_current = 0;
+    // Back from watching a game: the layout of that game again.
+    ScreenHandover& handover = Context().handover;
+    if (handover.backFromReplay && handover.scoresRecord < Table().RecordCount())
+        m_current = handover.scoresRecord;
+    handover.backFromReplay = false;
     return UpdateArrows();
 }
 
@@ -83,7 +92,12 @@ HRESULT CScoresModule::OnNextClicked(CWidget*) {
 CString CScoresModule::EntryLine(const CScoreEntry& entry, const CLanguageManager& language) {
     if (entry.empty)
         return {};
-    const PlayTime& t = entry.time;
+    CString line;
+    line.Format(u"%s %s", TimeText(entry.time, language), entry.playerName);
+    return line;
+}
+
+CString CScoresModule::TimeText(const PlayTime& t, const CLanguageManager& language) {
     const std::int32_t days = t.days, hours = t.hours, minutes = t.minutes, seconds = t.seconds;
     CString time;
     if (days > 0)
@@ -92,13 +106,65 @@ CString CScoresModule::EntryLine(const CScoreEntry& entry, const CLanguageManage
         time.Format(language.GetVariableText(LANG_TIME_HOURS).View(), hours, minutes, seconds);
     else
         time.Format(language.GetVariableText(LANG_TIME).View(), minutes, seconds);
-    CString line;
-    line.Format(u"%s %s", time, entry.playerName);
-    return line;
+    return time;
 }
 
 CString CScoresModule::CountLine(const CString& format, std::uint32_t count) {
     return CString::Formatted(format.View(), std::uint64_t{count});
+}
+
+Rect CScoresModule::LineRect(int line) const {
+    const std::int32_t h = static_cast<std::int32_t>(FontHeight(Font(true)));
+    // The title is followed by a wider gap, the counts by one a little wider.
+    std::int32_t top = m_content.top;
+    for (int i = 0; i < line; ++i)
+        top += h + ScaleY(i == 0 ? 6 : i == 2 ? 4 : 2);
+    return {m_content.left, top, m_content.right, top + h + ScaleY(2)};
+}
+
+int CScoresModule::EntryAt(std::int32_t x, std::int32_t y) const {
+    for (int place = 0; place < CLayoutScores::ENTRIES; ++place) {
+        const Rect line = LineRect(FIRST_ENTRY_LINE + place);
+        // Lines touch: the bottom edge belongs to the next one.
+        if (x >= line.left && x < line.right && y >= line.top && y < line.bottom)
+            return place;
+    }
+    return -1;
+}
+
+const CScoreEntry* CScoresModule::WatchableEntry(int place) const {
+    if (place < 0 || m_current >= Table().RecordCount())
+        return nullptr;
+    const CScoreEntry& entry = Table().Record(m_current).entries[static_cast<std::size_t>(place)];
+    // A damaged or hand-made entry is not offered.
+    return !entry.empty && CReplay::IsWholeGame(entry.moves) ? &entry : nullptr;
+}
+
+HRESULT CScoresModule::OnLButtonDown(std::int32_t x, std::int32_t y) {
+    const HRESULT hr = CScreenModule::OnLButtonDown(x, y);
+    if (Failed(hr) || hr == S_OK) {
+        m_pressedEntry = -1;
+        return hr;
+    }
+    m_pressedEntry = EntryAt(x, y);
+    return m_pressedEntry >= 0 ? S_OK : S_FALSE;
+}
+
+HRESULT CScoresModule::OnLButtonUp(std::int32_t x, std::int32_t y) {
+    const HRESULT hr = CScreenModule::OnLButtonUp(x, y);
+    const int pressed = m_pressedEntry;
+    m_pressedEntry = -1;
+    if (Failed(hr) || hr == S_OK)
+        return hr;
+    // Down and up on the same line, as a button wants them.
+    if (pressed < 0 || EntryAt(x, y) != pressed || !WatchableEntry(pressed))
+        return S_FALSE;
+    Play(SOUND_TAP);
+    ScreenHandover& handover = Context().handover;
+    handover.scoresRecord = m_current;
+    handover.scoresPlace = static_cast<std::size_t>(pressed);
+    Post(CMD_REPLAY);
+    return S_OK;
 }
 
 HRESULT CScoresModule::OnDraw() {
@@ -110,33 +176,24 @@ HRESULT CScoresModule::OnDraw() {
         return S_OK;
     const CLayoutScores& record = table.Record(m_current);
     CBitmapFont* font = Font(true);
-    const std::int32_t h = static_cast<std::int32_t>(FontHeight(font));
     CSurface& surface = GetSurface();
-    // The content rectangle in the surface's own coordinates.
-    const Rect content = m_content.Offset(-GetRect().left, -GetRect().top);
-    Rect line{content.left, content.top, content.right, content.top + h + ScaleY(2)};
-    const auto down = [&line](std::int32_t by) { line = line.Offset(0, by); };
     // The texts are drawn where they fit; a line outside the surface draws nothing.
-    const auto draw = [&](const CString& text, std::uint32_t flags) {
-        const HRESULT drawn = DrawText(surface, text, line, font, flags);
+    const auto draw = [&](int line, const CString& text, std::uint32_t flags) {
+        const Rect r = LineRect(line).Offset(-GetRect().left, -GetRect().top);
+        const HRESULT drawn = DrawText(surface, text, r, font, flags);
         return Failed(drawn) ? drawn : S_OK;
     };
 
     CString text;
     text.Format(Text(LANG_LBL_LAYOUT_NAME).View(), record.layoutName);
-    hr = draw(text, TEXT_CENTER);
-    down(h + ScaleY(6));
+    hr = draw(TITLE_LINE, text, TEXT_CENTER);
     if (Succeeded(hr))
-        hr = draw(CountLine(Text(LANG_LBL_LAYOUT_PLAYED), record.played), TEXT_VCENTER);
-    down(h + ScaleY(2));
+        hr = draw(TITLE_LINE + 1, CountLine(Text(LANG_LBL_LAYOUT_PLAYED), record.played), TEXT_VCENTER);
     if (Succeeded(hr))
-        hr = draw(CountLine(Text(LANG_LBL_LAYOUT_WIN), record.won), TEXT_VCENTER);
-    down(h + ScaleY(4));
-    for (const CScoreEntry& entry : record.entries) {
-        if (Failed(hr))
-            break;
-        hr = draw(EntryLine(entry, Context().language), TEXT_LEFT);
-        down(h + ScaleY(2));
+        hr = draw(TITLE_LINE + 2, CountLine(Text(LANG_LBL_LAYOUT_WIN), record.won), TEXT_VCENTER);
+    for (int place = 0; place < CLayoutScores::ENTRIES && Succeeded(hr); ++place) {
+        const CScoreEntry& entry = record.entries[static_cast<std::size_t>(place)];
+        hr = draw(FIRST_ENTRY_LINE + place, EntryLine(entry, Context().language), TEXT_LEFT);
     }
     return hr;
 }

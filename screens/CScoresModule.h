@@ -10,7 +10,8 @@
 
 // The score table one layout at a time: its name, how often it was played and
 // won, and its ten fastest games. Two arrows step through the layouts; the back
-// button returns to the main menu.
+// button returns to the main menu. Tapping the line of a game opens it in the
+// replay, when its moves make a whole game.
 class CScoresModule : public CScreenModule {
 public:
     static constexpr std::uint32_t ID = MODULE_SCORES;
@@ -24,10 +25,22 @@ public:
     HRESULT OnCreate() override;
     HRESULT OnSize(std::int32_t width, std::int32_t height) override;
     HRESULT OnDraw() override;
+    HRESULT OnLButtonDown(std::int32_t x, std::int32_t y) override;
+    HRESULT OnLButtonUp(std::int32_t x, std::int32_t y) override;
+
+    // The lines of the content in screen coordinates: the title, the games
+    // played, the games won, then the ten entries.
+    static constexpr int TITLE_LINE = 0;
+    static constexpr int FIRST_ENTRY_LINE = 3;
+    Rect LineRect(int line) const;
+    // The place of the entry whose line holds the point, or -1.
+    int EntryAt(std::int32_t x, std::int32_t y) const;
 
     // The line of one entry: its time, a space and the player's name; empty
     // for an entry that holds no game.
     static CString EntryLine(const CScoreEntry& entry, const CLanguageManager& language);
+    // A game's time in the format of its largest unit.
+    static CString TimeText(const PlayTime& time, const CLanguageManager& language);
     // A count (games played or won) in its text. The count is unsigned, and a
     // text's "%d" shows it whole above 2^31 - 1 too.
     static CString CountLine(const CString& format, std::uint32_t count);
@@ -43,9 +56,13 @@ private:
     HRESULT UpdateArrows();
     HRESULT OnPreviousClicked(CWidget* sender);
     HRESULT OnNextClicked(CWidget* sender);
+    // The entry at the place of the current record, when it can be watched.
+    const CScoreEntry* WatchableEntry(int place) const;
 
     Rect m_content;
     std::size_t m_current = 0;
+    // The entry line the stylus went down on, or -1.
+    int m_pressedEntry = -1;
     CButton m_previous;
     CButton m_next;
     CButton m_back;

@@ -9,6 +9,8 @@
 #include "ui/CCommand.h"
 #include "ui/Scale.h"
 
+#include <algorithm>
+
 CScreenModule::CScreenModule(std::uint32_t id, const ScreenContext& context, std::uint32_t backgroundId)
     : CModule(id), m_context(context), m_backgroundId(backgroundId) {}
 
@@ -115,6 +117,31 @@ HRESULT CScreenModule::PlacePagedView(CPagedView& view) {
     // The paged view places and activates its page again itself.
     const bool portrait = IsPortrait();
     return view.SetRect(ScaleX(portrait ? 10 : 90), ScaleY(portrait ? 90 : 10), ScaleX(220), ScaleY(220));
+}
+
+HRESULT CScreenModule::MakeBarButton(CButton& button, std::uint32_t picture) {
+    HRESULT hr = button.Create(CString(), Rect{}, m_context.graphics.GetImage(picture), Font(false));
+    return Failed(hr) ? hr : button.SetVisible(true);
+}
+
+HRESULT CScreenModule::MakeStatusLine(CStatusLine& status) {
+    HRESULT hr = status.Create(Font(false));
+    if (Succeeded(hr))
+        hr = status.SetAlphaPlane(true);
+    if (Succeeded(hr))
+        hr = status.SetVisible(true);
+    return Failed(hr) ? hr : AddChild(&status);
+}
+
+HRESULT CScreenModule::PlaceBar(std::span<CButton* const, BAR_BUTTONS> buttons, CStatusLine& status) {
+    const std::int32_t width = Width(), barH = ScaleY(16), button = ScaleX(16);
+    const std::int32_t bar = m_context.settings.statusOnTop ? 0 : Height() - barH;
+    HRESULT hr = S_OK;
+    for (std::size_t i = 0; i + 1 < BAR_BUTTONS && Succeeded(hr); ++i)
+        hr = buttons[i]->SetRect(ScaleX(16 * static_cast<std::int32_t>(i)), bar, button, barH);
+    if (Succeeded(hr))
+        hr = status.SetRect(ScaleX(48), bar, std::max(0, width - ScaleX(64)), barH);
+    return Failed(hr) ? hr : buttons[BAR_BUTTONS - 1]->SetRect(width - ScaleX(16), bar, button, barH);
 }
 
 HRESULT CScreenModule::PrepareBox(CMessageBox& box, std::uint32_t kind) {

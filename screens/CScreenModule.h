@@ -2,6 +2,7 @@
 
 #include "gfx/CBitmapFont.h"
 #include "platform/CString.h"
+#include "screens/CStatusLine.h"
 #include "screens/ScreenContext.h"
 #include "ui/CButton.h"
 #include "ui/CMessageBox.h"
@@ -61,6 +62,31 @@ protected:
     // At the top left: above the content in portrait, beside it in landscape.
     HRESULT PlaceBackButton(CButton& button);
 
+    // The bar of the game screen and of the replay, at the top of the screen
+    // with "StatusOnTop", else at the bottom: three buttons from the left, the
+    // status line, and the last button at the right edge.
+    template <class Screen> struct BarButton {
+        CButton& button;
+        std::uint32_t picture;
+        HRESULT (Screen::*handler)(CWidget*);
+    };
+    static constexpr std::size_t BAR_BUTTONS = 4;
+    // The buttons and the status line, shown and attached.
+    template <class Screen>
+    HRESULT CreateBar(std::span<const BarButton<Screen>, BAR_BUTTONS> buttons, CStatusLine& status) {
+        for (const BarButton<Screen>& b : buttons) {
+            HRESULT hr = MakeBarButton(b.button, b.picture);
+            if (Succeeded(hr))
+                hr = b.button.SetHandler(EVT_CLICKED, static_cast<Screen*>(this), b.handler);
+            if (Succeeded(hr))
+                hr = AddChild(&b.button);
+            if (Failed(hr))
+                return hr;
+        }
+        return MakeStatusLine(status);
+    }
+    HRESULT PlaceBar(std::span<CButton* const, BAR_BUTTONS> buttons, CStatusLine& status);
+
     struct PageTitle {
         CPage& page;
         std::int32_t titleId;
@@ -73,6 +99,8 @@ protected:
 
 private:
     HRESULT OnBackClicked(CWidget* sender);
+    HRESULT MakeBarButton(CButton& button, std::uint32_t picture);
+    HRESULT MakeStatusLine(CStatusLine& status);
     HRESULT OnNoticeOk(CWidget* sender);
 
     ScreenContext m_context;

@@ -12,6 +12,7 @@ class CLayoutCatalogue;
 class CSettings;
 class CTileSetCatalogue;
 class ISoundSink;
+struct ScreenHandover;
 
 // Where the screens send the commands of their buttons.
 class ICommandSink {
@@ -33,4 +34,5 @@ struct ScreenContext {
     const CTileSetCatalogue& tileSets;
     // Null without a window; the options screen reads the screen's rotation from it.
     const CDisplay* display;
+    ScreenHandover& handover;
 };

@@ -45,6 +45,10 @@ constexpr PictureFile PICTURES[] = {
     {PIC_BKG_SCORES, u"Vertical/bkg_scores.jpg", u"Horizontal/bkg_scores.jpg", IMAGE_FORMAT_JPEG, true, true},
     {PIC_BKG_HELP, u"Vertical/bkg_help.jpg", u"Horizontal/bkg_help.jpg", IMAGE_FORMAT_JPEG, false, true},
     {PIC_BUTTON_PAGE, u"Common/button_page.png", nullptr, IMAGE_FORMAT_PNG, true},
+    {PIC_REPLAY_PLAY, u"Common/replay_play_button.png", nullptr, IMAGE_FORMAT_PNG, true},
+    {PIC_REPLAY_PAUSE, u"Common/replay_pause_button.png", nullptr, IMAGE_FORMAT_PNG, true},
+    {PIC_REPLAY_BACK, u"Common/replay_back_button.png", nullptr, IMAGE_FORMAT_PNG, true},
+    {PIC_REPLAY_FORWARD, u"Common/replay_forward_button.png", nullptr, IMAGE_FORMAT_PNG, true},
 };
 
 std::int64_t PictureBytes(const CImage& p) {

@@ -44,6 +44,11 @@ enum PictureId : std::uint32_t {
     // title strip of a paged view, where the 16-unit small button would be
     // enlarged by 1.5 in uneven steps.
     PIC_BUTTON_PAGE = 280,
+    // The replay's bar, in the game bar's skin.
+    PIC_REPLAY_PLAY = 284,
+    PIC_REPLAY_PAUSE = 285,
+    PIC_REPLAY_BACK = 286,
+    PIC_REPLAY_FORWARD = 287,
 };
 
 // The one place that knows which picture files exist: a table of pictures by

@@ -90,6 +90,16 @@ constexpr ExtraText EXTRA_TEXTS[] = {
     {u"status_cannot_win", LANG_STATUS_CANNOT_WIN, u"This deal cannot be won"},
     {u"status_win_unknown", LANG_STATUS_WIN_UNKNOWN, u"No way found in time"},
     {u"status_dealing", LANG_STATUS_DEALING, u"Dealing a winnable game..."},
+    {u"help_keys", LANG_HELP_KEYS,
+     u"THE KEYBOARD\n"
+     u"Arrow keys move a frame over the free tiles; Enter or Space takes the framed tile. Ctrl+Z undo, "
+     u"Ctrl+Y or Ctrl+Shift+Z redo, H hint, W whether the game can still be won, N new game, Escape menu, "
+     u"F1 this page, F11 full screen. In a question, Enter is Yes, Escape No.\n"
+     u"\n"
+     u"WATCHING A TOP SCORE\n"
+     u"Tap a game in the top scores to watch it again. Space pauses and plays, the arrow keys step a pair "
+     u"back or forward, Escape goes back."},
+    {u"replay_status", LANG_REPLAY_STATUS, u"%s %d/%d %s"},
 };
 
 std::u16string Numbered(const char* prefix, int n) {

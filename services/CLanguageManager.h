@@ -78,6 +78,9 @@ enum LanguageVariable : std::int32_t {
     LANG_STATUS_CANNOT_WIN = 187,
     LANG_STATUS_WIN_UNKNOWN = 188,
     LANG_STATUS_DEALING = 189,
+    // The keys of the desktop keyboard, after the help; watching a top score.
+    LANG_HELP_KEYS = 190,
+    LANG_REPLAY_STATUS = 191, // format: the player, pairs off, all pairs, the time
 };
 
 constexpr int COOKIE_COUNT = 64;

@@ -58,5 +58,19 @@ if(TARGET jadewick)
         jw_screen_run(${name} ${device} ${angle} ${language}.UTF-8 "${scripts}")
       endforeach()
     endforeach()
+    # A game won and watched again, and a game played with the keyboard
+    # against the same moves made with taps: on both handhelds, each turned
+    # once.
+    foreach(run "portrait;240x320@96;0" "landscape;480x640@192;270" "portrait;480x640@192;0"
+                "landscape;240x320@96;90")
+      list(GET run 0 orientation)
+      list(GET run 1 device)
+      list(GET run 2 angle)
+      string(REGEX REPLACE "^.*@" "" dpi "${device}")
+      set(name screens_replay_${orientation}_${dpi})
+      file(GLOB scripts "${jw_screen_scripts}/replay/${orientation}/*.txt")
+      list(SORT scripts)
+      jw_screen_run(${name} ${device} ${angle} C "${scripts}")
+    endforeach()
   endif()
 endif()

@@ -66,9 +66,8 @@ HRESULT WriteGraphArchive(const std::string& path, int scale, const CFontLibrary
     CGraphWriter out(zip, sink, std::filesystem::path(path).filename().string());
     out.Png("Common/font.png", *DrawFontSheet(fonts, FontSize::Normal, scale));
     out.Png("Common/font_small.png", *DrawFontSheet(fonts, FontSize::Small, scale));
-    out.Png("Common/button.png",
-            *DrawButtonStripPx(Skin::Jade, Icon::None, MessageButtonWidth(scale), 20 * scale, scale,
-                                       Ground::Light));
+    out.Png("Common/button.png", *DrawButtonStripPx(Skin::Jade, Icon::None, MessageButtonWidth(scale),
+                                                    20 * scale, scale, Ground::Light));
     // The arrow buttons: 16 units in the text views and on the scores and
     // options screens, 24 at the ends of the paged view's strip.
     out.Png("Common/button_small.png", *DrawButtonStrip(Skin::Jade, Icon::None, 16, 16, scale));
@@ -83,6 +82,11 @@ HRESULT WriteGraphArchive(const std::string& path, int scale, const CFontLibrary
     out.Png("Common/game_undo_button.png", *DrawButtonStrip(Skin::GameBar, Icon::Undo, 16, 16, scale));
     out.Png("Common/game_hint_button.png", *DrawButtonStrip(Skin::GameBar, Icon::Hint, 16, 16, scale));
     out.Png("Common/game_newgame_button.png", *DrawButtonStrip(Skin::GameBar, Icon::NewGame, 16, 16, scale));
+    out.Png("Common/replay_play_button.png", *DrawButtonStrip(Skin::GameBar, Icon::Play, 16, 16, scale));
+    out.Png("Common/replay_pause_button.png", *DrawButtonStrip(Skin::GameBar, Icon::Pause, 16, 16, scale));
+    out.Png("Common/replay_back_button.png", *DrawButtonStrip(Skin::GameBar, Icon::StepBack, 16, 16, scale));
+    out.Png("Common/replay_forward_button.png",
+            *DrawButtonStrip(Skin::GameBar, Icon::StepForward, 16, 16, scale));
     out.Png("Common/btn_orientation_l.png", *DrawButtonStrip(Skin::Jade, Icon::TurnLeft, 30, 20, scale));
     out.Png("Common/btn_orientation_r.png", *DrawButtonStrip(Skin::Jade, Icon::TurnRight, 30, 20, scale));
     out.Png("Common/btn_orientation_n.png", *DrawButtonStrip(Skin::Jade, Icon::Upright, 20, 30, scale));

@@ -179,6 +179,36 @@ void DrawIcon(cairo_t* cr, Icon icon, double w, double h, Rgb c, bool halo) {
             cairo_fill(cr);
             break;
         }
+        case Icon::Play:
+            // a triangle pointing right, its weight on the middle
+            cairo_new_path(cr);
+            cairo_move_to(cr, cx - 3.0 - extra / 2, cy - 4.6 - extra / 2);
+            cairo_line_to(cr, cx + 4.4 + extra / 2, cy);
+            cairo_line_to(cr, cx - 3.0 - extra / 2, cy + 4.6 + extra / 2);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            break;
+        case Icon::Pause:
+            for (const double x : {cx - 3.6, cx + 1.2}) {
+                RoundedRect(cr, x - extra / 2, cy - 4.4 - extra / 2, 2.4 + extra, 8.8 + extra, 0.5);
+                cairo_fill(cr);
+            }
+            break;
+        case Icon::StepBack:
+        case Icon::StepForward: {
+            // a bar and a triangle towards it: one pair back or forward
+            const double s = icon == Icon::StepForward ? 1.0 : -1.0;
+            RoundedRect(cr, cx + s * 3.0 - 1.0 - extra / 2, cy - 4.4 - extra / 2, 2.0 + extra, 8.8 + extra,
+                        0.5);
+            cairo_fill(cr);
+            cairo_new_path(cr);
+            cairo_move_to(cr, cx - s * (4.2 + extra / 2), cy - 4.4 - extra / 2);
+            cairo_line_to(cr, cx + s * (1.6 + extra / 2), cy);
+            cairo_line_to(cr, cx - s * (4.2 + extra / 2), cy + 4.4 + extra / 2);
+            cairo_close_path(cr);
+            cairo_fill(cr);
+            break;
+        }
         case Icon::Upright: {
             cairo_set_line_width(cr, 1.4 + extra);
             Device(cr, cx, cy, 10.0, 16.0);

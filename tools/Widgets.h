@@ -14,7 +14,21 @@ enum class Skin {
     Key,     // dark key caps of the on-screen keyboard, for the light small font
     Tab,     // the option tab
 };
-enum class Icon { None, Menu, Undo, Hint, NewGame, TurnRight, TurnLeft, Upright };
+enum class Icon {
+    None,
+    Menu,
+    Undo,
+    Hint,
+    NewGame,
+    TurnRight,
+    TurnLeft,
+    Upright,
+    // the replay's bar
+    Play,
+    Pause,
+    StepBack,
+    StepForward,
+};
 
 // What usually lies around a control, for the corners of its skin.
 enum class Ground {

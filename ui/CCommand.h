@@ -26,7 +26,9 @@ enum CommandCode : std::uint32_t {
     CMD_ORIENTATION_90 = 110,
     CMD_ORIENTATION_270 = 111,
     CMD_START_LOADING = 113,
-    // Beyond the handheld's codes: the game screen's solver has an answer.
+    // Beyond the handheld's codes: watch the top score named in the screens'
+    // handover; the game screen's solver has an answer.
+    CMD_REPLAY = 114,
     CMD_SOLVER_ANSWER = 130,
 };
 
@@ -38,4 +40,5 @@ enum ModuleId : std::uint32_t {
     MODULE_OPTIONS = 5,
     MODULE_SCORES = 6,
     MODULE_HELP = 7,
+    MODULE_REPLAY = 8,
 };

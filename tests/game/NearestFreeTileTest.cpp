@@ -9,9 +9,9 @@ namespace {
 using Dir = CursorDirection;
 
 // The game screen's axes at 192 dpi: faces of 36 x 48 in landscape and 48 x 36
-// in portrait, halved for a cell, and layers 8 pixels apart.
-constexpr CursorAxes LANDSCAPE{false, 18, 24, 8};
-constexpr CursorAxes PORTRAIT{true, 24, 18, 8};
+// in portrait, and layers 8 pixels apart.
+constexpr CursorAxes LANDSCAPE{false, 36, 48, 8};
+constexpr CursorAxes PORTRAIT{true, 48, 36, 8};
 
 TileGrid BoardOf(std::initializer_list<TilePos> tiles) {
     TileGrid grid;

@@ -14,29 +14,6 @@
 
 namespace {
 
-// A whole game on the built-in layout: the positions are taken off two free
-// ones at a time, the first two in scan order, and the pairs get the kinds of
-// a game in order (1 and 1, 1 and 1, 2 and 2, ..., 35 and 36, ..., 41 and 42).
-CReplay::Moves WholeGame() {
-    TileGrid board = BuiltInLayout().grid;
-    const std::vector<std::uint8_t> kinds = GameKinds();
-    CReplay::Moves moves{};
-    for (std::size_t m = 0; m < moves.size(); ++m) {
-        std::vector<TilePos> free;
-        for (std::size_t i = 0; i < board.cells.size() && free.size() < 2; ++i) {
-            if (IsTileFree(board, TileGrid::PosOf(i)))
-                free.push_back(TileGrid::PosOf(i));
-        }
-        EXPECT_EQ(free.size(), 2u) << "move " << m;
-        if (free.size() < 2)
-            return moves;
-        board.At(free[0]).Clear();
-        board.At(free[1]).Clear();
-        moves[m] = {free[0], TileCell::WithKind(kinds[2 * m]), free[1], TileCell::WithKind(kinds[2 * m + 1])};
-    }
-    return moves;
-}
-
 std::vector<std::uint32_t> Tiles(const TileGrid& grid) {
     std::vector<std::uint32_t> tiles;
     for (const TileCell cell : grid.cells)
@@ -45,7 +22,7 @@ std::vector<std::uint32_t> Tiles(const TileGrid& grid) {
 }
 
 TEST(ReplayTest, RebuildsTheDealAndStepsThroughThePairs) {
-    const CReplay::Moves moves = WholeGame();
+    const CReplay::Moves moves = WholeGameMoves();
     CReplay replay;
     ASSERT_EQ(replay.Open(moves), S_OK);
 
@@ -87,7 +64,7 @@ TEST(ReplayTest, RebuildsTheDealAndStepsThroughThePairs) {
 }
 
 TEST(ReplayTest, RefusesMovesThatAreNotOneWholeGame) {
-    const CReplay::Moves whole = WholeGame();
+    const CReplay::Moves whole = WholeGameMoves();
     ASSERT_TRUE(CReplay::IsWholeGame(whole));
     const TileGrid deal = [&] {
         CReplay replay;

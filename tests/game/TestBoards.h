@@ -5,6 +5,7 @@
 #include "game/BoardTypes.h"
 #include "game/CBoard.h"
 #include "game/CLayout.h"
+#include "game/GridRules.h"
 #include "game/IGameTexts.h"
 #include "game/ISoundSink.h"
 #include "game/LayoutFile.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -113,6 +115,29 @@ inline std::vector<std::uint8_t> GameKinds() {
     for (std::uint8_t k = 1; k <= LAST_KIND; ++k)
         kinds.insert(kinds.end(), k <= LAST_REGULAR_KIND ? 4 : 1, k);
     return kinds;
+}
+
+// A whole game on the built-in layout: the positions are taken off two free
+// ones at a time, the first two in scan order, and the pairs get the kinds of
+// a game in order (1 and 1, 1 and 1, 2 and 2, ..., 35 and 36, ..., 41 and 42).
+inline std::array<MoveRecord, MAX_MOVES> WholeGameMoves() {
+    TileGrid board = BuiltInLayout().grid;
+    const std::vector<std::uint8_t> kinds = GameKinds();
+    std::array<MoveRecord, MAX_MOVES> moves{};
+    for (std::size_t m = 0; m < moves.size(); ++m) {
+        std::vector<TilePos> free;
+        for (std::size_t i = 0; i < board.cells.size() && free.size() < 2; ++i) {
+            if (IsTileFree(board, TileGrid::PosOf(i)))
+                free.push_back(TileGrid::PosOf(i));
+        }
+        EXPECT_EQ(free.size(), 2u) << "move " << m;
+        if (free.size() < 2)
+            return moves;
+        board.At(free[0]).Clear();
+        board.At(free[1]).Clear();
+        moves[m] = {free[0], TileCell::WithKind(kinds[2 * m]), free[1], TileCell::WithKind(kinds[2 * m + 1])};
+    }
+    return moves;
 }
 
 // A game in progress with `tiles` on the board; the other tiles of the game

@@ -1,4 +1,5 @@
 #include "gfx/CDisplay.h"
+#include "gfx/OutputConversion.h"
 
 #include "platform/DeviceProfile.h"
 #include "platform/Rotation.h"
@@ -217,48 +218,54 @@ std::uint32_t Expected(int depth, std::uint16_t p) {
 TEST_F(DisplayTest, ConversionRotatesEachPixelToItsPhysicalPlace) {
     const Rect parts[] = {{17, 9, 61, 40},    {0, 0, 240, 240}, {3, 5, 4, 6},      {0, 7, 240, 16},
                           {200, 1, 209, 320}, {31, 2, 32, 319}, {1, 300, 239, 301}};
-    for (int depth : {16, 24, 32}) {
-        for (int r : {0, 90, 270}) {
-            for (int s : {0, 90}) {
-                for (const Rect& asked : parts) {
-                    UseDevice(s, depth);
-                    CDisplay display(&screen, &owner);
-                    ASSERT_EQ(display.SetGeometry(240, 320, r), S_OK);
-                    const int e = display.GetEffectiveRotation();
-                    Rect logical;
-                    EXPECT_EQ(display.GetLogicalRect(logical), S_OK);
-                    const int lw = logical.right, lh = logical.bottom;
-                    std::uint16_t* px = display.GetBackBuffer().Buffer().Pixels();
-                    for (int y = 0; y < lh; ++y)
-                        for (int x = 0; x < lw; ++x)
-                            px[y * lw + x] = static_cast<std::uint16_t>((x * 131 + y * 7) & 0x7FFF);
-                    const Rect part = Intersect(asked, logical);
-                    if (part.IsEmpty())
-                        continue; // a part of the portrait screen only
-                    EXPECT_EQ(display.AddDirtyRect(part), S_OK);
-                    ASSERT_EQ(display.Flush(), S_OK);
-                    const OutputImage out = display.GetOutputImage();
-                    ASSERT_EQ(display.GetPresentRects().size(), 1u);
-                    EXPECT_EQ(display.GetPresentRects()[0], LogicalToPhysical(e, lw, lh, part));
-                    EXPECT_EQ(display.Present(), S_OK);
-                    int wrong = 0, outside = 0;
-                    for (int y = 0; y < lh; ++y) {
-                        for (int x = 0; x < lw; ++x) {
-                            const Point p = LogicalToPhysical(e, lw, lh, Point{x, y});
-                            const std::uint32_t v = ReadOutput(out, p.x, p.y);
-                            if (part.Contains(x, y))
-                                wrong += v != Expected(depth, px[y * lw + x]);
-                            else
-                                outside += v != 0;
+    // The processor's extensions, where it has them, and the path without them.
+    for (const bool extensions : {true, false}) {
+        AllowProcessorExtensions(extensions);
+        for (int depth : {16, 24, 32}) {
+            for (int r : {0, 90, 270}) {
+                for (int s : {0, 90}) {
+                    for (const Rect& asked : parts) {
+                        UseDevice(s, depth);
+                        CDisplay display(&screen, &owner);
+                        ASSERT_EQ(display.SetGeometry(240, 320, r), S_OK);
+                        const int e = display.GetEffectiveRotation();
+                        Rect logical;
+                        EXPECT_EQ(display.GetLogicalRect(logical), S_OK);
+                        const int lw = logical.right, lh = logical.bottom;
+                        std::uint16_t* px = display.GetBackBuffer().Buffer().Pixels();
+                        for (int y = 0; y < lh; ++y)
+                            for (int x = 0; x < lw; ++x)
+                                px[y * lw + x] = static_cast<std::uint16_t>((x * 131 + y * 7) & 0x7FFF);
+                        const Rect part = Intersect(asked, logical);
+                        if (part.IsEmpty())
+                            continue; // a part of the portrait screen only
+                        EXPECT_EQ(display.AddDirtyRect(part), S_OK);
+                        ASSERT_EQ(display.Flush(), S_OK);
+                        const OutputImage out = display.GetOutputImage();
+                        ASSERT_EQ(display.GetPresentRects().size(), 1u);
+                        EXPECT_EQ(display.GetPresentRects()[0], LogicalToPhysical(e, lw, lh, part));
+                        EXPECT_EQ(display.Present(), S_OK);
+                        int wrong = 0, outside = 0;
+                        for (int y = 0; y < lh; ++y) {
+                            for (int x = 0; x < lw; ++x) {
+                                const Point p = LogicalToPhysical(e, lw, lh, Point{x, y});
+                                const std::uint32_t v = ReadOutput(out, p.x, p.y);
+                                if (part.Contains(x, y))
+                                    wrong += v != Expected(depth, px[y * lw + x]);
+                                else
+                                    outside += v != 0;
+                            }
                         }
+                        EXPECT_EQ(wrong, 0)
+                            << "depth " << depth << " e=" << e << " extensions " << extensions << " part "
+                            << part.left << "," << part.top << "," << part.right << "," << part.bottom;
+                        EXPECT_EQ(outside, 0) << "depth " << depth << " e=" << e;
                     }
-                    EXPECT_EQ(wrong, 0) << "depth " << depth << " e=" << e << " part " << part.left << ","
-                                        << part.top << "," << part.right << "," << part.bottom;
-                    EXPECT_EQ(outside, 0) << "depth " << depth << " e=" << e;
                 }
             }
         }
     }
+    AllowProcessorExtensions(true);
 }
 
 TEST_F(DisplayTest, FlushComposesEachMergedRectangleOnceAndNothingWhenClean) {

@@ -9,6 +9,7 @@
 #include "platform/Keys.h"
 #include "platform/Rotation.h"
 #include "screens/CGameModule.h"
+#include "screens/ScreenHandover.h"
 
 #include <set>
 #include <string>
@@ -94,11 +95,6 @@ protected:
         ASSERT_EQ(game.OnCommand(&answer), S_OK);
         EXPECT_FALSE(game.IsSolving());
     }
-    void Key(std::uint32_t key) {
-        app->WindowProc(WM_KEYDOWN, key, 0);
-        app->PumpReadyMessages();
-    }
-
     void Stylus(std::uint32_t message, Point p) {
         app->WindowProc(message, 0, MakePointParam(p.x, p.y));
         app->PumpReadyMessages();
@@ -115,15 +111,12 @@ protected:
         app->WindowProc(WM_CHAR, c, 0);
         app->PumpReadyMessages();
     }
-    // Lets ms of virtual time pass, delivering what falls due.
-    void RunFor(std::uint64_t ms) {
-        const std::uint64_t end = NowMs() + ms;
-        for (;;) {
-            app->PumpReadyMessages();
-            if (NowMs() >= end)
-                return;
-            AdvanceVirtualClock(NowMs() + 1);
-        }
+    // A key as the window sends it: the key, then the character it types.
+    void Key(std::uint32_t key) {
+        app->WindowProc(WM_KEYDOWN, key, 0);
+        if (const char16_t c = KeyCharacter(key))
+            app->WindowProc(WM_CHAR, c, 0);
+        app->PumpReadyMessages();
     }
 
     // The free tiles of the board, and the first free pair among them.
@@ -762,6 +755,195 @@ TEST_F(GameModuleTest, ASelectionRepaintsItsTileOnly) {
         presented += std::int64_t(r.Width()) * r.Height();
     EXPECT_GT(presented, 0);
     EXPECT_LT(presented, std::int64_t(game->Width()) * game->Height() / 10);
+}
+
+// The keyboard.
+
+using GameKeysTest = GameCaseTest<DeviceCase>;
+
+// The arrows go from free tile to free tile along the screen's own axes, the
+// portrait board transposed, and the tile under the cursor wears the frame.
+TEST_P(GameKeysTest, ArrowsFrameFreeTilesAlongTheScreensAxes) {
+    Settings().tileShadows = false;
+    Deal();
+    CGameModule* game = Open();
+    EXPECT_FALSE(game->GetCursor().IsValid()) << "no frame before a key";
+    const auto face = [&] { return game->Geometry().FaceRect(game->GetCursor()); };
+    Key(VK_RIGHT);
+    ASSERT_TRUE(IsTileFree(Board().Grid(), game->GetCursor()));
+    for (const TilePos p : FreeTiles())
+        EXPECT_LE(face().left, game->Geometry().FaceRect(p).left) << "the first is the leftmost";
+    EXPECT_EQ(SurfacePixel(*game, {face().left, face().top}), CBoardPainter::CURSOR_FRAME);
+    EXPECT_EQ(SurfacePixel(*game, {face().right - 1, face().bottom - 1}), CBoardPainter::CURSOR_FRAME);
+    EXPECT_NE(SurfacePixel(*game, Centre(face())), CBoardPainter::CURSOR_FRAME);
+
+    struct Step {
+        std::uint32_t key;
+        int dx, dy; // the sign the face's centre moves by on the screen
+    };
+    for (const Step step :
+         {Step{VK_RIGHT, 1, 0}, Step{VK_DOWN, 0, 1}, Step{VK_LEFT, -1, 0}, Step{VK_UP, 0, -1}}) {
+        const TilePos before = game->GetCursor();
+        const Point from = Centre(face());
+        Key(step.key);
+        if (game->GetCursor() == before)
+            continue; // nothing free that way
+        const Point to = Centre(face());
+        EXPECT_TRUE(IsTileFree(Board().Grid(), game->GetCursor()));
+        EXPECT_GT((to.x - from.x) * step.dx + (to.y - from.y) * step.dy, 0) << step.key;
+        EXPECT_NE(SurfacePixel(
+                      *game, {game->Geometry().FaceRect(before).left, game->Geometry().FaceRect(before).top}),
+                  CBoardPainter::CURSOR_FRAME)
+            << "the old frame is gone";
+    }
+    EXPECT_TRUE(sound.played.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, GameKeysTest,
+                         ::testing::Values(DeviceCase{{240, 320, 96, 0}}, DeviceCase{{240, 320, 96, 90}},
+                                           DeviceCase{{480, 640, 192, 270}}));
+
+// Enter and Space tap the framed tile: the same sounds, status and board as
+// taps of the stylus on the same tiles.
+TEST_F(GameModuleTest, EnterAndSpaceTapTheFramedTileAsTheStylusDoes) {
+    const TilePos a = TilePos::At(0, 0, 0), b = TilePos::At(4, 0, 0), c = TilePos::At(8, 0, 0);
+    const std::vector<SavedGame::Tile> tiles{{a, 5}, {b, 6}, {c, 5}, {TilePos::At(12, 0, 0), 6}};
+    struct Seen {
+        std::vector<std::int32_t> sounds;
+        std::vector<CString> status;
+        std::vector<State> states;
+        std::vector<TilePos> selected;
+        std::vector<MoveRecord> moves;
+    };
+    const auto record = [&](Seen& seen, CGameModule& game) {
+        seen.states.push_back(game.GetScreenState());
+        seen.status.push_back(game.StatusText());
+        seen.selected.push_back(Board().Selected());
+    };
+    Seen keys, taps;
+
+    Lay(tiles);
+    CGameModule* game = Open();
+    // Grid columns run across a landscape screen and down a portrait one.
+    const std::uint32_t along = game->Geometry().portrait ? VK_DOWN : VK_RIGHT;
+    Key(along);
+    ASSERT_EQ(game->GetCursor(), a);
+    // Select, unselect, select, a tile of another kind, the partner.
+    for (const std::uint32_t k : {VK_RETURN, VK_SPACE, VK_RETURN, along, VK_RETURN, along, VK_SPACE}) {
+        Key(k);
+        if (k == VK_RETURN || k == VK_SPACE)
+            record(keys, *game);
+    }
+    RunFor(500);
+    record(keys, *game);
+    keys.sounds = sound.played;
+    keys.moves.assign(Board().PlayGrid().history.begin(),
+                      Board().PlayGrid().history.begin() + Board().MoveCount());
+
+    Lay(tiles);
+    game = Open();
+    for (const TilePos p : {a, a, a, b, c}) {
+        TapTile(*game, p);
+        record(taps, *game);
+    }
+    RunFor(500);
+    record(taps, *game);
+    taps.sounds = sound.played;
+    taps.moves.assign(Board().PlayGrid().history.begin(),
+                      Board().PlayGrid().history.begin() + Board().MoveCount());
+
+    EXPECT_EQ(keys.sounds, taps.sounds);
+    EXPECT_EQ(keys.status, taps.status);
+    EXPECT_EQ(keys.states, taps.states);
+    EXPECT_EQ(keys.selected, taps.selected);
+    EXPECT_EQ(keys.moves, taps.moves);
+    EXPECT_EQ(keys.states[4], State::Removing);
+    EXPECT_EQ(keys.moves.back(), (MoveRecord{c, TileCell::WithKind(5), a, TileCell::WithKind(5)}));
+}
+
+TEST_F(GameModuleTest, CtrlZUndoesAndCtrlYOrCtrlShiftZRedoes) {
+    Deal();
+    CGameModule* game = Open();
+    Key('Z' | KEYMOD_CTRL);
+    EXPECT_TRUE(sound.played.empty()) << "nothing to undo";
+    const auto pair = FreePair();
+    TapTile(*game, pair.first);
+    TapTile(*game, pair.second);
+    RunFor(500);
+    ASSERT_EQ(Board().MoveCount(), 1u);
+    for (const std::uint32_t redo : {'Y' | KEYMOD_CTRL, 'Z' | KEYMOD_CTRL | KEYMOD_SHIFT}) {
+        sound.played.clear();
+        Key('Z' | KEYMOD_CTRL);
+        EXPECT_EQ(Board().MoveCount(), 0u);
+        EXPECT_TRUE(Board().Grid().At(pair.first).IsPresent());
+        EXPECT_TRUE(game->GetUndoButton().IsDisabled());
+        Key('Z'); // without Ctrl: nothing
+        Key(redo);
+        EXPECT_EQ(Board().MoveCount(), 1u) << redo;
+        EXPECT_FALSE(Board().Grid().At(pair.first).IsPresent());
+        EXPECT_FALSE(game->GetUndoButton().IsDisabled());
+        EXPECT_EQ(sound.played, (std::vector<std::int32_t>{SOUND_UNDO, SOUND_REMOVE}));
+    }
+    Key('Y' | KEYMOD_CTRL);
+    EXPECT_EQ(Board().MoveCount(), 1u) << "nothing left to redo";
+}
+
+// H, N, Escape and F1 act as the bar's buttons; the question answers Enter and Escape.
+TEST_F(GameModuleTest, TheBarsKeysAndTheQuestion) {
+    Deal();
+    CGameModule* game = Open();
+    Key('H');
+    EXPECT_GT(Board().MatchCount(), 1u);
+    EXPECT_EQ(sound.played, (std::vector<std::int32_t>{SOUND_TAP}));
+
+    const CPlayGrid dealt = Board().PlayGrid();
+    Key('N');
+    EXPECT_TRUE(Visible(game->GetQuestion()));
+    Key('H');
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(Visible(game->GetQuestion())) << "Escape is the question's No";
+    EXPECT_EQ(Board().PlayGrid().grid.cells, dealt.grid.cells);
+    EXPECT_TRUE(commands.posted.empty());
+
+    Key(VK_RIGHT);
+    ASSERT_TRUE(game->GetCursor().IsValid());
+    Key('N');
+    Key(VK_RETURN);
+    EXPECT_FALSE(Visible(game->GetQuestion())) << "Enter is its Yes";
+    EXPECT_NE(Board().PlayGrid().grid.cells, dealt.grid.cells) << "a new game";
+    EXPECT_FALSE(game->GetCursor().IsValid()) << "the frame went with the old board";
+    EXPECT_EQ(game->GetScreenState(), State::Playing);
+
+    Key(VK_ESCAPE);
+    Key(VK_F1);
+    EXPECT_EQ(commands.posted, (std::vector<std::uint32_t>{CMD_MAIN_MENU, CMD_HELP}));
+    EXPECT_TRUE(app->GetHandover().helpPage);
+}
+
+// What is typed during play stays out of the name; after a win Enter takes
+// the continue button; while the name is typed the keys are text, and Enter
+// takes the name.
+TEST_F(GameModuleTest, KeysAreTextWhileANameIsTyped) {
+    Lay({{TilePos::At(0, 0, 0), 1}, {TilePos::At(4, 0, 0), 1}});
+    CGameModule* game = Open();
+    const std::uint32_t along = game->Geometry().portrait ? VK_DOWN : VK_RIGHT;
+    for (const std::uint32_t k : {std::uint32_t('X'), along, VK_RETURN, along, VK_RETURN})
+        Key(k);
+    RunFor(500);
+    ASSERT_EQ(game->GetScreenState(), State::Won);
+    Key(VK_ESCAPE);
+    Key(VK_F1);
+    EXPECT_TRUE(commands.posted.empty()) << "no way out before the score is taken";
+    Key(VK_RETURN);
+    ASSERT_EQ(game->GetScreenState(), State::NameEntry);
+    for (const std::uint32_t k : std::initializer_list<std::uint32_t>{
+             'H' | KEYMOD_SHIFT, 'N', 'Z' | KEYMOD_CTRL, VK_LEFT, VK_SPACE, 'I'})
+        Key(k);
+    EXPECT_EQ(game->GetNameEdit().GetText(), CString(u"Hn i"));
+    EXPECT_EQ(Board().MatchCount(), 0u);
+    Key(VK_RETURN);
+    EXPECT_EQ(commands.posted, (std::vector<std::uint32_t>{CMD_TOP_SCORES}));
+    EXPECT_EQ(Board().Scores().Find(u"Turtle")->entries[0].playerName, CString(u"Hn i"));
 }
 
 } // namespace

@@ -60,6 +60,19 @@ TEST_F(HelpModuleTest, UndefinedVersionLeavesTheProductLineAndTheNumber) {
     EXPECT_EQ(CAboutPage::TitleText(empty), CString(u"Jadewick CE\n 1.2.7\n"));
 }
 
+// F1 on the game screen asks for the help itself, with the keys after the rules.
+TEST_F(HelpModuleTest, AskedFromTheGameOpensOnTheHelpWithTheKeys) {
+    app->GetLanguage().LoadLanguageText("help=Rules\nhelp_keys=Keys\n");
+    app->GetHandover().helpPage = true;
+    CHelpModule* help = Show<CHelpModule>();
+    ASSERT_EQ(help->GetPagedView().GetCurrentPage(), &help->GetHelpPage());
+    EXPECT_EQ(help->GetHelpPage().GetHelpView().GetLines(), (std::vector<CString>{u"Rules", u"", u"Keys"}));
+    EXPECT_FALSE(app->GetHandover().helpPage);
+    EXPECT_TRUE(sound.played.empty());
+    CHelpModule* again = Show<CHelpModule>();
+    EXPECT_EQ(again->GetPagedView().GetCurrentPage(), &again->GetAboutPage()) << "asked once";
+}
+
 TEST_F(HelpModuleTest, BackButtonReturnsToTheMenu) {
     CHelpModule* help = Show<CHelpModule>();
     TapMiddle(help->GetBackButton());
@@ -72,7 +85,7 @@ TEST_F(HelpModuleTest, HelpTextScrollsToItsEnd) {
     std::string text = "help=";
     for (int i = 1; i <= 40; ++i)
         text += "Line " + std::to_string(i) + "\\n";
-    text += "The end\n";
+    text += "The end\nhelp_keys=\n";
     app->GetLanguage().LoadLanguageText(text);
     CHelpModule* help = Show<CHelpModule>();
     TapMiddle(help->GetPagedView().GetNextButton());

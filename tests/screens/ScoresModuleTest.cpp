@@ -1,7 +1,9 @@
 #include "ScreenTest.h"
 
 #include "game/CBoard.h"
+#include "game/TestBoards.h"
 #include "screens/CScoresModule.h"
+#include "screens/ScreenHandover.h"
 
 namespace {
 
@@ -126,6 +128,45 @@ TEST_F(ScoresModuleTest, EmptyTableShowsOnlyTheBackground) {
 }
 
 // Title, counts and the ten lines each keep their place; an empty entry is a blank line.
+// Only a whole game is offered: its line taps and opens the replay, which goes
+// back to the same layout; an empty line, a damaged entry and a press that
+// leaves its line do nothing.
+TEST_F(ScoresModuleTest, TappingTheLineOfAWholeGameWatchesItAgain) {
+    AddLayouts(Table(), 1);
+    CScoreEntry whole = Entry(0, 0, 4, 0, u"Ann");
+    whole.moves = WholeGameMoves();
+    CScoreEntry damaged = Entry(0, 0, 5, 0, u"Bo");
+    damaged.moves = whole.moves;
+    damaged.moves[40].second = damaged.moves[2].first;
+    ASSERT_EQ(Table().AddScore(u"Turtle", whole), 0);
+    ASSERT_EQ(Table().AddScore(u"Turtle", damaged), 1);
+    CScoresModule* scores = Show<CScoresModule>();
+    TapMiddle(scores->GetNextButton());
+    ASSERT_EQ(scores->GetCurrentRecord(), 1u);
+    sound.played.clear();
+    const auto line = [&](int place) { return scores->LineRect(CScoresModule::FIRST_ENTRY_LINE + place); };
+    for (int place : {1, 2, 9}) {
+        const Rect r = line(place);
+        TapLogical(r.left + 2, (r.top + r.bottom) / 2);
+    }
+    const Rect first = line(0), second = line(1);
+    app->WindowProc(WM_LBUTTONDOWN, 0, MakePointParam(first.left + 2, first.top + 1));
+    app->WindowProc(WM_LBUTTONUP, 0, MakePointParam(second.left + 2, second.top + 1));
+    EXPECT_TRUE(commands.posted.empty());
+    EXPECT_TRUE(sound.played.empty());
+
+    TapLogical(first.right - 2, first.bottom - 1);
+    EXPECT_EQ(commands.posted, (std::vector<std::uint32_t>{CMD_REPLAY}));
+    EXPECT_EQ(sound.played, (std::vector<std::int32_t>{SOUND_TAP}));
+    ScreenHandover& handover = app->GetHandover();
+    EXPECT_EQ(handover.scoresRecord, 1u);
+    EXPECT_EQ(handover.scoresPlace, 0u);
+
+    handover.backFromReplay = true;
+    EXPECT_EQ(Show<CScoresModule>()->GetCurrentRecord(), 1u) << "back from the replay";
+    EXPECT_EQ(Show<CScoresModule>()->GetCurrentRecord(), 0u) << "from anywhere else: the first";
+}
+
 TEST_F(ScoresModuleTest, RecordLinesKeepTheirPlaces) {
     Table().CountPlayed(u"Turtle");
     Table().CountPlayed(u"Turtle");

@@ -263,7 +263,8 @@ protected:
     ScreenContext Context() {
         return {app->GetGraphics(), app->GetLanguage(), sound,
                 app->GetBoard(),    commands,           app->GetSettings(),
-                app->GetLayouts(),  app->GetTileSets(), app->GetDisplay()};
+                app->GetLayouts(),  app->GetTileSets(), app->GetDisplay(),
+                app->GetHandover()};
     }
 
     // The screen, made by the module switch with this test's recorders, then drawn.
@@ -288,6 +289,16 @@ protected:
         ASSERT_EQ(app->GetDisplay()->GetLogicalSize(w, h), S_OK);
         const Point p = LogicalToPhysical(app->GetDisplay()->GetEffectiveRotation(), w, h, Point{x, y});
         Tap(p.x, p.y);
+    }
+    // Lets ms of virtual time pass, delivering what falls due.
+    void RunFor(std::uint64_t ms) {
+        const std::uint64_t end = NowMs() + ms;
+        for (;;) {
+            app->PumpReadyMessages();
+            if (NowMs() >= end)
+                return;
+            AdvanceVirtualClock(NowMs() + 1);
+        }
     }
     // A tap in the middle of a control.
     void TapMiddle(const CControl& control) {

@@ -15,6 +15,10 @@
 //                      tile there; blocked: a tile that is not free at the
 //                      deal; other: a free tile that does not match p1a at
 //                      the deal; stuck (nomoves): a free tile at the end
+//   cell NAME X Y Z    the grid position of pKa and pKb
+//   keys NAME KEY...   the arrow keys that take the keyboard's frame to pKa
+//                      or pKb from where the tile before left it (none at
+//                      the deal), the moves before played
 
 // The exit status is 1 when no such line of play was found.
 
@@ -22,11 +26,13 @@
 #include "game/CBoard.h"
 #include "game/CRandom.h"
 #include "game/GridRules.h"
+#include "game/NearestFreeTile.h"
 #include "platform/Rotation.h"
 #include "screens/BoardGeometry.h"
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -79,6 +85,32 @@ std::vector<Move> MovesOf(const TileGrid& grid) {
             if (TilesMatch(grid.At(free[i]), grid.At(free[j])))
                 moves.push_back({free[i], free[j]});
     return moves;
+}
+
+// The fewest arrow keys that take the frame from `from` to `to`; none when
+// no way of the keys leads there.
+std::optional<std::vector<const char*>> KeysTo(const TileGrid& grid, TilePos from, TilePos to,
+                                               const CursorAxes& axes) {
+    static constexpr std::pair<CursorDirection, const char*> ARROWS[] = {{CursorDirection::Left, "left"},
+                                                                          {CursorDirection::Right, "right"},
+                                                                          {CursorDirection::Up, "up"},
+                                                                          {CursorDirection::Down, "down"}};
+    std::map<std::uint32_t, std::pair<std::uint32_t, const char*>> came{{from.Packed(), {from.Packed(), nullptr}}};
+    std::vector<TilePos> frontier{from};
+    for (std::size_t i = 0; i < frontier.size(); ++i) {
+        if (frontier[i] == to) {
+            std::vector<const char*> keys;
+            for (std::uint32_t at = to.Packed(); at != from.Packed(); at = came[at].first)
+                keys.insert(keys.begin(), came[at].second);
+            return keys;
+        }
+        for (const auto& [direction, name] : ARROWS) {
+            const TilePos next = NearestFreeTile(grid, frontier[i], direction, axes);
+            if (next.IsValid() && came.emplace(next.Packed(), std::pair{frontier[i].Packed(), name}).second)
+                frontier.push_back(next);
+        }
+    }
+    return std::nullopt;
 }
 
 // One random line of play to its end. A class whose remaining tiles are all
@@ -187,7 +219,19 @@ int main(int argc, char** argv) {
     };
     std::printf("moves %zu\n", line.size());
     TileGrid grid = deal;
+    TilePos cursor = TilePos::None();
     for (std::size_t k = 0; k < line.size(); ++k) {
+        for (const auto& [name, p] : {std::pair{std::string("p") + std::to_string(k + 1) + "a", line[k].a},
+                                      {std::string("p") + std::to_string(k + 1) + "b", line[k].b}}) {
+            std::printf("cell %s %d %d %d\n", name.c_str(), p.x, p.y, p.z);
+            if (const auto keys = KeysTo(grid, cursor, p, geometry.Axes())) {
+                std::printf("keys %s", name.c_str());
+                for (const char* key : *keys)
+                    std::printf(" %s", key);
+                std::printf("\n");
+            }
+            cursor = p;
+        }
         std::vector<std::string> names{"p" + std::to_string(k + 1)};
         if (k + 1 == line.size())
             names.push_back("last");

@@ -95,6 +95,10 @@ BUTTONS = {
     "Common/game_undo_button.png": (16, 16, 4),
     "Common/game_hint_button.png": (16, 16, 4),
     "Common/game_newgame_button.png": (16, 16, 4),
+    "Common/replay_play_button.png": (16, 16, 4),
+    "Common/replay_pause_button.png": (16, 16, 4),
+    "Common/replay_back_button.png": (16, 16, 4),
+    "Common/replay_forward_button.png": (16, 16, 4),
     "Common/btn_orientation_l.png": (30, 20, 4),
     "Common/btn_orientation_r.png": (30, 20, 4),
     "Common/btn_orientation_n.png": (20, 30, 4),
@@ -296,6 +300,7 @@ FORMATS = {
     "chk_winnable_deals": "", "msg_undo_to_win_1": "", "msg_undo_to_win": "d", "status_solving": "",
     "status_can_win": "", "status_undo_to_win_1": "", "status_undo_to_win": "d",
     "status_cannot_win": "", "status_win_unknown": "", "status_dealing": "",
+    "help_keys": "", "replay_status": "sdds",
 }
 FORMATS.update({"tile%d" % k: "" for k in range(1, 43)})
 FORMATS.update({"cookie%d" % k: "" for k in range(1, 65)})
@@ -551,15 +556,16 @@ def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
         lines = small.wrap(texts.get("cookie%d" % k, ""), (240 - 40) * s - 20)
         if len(lines) > fortune_rows:
             fault("%s, %s: cookie%d needs %d lines, %d fit" % (lng, archive, k, len(lines), fortune_rows))
-    # the help view: 210 x 186 units, wrapped 20 pixels short of its width;
-    # a player scrolls it by lines, so it stays within a few views
-    help_lines = small.wrap(texts.get("help", ""), 210 * s - 20)
+    # the help view: 210 x 186 units, wrapped 20 pixels short of its width,
+    # the keys after the rules; a player scrolls it by lines, so it stays
+    # within a few views
+    help_lines = small.wrap(texts.get("help", "") + "\n\n" + texts.get("help_keys", ""), 210 * s - 20)
     views = len(help_lines) / ((186 * s) // small.cell_h)
     if views > HELP_VIEWS:
         fault("%s, %s: the help text fills %.1f views, more than %d" % (lng, archive, views, HELP_VIEWS))
 
 
-HELP_VIEWS = 4
+HELP_VIEWS = 5
 
 
 # ---- sounds ----------------------------------------------------------------

@@ -34,6 +34,14 @@ Script lines are those of the game's --script option, except that:
     @beside, @blocked, @other and (nomoves) @stuck; see tests/scripts/PlanGame.cpp;
   - "pair K" taps the two tiles of move K and waits for the pair to go;
     "pairs K L" does so for the moves K to L ("end": the last one);
+    "keypairs K L" takes them with the keyboard: the plan's arrow keys to
+    each tile, then Return on the first and Space on the second; "keyto
+    NAME" sends the arrow keys to the tile NAME (pKa or pKb) alone;
+  - "replaypairs K L": the trace names the moves K to L of the plan, in
+    order, as a replay takes them off;
+  - "seed N": the run (and its plan) starts from seed N, not from its number;
+  - "saved NAME": after the run, its saved game is kept as OUT_DIR/NAME;
+    "samesaved NAME": after the run, its saved game equals that file;
   - "same A B LEFT TOP RIGHT BOTTOM": shots A and B show the same pixels in
     that logical rectangle;
   - a char line's text stands as written, "#" included ("char #13" is Enter).
@@ -42,6 +50,7 @@ A shot taken while the screen is turned is also written to OUT_DIR/upright/
 as the window shows it: turned back upright (ImageMagick, when installed).
 """
 
+import filecmp
 import os
 import shutil
 import struct
@@ -135,8 +144,9 @@ def source_lines(path):
 
 
 def directives(path, program_dir):
-    """The run's settings {NAME: VALUE} and its plan kind (or None)."""
-    settings, plan = {}, None
+    """The run's settings {NAME: VALUE}, its plan kind (or None), its first
+    seed (or None) and what becomes of its saved game: [(keep|same, NAME)]."""
+    settings, plan, seed, saved = {}, None, None, []
     for _, line in source_lines(path):
         word, _, rest = line.partition(" ")
         if word == "setting":
@@ -144,7 +154,11 @@ def directives(path, program_dir):
             settings[name] = value.replace("{program}", program_dir)
         elif word == "plan":
             plan = rest
-    return settings, plan
+        elif word == "seed":
+            seed = int(rest)
+        elif word in ("saved", "samesaved"):
+            saved.append((word, rest))
+    return settings, plan, seed, saved
 
 
 def make_plan(planner, seed, layout, device, kind):
@@ -163,6 +177,10 @@ def make_plan(planner, seed, layout, device, kind):
             moves = int(fields[1])
         elif fields[0] == "point":
             points[fields[1]] = (int(fields[2]), int(fields[3]))
+        elif fields[0] == "cell":
+            points["cell " + fields[1]] = tuple(int(v) for v in fields[2:5])
+        elif fields[0] == "keys":
+            points["keys " + fields[1]] = fields[2:]
     return seed, points, moves
 
 
@@ -170,6 +188,11 @@ def translate(path, out_dir, device, points=None, moves=0):
     width, height, dpi, rotation = device
     points = points or {}
     lines, checks, turned, sames = [], [], [], []
+
+    def planned(name, number):
+        if name not in points:
+            raise SystemExit("%s:%d: no %s in the plan" % (path, number, name))
+        return points[name]
 
     def point(word, rest, number):
         if rest.startswith("@"):
@@ -186,7 +209,7 @@ def translate(path, out_dir, device, points=None, moves=0):
             _, n, line = line.split(" ", 2)
             count = int(n)
         word, _, rest = line.partition(" ")
-        if word in ("setting", "plan"):
+        if word in ("setting", "plan", "seed", "saved", "samesaved"):
             continue
         if word in ("expect", "absent"):
             checks.append((len(lines), word, rest, number))
@@ -201,11 +224,24 @@ def translate(path, out_dir, device, points=None, moves=0):
             sames.append((os.path.join(out_dir, a), os.path.join(out_dir, b), box,
                           (width, height, dpi, rotation), number))
             continue
-        if word in ("pair", "pairs"):
+        if word == "keyto":
+            lines += ["key " + key for key in planned("keys " + rest, number)]
+            continue
+        if word in ("pair", "pairs", "keypairs", "replaypairs"):
             bounds = [moves if v == "end" else int(v) for v in rest.split()]
             for k in range(bounds[0], bounds[-1] + 1):
-                lines += [point("tap", "@p%da" % k, number), point("tap", "@p%db" % k, number),
-                          "wait %d" % PAIR_WAIT_MS]
+                if word == "replaypairs":
+                    first, second = (planned("cell p%d%s" % (k, t), number) for t in "ba")
+                    checks.append((len(lines), "expect", "Info: CReplayModule: pair %d of %d: %d,%d,%d and %d,%d,%d"
+                                   % ((k, moves) + first + second), number))
+                elif word == "keypairs":
+                    for tile, enter in (("a", "return"), ("b", "space")):
+                        lines += ["key " + key for key in planned("keys p%d%s" % (k, tile), number)]
+                        lines.append("key " + enter)
+                    lines.append("wait %d" % PAIR_WAIT_MS)
+                else:
+                    lines += [point("tap", "@p%da" % k, number), point("tap", "@p%db" % k, number),
+                              "wait %d" % PAIR_WAIT_MS]
             continue
         if word in ("tap", "down", "move", "up"):
             line = point(word, rest, number)
@@ -341,13 +377,13 @@ def main(argv):
     failures, passed = [], 0
     for run, script in enumerate(scripts, 1):
         name = os.path.splitext(os.path.basename(script))[0]
-        settings, plan = directives(script, program_dir)
-        seed, points, moves = run, {}, 0
+        settings, plan, first_seed, saved = directives(script, program_dir)
+        seed, points, moves = first_seed or run, {}, 0
         if plan:
             if not planner:
                 sys.exit("%s: a plan needs --planner" % script)
             layout = settings.get("Layout", 'string:"*default*"').split(":", 1)[1].strip('"')
-            seed, points, moves = make_plan(planner, run, layout, device, plan)
+            seed, points, moves = make_plan(planner, seed, layout, device, plan)
         lines, checks, turned, sames = translate(script, out_dir, device, points, moves)
         script_path = os.path.join(out_dir, "%s.script" % name)
         with open(script_path, "w") as f:
@@ -362,6 +398,15 @@ def main(argv):
         set_settings(settings_path, replaced)
         if result.returncode != 0:
             failures.append("%s: exit status %d\n%s" % (script, result.returncode, result.stderr))
+        game_file = os.path.join(env["XDG_DATA_HOME"], "jadewick", "jwcestat.dat")
+        for word, kept in saved:
+            kept = os.path.join(out_dir, kept)
+            if word == "saved":
+                shutil.copyfile(game_file, kept)
+            elif not os.path.exists(kept) or not filecmp.cmp(game_file, kept, shallow=False):
+                failures.append("%s: the saved game differs from %s" % (script, kept))
+            else:
+                passed += 1
         with open(trace_path, encoding="utf-8", errors="replace") as f:
             trace = f.read()
         found = check_trace(trace, checks, script)

@@ -225,6 +225,42 @@ TEST(Solver, RandomSmallHeapsAgreeWithTryingEveryOrder) {
     EXPECT_GT(lost, 150) << "the heaps should test refutations, not only wins";
 }
 
+// Larger heaps where every kind comes four times, too large to try every
+// order: probing, and fixing how a class of four pairs off before its tiles
+// are free, must agree with the plain search, which only ever takes or rules
+// out pairs of free tiles.
+TEST(Solver, ProbingAndFixedPairingsAgreeWithThePlainSearch) {
+    CRandom random(2024);
+    int lost = 0;
+    for (int round = 0; round < 300; ++round) {
+        TileGrid grid;
+        const int kinds = 5 + static_cast<int>(random.RandomBelow(4));
+        for (int k = 0; k < kinds; ++k) {
+            for (int copy = 0; copy < 4; ++copy) {
+                for (;;) {
+                    const TilePos pos = TilePos::At(static_cast<int>(random.RandomBelow(9)),
+                                                    static_cast<int>(random.RandomBelow(6)),
+                                                    static_cast<int>(random.RandomBelow(3)));
+                    if (!grid.At(pos).IsPresent()) {
+                        grid.At(pos).SetKind(static_cast<std::uint32_t>(1 + k));
+                        break;
+                    }
+                }
+            }
+        }
+        const SolveResult plain = SolveGrid(grid, 5'000'000, 5'000'000);
+        ASSERT_NE(plain.verdict, SolveVerdict::Unknown) << "round " << round;
+        lost += plain.verdict == SolveVerdict::NotWinnable ? 1 : 0;
+        const SolveResult probing = SolveGrid(grid, 5'000'000, 0);
+        ASSERT_EQ(probing.verdict, plain.verdict) << "round " << round;
+        if (probing.verdict == SolveVerdict::Winnable) {
+            ASSERT_EQ(Replay(grid, probing.pairs), "") << "round " << round;
+        }
+    }
+    EXPECT_GT(lost, 30) << "the heaps should test refutations, not only wins";
+    EXPECT_LT(lost, 270) << "the heaps should test wins, not only refutations";
+}
+
 // Every order of pairs found for a real deal is played through the board's
 // own taps to the won game.
 TEST(Solver, WinningOrdersOfDealsPlayToTheEmptyBoard) {

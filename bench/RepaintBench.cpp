@@ -47,8 +47,9 @@ public:
 
     // A new game of a fixed deal on the layout of the settings (the built-in
     // one), shown on the game screen.
+    HRESULT StartMenu() { return Start(MODULE_MENU); }
     HRESULT StartGame() {
-        HRESULT hr = Start(MODULE_MENU);
+        HRESULT hr = StartMenu();
         SeedRandomGenerator(7);
         if (Succeeded(hr))
             hr = app.StartNewGameFromSettings();
@@ -92,27 +93,26 @@ private:
     }
 };
 
-void BM_RepaintMenu(benchmark::State& state) {
+// Full repaints of the screen that start leaves up.
+void FullRepaints(benchmark::State& state, HRESULT (CRunningProgram::*start)()) {
     CRunningProgram program;
-    if (!Ok(state, program.Start(MODULE_MENU)))
+    if (!Ok(state, (program.*start)()))
         return;
     for (auto _ : state) {
         if (!Ok(state, program.FullRepaint()))
             break;
     }
 }
+
+void BM_RepaintMenu(benchmark::State& state) {
+    FullRepaints(state, &CRunningProgram::StartMenu);
+}
 BENCHMARK(BM_RepaintMenu)->Unit(benchmark::kMicrosecond);
 
 // The game screen of a fresh deal: 144 tiles with their shadows (the default
 // settings), the bar and the status line.
 void BM_RepaintGame(benchmark::State& state) {
-    CRunningProgram program;
-    if (!Ok(state, program.StartGame()))
-        return;
-    for (auto _ : state) {
-        if (!Ok(state, program.FullRepaint()))
-            break;
-    }
+    FullRepaints(state, &CRunningProgram::StartGame);
 }
 BENCHMARK(BM_RepaintGame)->Unit(benchmark::kMicrosecond);
 

@@ -11,26 +11,50 @@ use_home() {
   export LANG=C
 }
 
-# Starts Xvfb on a free display (it writes the number to a file) with a screen
-# of $1 (default 1280x1024) and sets DISPLAY; xvfb is its process. Both it and
-# the game go when the script ends.
+# Starts Xvfb with a screen of $1 (default 1280x1024) and sets DISPLAY; xvfb is
+# its process. Both it and the game go when the script ends. The display number
+# is drawn from a high range and named outright: a server started with
+# -displayfd takes no lock file and finds its number by trying sockets, so two
+# of them can end up sharing a display that a dead server left behind. Named,
+# the server takes the lock atomically, and a number already taken is drawn again.
+# -noreset: a server that resets as its last client leaves refuses the game that
+# connects next while the reset runs, which a loaded machine makes long.
 start_xvfb() {
   unset WAYLAND_DISPLAY
-  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
-  xvfb=$!
-  disown "$xvfb" # a test may end it on purpose
   game=
+  xvfb=
   trap 'stop_session' EXIT
-  for _ in $(seq 100); do
-    [[ -s "$scratch/display" ]] && break
-    sleep 0.1
+  local n
+  for _ in $(seq 20); do
+    n=$((RANDOM % 800 + 100))
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    Xvfb ":$n" -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
+    xvfb=$!
+    disown "$xvfb" # a test may end it on purpose
+    for _ in $(seq 100); do
+      kill -0 "$xvfb" 2>/dev/null || break
+      if [[ $(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null) == "$xvfb" ]] &&
+        DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      sleep 0.1
+    done
+    signal_if_ours KILL "$xvfb" Xvfb
+    xvfb=
   done
-  [[ -s "$scratch/display" ]] || skip "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$scratch/display")"
+  skip "Xvfb did not start"
+}
+
+# Sends signal $1 to process $2 only while it still runs $3: the number of a
+# process that has ended may already belong to another one.
+signal_if_ours() {
+  [[ -n "$2" ]] && tr '\0' ' ' <"/proc/$2/cmdline" 2>/dev/null | grep -qF -- "$3" && kill -"$1" "$2" 2>/dev/null
+  return 0
 }
 
 stop_session() {
-  [[ -n "$game" ]] && kill -KILL "$game" 2>/dev/null
+  signal_if_ours KILL "$game" "$program"
   end_xvfb TERM
   wait 2>/dev/null
 }
@@ -40,12 +64,13 @@ stop_session() {
 # servers starting later may then both take over that display number.
 end_xvfb() {
   local display=${DISPLAY#:}
-  kill -"$1" "$xvfb" 2>/dev/null || return 0
+  [[ -n "$xvfb" ]] || return 0
+  signal_if_ours "$1" "$xvfb" Xvfb
   for _ in $(seq 50); do
     kill -0 "$xvfb" 2>/dev/null || break
     sleep 0.1
   done
-  kill -KILL "$xvfb" 2>/dev/null
+  signal_if_ours KILL "$xvfb" Xvfb
   [[ -n "$display" && $(tr -d ' ' <"/tmp/.X$display-lock" 2>/dev/null) == "$xvfb" ]] &&
     rm -f "/tmp/.X$display-lock" "/tmp/.X11-unix/X$display"
   return 0

@@ -22,11 +22,6 @@
 
 namespace {
 
-// The question box's design height, and the message box's margins in pixels.
-constexpr std::int32_t QUESTION_HEIGHT = 100;
-constexpr std::int32_t QUESTION_TEXT_MARGIN = 4;
-constexpr std::int32_t QUESTION_BUTTON_MARGIN = 10;
-
 // The clock counts only while the game's window is in front.
 bool IsWindowActive() {
     const CApplication* app = CApplication::GetApp();
@@ -226,7 +221,7 @@ HRESULT CGameModule::OnSize(std::int32_t width, std::int32_t height) {
                                 height - ScaleY(20) - ScaleY(CKeyboard::DESIGN_HEIGHT),
                                 ScaleX(CKeyboard::DESIGN_WIDTH), ScaleY(CKeyboard::DESIGN_HEIGHT));
     if (Succeeded(hr) && m_question.IsVisible() == S_OK)
-        hr = m_question.Center();
+        hr = PlaceBox(m_question);
     if (Failed(hr))
         return hr;
     m_painter.LayOut(width, height, Board().Layout().grid);
@@ -651,29 +646,11 @@ HRESULT CGameModule::AskQuestion(std::int32_t textId) {
 
 HRESULT CGameModule::AskQuestion(const CString& text) {
     Trace(u"Info: CGameModule::AskQuestion: %s\n", text);
-    // The box of the screens' size, taller when the text needs more lines
-    // (the no-moves question with the solver's sentence).
-    const std::int32_t width = m_question.Width();
-    std::vector<CString> lines;
-    HRESULT hr = WrapText(text, Font(false), static_cast<std::uint32_t>(std::max(width - 10, 0)), lines);
-    const CImage* button = Context().graphics.GetImage(PIC_BUTTON);
-    const auto lineHeight = static_cast<std::int32_t>(FontHeight(Font(false)));
-    const std::int32_t needed = QUESTION_TEXT_MARGIN + static_cast<std::int32_t>(lines.size()) * lineHeight +
-                                QUESTION_BUTTON_MARGIN + (button ? button->height : 0) +
-                                QUESTION_BUTTON_MARGIN;
-    const std::int32_t height = ScaleY(QUESTION_HEIGHT);
+    // Taller than the screens' box where the text needs more lines (the
+    // no-moves question with the solver's sentence).
+    HRESULT hr = m_question.SetText(text);
     if (Succeeded(hr))
-        hr = m_question.SetRect(0, 0, width, height);
-    if (Succeeded(hr))
-        hr = m_question.Center();
-    // Grown upwards: the buttons stay where they always are.
-    if (Succeeded(hr) && needed > height) {
-        const Rect centred = m_question.GetRect();
-        hr = m_question.SetRect(centred.left, std::max(centred.top - (needed - height), 0), width,
-                                centred.bottom - std::max(centred.top - (needed - height), 0));
-    }
-    if (Succeeded(hr))
-        hr = m_question.SetText(text);
+        hr = PlaceBox(m_question);
     if (Succeeded(hr))
         hr = m_question.SetVisible(true);
     if (Failed(hr))

@@ -110,7 +110,7 @@ HRESULT CMenuModule::OnSize(std::int32_t width, std::int32_t height) {
 HRESULT CMenuModule::OnNewGame(CWidget*) {
     if (IsGameInProgress()) {
         // Modal until Yes or No: the game is given up only on Yes.
-        const HRESULT hr = m_confirm.Center();
+        const HRESULT hr = PlaceBox(m_confirm);
         return Failed(hr) ? hr : m_confirm.SetVisible(true);
     }
     Play(SOUND_START);

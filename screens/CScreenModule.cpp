@@ -147,13 +147,28 @@ HRESULT CScreenModule::PlaceBar(std::span<CButton* const, BAR_BUTTONS> buttons, 
 HRESULT CScreenModule::PrepareBox(CMessageBox& box, std::uint32_t kind) {
     HRESULT hr = box.Create(Font(false), m_context.graphics.GetImage(PIC_BUTTON), kind);
     if (Succeeded(hr))
-        hr = box.SetRect(0, 0, ScaleX(180), ScaleY(100));
+        hr = box.SetRect(0, 0, ScaleX(BOX_WIDTH), ScaleY(BOX_HEIGHT));
     if (Failed(hr))
         return hr;
     box.SetFill(BOX_FILL, BOX_ALPHA);
     box.SetBorder(0, BOX_ALPHA);
+    box.SetTextBacking(BOX_TEXT_BACKING, BOX_TEXT_BACKING_ALPHA);
     hr = box.SetVisible(false);
     return Failed(hr) ? hr : box.SetAlphaPlane(true);
+}
+
+HRESULT CScreenModule::PlaceBox(CMessageBox& box) {
+    const std::int32_t width = ScaleX(BOX_WIDTH), height = ScaleY(BOX_HEIGHT);
+    HRESULT hr = box.SetRect(0, 0, width, height);
+    if (Succeeded(hr))
+        hr = box.Center();
+    const std::int32_t needed = box.FittingHeight();
+    if (Failed(hr) || needed <= height)
+        return hr;
+    // Beyond the top of the screen the lines that do not fit are left out.
+    const Rect centred = box.GetRect();
+    const std::int32_t top = std::max(centred.bottom - needed, 0);
+    return box.SetRect(centred.left, top, width, centred.bottom - top);
 }
 
 HRESULT CScreenModule::ShowNotice(const CString& text) {
@@ -168,7 +183,7 @@ HRESULT CScreenModule::ShowNotice(const CString& text) {
     if (Succeeded(hr))
         hr = m_notice.SetText(text);
     if (Succeeded(hr))
-        hr = m_notice.Center();
+        hr = PlaceBox(m_notice);
     return Failed(hr) ? hr : m_notice.SetVisible(true);
 }
 

@@ -18,9 +18,14 @@
 class CScreenModule : public CModule {
 public:
     // The look of the screens' message boxes: a light yellow (red 31, green 30,
-    // blue 19), mostly opaque, no frame.
+    // blue 19), mostly opaque, no frame; the light text on a dark green backing
+    // of its own, so that it reads over the yellow and what shows through it.
     static constexpr std::uint16_t BOX_FILL = 32723;
     static constexpr std::uint8_t BOX_ALPHA = 192;
+    static constexpr std::uint16_t BOX_TEXT_BACKING = 1155; // red 1, green 4, blue 3
+    static constexpr std::uint8_t BOX_TEXT_BACKING_ALPHA = 224;
+    static constexpr std::int32_t BOX_WIDTH = 180;
+    static constexpr std::int32_t BOX_HEIGHT = 100;
 
     CScreenModule(std::uint32_t id, const ScreenContext& context, std::uint32_t backgroundId);
 
@@ -55,6 +60,9 @@ protected:
     // Makes a hidden message box of the screens' look and size; the caller
     // adds its handlers and text and attaches it last, to be drawn on top.
     HRESULT PrepareBox(CMessageBox& box, std::uint32_t kind);
+    // Centres a box of the screens' size, grown upwards as far as its text
+    // needs: the buttons stay where they always are.
+    HRESULT PlaceBox(CMessageBox& box);
 
     // The "Menu" button, shown and attached: a tap plays the tap sound and
     // goes back to the main menu.

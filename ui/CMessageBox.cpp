@@ -3,6 +3,7 @@
 #include "gfx/Primitives.h"
 #include "platform/Keys.h"
 #include "ui/CApplication.h"
+#include "ui/Scale.h"
 #include "ui/Text.h"
 
 #include <algorithm>
@@ -13,6 +14,8 @@ namespace {
 constexpr std::int32_t BUTTON_MARGIN = 10;
 constexpr std::int32_t BUTTON_GAP = 5;
 constexpr std::int32_t TEXT_MARGIN = 4;
+// Inside a backing the lines keep this much (design units) off its sides.
+constexpr std::int32_t BACKING_PADDING = 4;
 
 } // namespace
 
@@ -60,7 +63,9 @@ HRESULT CMessageBox::SetText(const CString& text) {
 HRESULT CMessageBox::Wrap() {
     if (!m_font)
         return S_FALSE;
-    return WrapText(m_text, m_font.Get(), static_cast<std::uint32_t>(Width() - 10), m_lines);
+    const std::int32_t padding = m_backingAlpha != 0 ? 2 * ScaleX(BACKING_PADDING) : 0;
+    return WrapText(m_text, m_font.Get(), static_cast<std::uint32_t>(std::max(Width() - 10 - padding, 0)),
+                    m_lines);
 }
 
 HRESULT CMessageBox::Center() {
@@ -75,9 +80,26 @@ HRESULT CMessageBox::Center() {
     return SetRect((screen.Width() - w) / 2, (screen.Height() - h) / 2, w, h);
 }
 
+std::int32_t CMessageBox::ButtonHeight() const {
+    return m_buttonPicture ? m_buttonPicture->height : 0;
+}
+
+Rect CMessageBox::TextArea(std::int32_t width, std::int32_t height) const {
+    const std::int32_t bottom =
+        !HasButtons() ? height - TEXT_MARGIN : height - ButtonHeight() - 2 * BUTTON_MARGIN;
+    return {TEXT_MARGIN, TEXT_MARGIN, width - TEXT_MARGIN, std::max(bottom, TEXT_MARGIN)};
+}
+
+std::int32_t CMessageBox::FittingHeight() const {
+    const auto lines = static_cast<std::int32_t>(m_lines.size());
+    const auto lh = static_cast<std::int32_t>(FontHeight(m_font.Get()));
+    const std::int32_t below = !HasButtons() ? TEXT_MARGIN : ButtonHeight() + 2 * BUTTON_MARGIN;
+    return TEXT_MARGIN + lines * lh + below;
+}
+
 HRESULT CMessageBox::OnSize(std::int32_t, std::int32_t) {
     const Rect& r = GetRect();
-    const std::int32_t bh = m_buttonPicture ? m_buttonPicture->height : 0;
+    const std::int32_t bh = ButtonHeight();
     const std::int32_t y = r.bottom - bh - BUTTON_MARGIN;
     const ChoiceList choices = Choices();
     HRESULT hr = S_OK;
@@ -102,16 +124,17 @@ HRESULT CMessageBox::OnDraw() {
     const Rect client = GetClientRect();
     const std::int32_t w = client.right, h = client.bottom;
     PaintBox(surface, client);
+    const Rect textBox = TextArea(w, h);
+    if (m_backingAlpha != 0 && !textBox.IsEmpty())
+        (void)FillRect(surface, textBox, m_backingColour, m_backingAlpha);
     const auto lh = static_cast<std::int32_t>(FontHeight(m_font.Get()));
-    // A font without lines shows none (and is not divided by).
-    const std::size_t n = lh > 0 ? std::min<std::size_t>(m_lines.size(), std::max(h, 0) / lh) : 0;
-    const Rect textBox{TEXT_MARGIN, TEXT_MARGIN, w - TEXT_MARGIN, h - TEXT_MARGIN};
+    // Whole lines only, so that none runs under the buttons; a font without
+    // lines shows none (and is not divided by).
+    const std::size_t n =
+        lh > 0 ? std::min<std::size_t>(m_lines.size(), std::max(textBox.Height(), 0) / lh) : 0;
     Rect line{textBox.left, textBox.top, textBox.right, textBox.top + lh};
     for (std::size_t i = 0; i < n; ++i) {
-        const Rect r = Intersect(line, textBox);
-        if (r.IsEmpty())
-            break;
-        (void)DrawText(surface, m_lines[i], r, m_font.Get(), TEXT_HCENTER);
+        (void)DrawText(surface, m_lines[i], line, m_font.Get(), TEXT_HCENTER);
         line = line.Offset(0, lh);
     }
     return S_OK;

@@ -40,6 +40,15 @@ public:
     const CString& GetText() const { return m_text; }
     // Moves the box, keeping its size, to the middle of the logical screen.
     HRESULT Center();
+    // A backing of its own behind the text, above the buttons, so that the text
+    // reads over a light or translucent fill; the lines keep off its sides.
+    // Alpha 0 (the default) draws none. Takes effect at the next SetText.
+    void SetTextBacking(std::uint16_t colour, std::uint8_t alpha) {
+        m_backingColour = colour;
+        m_backingAlpha = alpha;
+    }
+    // The height that shows every line of the text above the buttons.
+    std::int32_t FittingHeight() const;
 
     std::uint32_t GetKind() const { return m_kind; }
     const std::vector<CString>& GetLines() const { return m_lines; }
@@ -69,6 +78,10 @@ private:
     };
     ChoiceList Choices();
     HRESULT Wrap();
+    // Where the lines go: inside the margins and above the buttons, never under them.
+    Rect TextArea(std::int32_t width, std::int32_t height) const;
+    std::int32_t ButtonHeight() const;
+    bool HasButtons() const { return m_kind >= KIND_OK && m_kind <= KIND_OK_CANCEL; }
     HRESULT OnYesClicked(CWidget*) { return Fire(EVT_YES); }
     HRESULT OnNoClicked(CWidget*) { return Fire(EVT_NO); }
     HRESULT OnOkClicked(CWidget*) { return Fire(EVT_OK); }
@@ -79,6 +92,8 @@ private:
     CCountedPtr<CImage> m_buttonPicture;
     CString m_text;
     std::vector<CString> m_lines;
+    std::uint16_t m_backingColour = 0;
+    std::uint8_t m_backingAlpha = 0;
     CButton m_yesButton;
     CButton m_noButton;
     CButton m_okButton;

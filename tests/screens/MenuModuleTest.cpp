@@ -241,6 +241,35 @@ TEST_F(MenuModuleTest, ALayoutWithoutADealIsToldAndTheGameGoesOn) {
     }
 }
 
+// A text longer than the box grows it upwards: the button stays where the
+// screens' box has it, and every line is shown above it; at the top of the
+// screen the box grows no further.
+TEST_F(MenuModuleTest, ANoticeOfManyLinesGrowsUpwardsAboveItsButton) {
+    CMenuModule* menu = Show<CMenuModule>();
+    CMessageBox& notice = menu->GetNotice();
+    ASSERT_EQ(menu->ShowNotice(u"Short."), S_OK);
+    const Rect usual = notice.GetRect();
+    EXPECT_EQ(usual, (Rect{30, 110, 210, 210}));
+    const Rect button = notice.GetOkButton().GetRect();
+    TapMiddle(notice.GetOkButton());
+
+    CString lines;
+    for (int i = 0; i < 8; ++i)
+        lines += u"Line\n";
+    ASSERT_EQ(menu->ShowNotice(lines), S_OK);
+    EXPECT_EQ(notice.GetRect().bottom, usual.bottom);
+    EXPECT_EQ(notice.GetRect().Height(), notice.FittingHeight());
+    EXPECT_GT(notice.GetRect().Height(), usual.Height());
+    EXPECT_EQ(notice.GetOkButton().GetRect(), button);
+    TapMiddle(notice.GetOkButton());
+
+    for (int i = 0; i < 30; ++i)
+        lines += u"Line\n";
+    ASSERT_EQ(menu->ShowNotice(lines), S_OK);
+    EXPECT_EQ(notice.GetRect(), (Rect{30, 0, 210, 210}));
+    EXPECT_EQ(notice.GetOkButton().GetRect(), button);
+}
+
 // On a device of another shape than the pictures the background (kept
 // compressed for the menu) covers the whole screen in both orientations.
 TEST_F(MenuModuleTest, BackgroundCoversAScreenOfAnotherShape) {

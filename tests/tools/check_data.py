@@ -532,14 +532,23 @@ def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
         fits(small, sample(texts.get(name, ""), 99999), 210 * s, "score count")
     centred(small, sample(texts.get("lbl_layout_name", ""), texts.get("default_layout_name", "")),
             210 * s - 2 * 16 * s, "score title")
-    # message boxes: the lines above the buttons, 180 x 100 units
-    lines_room = (100 * s - 20 * s - 10 - 4) // normal.cell_h
-    for name, args in (("msg_start_new_game", ()), ("msg_game_over", ()), ("msg_no_deal", ()),
-                       ("msg_undo_to_win_1", ()), ("msg_undo_to_win", (71,))):
-        lines = normal.wrap(sample(texts.get(name, ""), *args), 180 * s - 10)
-        if len(lines) > lines_room:
-            fault("%s, %s: %s needs %d lines in the message box, %d fit" % (lng, archive, name,
-                                                                          len(lines), lines_room))
+    # message boxes, 180 units wide: the lines on their backing from 4 pixels
+    # below the top, wrapped 4 units inside the backing's sides, and 10 pixels
+    # above the 20-unit buttons (10 above the bottom). A box grows upwards for
+    # its lines, at most to the top of the lowest screen, the landscape one of
+    # 240 units: its box of 100 units, centred there, ends 170 units down. The
+    # no-moves question carries the solver's sentence.
+    box_bottom = (240 * s + 100 * s) // 2
+    game_over = texts.get("msg_game_over", "")
+    for name, text in (("msg_start_new_game", texts.get("msg_start_new_game", "")),
+                       ("msg_no_deal", texts.get("msg_no_deal", "")),
+                       ("msg_undo_to_win_1", game_over + " " + texts.get("msg_undo_to_win_1", "")),
+                       ("msg_undo_to_win", game_over + " " + sample(texts.get("msg_undo_to_win", ""), 71))):
+        lines = normal.wrap(text, 180 * s - 10 - 8 * s)
+        needed = 4 + len(lines) * normal.cell_h + 10 + 20 * s + 10
+        if needed > box_bottom:
+            fault("%s, %s: %s needs a message box of %d pixels, %d fit" % (lng, archive, name,
+                                                                         needed, box_bottom))
         for line in lines:
             fits(normal, line, 180 * s - 8, "message box line")
     # the tile-set list: name and author beside the previews, from 40 units

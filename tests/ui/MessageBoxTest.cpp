@@ -156,19 +156,29 @@ TEST_F(MessageBoxTest, AnOkBoxHasOneButtonAThirdOfTheInnerWidthInTheMiddle) {
     EXPECT_EQ(okCancel.GetCancelButton().GetText(), CString(u"Cancel"));
 }
 
-TEST_F(MessageBoxTest, OnlyTheLinesThatFitAreShownFromTheFirst) {
+// Only whole lines, and only above the buttons: a text too long for the box
+// never runs under them. FittingHeight is the height that shows it all.
+TEST_F(MessageBoxTest, OnlyTheWholeLinesAboveTheButtonsAreShownFromTheFirst) {
     Build(CMessageBox::KIND_OK);
-    ASSERT_EQ(box.SetRect(0, 0, 180, 40), S_OK);
-    // Line i holds i + 1 letters; 40 / 10 lines fit, the fourth cut by the margin.
-    ASSERT_EQ(box.SetText(u"a\naa\naaa\naaaa\naaaaa\naaaaaa"), S_OK);
+    // Line i holds i + 1 letters. The button lies at 70 to 90, the lines end 10
+    // above it: five lines from 4 to 54, the sixth would reach 64.
+    ASSERT_EQ(box.SetText(u"a\naa\naaa\naaaa\naaaaa\naaaaaa\naaaaaaa"), S_OK);
     ASSERT_EQ(box.SetVisible(true), S_OK);
     ASSERT_EQ(module.DrawDirty(), S_OK);
-    EXPECT_EQ(TextIn(5), 3);
-    EXPECT_EQ(TextIn(15), 6);
-    EXPECT_EQ(TextIn(25), 9);
-    EXPECT_EQ(TextIn(35), 12);
-    for (std::int32_t y : {2, 37, 39})
+    for (std::int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(TextIn(5 + 10 * i), 3 * (i + 1)) << i;
+    for (std::int32_t y : {2, 55, 60, 65, 69})
         EXPECT_EQ(TextIn(y), 0) << y;
+    EXPECT_EQ(box.FittingHeight(), 4 + 7 * 10 + 10 + 20 + 10);
+
+    // As tall as that, the box shows every line, still 10 above the button.
+    ASSERT_EQ(box.SetRect(0, 0, 180, box.FittingHeight()), S_OK);
+    ASSERT_EQ(module.DrawDirty(), S_OK);
+    EXPECT_EQ(TextIn(60), 18);
+    EXPECT_EQ(TextIn(70), 21);
+    for (std::int32_t y : {74, 83})
+        EXPECT_EQ(TextIn(y), 0) << y;
+    EXPECT_EQ(box.GetOkButton().GetRect().top, 84);
 
     // Shown again with another text, the box shows that text.
     ASSERT_EQ(box.SetVisible(false), S_OK);
@@ -177,6 +187,33 @@ TEST_F(MessageBoxTest, OnlyTheLinesThatFitAreShownFromTheFirst) {
     ASSERT_EQ(module.DrawDirty(), S_OK);
     EXPECT_EQ(TextIn(5), 15);
     EXPECT_EQ(TextIn(15), 0);
+    EXPECT_EQ(box.FittingHeight(), 4 + 10 + 40);
+
+    // Without buttons the lines go down to the margin at the bottom.
+    CMessageBox bare;
+    ASSERT_EQ(bare.Create(&font, skin.get(), 0x103), S_OK);
+    ASSERT_EQ(bare.SetRect(0, 0, 180, 40), S_OK);
+    ASSERT_EQ(bare.SetText(u"a\na\na\na"), S_OK);
+    EXPECT_EQ(bare.FittingHeight(), 4 + 40 + 4);
+}
+
+// The backing lies behind the lines' area alone: not in the margins, not in
+// the strip of the buttons; without an alpha there is none.
+TEST_F(MessageBoxTest, TheTextHasABackingOfItsOwnAboveTheButtons) {
+    Build(CMessageBox::KIND_YES_NO);
+    constexpr std::uint16_t BACKING = 0x0421;
+    ASSERT_EQ(box.SetText(u"a"), S_OK);
+    ASSERT_EQ(box.SetVisible(true), S_OK);
+    ASSERT_EQ(module.DrawDirty(), S_OK);
+    EXPECT_EQ(PixelAt(box.GetSurface(), 10, 40), 0x1234) << "no backing by default";
+
+    box.SetTextBacking(BACKING, 255);
+    ASSERT_EQ(box.Invalidate(), S_OK);
+    ASSERT_EQ(module.DrawDirty(), S_OK);
+    for (auto [x, y] : {std::pair{4, 4}, {175, 4}, {10, 40}, {175, 59}})
+        EXPECT_EQ(PixelAt(box.GetSurface(), x, y), BACKING) << x << "," << y;
+    for (auto [x, y] : {std::pair{3, 10}, {176, 10}, {10, 3}, {10, 60}, {10, 69}, {90, 85}})
+        EXPECT_EQ(PixelAt(box.GetSurface(), x, y), 0x1234) << x << "," << y;
 }
 
 TEST_F(MessageBoxTest, TheFrameIsDrawnOnlyForANonZeroColour) {

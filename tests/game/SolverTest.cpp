@@ -185,6 +185,20 @@ TEST(Solver, HandMadePositionsAgreeWithTryingEveryOrder) {
     }
 }
 
+// A tile of `kind` on a free cell of the first width x height cells of three layers.
+void PlaceAtRandom(TileGrid& grid, CRandom& random, std::uint32_t kind, std::uint32_t width,
+                   std::uint32_t height) {
+    for (;;) {
+        const TilePos pos = TilePos::At(static_cast<int>(random.RandomBelow(width)),
+                                        static_cast<int>(random.RandomBelow(height)),
+                                        static_cast<int>(random.RandomBelow(3)));
+        if (!grid.At(pos).IsPresent()) {
+            grid.At(pos).SetKind(kind);
+            return;
+        }
+    }
+}
+
 // Small random heaps: up to sixteen tiles of few kinds packed into a corner,
 // with covers, half offsets and rows, so that many of them are lost.
 TEST(Solver, RandomSmallHeapsAgreeWithTryingEveryOrder) {
@@ -198,17 +212,8 @@ TEST(Solver, RandomSmallHeapsAgreeWithTryingEveryOrder) {
         for (int p = 0; p < pairs; ++p) {
             const std::uint32_t kind = kinds[random.RandomBelow(std::size(kinds))];
             const std::uint32_t mate = kind >= 35 ? 35 + random.RandomBelow(4) : kind;
-            for (const std::uint32_t k : {kind, mate}) {
-                for (;;) {
-                    const TilePos pos = TilePos::At(static_cast<int>(random.RandomBelow(10)),
-                                                    static_cast<int>(random.RandomBelow(5)),
-                                                    static_cast<int>(random.RandomBelow(3)));
-                    if (!grid.At(pos).IsPresent()) {
-                        grid.At(pos).SetKind(k);
-                        break;
-                    }
-                }
-            }
+            for (const std::uint32_t k : {kind, mate})
+                PlaceAtRandom(grid, random, k, 10, 5);
         }
         const bool winnable = Exhaustive(grid).Winnable();
         lost += winnable ? 0 : 1;
@@ -236,17 +241,8 @@ TEST(Solver, ProbingAndFixedPairingsAgreeWithThePlainSearch) {
         TileGrid grid;
         const int kinds = 5 + static_cast<int>(random.RandomBelow(4));
         for (int k = 0; k < kinds; ++k) {
-            for (int copy = 0; copy < 4; ++copy) {
-                for (;;) {
-                    const TilePos pos = TilePos::At(static_cast<int>(random.RandomBelow(9)),
-                                                    static_cast<int>(random.RandomBelow(6)),
-                                                    static_cast<int>(random.RandomBelow(3)));
-                    if (!grid.At(pos).IsPresent()) {
-                        grid.At(pos).SetKind(static_cast<std::uint32_t>(1 + k));
-                        break;
-                    }
-                }
-            }
+            for (int copy = 0; copy < 4; ++copy)
+                PlaceAtRandom(grid, random, static_cast<std::uint32_t>(1 + k), 9, 6);
         }
         const SolveResult plain = SolveGrid(grid, 5'000'000, 5'000'000);
         ASSERT_NE(plain.verdict, SolveVerdict::Unknown) << "round " << round;

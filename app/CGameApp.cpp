@@ -390,6 +390,8 @@ HRESULT CGameApp::OnCommand(CCommand* command) {
         return StartLoading();
     case CMD_REPLAY:
         return SwitchModule(MODULE_REPLAY);
+    case CMD_DEAL_DONE:
+        return OnDealDone();
     default:
         if (m_module)
             return m_module->OnCommand(command);
@@ -410,6 +412,8 @@ HRESULT CGameApp::StartNewGameFromSettings() {
     if (Failed(hr))
         return TellNoNewGame(hr);
     const CString id = m_layouts.GetEntry(static_cast<std::size_t>(index));
+    if (m_board.WantsWinnableDeals())
+        return StartDealOnWorker(std::move(layout), id);
 
     CLayout previous = m_board.Layout();
     const CString previousId = m_board.LayoutId();
@@ -421,6 +425,46 @@ HRESULT CGameApp::StartNewGameFromSettings() {
         m_board.SetLayoutId(previousId);
         return TellNoNewGame(hr);
     }
+    return SwitchModule(MODULE_GAME);
+}
+
+HRESULT CGameApp::StartDealOnWorker(CLayout layout, const CString& id) {
+    // One deal at a time; a second New game only shows the first is under way.
+    if (m_dealing)
+        return TellDealing();
+    // The board is not touched before the deal is there.
+    HRESULT hr = m_dealTask.StartDeal(layout, m_board.Random(), m_board.PlayGrid(), CMD_DEAL_DONE);
+    if (Failed(hr)) {
+        Trace(u"Warning: CGameApp::StartDealOnWorker: no worker (0x%08X), dealt here\n",
+              static_cast<std::uint32_t>(hr));
+        hr = m_board.StartNewGame(layout, id);
+        return Failed(hr) ? TellNoNewGame(hr) : SwitchModule(MODULE_GAME);
+    }
+    m_dealing = true;
+    m_dealLayout = std::move(layout);
+    m_dealLayoutId = id;
+    m_dealAskedAt = m_moduleSwitches;
+    return TellDealing();
+}
+
+HRESULT CGameApp::TellDealing() {
+    auto* screen = dynamic_cast<CScreenModule*>(m_module);
+    return screen ? screen->ShowNotice(m_language.GetVariableText(LANG_STATUS_DEALING)) : S_OK;
+}
+
+HRESULT CGameApp::OnDealDone() {
+    if (!m_dealing)
+        return S_OK;
+    m_dealTask.Finish();
+    m_dealing = false;
+    if (m_dealAskedAt != m_moduleSwitches) {
+        Trace(u"Info: CGameApp::OnDealDone: the screen that asked is gone; the deal is dropped\n");
+        return S_OK;
+    }
+    if (const HRESULT hr = m_dealTask.DealStatus(); Failed(hr))
+        return TellNoNewGame(hr);
+    m_board.Random() = m_dealTask.RandomAfter();
+    m_board.BeginDealtGame(m_dealTask.Deal(), m_dealLayout, m_dealLayoutId);
     return SwitchModule(MODULE_GAME);
 }
 
@@ -468,6 +512,7 @@ HRESULT CGameApp::SwitchModule(std::uint32_t id) {
         (void)SetRootControl(nullptr);
         delete m_module;
         m_module = nullptr;
+        ++m_moduleSwitches;
     }
     HRESULT hr = CreateModule(id);
     if (Succeeded(hr))

@@ -3,6 +3,8 @@
 #include "content/CCatalogue.h"
 #include "game/CBoard.h"
 #include "platform/CThread.h"
+#include "screens/CSolverTask.h"
+#include "screens/ScreenContext.h"
 #include "screens/ScreenHandover.h"
 #include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
@@ -96,6 +98,11 @@ private:
     CString NoticeText(const Notice& notice) const;
     // Tells the player over the current screen that no game could be dealt; returns the failure.
     HRESULT TellNoNewGame(HRESULT failure);
+    // With winnable deals on: the deal runs on a worker while the screen says
+    // so, and OnDealDone starts the game.
+    HRESULT StartDealOnWorker(CLayout layout, const CString& id);
+    HRESULT OnDealDone();
+    HRESULT TellDealing();
     HRESULT CreateModule(std::uint32_t id);
     void DestroyCurrentModule();
 
@@ -117,4 +124,24 @@ private:
     bool m_soundPrepared = false;
     std::vector<Notice> m_saveFailures;
     HRESULT m_fatalStatus = S_OK;
+
+    // The worker's command comes back through the window's queue.
+    class CSelfCommands final : public ICommandSink {
+    public:
+        explicit CSelfCommands(CGameApp& app) : m_app(app) {}
+        HRESULT PostCommand(std::uint32_t code) override { return m_app.PostCommand(code); }
+
+    private:
+        CGameApp& m_app;
+    };
+    CSelfCommands m_selfCommands{*this};
+    // The menu's new game with winnable deals on; the layout becomes the
+    // board's once dealt. A deal that ends after the player left the screen
+    // that asked is dropped.
+    CSolverTask m_dealTask{m_selfCommands};
+    bool m_dealing = false;
+    CLayout m_dealLayout;
+    CString m_dealLayoutId;
+    std::uint64_t m_moduleSwitches = 0;
+    std::uint64_t m_dealAskedAt = 0;
 };

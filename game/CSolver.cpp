@@ -18,11 +18,11 @@ constexpr std::uint64_t SplitMix(std::uint64_t x) {
 constexpr std::uint64_t STOP_CHECK_MASK = 255;
 
 // The restarts. Most deals fall to a quick plain search; each restart
-// shuffles the order of equal-looking pairs and gets half as much work again.
+// shuffles the order of equal-looking pairs and gets 30 % more work.
 // After the quick work the search also probes the pairings of every class,
 // which costs more per position but cuts lost branches much earlier.
 constexpr std::uint64_t FIRST_SLICE = 300;
-constexpr std::uint64_t FIRST_PROBING_SLICE = 1000;
+constexpr std::uint64_t FIRST_PROBING_SLICE = 500;
 // Shuffling weighs about as much as three freed tiles.
 constexpr std::uint32_t SHUFFLE = 3000;
 
@@ -30,7 +30,7 @@ constexpr std::uint32_t SHUFFLE = 3000;
 constexpr int PAIRINGS_OF_FOUR[3][4] = {{0, 1, 2, 3}, {0, 2, 1, 3}, {0, 3, 1, 2}};
 
 constexpr std::uint64_t NextSlice(std::uint64_t slice) {
-    return slice + slice / 2;
+    return slice + slice * 3 / 10;
 }
 
 } // namespace
@@ -209,6 +209,7 @@ void CSolver::PrepareRun(const State& start) {
         });
     });
     m_forbidden.clear();
+    m_chosen.clear();
 }
 
 SolveVerdict CSolver::Run(const State& start, std::stop_token stop) {
@@ -227,8 +228,10 @@ SolveVerdict CSolver::Run(const State& start, std::stop_token stop) {
     const std::uint64_t quickEnd = std::min(end, m_work + m_quickWork);
     std::uint64_t slice = FIRST_SLICE;
     m_probing = false;
+    m_splitting = false;
     for (std::uint64_t restart = 0;; ++restart) {
         m_shuffle = restart == 0 ? 0 : SplitMix(restart);
+        m_splitting = m_probing && !m_splitting;
         m_workLimit = std::min(m_probing ? end : quickEnd, m_work + slice);
         m_aborted = false;
         m_path.clear();
@@ -257,10 +260,11 @@ bool CSolver::OutOfWork() {
     return m_aborted;
 }
 
-void CSolver::Forbid(int a, int b) {
+void CSolver::Forbid(int a, int b, bool chosen) {
     m_allowed[static_cast<std::size_t>(a)].Reset(b);
     m_allowed[static_cast<std::size_t>(b)].Reset(a);
     m_forbidden.emplace_back(static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b));
+    m_chosen.push_back(chosen);
 }
 
 void CSolver::UndoForbids(std::size_t mark) {
@@ -269,6 +273,7 @@ void CSolver::UndoForbids(std::size_t mark) {
         m_allowed[a].Set(b);
         m_allowed[b].Set(a);
         m_forbidden.pop_back();
+        m_chosen.pop_back();
     }
 }
 
@@ -306,7 +311,7 @@ bool CSolver::Search(const State& entry) {
         if (keyed && m_probeMemo.Recall(key, hash, m_recalled)) {
             for (const auto& [a, b] : m_recalled) {
                 if (m_allowed[a].Test(b))
-                    Forbid(a, b);
+                    Forbid(a, b, false);
             }
         } else {
             const std::size_t mark = m_forbidden.size();
@@ -314,6 +319,16 @@ bool CSolver::Search(const State& entry) {
             if (!lost && keyed)
                 m_probeMemo.Remember(key, hash, std::span(m_forbidden).subspan(mark));
         }
+    }
+
+    // Every other probing restart first fixes how the most constrained class
+    // of four pairs off, so that each lane of the probes below sees it: the
+    // two ways of branching get stuck on different deals.
+    const int split = !lost && m_splitting ? ClassToSplit(s) : -1;
+    if (split >= 0) {
+        if (SplitClass(s, split))
+            return true;
+        lost = true;
     }
 
     int best = -1;
@@ -376,7 +391,7 @@ bool CSolver::Search(const State& entry) {
             freeOfClass.ForEach([&](int a) {
                 (m_allowed[static_cast<std::size_t>(a)] & freeOfClass).ForEach([&](int b) {
                     if (b > a)
-                        Forbid(a, b);
+                        Forbid(a, b, true);
                 });
             });
             bool possible = ClassCanFinish(s.present, best);
@@ -394,13 +409,91 @@ bool CSolver::Search(const State& entry) {
     return false;
 }
 
+// The pairings of a class of four that the ruled-out pairs still allow, and
+// the class's tiles.
+int CSolver::AlivePairings(const State& s, int c, std::array<int, 3>& alive, std::uint8_t (&t)[4]) const {
+    int n = 0;
+    (s.present & m_classTiles[static_cast<std::size_t>(c)]).ForEach([&](int i) {
+        t[n++] = static_cast<std::uint8_t>(i);
+    });
+    int count = 0;
+    for (int p = 0; p < 3; ++p) {
+        const auto& q = PAIRINGS_OF_FOUR[p];
+        if (m_allowed[t[q[0]]].Test(t[q[1]]) && m_allowed[t[q[2]]].Test(t[q[3]]))
+            alive[static_cast<std::size_t>(count++)] = p;
+    }
+    return count;
+}
+
+// The class of four with the fewest pairings left, at least two; of those,
+// the one with the most free tiles. -1 when there is none.
+int CSolver::ClassToSplit(const State& s) const {
+    int best = -1;
+    int bestAlive = 4;
+    int bestFree = -1;
+    for (const int c : m_classes) {
+        if (c == UNMATCHABLE || s.remaining[static_cast<std::size_t>(c)] != 4)
+            continue;
+        std::array<int, 3> alive{};
+        std::uint8_t t[4];
+        const int n = AlivePairings(s, c, alive, t);
+        if (n < 2)
+            continue;
+        const int freeTiles = (s.free & m_classTiles[static_cast<std::size_t>(c)]).Count();
+        if (n < bestAlive || (n == bestAlive && freeTiles > bestFree)) {
+            best = c;
+            bestAlive = n;
+            bestFree = freeTiles;
+        }
+    }
+    return best;
+}
+
+// Tries each pairing of the class in turn, the others ruled out; pairings
+// that can take a pair now, and free the most, first.
+bool CSolver::SplitClass(const State& s, int c) {
+    std::array<int, 3> alive{};
+    std::uint8_t t[4];
+    const int n = AlivePairings(s, c, alive, t);
+    std::array<std::pair<std::int32_t, int>, 3> order{};
+    for (int k = 0; k < n; ++k) {
+        const auto& q = PAIRINGS_OF_FOUR[alive[static_cast<std::size_t>(k)]];
+        std::int32_t value = std::max(Score(s, t[q[0]], t[q[1]]), Score(s, t[q[2]], t[q[3]]));
+        if ((s.free.Test(t[q[0]]) && s.free.Test(t[q[1]])) || (s.free.Test(t[q[2]]) && s.free.Test(t[q[3]])))
+            value += 1 << 20;
+        order[static_cast<std::size_t>(k)] = {value, alive[static_cast<std::size_t>(k)]};
+    }
+    std::stable_sort(order.begin(), order.begin() + n,
+                     [](const auto& x, const auto& y) { return x.first > y.first; });
+    for (int k = 0; k < n && !m_aborted; ++k) {
+        const std::size_t mark = m_forbidden.size();
+        for (int other = 0; other < 3; ++other) {
+            if (other == order[static_cast<std::size_t>(k)].second)
+                continue;
+            const auto& q = PAIRINGS_OF_FOUR[other];
+            for (int h = 0; h < 4; h += 2) {
+                const int a = t[q[h]], b = t[q[h + 1]];
+                if (m_allowed[static_cast<std::size_t>(a)].Test(b))
+                    Forbid(a, b, true);
+            }
+        }
+        if (Search(s))
+            return true;
+        UndoForbids(mark);
+    }
+    return false;
+}
+
 bool CSolver::KeyOf(const State& s, PositionKey& key, std::uint64_t& hash) const {
     key.present = s.present;
     key.ruledOut.fill(0xFF);
     hash = s.hash;
     std::size_t n = 0;
-    for (auto [a, b] : m_forbidden) {
-        if (!s.present.Test(a) || !s.present.Test(b))
+    // Pairs that probing ruled out follow from the rest of the key, so they
+    // stay out of it: the same position reached by another way is found.
+    for (std::size_t f = 0; f < m_forbidden.size(); ++f) {
+        auto [a, b] = m_forbidden[f];
+        if (!m_chosen[f] || !s.present.Test(a) || !s.present.Test(b))
             continue;
         if (n == PositionKey::MAX_RULED_OUT)
             return false;
@@ -583,16 +676,21 @@ bool CSolver::ClassCanFinish(const TileBits& present, int matchClass) const {
 // A necessary condition: take away, over and over, every free tile that has a
 // possible partner free or already taken away in this pass. The pairs of any
 // winning order fit inside this, so a tile left over proves the position lost.
-bool CSolver::RelaxedClearable(const State& start) const {
+// Notes when each tile came free and went, for the probing that follows.
+bool CSolver::RelaxedClearable(const State& start) {
     TileBits present = start.present;
     TileBits free = start.free;
     TileBits gone;
+    std::uint16_t clock = 0;
     // Tiles to look at: every free one, then each tile that comes free and the
     // free partners of each tile taken.
     int queue[TileBits::CAPACITY];
     int n = 0;
     TileBits queued = free;
-    queued.ForEach([&](int t) { queue[n++] = t; });
+    queued.ForEach([&](int t) {
+        queue[n++] = t;
+        m_freedAt[static_cast<std::size_t>(t)] = 0;
+    });
     const auto push = [&](int t) {
         if (!queued.Test(t)) {
             queued.Set(t);
@@ -608,11 +706,13 @@ bool CSolver::RelaxedClearable(const State& start) const {
         present.Reset(t);
         free.Reset(t);
         gone.Set(t);
+        m_takenAt[u] = ++clock;
         (m_allowed[u] & free).ForEach(push);
         (m_near[u].dependents & present).Without(free).ForEach([&](int d) {
             if (!IsFree(present, d))
                 return;
             free.Set(d);
+            m_freedAt[static_cast<std::size_t>(d)] = clock;
             push(d);
         });
     }
@@ -703,8 +803,8 @@ std::uint64_t CSolver::RelaxLanes(const State& s, std::span<const Lane> lanes) {
 
 // Tries each pairing of each class of four on its own, many at once: a
 // pairing under which even the relaxed pass cannot clear the board is ruled
-// out. False when the pass fails with no pairing held, or a class has no
-// pairing left.
+// out. Runs right after a relaxed pass that cleared the position. False when
+// a class has no pairing left.
 bool CSolver::Probe(const State& s) {
     m_lanes.clear();
     for (const int c : m_classes) {
@@ -720,16 +820,30 @@ bool CSolver::Probe(const State& s) {
                 m_lanes.push_back(lane);
         }
     }
+    // A pairing that each of its tiles' mates was free for when the last
+    // relaxed pass took the tile clears in that same order: only the others
+    // need a pass of their own.
     std::array<bool, 3 * CLASS_SLOTS> clears{};
-    for (std::size_t from = 0; from == 0 || from < m_lanes.size(); from += 63) {
-        const std::size_t size = std::min<std::size_t>(63, m_lanes.size() - from);
-        const std::uint64_t cleared = RelaxLanes(s, std::span(m_lanes).subspan(from, size));
+    m_doubtful.clear();
+    for (std::size_t k = 0; k < m_lanes.size(); ++k) {
+        const auto& t = m_lanes[k].tiles;
+        bool follows = true;
+        for (std::size_t h = 0; h < 4; ++h)
+            follows = follows && m_freedAt[t[h ^ 1]] < m_takenAt[t[h]];
+        clears[k] = follows;
+        if (!follows)
+            m_doubtful.push_back(static_cast<std::uint8_t>(k));
+    }
+    for (std::size_t from = 0; from < m_doubtful.size(); from += 63) {
+        const std::size_t size = std::min<std::size_t>(63, m_doubtful.size() - from);
+        m_batch.clear();
+        for (std::size_t k = from; k < from + size; ++k)
+            m_batch.push_back(m_lanes[m_doubtful[k]]);
+        const std::uint64_t cleared = RelaxLanes(s, m_batch);
         // About the time of a few positions per four lanes.
         m_work += 1 + size / 4;
-        if ((cleared & 1) == 0)
-            return false;
         for (std::size_t k = 0; k < size; ++k)
-            clears[from + k] = (cleared >> (k + 1) & 1) != 0;
+            clears[m_doubtful[from + k]] = (cleared >> (k + 1) & 1) != 0;
     }
     // Rule out the failed pairings; a class whose pairings all failed is lost.
     std::size_t k = 0;
@@ -741,8 +855,8 @@ bool CSolver::Probe(const State& s) {
                 ++alive;
                 continue;
             }
-            Forbid(m_lanes[k].tiles[0], m_lanes[k].tiles[1]);
-            Forbid(m_lanes[k].tiles[2], m_lanes[k].tiles[3]);
+            Forbid(m_lanes[k].tiles[0], m_lanes[k].tiles[1], false);
+            Forbid(m_lanes[k].tiles[2], m_lanes[k].tiles[3], false);
         }
         if (alive == 0)
             return false;

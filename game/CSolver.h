@@ -104,8 +104,11 @@ private:
     bool Search(const State& entry);
     bool TakeSafeMoves(State& s);
     bool TakeWholeClass(State& s, const TileBits& tiles);
-    bool RelaxedClearable(const State& s) const;
+    bool RelaxedClearable(const State& s);
     bool Probe(const State& s);
+    int AlivePairings(const State& s, int c, std::array<int, 3>& alive, std::uint8_t (&t)[4]) const;
+    int ClassToSplit(const State& s) const;
+    bool SplitClass(const State& s, int c);
     // One pairing of a class of four, held fixed in one lane of a relaxed pass.
     struct Lane {
         std::array<std::uint8_t, 4> tiles; // two pairs: tiles[0] with [1], [2] with [3]
@@ -118,7 +121,8 @@ private:
     bool IsFree(const TileBits& present, int t) const;
     bool ClassCanFinish(const TileBits& present, int matchClass) const;
     bool Precedes(int p1, int p2, int q1, int q2) const;
-    void Forbid(int a, int b);
+    // `chosen`: ruled out by a choice of the search, not found to be implied.
+    void Forbid(int a, int b, bool chosen);
     void UndoForbids(std::size_t mark);
     int Score(const State& s, int a, int b) const;
     bool OutOfWork();
@@ -154,6 +158,11 @@ private:
     std::vector<Partner> m_partners;
     std::vector<std::uint16_t> m_partnerStart;
     std::vector<Lane> m_lanes;
+    std::vector<Lane> m_batch;
+    std::vector<std::uint8_t> m_doubtful;
+    // Of the last relaxed pass: when each tile came free, and when it went.
+    std::array<std::uint16_t, TileBits::CAPACITY> m_freedAt{};
+    std::array<std::uint16_t, TileBits::CAPACITY> m_takenAt{};
     std::vector<std::uint64_t> m_zobrist;
     std::array<TileBits, CLASS_SLOTS> m_classTiles{};
     std::vector<int> m_classes; // the classes that occur, ascending
@@ -166,6 +175,7 @@ private:
     std::vector<TileBits> m_allowed;
     // Pairs ruled out on the way down, undone on the way back.
     std::vector<std::pair<std::uint8_t, std::uint8_t>> m_forbidden;
+    std::vector<bool> m_chosen;
 
     // Search state.
     std::stop_token m_stop;
@@ -173,8 +183,11 @@ private:
     std::uint64_t m_workLimit = 0;
     bool m_aborted = false;
     bool m_probing = false;
+    // This restart branches on how classes of four pair off.
+    bool m_splitting = false;
     // Seeds the shuffling of pairs that score alike; 0 for none.
     std::uint64_t m_shuffle = 0;
+
     std::vector<std::pair<std::uint8_t, std::uint8_t>> m_path;
     std::vector<Move> m_moves;
 };

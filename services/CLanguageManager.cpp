@@ -85,11 +85,11 @@ constexpr ExtraText EXTRA_TEXTS[] = {
     {u"msg_undo_to_win", LANG_MSG_UNDO_TO_WIN, u"Undo %d moves to reach a position that can still be won."},
     {u"status_solving", LANG_STATUS_SOLVING, u"Looking for a way..."},
     {u"status_can_win", LANG_STATUS_CAN_WIN, u"Can still be won"},
-    {u"status_undo_to_win_1", LANG_STATUS_UNDO_TO_WIN_1, u"Winnable 1 undo back"},
-    {u"status_undo_to_win", LANG_STATUS_UNDO_TO_WIN, u"Winnable %d undos back"},
-    {u"status_cannot_win", LANG_STATUS_CANNOT_WIN, u"This deal cannot be won"},
+    {u"status_undo_to_win_1", LANG_STATUS_UNDO_TO_WIN_1, u"Undo 1 move to win"},
+    {u"status_undo_to_win", LANG_STATUS_UNDO_TO_WIN, u"Undo %d moves to win"},
+    {u"status_cannot_win", LANG_STATUS_CANNOT_WIN, u"This deal is lost"},
     {u"status_win_unknown", LANG_STATUS_WIN_UNKNOWN, u"No way found in time"},
-    {u"status_dealing", LANG_STATUS_DEALING, u"Dealing a winnable game..."},
+    {u"status_dealing", LANG_STATUS_DEALING, u"Dealing a winner..."},
     {u"help_keys", LANG_HELP_KEYS,
      u"THE KEYBOARD\n"
      u"Arrow keys move a frame over the free tiles; Enter or Space takes the framed tile. Ctrl+Z undo, "

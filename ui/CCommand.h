@@ -27,9 +27,11 @@ enum CommandCode : std::uint32_t {
     CMD_ORIENTATION_270 = 111,
     CMD_START_LOADING = 113,
     // Beyond the handheld's codes: watch the top score named in the screens'
-    // handover; the game screen's solver has an answer.
+    // handover; the game screen's solver has an answer; the menu's new game
+    // has been dealt.
     CMD_REPLAY = 114,
     CMD_SOLVER_ANSWER = 130,
+    CMD_DEAL_DONE = 131,
 };
 
 // Module ids.

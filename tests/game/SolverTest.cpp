@@ -185,6 +185,20 @@ TEST(Solver, HandMadePositionsAgreeWithTryingEveryOrder) {
     }
 }
 
+// A tile of `kind` on a free cell of the first width x height cells of three layers.
+void PlaceAtRandom(TileGrid& grid, CRandom& random, std::uint32_t kind, std::uint32_t width,
+                   std::uint32_t height) {
+    for (;;) {
+        const TilePos pos = TilePos::At(static_cast<int>(random.RandomBelow(width)),
+                                        static_cast<int>(random.RandomBelow(height)),
+                                        static_cast<int>(random.RandomBelow(3)));
+        if (!grid.At(pos).IsPresent()) {
+            grid.At(pos).SetKind(kind);
+            return;
+        }
+    }
+}
+
 // Small random heaps: up to sixteen tiles of few kinds packed into a corner,
 // with covers, half offsets and rows, so that many of them are lost.
 TEST(Solver, RandomSmallHeapsAgreeWithTryingEveryOrder) {
@@ -198,17 +212,8 @@ TEST(Solver, RandomSmallHeapsAgreeWithTryingEveryOrder) {
         for (int p = 0; p < pairs; ++p) {
             const std::uint32_t kind = kinds[random.RandomBelow(std::size(kinds))];
             const std::uint32_t mate = kind >= 35 ? 35 + random.RandomBelow(4) : kind;
-            for (const std::uint32_t k : {kind, mate}) {
-                for (;;) {
-                    const TilePos pos = TilePos::At(static_cast<int>(random.RandomBelow(10)),
-                                                    static_cast<int>(random.RandomBelow(5)),
-                                                    static_cast<int>(random.RandomBelow(3)));
-                    if (!grid.At(pos).IsPresent()) {
-                        grid.At(pos).SetKind(k);
-                        break;
-                    }
-                }
-            }
+            for (const std::uint32_t k : {kind, mate})
+                PlaceAtRandom(grid, random, k, 10, 5);
         }
         const bool winnable = Exhaustive(grid).Winnable();
         lost += winnable ? 0 : 1;
@@ -223,6 +228,33 @@ TEST(Solver, RandomSmallHeapsAgreeWithTryingEveryOrder) {
         }
     }
     EXPECT_GT(lost, 150) << "the heaps should test refutations, not only wins";
+}
+
+// Larger heaps where every kind comes four times, too large to try every
+// order: probing, and fixing how a class of four pairs off before its tiles
+// are free, must agree with the plain search, which only ever takes or rules
+// out pairs of free tiles.
+TEST(Solver, ProbingAndFixedPairingsAgreeWithThePlainSearch) {
+    CRandom random(2024);
+    int lost = 0;
+    for (int round = 0; round < 300; ++round) {
+        TileGrid grid;
+        const int kinds = 5 + static_cast<int>(random.RandomBelow(4));
+        for (int k = 0; k < kinds; ++k) {
+            for (int copy = 0; copy < 4; ++copy)
+                PlaceAtRandom(grid, random, static_cast<std::uint32_t>(1 + k), 9, 6);
+        }
+        const SolveResult plain = SolveGrid(grid, 5'000'000, 5'000'000);
+        ASSERT_NE(plain.verdict, SolveVerdict::Unknown) << "round " << round;
+        lost += plain.verdict == SolveVerdict::NotWinnable ? 1 : 0;
+        const SolveResult probing = SolveGrid(grid, 5'000'000, 0);
+        ASSERT_EQ(probing.verdict, plain.verdict) << "round " << round;
+        if (probing.verdict == SolveVerdict::Winnable) {
+            ASSERT_EQ(Replay(grid, probing.pairs), "") << "round " << round;
+        }
+    }
+    EXPECT_GT(lost, 30) << "the heaps should test refutations, not only wins";
+    EXPECT_LT(lost, 270) << "the heaps should test wins, not only refutations";
 }
 
 // Every order of pairs found for a real deal is played through the board's

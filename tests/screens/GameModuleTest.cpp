@@ -520,7 +520,7 @@ TEST_F(GameModuleTest, KeyWTellsWhetherTheGameCanStillBeWon) {
     ASSERT_EQ(game->GetScreenState(), State::Playing);
     Key('W');
     Answer(*game);
-    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"Winnable 1 undo back"));
+    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"Undo 1 move to win"));
 
     // An answer about a board that has changed since is not shown.
     Key('W');
@@ -693,7 +693,7 @@ TEST_F(GameModuleTest, ANewWinnableGameIsDealtWhileTheQuestionWaits) {
     TapAt(Centre(game->GetNewGameButton().GetRect()));
     TapAt(Centre(game->GetQuestion().GetYesButton().GetRect()));
     EXPECT_TRUE(Visible(game->GetQuestion()));
-    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"Dealing a winnable game..."));
+    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"Dealing a winner..."));
     TapAt(Centre(game->GetQuestion().GetNoButton().GetRect()));
     EXPECT_FALSE(Visible(game->GetQuestion()));
     Answer(*game);

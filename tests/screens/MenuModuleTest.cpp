@@ -1,7 +1,9 @@
 #include "ScreenTest.h"
 
 #include "content/CCatalogue.h"
+#include "game/BuiltInLayout.h"
 #include "game/CBoard.h"
+#include "game/CSolver.h"
 #include "screens/CMenuModule.h"
 
 #include <array>
@@ -268,6 +270,58 @@ TEST_F(MenuModuleTest, ANoticeOfManyLinesGrowsUpwardsAboveItsButton) {
     ASSERT_EQ(menu->ShowNotice(lines), S_OK);
     EXPECT_EQ(notice.GetRect(), (Rect{30, 0, 210, 210}));
     EXPECT_EQ(notice.GetOkButton().GetRect(), button);
+}
+
+// With winnable deals on, the deal runs beside the window: the menu says so
+// at once and the board waits; then the game comes, or the no-deal message.
+TEST_F(MenuModuleTest, WinnableDealsAreDealtWhileTheMenuSaysSo) {
+    std::vector<std::array<int, 3>> twice;
+    for (const TilePos& p : BuiltInLayoutPositions())
+        twice.push_back({p.x, p.y, p.z});
+    twice.back() = twice.front();
+    std::string xml = "<?xml version=\"1.0\"?><l xmlns:jw=\"urn:j\"><jw:name>T</jw:name><jw:tiles>";
+    for (const auto& [x, y, z] : twice)
+        xml += "<t i=\"" + std::to_string(x) + "\" j=\"" + std::to_string(y) + "\" k=\"" + std::to_string(z) +
+               "\"/>";
+    fixtures::WriteFile(home + "app/twice.jwl", xml + "</jw:tiles></l>");
+    ASSERT_EQ(RefreshLayoutCatalogue(app->GetLayouts(), CatalogueFolders()), S_OK);
+    Play(app->GetBoard(), GAME_PLAYING);
+    app->GetSettings().winnableDeals = 1;
+
+    for (const bool dealable : {false, true}) {
+        app->GetSettings().layoutName =
+            dealable ? CString(u"*default*") : CString::FromUtf8(home + "app/twice.jwl");
+        const TileGrid before = app->GetBoard().Grid();
+        ASSERT_EQ(app->SwitchModule(MODULE_MENU), S_OK);
+        auto* menu = dynamic_cast<CMenuModule*>(app->GetCurrentModule());
+        ASSERT_NE(menu, nullptr);
+        // What the menu's Yes runs, without the messages pumped after it.
+        ASSERT_EQ(app->StartNewGameFromSettings(), S_OK);
+        ASSERT_EQ(app->GetCurrentModule(), menu);
+        EXPECT_EQ(app->GetBoard().Grid().cells, before.cells);
+        EXPECT_TRUE(Visible(menu->GetNotice()));
+        EXPECT_EQ(menu->GetNotice().GetText(), CString(u"Dealing a winner..."));
+        // The answer comes through the window's queue.
+        for (int i = 0; i < 20000 && app->GetCurrentModule() == menu &&
+                        menu->GetNotice().GetText() == CString(u"Dealing a winner...");
+             ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            app->PumpReadyMessages();
+        }
+        if (!dealable) {
+            ASSERT_EQ(app->GetCurrentModule(), menu);
+            EXPECT_EQ(menu->GetNotice().GetText(), CString(u"No game can be dealt on this layout."));
+            EXPECT_EQ(app->GetBoard().Grid().cells, before.cells);
+            continue;
+        }
+        EXPECT_NE(app->GetCurrentModule(), menu);
+        EXPECT_NE(app->GetBoard().Grid().cells, before.cells);
+        EXPECT_EQ(app->GetBoard().LayoutId(), u"*default*");
+        CSolver solver;
+        SolveResult result;
+        ASSERT_EQ(solver.Solve(app->GetBoard().Grid(), result), S_OK);
+        EXPECT_EQ(result.verdict, SolveVerdict::Winnable);
+    }
 }
 
 // On a device of another shape than the pictures the background (kept

@@ -520,7 +520,9 @@ def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
     for name, args in (("time_played_days", (99, 23, 59, 59)), ("time_played_hours", (23, 59, 59)),
                        ("time_played_minutes", (59, 59)), ("tiles_left", (144, 36)),
                        ("tile_is_blocked", ()), ("no_matching_tiles", ()), ("1_matching_tile", ()),
-                       ("n_matching_tiles", (3,))):
+                       ("n_matching_tiles", (3,)), ("status_solving", ()), ("status_can_win", ()),
+                       ("status_undo_to_win_1", ()), ("status_undo_to_win", (71,)),
+                       ("status_cannot_win", ()), ("status_win_unknown", ()), ("status_dealing", ())):
         fits(normal, sample(texts.get(name, ""), *args), status, "status line")
     for k in range(1, 43):
         fits(normal, texts.get("tile%d" % k, ""), status, "status line")

@@ -797,12 +797,15 @@ HRESULT CGameModule::OnContinueClicked(CWidget*) {
         Post(CMD_TOP_SCORES);
         return S_OK;
     }
+    // The field offers the last name: Enter alone keeps it.
+    hr = m_nameEdit.SetText(board.PlayerName());
     for (CControl* c : {static_cast<CControl*>(&m_nameLabel), static_cast<CControl*>(&m_nameEdit),
                         static_cast<CControl*>(&m_keyboard)}) {
-        hr = c->SetVisible(true);
-        if (Failed(hr))
-            return hr;
+        if (Succeeded(hr))
+            hr = c->SetVisible(true);
     }
+    if (Failed(hr))
+        return hr;
     if (CApplication* app = CApplication::GetApp()) {
         hr = app->SetFocusControl(&m_nameEdit);
         if (Failed(hr))
@@ -814,7 +817,13 @@ HRESULT CGameModule::OnContinueClicked(CWidget*) {
 
 HRESULT CGameModule::TakeName() {
     CBoard& board = Board();
-    const CString name = m_nameEdit.GetText();
+    // A field left empty is no name: the last one stays, or the default one
+    // when there is none.
+    CString name = m_nameEdit.GetText();
+    if (name.IsEmpty())
+        name = board.PlayerName();
+    if (name.IsEmpty())
+        name = Text(LANG_DEFAULT_PLAYER_NAME);
     board.SetPlayerName(name);
     (void)board.Scores().SetScoreName(board.Layout().name, m_scorePosition, name);
     Post(CMD_TOP_SCORES);

@@ -615,7 +615,9 @@ TEST_F(GameModuleTest, AWinEndsWithTheNameInTheTopScores) {
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->entries[0].time, (PlayTime{0, 0, 3, 0}));
 
-    for (char16_t c : std::u16string(u"Zoe"))
+    // The field offers the last name; the player types another over it.
+    EXPECT_EQ(game->GetNameEdit().GetText(), CString(u"Ann"));
+    for (char16_t c : std::u16string(u"\b\b\bZoe"))
         Char(c);
     sound.played.clear();
     Char(CGameModule::ENTER);
@@ -623,6 +625,44 @@ TEST_F(GameModuleTest, AWinEndsWithTheNameInTheTopScores) {
     EXPECT_EQ(sound.played, (std::vector<std::int32_t>{SOUND_TAP}));
     EXPECT_EQ(record->entries[0].playerName, CString(u"Zoe"));
     EXPECT_EQ(Board().PlayerName(), CString(u"Zoe"));
+}
+
+// Enter on the name as offered keeps it; a field emptied is no name: the last
+// name stays, or the default name where none was stored.
+TEST_F(GameModuleTest, AnEmptyNameKeepsTheLastOneOrTheDefault) {
+    struct Case {
+        const char16_t* stored;
+        const char16_t* typed; // after the field's text
+        bool erase;
+        const char16_t* entered;
+    } const cases[] = {
+        {u"Ann", u"", false, u"Ann"},
+        {u"Ann", u"", true, u"Ann"},
+        {u"", u"", true, u"Player"},
+        {u"Ann", u"ie", false, u"Annie"},
+    };
+    for (const Case& c : cases) {
+        Lay({{TilePos::At(0, 0, 0), 1}, {TilePos::At(4, 0, 0), 1}}, {0, 0, 1, 0});
+        Board().Scores().ClearScores();
+        Board().SetPlayerName(c.stored);
+        CGameModule* game = Open();
+        TapTile(*game, TilePos::At(0, 0, 0));
+        TapTile(*game, TilePos::At(4, 0, 0));
+        RunFor(500);
+        TapAt(Centre(game->GetContinueButton().GetRect()));
+        ASSERT_EQ(game->GetScreenState(), State::NameEntry);
+        EXPECT_EQ(game->GetNameEdit().GetText(), CString(c.stored));
+        if (c.erase)
+            for (std::size_t i = 0; i < CString(c.stored).GetLength(); ++i)
+                Char(u'\b');
+        for (char16_t ch : std::u16string(c.typed))
+            Char(ch);
+        Char(CGameModule::ENTER);
+        const CLayoutScores* record = Board().Scores().Find(u"Turtle");
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->entries[0].playerName, CString(c.entered)) << CString(c.stored).ToUtf8();
+        EXPECT_EQ(Board().PlayerName(), CString(c.entered));
+    }
 }
 
 TEST_F(GameModuleTest, AWinTooSlowForTheTableGoesStraightToTheTopScores) {
@@ -939,11 +979,11 @@ TEST_F(GameModuleTest, KeysAreTextWhileANameIsTyped) {
     for (const std::uint32_t k : std::initializer_list<std::uint32_t>{
              'H' | KEYMOD_SHIFT, 'N', 'Z' | KEYMOD_CTRL, VK_LEFT, VK_SPACE, 'I'})
         Key(k);
-    EXPECT_EQ(game->GetNameEdit().GetText(), CString(u"Hn i"));
+    EXPECT_EQ(game->GetNameEdit().GetText(), CString(u"AnnHn i")) << "after the last name";
     EXPECT_EQ(Board().MatchCount(), 0u);
     Key(VK_RETURN);
     EXPECT_EQ(commands.posted, (std::vector<std::uint32_t>{CMD_TOP_SCORES}));
-    EXPECT_EQ(Board().Scores().Find(u"Turtle")->entries[0].playerName, CString(u"Hn i"));
+    EXPECT_EQ(Board().Scores().Find(u"Turtle")->entries[0].playerName, CString(u"AnnHn i"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/CGameApp.h"
 
 #include "app/ModuleFactory.h"
+#include "game/CHintList.h"
 #include "game/LayoutFile.h"
 #include "gfx/CArchive.h"
 #include "platform/CUserStore.h"
@@ -277,7 +278,10 @@ HRESULT CGameApp::SaveAll() {
     // nor is a file that was there but could not be read.
     m_saveFailures.clear();
     Trace(u"Info: CGameApp::SaveAll started\n");
-    // A win the player had no time to enter a name for still counts.
+    // A pair caught in its fade comes off, as the fade would have taken it, and
+    // a win the player had no time to enter a name for still counts.
+    CHintList hints;
+    (void)m_board.FinishRemoval(hints);
     if (m_gameFile == StoredFile::Writable && m_scoreFile == StoredFile::Writable)
         m_board.OfferPendingWin();
     const HRESULT settings = m_settings.Save();

@@ -177,8 +177,7 @@ void CBoard::OfferPendingWin() {
 TapOutcome CBoard::TapTile(TilePos p) {
     if (m_gameState != GAME_PLAYING)
         return TapOutcome::Ignored;
-    // A pair that is fading out takes no further taps.
-    if (m_selected.IsInGrid() && m_grid.grid.At(m_selected).IsRemoving())
+    if (IsPairFading())
         return TapOutcome::Ignored;
     m_pending = p;
     if (!IsTileFree(m_grid.grid, p)) {
@@ -250,17 +249,21 @@ bool CBoard::Undo(CHintList& hints) {
     return true;
 }
 
-void CBoard::CancelRemoval() {
-    for (const TilePos p : {m_selected, m_pending}) {
-        if (p.IsInGrid())
-            m_grid.grid.At(p).SetRemoving(false);
-    }
-    m_pending = TilePos::None();
+bool CBoard::IsPairFading() const {
+    return m_selected.IsInGrid() && m_grid.grid.At(m_selected).IsRemoving();
+}
+
+std::optional<RemovalOutcome> CBoard::FinishRemoval(CHintList& hints) {
+    if (!IsPairFading() || !m_pending.IsInGrid())
+        return std::nullopt;
+    const RemovalOutcome outcome = CompleteRemoval(hints);
+    if (outcome == RemovalOutcome::Won)
+        OfferPendingWin();
+    return outcome;
 }
 
 std::optional<RemovalOutcome> CBoard::Redo(CHintList& hints) {
-    const bool fading = m_selected.IsInGrid() && m_grid.grid.At(m_selected).IsRemoving();
-    if (m_redoCount == 0 || m_gameState != GAME_PLAYING || fading)
+    if (m_redoCount == 0 || m_gameState != GAME_PLAYING || IsPairFading())
         return std::nullopt;
     const MoveRecord move = m_grid.history[m_grid.moveCount];
     const auto inPlace = [this](TilePos p, TileCell recorded) {

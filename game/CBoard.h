@@ -100,9 +100,13 @@ public:
     // a game that ran out of moves and rebuilds the hints. False when there
     // is nothing to undo; nothing changes then.
     bool Undo(CHintList& hints);
-    // Puts back a pair caught in its fade (the screen went before the fade
-    // ended): the first tile stays selected, as before the second tap.
-    void CancelRemoval();
+    // Ends the fade of a pair that the screen could not finish (it went, or
+    // the program ends) as the fade would have: the pair comes off, and a win
+    // it makes, which no screen will offer, goes to the score table under the
+    // last name. Nothing without a pair in its fade.
+    std::optional<RemovalOutcome> FinishRemoval(CHintList& hints);
+    // A matched pair is fading out; it takes no further taps.
+    bool IsPairFading() const;
     // Takes off again the pair the last undo put back, and tells how the game
     // goes on, as the end of a fade does. Nothing when no undo waits to be
     // redone or a pair is fading out. The undone pairs are kept in memory only:

@@ -40,9 +40,9 @@ CGameModule::CGameModule(const ScreenContext& context)
     : CScreenModule(ID, context, PIC_BKG_GAME), m_solver(context.commands) {}
 
 CGameModule::~CGameModule() {
-    // The game lives on in the board: a pair still fading stays on it, selected.
-    if (m_state == ScreenState::Removing)
-        Board().CancelRemoval();
+    // The game lives on in the board: a pair still fading comes off, as the
+    // removal sound promised.
+    (void)Board().FinishRemoval(m_hints);
 }
 
 CBoard& CGameModule::Board() const {
@@ -191,11 +191,9 @@ HRESULT CGameModule::CreateTapAnimation() {
 }
 
 HRESULT CGameModule::OnDestroy() {
-    if (m_state == ScreenState::Removing) {
-        Board().CancelRemoval();
-        m_state = ScreenState::Playing;
-    }
-    return CScreenModule::OnDestroy();
+    (void)Board().FinishRemoval(m_hints);
+    HRESULT hr = StopFade();
+    return FirstFailure(hr, CScreenModule::OnDestroy());
 }
 
 // Layout.

@@ -179,6 +179,38 @@ TEST_F(BoardTest, UndoDuringAFadeLeavesThePairOnTheBoard) {
     EXPECT_EQ(board.TapTile(A), TapOutcome::Selected) << "play goes on normally";
 }
 
+// A fade the screen could not finish ends as its end would: the pair comes
+// off into the history; a last pair wins, and the win, which no screen will
+// offer, is in the score table under the last name. Without a fade, nothing.
+TEST_F(BoardTest, FinishRemovalEndsAFadeAsItsEndWould) {
+    Load({{A, 5}, {B, 5}, {C, 6}, {TilePos::At(0, 4, 0), 6}}, GAME_PLAYING, {0, 0, 4, 0});
+    board.SetPlayerName(u"Mia");
+    EXPECT_EQ(board.FinishRemoval(hints), std::nullopt);
+    ASSERT_EQ(board.TapTile(A), TapOutcome::Selected);
+    EXPECT_EQ(board.FinishRemoval(hints), std::nullopt) << "a selection is no fade";
+    EXPECT_TRUE(Cell(A).IsSelected());
+
+    ASSERT_EQ(board.TapTile(B), TapOutcome::Matched);
+    const std::uint32_t moves = board.MoveCount();
+    EXPECT_EQ(board.FinishRemoval(hints), RemovalOutcome::Continues);
+    EXPECT_FALSE(Cell(A).IsPresent());
+    EXPECT_FALSE(Cell(B).IsPresent());
+    EXPECT_EQ(board.MoveCount(), moves + 1);
+    EXPECT_EQ(board.PlayGrid().history[moves].first, B) << "the second tile tapped first";
+    EXPECT_FALSE(board.IsPairFading());
+    EXPECT_EQ(board.FinishRemoval(hints), std::nullopt) << "once";
+
+    ASSERT_EQ(board.TapTile(C), TapOutcome::Selected);
+    ASSERT_EQ(board.TapTile(TilePos::At(0, 4, 0)), TapOutcome::Matched);
+    EXPECT_EQ(board.FinishRemoval(hints), RemovalOutcome::Won);
+    EXPECT_EQ(board.GetGameState(), std::uint32_t(GAME_NONE));
+    EXPECT_TRUE(board.CurrentGame().empty) << "offered already";
+    const CLayoutScores* record = board.Scores().Find(board.Layout().name);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->entries[0].playerName, CString(u"Mia"));
+    EXPECT_EQ(record->entries[0].time, (PlayTime{0, 0, 4, 0}));
+}
+
 // The tiles of a grid and the pairs of its history that count: kinds with the
 // present bit, and the used slots.
 std::vector<std::uint32_t> TilesOf(const CPlayGrid& grid) {

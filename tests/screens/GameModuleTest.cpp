@@ -701,6 +701,47 @@ TEST_F(GameModuleTest, AWinStillOnTheFortuneIsKeptAtExit) {
     EXPECT_EQ(record->entries[0].time, (PlayTime{0, 0, 2, 0}));
 }
 
+// The program ends while a matched pair fades (the window closed, a signal):
+// the removal sound was heard, so the pair is off in the saved game, and a
+// last pair's win is in the score table under the last name.
+TEST_F(GameModuleTest, AFadeCutShortByTheExitEndsAsTheFadeWould) {
+    struct Case {
+        bool lastPair;
+        std::uint32_t state;
+        std::size_t tiles;
+    } const cases[] = {{false, GAME_PLAYING, 2}, {true, GAME_NONE, 0}};
+    for (const Case& c : cases) {
+        std::vector<SavedGame::Tile> tiles{{TilePos::At(0, 0, 0), 1}, {TilePos::At(4, 0, 0), 1}};
+        if (!c.lastPair)
+            tiles.insert(tiles.end(), {{TilePos::At(0, 4, 0), 2}, {TilePos::At(4, 4, 0), 2}});
+        Lay(tiles, {0, 0, 2, 0});
+        Board().Scores().ClearScores();
+        CGameModule* game = Open();
+        const std::uint32_t moves = Board().MoveCount();
+        TapTile(*game, TilePos::At(0, 0, 0));
+        TapTile(*game, TilePos::At(4, 0, 0));
+        ASSERT_EQ(game->GetScreenState(), State::Removing);
+        EXPECT_EQ(app->SaveAll(), S_OK);
+
+        CBoard saved;
+        ASSERT_EQ(saved.LoadGameFile(CGameApp::GetGameFilePath()), S_OK);
+        EXPECT_EQ(saved.GetGameState(), c.state);
+        if (c.lastPair) {
+            CScoreTable scores;
+            ASSERT_EQ(scores.LoadScores(CGameApp::GetScoreFilePath()), S_OK);
+            const CLayoutScores* record = scores.Find(u"Turtle");
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->entries[0].playerName, CString(u"Ann"));
+            EXPECT_EQ(record->entries[0].time, (PlayTime{0, 0, 2, 0}));
+        } else {
+            EXPECT_EQ(static_cast<std::size_t>(CountTiles(saved.Grid())), c.tiles);
+            EXPECT_EQ(saved.MoveCount(), moves + 1);
+            EXPECT_FALSE(saved.Grid().At(TilePos::At(0, 0, 0)).IsPresent());
+        }
+        ASSERT_EQ(app->SwitchModule(MODULE_MENU), S_OK);
+    }
+}
+
 // A new game from the question deals a board without the old selection.
 TEST_F(GameModuleTest, ANewGameDropsTheSelection) {
     Deal();
@@ -758,23 +799,31 @@ TEST_F(GameModuleTest, ANewWinnableGameIsDealtWhileTheQuestionWaits) {
 }
 
 // The game lives on in the board: Continue shows its selection again, and a
-// pair left in its fade stays on the board, its first tile selected.
+// pair left in its fade is off, as the fade would have taken it.
 TEST_F(GameModuleTest, LeavingAndContinuingKeepsTheBoard) {
     Deal();
     CGameModule* game = Open();
-    const auto pair = FreePair();
+    auto pair = FreePair();
     TapTile(*game, pair.first);
-    TapTile(*game, pair.second);
-    ASSERT_EQ(game->GetScreenState(), State::Removing);
     ASSERT_EQ(app->SwitchModule(MODULE_MENU), S_OK);
-    EXPECT_TRUE(Board().Grid().At(pair.second).IsPresent());
-    EXPECT_FALSE(Board().Grid().At(pair.first).IsRemoving());
-    EXPECT_FALSE(Board().Grid().At(pair.second).IsRemoving());
     game = Open();
     EXPECT_EQ(Board().Selected(), pair.first);
     EXPECT_TRUE(Board().Grid().At(pair.first).IsSelected());
+
     TapTile(*game, pair.second);
-    EXPECT_EQ(game->GetScreenState(), State::Removing);
+    ASSERT_EQ(game->GetScreenState(), State::Removing);
+    ASSERT_EQ(app->SwitchModule(MODULE_MENU), S_OK);
+    EXPECT_FALSE(Board().Grid().At(pair.first).IsPresent());
+    EXPECT_FALSE(Board().Grid().At(pair.second).IsPresent());
+    EXPECT_EQ(Board().MoveCount(), 1u);
+    EXPECT_EQ(Board().GetGameState(), std::uint32_t(GAME_PLAYING));
+    game = Open();
+    EXPECT_FALSE(Board().Selected().IsValid());
+    EXPECT_EQ(game->GetScreenState(), State::Playing);
+    EXPECT_FALSE(game->GetUndoButton().IsDisabled());
+    pair = FreePair();
+    TapTile(*game, pair.first);
+    EXPECT_EQ(Board().Selected(), pair.first) << "play goes on";
 }
 
 // A tap that selects a tile repaints that tile, not the board.

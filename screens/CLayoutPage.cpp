@@ -28,6 +28,29 @@ std::int32_t LayerShift() {
     return (ScaleX(2) + ScaleY(2)) / 2;
 }
 
+// The preview's lengths for cells of a width in pixels: those above at
+// CellWidth(), all shrunk alike below it.
+struct PreviewScale {
+    std::int32_t cellWidth;
+    std::int32_t Of(std::int32_t length) const { return length * cellWidth / CellWidth(); }
+};
+
+// The highest layer that holds a tile; 0 for an empty grid.
+int TopLayer(const TileGrid& grid) {
+    int top = 0;
+    for (std::size_t i = 0; i < grid.cells.size(); ++i) {
+        if (grid.cells[i].IsPresent())
+            top = std::max<int>(top, TileGrid::PosOf(i).z);
+    }
+    return top;
+}
+
+// The name of a file, without its folders.
+CString FileName(const CString& path) {
+    const std::size_t slash = path.ReverseFind(u'/');
+    return slash == CString::npos ? path : path.Mid(slash + 1);
+}
+
 } // namespace
 
 HRESULT CLayoutPage::Build() {
@@ -73,39 +96,70 @@ HRESULT CLayoutPage::OnActivate() {
         return hr;
     const int found = FindEntry(m_context.layouts, m_context.settings.layoutName);
     m_current = found < 0 ? 0 : static_cast<std::size_t>(found);
-    const HRESULT shown = ShowCurrentEntry();
-    hr = UpdateButtons();
-    if (Failed(hr))
-        return hr;
-    // The page opens also on an entry that cannot be shown: its preview stays
-    // empty and the arrows lead on from there.
-    if (Failed(shown))
-        Trace(u"Warning: CLayoutPage::OnActivate: layout %d not shown (0x%08X)\n", m_current,
-              static_cast<std::uint32_t>(shown));
-    return S_OK;
+    hr = ShowCurrentEntry();
+    return Failed(hr) ? hr : UpdateButtons();
 }
 
 HRESULT CLayoutPage::ShowCurrentEntry() {
     const CLayoutCatalogue& layouts = m_context.layouts;
-    const HRESULT hr = LoadLayoutEntry(layouts, static_cast<int>(m_current), m_layout, &m_context.language);
-    if (Failed(hr)) {
-        // Nothing is drawn for an entry that could not be read; the setting
-        // and the description keep the last layout that could.
+    const HRESULT loaded = LoadLayoutEntry(layouts, static_cast<int>(m_current), m_layout, &m_context.language);
+    HRESULT hr = S_OK;
+    if (Failed(loaded)) {
+        // Nothing is drawn for an entry that could not be read, and the page
+        // says so; the setting keeps the last layout that could. The player
+        // steps on with the arrows.
+        Trace(u"Warning: CLayoutPage: layout %d cannot be read (0x%08X)\n", m_current,
+              static_cast<std::uint32_t>(loaded));
         ClearGrid(m_layout.grid);
-        const HRESULT drawn = Invalidate();
-        return Failed(drawn) ? drawn : hr;
+        const CString file = m_current < layouts.GetCount() ? FileName(layouts.GetEntry(m_current)) : CString();
+        hr = m_description.SetText(file + u"\n\n" +
+                                   m_context.language.GetVariableText(LANG_MSG_LAYOUT_UNREADABLE));
+    } else {
+        m_context.settings.layoutName = layouts.GetEntry(m_current);
+        hr = m_description.SetText(m_layout.name + u"\n\n" + m_layout.author);
     }
-    m_context.settings.layoutName = layouts.GetEntry(m_current);
-    HRESULT shown = m_description.SetText(m_layout.name + u"\n\n" + m_layout.author);
-    if (Failed(shown))
-        return shown;
+    if (Failed(hr))
+        return hr;
+    PlacePreview();
+    return Invalidate();
+}
 
+void CLayoutPage::PlacePreview() {
     const bool portrait = m_context.graphics.IsPortrait();
     const std::int32_t across = portrait ? ExtentY(m_layout.grid) : ExtentX(m_layout.grid);
     const std::int32_t down = portrait ? ExtentX(m_layout.grid) : ExtentY(m_layout.grid);
-    m_offsetX = (Width() - CellWidth() * across / 2) / 2;
-    m_offsetY = (Height() - CellHeight() * down / 2) / 2;
-    return Invalidate();
+    const std::int32_t layers = TopLayer(m_layout.grid);
+    const CImage* tile = m_context.graphics.GetImage(PIC_TILE_SMALL);
+    const std::int32_t tileW = tile ? tile->width : CellWidth(), tileH = tile ? tile->height : CellHeight();
+    // Below the description's lines, as far from them as the view is from the page's edge.
+    const auto shown = std::min<std::size_t>(m_description.GetLines().size(),
+                                             m_description.GetVisibleLineCount());
+    const std::int32_t top = m_description.GetRect().top - GetRect().top +
+                             static_cast<std::int32_t>(shown) *
+                                 static_cast<std::int32_t>(FontHeight(m_context.graphics.GetFont(CGraphics::FONT_NORMAL))) +
+                             ScaleY(5);
+    // The arrows lie in the bottom corners: a preview that reaches their
+    // columns stays above them.
+    const std::int32_t arrowsTop = Height() - ScaleY(24), arrowsIn = ScaleX(24);
+    for (std::int32_t cell = CellWidth(); cell >= 1; --cell) {
+        // Shrunk cells of an even width keep the half-cell steps of the tiles even.
+        if (cell != CellWidth() && cell % 2 != 0 && cell > 1)
+            continue;
+        const PreviewScale scale{cell};
+        const std::int32_t ch = scale.Of(CellHeight()), shift = scale.Of(LayerShift());
+        const std::int32_t width = cell * across / 2 + scale.Of(tileW) - cell + layers * shift;
+        const std::int32_t height = ch * down / 2 + scale.Of(tileH) - ch + layers * shift;
+        const std::int32_t left = (Width() - cell * across / 2) / 2;
+        const bool reachesArrows = left < arrowsIn || left + width > Width() - arrowsIn;
+        const std::int32_t bottom = reachesArrows ? arrowsTop : Height();
+        if ((width <= Width() && height <= bottom - top) || cell == 1) {
+            m_cellWidth = cell;
+            m_offsetX = left;
+            // The layers above the ground are drawn up from the offset.
+            m_offsetY = top + layers * shift + (bottom - top - height) / 2;
+            return;
+        }
+    }
 }
 
 HRESULT CLayoutPage::UpdateButtons() {
@@ -119,8 +173,7 @@ HRESULT CLayoutPage::UpdateButtons() {
 HRESULT CLayoutPage::Step(std::size_t index) {
     m_current = index;
     const HRESULT shown = ShowCurrentEntry();
-    const HRESULT hr = UpdateButtons();
-    return Failed(shown) ? shown : hr;
+    return FirstFailure(shown, UpdateButtons());
 }
 
 HRESULT CLayoutPage::Previous() {
@@ -145,15 +198,18 @@ HRESULT CLayoutPage::OnDraw() {
         return Failed(hr) ? hr : S_OK;
     const Rect source{0, 0, tile->width, tile->height};
     const bool portrait = m_context.graphics.IsPortrait();
-    const std::int32_t cw = CellWidth(), ch = CellHeight(), shift = LayerShift();
+    const PreviewScale scale{m_cellWidth};
+    const bool shrunk = m_cellWidth != CellWidth();
+    const std::int32_t cw = m_cellWidth, ch = scale.Of(CellHeight()), shift = scale.Of(LayerShift());
+    const Rect size{0, 0, scale.Of(tile->width), scale.Of(tile->height)};
     const auto draw = [&](int x, int y, int z) {
         if (!m_layout.grid.At(x, y, z).IsPresent())
             return S_OK;
         // Across the screen run the grid's columns in landscape, its rows in portrait.
         const std::int32_t px = m_offsetX + z * shift + cw * (portrait ? y : x) / 2;
         const std::int32_t py = m_offsetY - z * shift + ch * (portrait ? x : y) / 2;
-        const Rect target = source.Offset(px, py);
-        return AlphaBlt(tile, &surface, &target, &source, 255);
+        const Rect target = (shrunk ? size : source).Offset(px, py);
+        return shrunk ? Blt(tile, &surface, &target, &source) : AlphaBlt(tile, &surface, &target, &source, 255);
     };
     // Back to front, so that nearer tiles cover the ones behind them.
     for (int z = 0; z < GRID_LAYERS && Succeeded(hr); ++z) {

@@ -100,6 +100,7 @@ constexpr ExtraText EXTRA_TEXTS[] = {
      u"Tap a game in the top scores to watch it again. Space pauses and plays, the arrow keys step a pair "
      u"back or forward, Escape goes back."},
     {u"replay_status", LANG_REPLAY_STATUS, u"%s %d/%d %s"},
+    {u"msg_layout_unreadable", LANG_MSG_LAYOUT_UNREADABLE, u"This layout cannot be read."},
 };
 
 std::u16string Numbered(const char* prefix, int n) {

@@ -81,6 +81,8 @@ enum LanguageVariable : std::int32_t {
     // The keys of the desktop keyboard, after the help; watching a top score.
     LANG_HELP_KEYS = 190,
     LANG_REPLAY_STATUS = 191, // format: the player, pairs off, all pairs, the time
+    // The options screen's layout page, on a layout file that cannot be read.
+    LANG_MSG_LAYOUT_UNREADABLE = 192,
 };
 
 constexpr int COOKIE_COUNT = 64;

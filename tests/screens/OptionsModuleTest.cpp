@@ -5,6 +5,9 @@
 #include "game/GridRules.h"
 #include "platform/Trace.h"
 #include "screens/COptionsModule.h"
+#include "services/CGraphics.h"
+#include "ui/Scale.h"
+#include "ui/Text.h"
 
 #include <algorithm>
 #include <fstream>
@@ -237,11 +240,6 @@ TEST_F(OptionsModuleTest, LayoutNameFollowsEveryStepAndTheNextGameUsesTheLastSho
     EXPECT_EQ(page.GetCurrentIndex(), 2u);
     EXPECT_EQ(sound.played, (std::vector<std::int32_t>(2, SOUND_TAP)));
 
-    // The preview is centred on the page: portrait shows the grid's rows across.
-    const CLayout& layout = page.GetLayout();
-    EXPECT_EQ(page.GetOffsetX(), (page.Width() - 12 * ExtentY(layout.grid) / 2) / 2);
-    EXPECT_EQ(page.GetOffsetY(), (page.Height() - 12 * ExtentX(layout.grid) / 2) / 2);
-
     ASSERT_EQ(Leave(), S_OK);
     EXPECT_EQ(Stored().layoutName, File("beta.jwl")) << "written as the screen closed";
     (void)app->StartNewGameFromSettings(); // the game screen itself may not be there
@@ -249,7 +247,9 @@ TEST_F(OptionsModuleTest, LayoutNameFollowsEveryStepAndTheNextGameUsesTheLastSho
 }
 
 // An entry that cannot be read leaves an empty preview and the setting as it
-// was, but the arrows follow the step, so the player can step on.
+// was, and says so under the file's name (in English without a text of the
+// language file); the arrows follow the step, so the player can step on. A
+// normal step of the player's: a warning in the trace, no error.
 TEST_F(OptionsModuleTest, ArrowsFollowAStepToALayoutThatCannotBeRead) {
     UseLayouts({"broken.jwl", "alpha.jwl"});
     StartWith("set-1.jwt");
@@ -258,13 +258,23 @@ TEST_F(OptionsModuleTest, ArrowsFollowAStepToALayoutThatCannotBeRead) {
     CLayoutPage& page = options->GetLayoutPage();
     GoToPage(options, page);
 
-    EXPECT_TRUE(Failed(page.Next()));
+    trace::EnableCapture();
+    TapMiddle(page.GetNextButton());
+    const std::u16string log = trace::TakeCaptured();
+    trace::Disable();
+    EXPECT_EQ(log.find(u"Error:"), std::u16string::npos) << CString(log).ToUtf8();
+    EXPECT_NE(log.find(u"Warning: CLayoutPage: layout 1 cannot be read"), std::u16string::npos);
     EXPECT_EQ(page.GetCurrentIndex(), 1u);
     EXPECT_EQ(CountTiles(page.GetLayout().grid), 0) << "empty preview";
     EXPECT_EQ(Settings().layoutName, CString(u"*default*"));
-    EXPECT_EQ(page.GetDescription().GetText(), CString(u"Turtle\n\n"));
+    EXPECT_EQ(page.GetDescription().GetText(), CString(u"broken.jwl\n\nThis layout cannot be read."));
     EXPECT_TRUE(Visible(page.GetPreviousButton()));
     EXPECT_TRUE(Visible(page.GetNextButton()));
+    app->GetLanguage().LoadLanguageText("msg_layout_unreadable=Unlesbar\n");
+    TapMiddle(page.GetPreviousButton());
+    EXPECT_EQ(page.GetDescription().GetText(), CString(u"Turtle\n\n"));
+    TapMiddle(page.GetNextButton());
+    EXPECT_EQ(page.GetDescription().GetText(), CString(u"broken.jwl\n\nUnlesbar"));
     TapMiddle(page.GetNextButton());
     EXPECT_EQ(Settings().layoutName, File("alpha.jwl"));
     EXPECT_FALSE(Visible(page.GetNextButton()));
@@ -280,6 +290,58 @@ TEST_F(OptionsModuleTest, ArrowsFollowAStepToALayoutThatCannotBeRead) {
     EXPECT_TRUE(Visible(again.GetPreviousButton()));
     EXPECT_FALSE(Visible(again.GetNextButton()));
 }
+
+// The preview lies in the part of the page below the name and author, never
+// beyond the page nor over the arrows in its bottom corners; it keeps its
+// size where it fits there and is shrunk where it does not (the long side of
+// the board down a portrait page).
+struct PreviewCase {
+    Device device;
+    bool shrunk;
+};
+
+class LayoutPreviewTest : public OptionsModuleTest, public ::testing::WithParamInterface<PreviewCase> {
+protected:
+    void SetUp() override { Start(GetParam().device); }
+};
+
+TEST_P(LayoutPreviewTest, LiesBelowTheNameAndAuthorInsideThePage) {
+    UseLayouts({"alpha.jwl"});
+    StartWith("set-1.jwt");
+    Settings().layoutName = File("alpha.jwl");
+    COptionsModule* options = Open();
+    CLayoutPage& page = options->GetLayoutPage();
+    GoToPage(options, page);
+    ASSERT_EQ(page.GetDescription().GetText(), CString(u"Alpha\n\nAnn"));
+    EXPECT_EQ(page.GetCellWidth() < ScaleX(12), GetParam().shrunk);
+
+    // The tiles are the page's own pixels; the text is a child of its own.
+    const CPixelBuffer& b = page.GetSurface().Buffer();
+    ASSERT_TRUE(b.HasAlpha());
+    Rect tiles{b.Width(), b.Height(), 0, 0};
+    for (std::int32_t y = 0; y < b.Height(); ++y)
+        for (std::int32_t x = 0; x < b.Width(); ++x)
+            if (b.Alpha()[std::int64_t(y) * b.Width() + x] != 0)
+                tiles = {std::min(tiles.left, x), std::min(tiles.top, y), std::max(tiles.right, x + 1),
+                         std::max(tiles.bottom, y + 1)};
+    ASSERT_FALSE(tiles.IsEmpty());
+    const CTextView& text = page.GetDescription();
+    const std::int32_t lineHeight =
+        static_cast<std::int32_t>(FontHeight(app->GetGraphics().GetFont(CGraphics::FONT_NORMAL)));
+    const std::int32_t textBottom =
+        text.GetRect().top - page.GetRect().top + static_cast<std::int32_t>(text.GetLines().size()) * lineHeight;
+    EXPECT_GT(tiles.top, textBottom);
+    EXPECT_GE(tiles.left, 0);
+    EXPECT_LE(tiles.right, page.Width());
+    const bool cornered = tiles.left < ScaleX(24) || tiles.right > page.Width() - ScaleX(24);
+    EXPECT_LE(tiles.bottom, cornered ? page.Height() - ScaleY(24) : page.Height());
+}
+
+INSTANTIATE_TEST_SUITE_P(OptionsModuleTest, LayoutPreviewTest,
+                         ::testing::Values(PreviewCase{{240, 320, 96, 0}, true},
+                                           PreviewCase{{240, 320, 96, 90}, false},
+                                           PreviewCase{{480, 640, 192, 0}, true},
+                                           PreviewCase{{480, 640, 192, 270}, false}));
 
 TEST_F(OptionsModuleTest, TileSetArrowsShowOnlyWhenTheListScrolls) {
     UseTileSets({"set-1.jwt", "set-2.jwt", "set-3.jwt"});

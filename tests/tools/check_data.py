@@ -300,7 +300,7 @@ FORMATS = {
     "chk_winnable_deals": "", "msg_undo_to_win_1": "", "msg_undo_to_win": "d", "status_solving": "",
     "status_can_win": "", "status_undo_to_win_1": "", "status_undo_to_win": "d",
     "status_cannot_win": "", "status_win_unknown": "", "status_dealing": "",
-    "help_keys": "", "replay_status": "sdds",
+    "help_keys": "", "replay_status": "sdds", "msg_layout_unreadable": "",
 }
 FORMATS.update({"tile%d" % k: "" for k in range(1, 43)})
 FORMATS.update({"cookie%d" % k: "" for k in range(1, 65)})

@@ -49,7 +49,7 @@ public:
     void SetSoundSink(ISoundSink* sounds) { m_sounds = sounds; }
     void SetLanguage(const IGameTexts* language) { m_language = language; }
     void SetRandom(CRandom* random) { m_random = random; }
-    // Without options the Part's deal is used.
+    // Without options the plain deal is used: deal until a move exists.
     void SetOptions(const IGameOptions* options) { m_options = options; }
     bool WantsWinnableDeals() const;
     // The generator the deals draw from.

@@ -46,7 +46,7 @@ TilePos BoardGeometry::HitTest(const TileGrid& grid, std::int32_t x, std::int32_
     // The reverse of the drawing: the highest layer first, and inside a layer
     // the tile drawn last, whose body covers the edges of its neighbours.
     for (int z = GRID_LAYERS - 1; z >= 0; --z) {
-        for (int i = kLayerCells - 1; i >= 0; --i) {
+        for (int i = LAYER_CELLS - 1; i >= 0; --i) {
             int cx = 0, cy = 0;
             CellInDrawOrder(i, cx, cy);
             const TilePos p = TilePos::At(cx, cy, z);

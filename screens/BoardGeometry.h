@@ -30,8 +30,8 @@ struct BoardGeometry {
     // Everything a tile paints: its body and its shadow.
     Rect RedrawRect(TilePos p) const;
 
-    static constexpr int kLayerCells = GRID_WIDTH * GRID_HEIGHT;
-    // Cell i (0 .. kLayerCells - 1) of a layer in drawing order: later tiles
+    static constexpr int LAYER_CELLS = GRID_WIDTH * GRID_HEIGHT;
+    // Cell i (0 .. LAYER_CELLS - 1) of a layer in drawing order: later tiles
     // are drawn over the edges of earlier ones.
     void CellInDrawOrder(int i, int& x, int& y) const {
         const int across = i / GRID_HEIGHT, down = i % GRID_HEIGHT;

@@ -91,7 +91,7 @@ HRESULT CBoardPainter::PaintArea(const Rect& area, const TileGrid& grid, const L
                 }
             }
         }
-        for (int i = 0; i < BoardGeometry::kLayerCells && Succeeded(hr); ++i) {
+        for (int i = 0; i < BoardGeometry::LAYER_CELLS && Succeeded(hr); ++i) {
             int x = 0, y = 0;
             m_geometry.CellInDrawOrder(i, x, y);
             const TileCell cell = grid.At(x, y, z);

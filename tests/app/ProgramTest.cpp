@@ -12,15 +12,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Scratch(const std::string& name) {
-    const std::string folder = std::string(JW_TEST_SCRATCH) + "program/" + name + "/";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
-
 TEST(ProgramTest, HelpVersionAndBadOptions) {
-    const std::string s = Scratch("options");
+    const std::string s = fixtures::Folder("program/options");
     {
         ChildProcess p(s + "help/", {"--help"});
         EXPECT_EQ(p.Wait(), 0);
@@ -56,7 +49,7 @@ TEST(ProgramTest, HelpVersionAndBadOptions) {
 }
 
 TEST(ProgramTest, BadScriptLineIsNamedBeforeAnythingStarts) {
-    const std::string s = Scratch("badscript");
+    const std::string s = fixtures::Folder("program/badscript");
     std::ofstream(s + "script.txt") << "wait 10\n# fine\ntap 10\n";
     ChildProcess p(s + "run/", {"--headless", "--script", s + "script.txt"});
     EXPECT_EQ(p.Wait(), 2);
@@ -67,7 +60,7 @@ TEST(ProgramTest, BadScriptLineIsNamedBeforeAnythingStarts) {
 TEST(ProgramTest, MissingInstallationFileStopsTheStart) {
     const char* all[] = {"graph.dat", "snd.dat", "default.jwt"};
     for (const char* missing : all) {
-        const std::string s = Scratch(std::string("install-") + missing);
+        const std::string s = fixtures::Folder(std::string("program/install-") + missing);
         std::vector<const char*> present;
         for (const char* f : all)
             if (f != missing)
@@ -92,7 +85,7 @@ TEST(ProgramTest, MissingInstallationFileStopsTheStart) {
 // (still starting, or hung) is never joined by a second one, which would
 // write over its files.
 TEST(ProgramTest, NeverStartsBesideAnInstanceThatHoldsTheLock) {
-    const std::string s = Scratch("notyet");
+    const std::string s = fixtures::Folder("program/notyet");
     fs::create_directories(s + "run/run");
     // Holding the lock without a window is what a first instance does while it starts.
     const int fd = open((s + "run/run/jadewick.lock").c_str(), O_RDWR | O_CREAT, 0600);
@@ -113,7 +106,7 @@ TEST(ProgramTest, NeverStartsBesideAnInstanceThatHoldsTheLock) {
 // the player's files.
 TEST(ProgramTest, HangupInterruptAndTerminateSaveEverything) {
     for (const int signal : {SIGHUP, SIGINT, SIGTERM}) {
-        const std::string s = Scratch("signal-" + std::to_string(signal));
+        const std::string s = fixtures::Folder("program/signal-" + std::to_string(signal));
         // The script comes from standard input, which stays open: only the signal ends the run.
         ChildProcess p(s + "run/", {"--headless", "--script", "-", "--trace", s + "trace.log"}, true);
         for (int i = 0;
@@ -130,7 +123,7 @@ TEST(ProgramTest, HangupInterruptAndTerminateSaveEverything) {
 // Headless, a save that fails at exit is named on standard error and ends with
 // status 3; the pipe in the score file's place stays a pipe.
 TEST(ProgramTest, FailedSaveIsReportedWithItsExitStatus) {
-    const std::string s = Scratch("failedsave");
+    const std::string s = fixtures::Folder("program/failedsave");
     fs::create_directories(s + "run/data/jadewick");
     ASSERT_EQ(mkfifo((s + "run/data/jadewick/jwcescores.dat").c_str(), 0600), 0);
     ChildProcess p(s + "run/", {"--headless"});

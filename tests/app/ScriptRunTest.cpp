@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Scratch(const std::string& name) {
-    const std::string folder = std::string(JW_TEST_SCRATCH) + "scripts/" + name + "/";
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
 
 // The number of colours in a PNG file; 0 when it cannot be read.
 std::size_t ColoursIn(const std::string& path, int& width, int& height) {
@@ -41,7 +35,7 @@ std::size_t ColoursIn(const std::string& path, int& width, int& height) {
 constexpr const char* TAP_TOP_SCORES = "tap 240 400\n";
 
 TEST(ScriptRunTest, SameScriptAndSeedGiveTheSameScreens) {
-    const std::string s = Scratch("determinism");
+    const std::string s = fixtures::Folder("scripts/determinism");
     std::ofstream(s + "tour.txt") << "# the intro loads, the menu shows\n"
                                   << "wait 3000\nshot " << s << "menu-%RUN%.png\n"
                                   << TAP_TOP_SCORES << "wait 500\nshot " << s << "scores-%RUN%.png\n";
@@ -68,7 +62,7 @@ TEST(ScriptRunTest, SameScriptAndSeedGiveTheSameScreens) {
 // The real exit path writes the player's files, and a shot of a turned
 // screen is the physical image, as the handheld's screen shows it.
 TEST(ScriptRunTest, ExitWritesThePlayersFilesAndShotsArePhysical) {
-    const std::string s = Scratch("exit");
+    const std::string s = fixtures::Folder("scripts/exit");
     std::ofstream(s + "script.txt") << "wait 3000\nshot " << s << "portrait.png\nclose\n";
     ChildProcess p(s + "run/", {"--headless", "--device", "240x320@96", "--script", s + "script.txt"});
     ASSERT_EQ(p.Wait(), 0) << p.Stderr();
@@ -82,7 +76,7 @@ TEST(ScriptRunTest, ExitWritesThePlayersFilesAndShotsArePhysical) {
 
 // A shot replaces only a regular file or nothing: not a device or a pipe.
 TEST(ScriptRunTest, ShotRefusesWhatIsNotARegularFile) {
-    const std::string s = Scratch("shot-kinds");
+    const std::string s = fixtures::Folder("scripts/shot-kinds");
     ASSERT_EQ(mkfifo((s + "pipe").c_str(), 0600), 0);
     std::ofstream(s + "script.txt") << "wait 3000\nshot " << s << "pipe\n";
     ChildProcess p(s + "run/", {"--headless", "--script", s + "script.txt"});
@@ -93,7 +87,7 @@ TEST(ScriptRunTest, ShotRefusesWhatIsNotARegularFile) {
 }
 
 TEST(ScriptRunTest, SecondInstanceRaisesTheFirstAndEndsWithStatusOne) {
-    const std::string s = Scratch("raise");
+    const std::string s = fixtures::Folder("scripts/raise");
     // Both starts share one user's folders; the first waits for its script on standard input.
     ChildProcess first(s + "first/", {"--headless", "--script", "-", "--trace", s + "first.log"}, true,
                        s + "home/");

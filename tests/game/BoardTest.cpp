@@ -472,7 +472,7 @@ TEST_F(BoardTest, ResetGivesTheBuiltInLayoutAndNoGame) {
     EXPECT_EQ(CountTiles(board.Grid()), 0);
 }
 
-// The deals of the Part: deal until a pair of free tiles matches.
+// The plain deals: deal until a pair of free tiles matches.
 std::vector<TileGrid> PartDeals(std::uint32_t seed, int count) {
     CRandom random(seed);
     std::vector<TileGrid> deals;
@@ -491,7 +491,7 @@ struct Options final : IGameOptions {
     bool winnable = false;
 };
 
-TEST(WinnableDeals, OffTheDealsAreThePartsByteForByte) {
+TEST(WinnableDeals, OffTheDealsAreThePlainOnesByteForByte) {
     Options off;
     for (const bool withOptions : {false, true}) {
         for (std::uint32_t seed = 1; seed <= 20; ++seed) {
@@ -508,9 +508,9 @@ TEST(WinnableDeals, OffTheDealsAreThePartsByteForByte) {
     }
 }
 
-// On: the first of the Part's deals that the solver proves winnable, for
+// On: the first of the plain deals that the solver proves winnable, for
 // twenty seeds; the first deals of the last three are lost.
-TEST(WinnableDeals, OnEveryDealIsTheFirstOfThePartsProvenWinnable) {
+TEST(WinnableDeals, OnEveryDealIsTheFirstPlainDealProvenWinnable) {
     Options on;
     on.winnable = true;
     CSolver solver;

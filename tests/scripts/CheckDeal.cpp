@@ -1,5 +1,5 @@
 // Checks the board of a saved game against the deal of a run with --seed S:
-// prints "part" when it is the Part's first deal on the layout (deal until a
+// prints "plain" when it is the plain first deal on the layout (deal until a
 // pair of free tiles matches), "other" when it is not, and "winnable" when
 // the solver proves it can be cleared. The runs of tests/scripts/solver_runs.py
 // use it.
@@ -36,17 +36,17 @@ int main(int argc, char** argv) {
     for (const SavedGame::Tile& t : saved.tiles)
         board.At(t.pos).SetKind(t.kind);
 
-    // The Part's deal, on the program's generator seeded as the run was.
+    // The plain deal, on the program's generator seeded as the run was.
     CLayout layout;
     if (Failed(LoadBuiltInLayout(layout, nullptr)))
         return 2;
     SeedRandomGenerator(seed);
-    CPlayGrid part;
+    CPlayGrid plain;
     do {
-        if (Failed(part.DealTiles(layout, ProgramRandom())))
+        if (Failed(plain.DealTiles(layout, ProgramRandom())))
             return 2;
-    } while (HasNoMoves(part.grid));
-    std::printf("%s\n", part.grid.cells == board.cells ? "part" : "other");
+    } while (HasNoMoves(plain.grid));
+    std::printf("%s\n", plain.grid.cells == board.cells ? "plain" : "other");
 
     CSolver solver;
     SolveResult result;

@@ -168,7 +168,7 @@ bool FindDeadEnd(const TileGrid& deal, std::vector<Move>& line) {
 }
 
 // Deals tried before the planner gives up.
-constexpr std::uint32_t kSeedsTried = 50;
+constexpr std::uint32_t SEEDS_TRIED = 50;
 
 int Fail(const char* what) {
     std::fprintf(stderr, "jw_plan_game: %s\n", what);
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
     TileGrid deal;
     std::vector<Move> line;
     for (bool found = false; !found; ++seed) {
-        if (seed >= first + kSeedsTried)
+        if (seed >= first + SEEDS_TRIED)
             return Fail(win ? "no line clears these deals" : "no line runs out of moves");
         SeedRandomGenerator(seed);
         CBoard board;

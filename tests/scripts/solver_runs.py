@@ -5,7 +5,7 @@ usage: solver_runs.py PROGRAM CHECKER PLANNER OUT_DIR
 
 Winnable deals: with the WinnableDeals setting on, the first new game of a run
 with --seed S is a deal the solver proves winnable; off, it is byte for byte
-the Part's first deal of that seed (CHECKER, tests/scripts/CheckDeal.cpp,
+the plain first deal of that seed (CHECKER, tests/scripts/CheckDeal.cpp,
 reads the saved game of the run). The seeds are 1 to 17 and three whose first
 deal is lost.
 
@@ -85,8 +85,8 @@ def winnable_deals(program, checker, out_dir, failures):
             found = check.stdout.split()
             if on and "winnable" not in found:
                 failures.append("%s: the deal is not proven winnable" % name)
-            elif not on and "part" not in found:
-                failures.append("%s: the deal is not the Part's" % name)
+            elif not on and "plain" not in found:
+                failures.append("%s: the deal is not the plain one" % name)
             else:
                 passed += 1
             redealt += 1 if on and "other" in found else 0

@@ -99,7 +99,7 @@ def scores():
 
 
 def physical(x, y, width, height, dpi, rotation):
-    """A logical point in 1/96 inch to the physical pixel (Parts of the display's rotation)."""
+    """A logical point in 1/96 inch to the physical pixel (as the display turns it)."""
     lx, ly = (x * dpi + 48) // 96, (y * dpi + 48) // 96
     if rotation == 90:
         return width - 1 - ly, lx

@@ -11,14 +11,8 @@ program=$1
 scratch=$2
 how=$3
 destroy_tool=${4:-}
-skip() { echo "SKIP: $*"; exit 77; }
-fail() { echo "FAIL: $*"; [[ -f "$scratch/trace.log" ]] && tail -n 20 "$scratch/trace.log"; exit 1; }
-
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
-done
-
 source "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
+need_tools Xvfb xdotool
 
 rm -rf "$scratch"
 mkdir -p "$scratch"

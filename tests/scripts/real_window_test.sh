@@ -7,14 +7,8 @@
 set -uo pipefail
 program=$1
 scratch=$2
-skip() { echo "SKIP: $*"; exit 77; }
-fail() { echo "FAIL: $*"; [[ -f "$scratch/trace.log" ]] && tail -n 20 "$scratch/trace.log"; exit 1; }
-
-for tool in Xvfb xdotool import convert; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
-done
-
 source "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
+need_tools Xvfb xdotool import convert
 rm -rf "$scratch"
 mkdir -p "$scratch"
 use_home "$scratch"

@@ -1,6 +1,16 @@
 # Sourced by the real-window tests: the user's folders, an Xvfb display and
-# the game in a window on it. The sourcing script sets program and scratch and
-# defines skip and fail.
+# the game in a window on it. The sourcing script sets program and scratch.
+
+skip() { echo "SKIP: $*"; exit 77; }
+fail() { echo "FAIL: $*"; [[ -f "$scratch/trace.log" ]] && tail -n 20 "$scratch/trace.log"; exit 1; }
+
+# Skips the test unless every tool named is installed.
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
+  done
+}
 
 # The user's folders of one run below $1, and the English texts.
 use_home() {

@@ -2,8 +2,8 @@
 
 #include "game/CBoard.h"
 #include "game/CReplay.h"
-#include "platform/Trace.h"
 #include "game/ISoundSink.h"
+#include "platform/Trace.h"
 #include "screens/ScreenHandover.h"
 #include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
@@ -51,8 +51,9 @@ HRESULT CScoresModule::OnSize(std::int32_t width, std::int32_t height) {
     if (Failed(hr))
         return hr;
     const bool portrait = IsPortrait();
-    const std::int32_t ox = ScaleX(portrait ? 10 : 90);
-    const std::int32_t oy = ScaleY(portrait ? 90 : 10);
+    const Rect frame = Frame();
+    const std::int32_t ox = frame.left + ScaleX(portrait ? 10 : 90);
+    const std::int32_t oy = frame.top + ScaleY(portrait ? 90 : 10);
     hr = m_previous.SetRect(ox + ScaleX(5), oy + ScaleY(5), ScaleX(16), ScaleY(16));
     if (Succeeded(hr))
         hr = m_next.SetRect(ox + ScaleX(199), oy + ScaleY(5), ScaleX(16), ScaleY(16));

@@ -44,12 +44,9 @@ ModuleFactory BuiltIn(std::uint32_t id) {
         ModuleFactory factory;
     };
     static const Entry table[] = {
-        {MODULE_INTRO, NewScreen<CIntroModule>},
-        {MODULE_MENU, NewScreen<CMenuModule>},
-        {MODULE_GAME, NewScreen<CGameModule>},
-        {MODULE_OPTIONS, NewScreen<COptionsModule>},
-        {MODULE_SCORES, NewScreen<CScoresModule>},
-        {MODULE_HELP, NewScreen<CHelpModule>},
+        {MODULE_INTRO, NewScreen<CIntroModule>},   {MODULE_MENU, NewScreen<CMenuModule>},
+        {MODULE_GAME, NewScreen<CGameModule>},     {MODULE_OPTIONS, NewScreen<COptionsModule>},
+        {MODULE_SCORES, NewScreen<CScoresModule>}, {MODULE_HELP, NewScreen<CHelpModule>},
         {MODULE_REPLAY, NewScreen<CReplayModule>},
     };
     for (const Entry& e : table) {

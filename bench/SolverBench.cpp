@@ -1,7 +1,7 @@
-#include "game/LayoutFile.h"
 #include "game/CBoard.h"
 #include "game/CRandom.h"
 #include "game/CSolver.h"
+#include "game/LayoutFile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -29,11 +29,8 @@ HRESULT LoadTileSetEntry(CTileSetEntry& entry, const CString& path, std::int32_t
         {entry.verticalBody, u"Vertical/tile.png", 28, 22},
     };
     for (const auto& p : previews) {
-        HRESULT hr = LoadImageFromArchive(p.picture, package, p.member, true, IMAGE_FORMAT_PNG);
-        if (Succeeded(hr))
-            hr = Resize(p.picture, Scale(p.w, dpiX), Scale(p.h, dpiY), RESIZE_NEAREST);
-        if (Failed(hr))
-            return hr;
+        RETURN_IF_FAILED(LoadImageFromArchive(p.picture, package, p.member, true, IMAGE_FORMAT_PNG));
+        RETURN_IF_FAILED(Resize(p.picture, Scale(p.w, dpiX), Scale(p.h, dpiY), RESIZE_NEAREST));
     }
     std::vector<std::uint8_t> ini;
     const HRESULT hr = package.Read(u"tileset.ini", ini);

@@ -157,13 +157,9 @@ private:
         std::uint32_t x = 0;
         std::uint32_t y = 0;
         std::uint32_t z = 0;
-        HRESULT hr = ParseCoordinate(Attribute(attributes, "i"), x);
-        if (Succeeded(hr))
-            hr = ParseCoordinate(Attribute(attributes, "j"), y);
-        if (Succeeded(hr))
-            hr = ParseCoordinate(Attribute(attributes, "k"), z);
-        if (Failed(hr))
-            return hr;
+        RETURN_IF_FAILED(ParseCoordinate(Attribute(attributes, "i"), x));
+        RETURN_IF_FAILED(ParseCoordinate(Attribute(attributes, "j"), y));
+        RETURN_IF_FAILED(ParseCoordinate(Attribute(attributes, "k"), z));
         if (x >= GRID_WIDTH || y >= GRID_HEIGHT || z >= GRID_LAYERS)
             return E_FAIL;
         m_layout.grid.At(static_cast<int>(x), static_cast<int>(y), static_cast<int>(z)).MakeEmptySlot();

@@ -194,11 +194,8 @@ HRESULT DecodeIntoTarget(CImage& picture, CPixelBuffer& target) {
     if (target.Width() == picture.width)
         return Decode(picture, *picture.Compressed(), target);
     CPixelBuffer whole;
-    HRESULT hr = whole.Allocate(picture.width, picture.height);
-    if (Succeeded(hr))
-        hr = Decode(picture, *picture.Compressed(), whole);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(whole.Allocate(picture.width, picture.height));
+    RETURN_IF_FAILED(Decode(picture, *picture.Compressed(), whole));
     const std::int32_t w = std::min(whole.Width(), target.Width());
     const std::int32_t h = std::min(whole.Height(), target.Height());
     if (whole.Count() == 0 || target.Count() == 0 || w <= 0)
@@ -295,11 +292,8 @@ HRESULT Resize(CImage& picture, std::int32_t w, std::int32_t h, std::uint32_t mo
     std::unique_ptr<CPixelBuffer> fresh(new (std::nothrow) CPixelBuffer);
     if (!fresh)
         return E_OUTOFMEMORY;
-    HRESULT hr = fresh->SetAlpha(old.HasAlpha());
-    if (Succeeded(hr))
-        hr = fresh->Allocate(w, h);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(fresh->SetAlpha(old.HasAlpha()));
+    RETURN_IF_FAILED(fresh->Allocate(w, h));
     if (mode != RESIZE_NEAREST)
         return E_NOTIMPL;
     const float xRatio = static_cast<float>(old.Width()) / static_cast<float>(w);
@@ -364,11 +358,8 @@ HRESULT ResizeAreaAverage(CImage& picture, std::int32_t w, std::int32_t h) {
     std::unique_ptr<CPixelBuffer> fresh(new (std::nothrow) CPixelBuffer);
     if (!fresh)
         return E_OUTOFMEMORY;
-    HRESULT hr = fresh->SetAlpha(old.HasAlpha());
-    if (Succeeded(hr))
-        hr = fresh->Allocate(w, h);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(fresh->SetAlpha(old.HasAlpha()));
+    RETURN_IF_FAILED(fresh->Allocate(w, h));
     AxisTaps xs, ys;
     try {
         BuildTaps(old.Width(), w, xs);

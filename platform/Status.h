@@ -37,3 +37,13 @@ constexpr bool Succeeded(HRESULT hr) {
 constexpr HRESULT FirstFailure(HRESULT sofar, HRESULT next) {
     return Failed(sofar) ? sofar : next;
 }
+
+// Of steps where each needs the one before, a failure ends the caller with
+// that status unchanged; the step is evaluated once:
+//   RETURN_IF_FAILED(NextStep());
+#define RETURN_IF_FAILED(expr)                                                                               \
+    do {                                                                                                     \
+        const HRESULT returnIfFailedStatus_ = (expr);                                                        \
+        if (Failed(returnIfFailedStatus_))                                                                   \
+            return returnIfFailedStatus_;                                                                    \
+    } while (false)

@@ -53,23 +53,14 @@ CBoard& CGameModule::Board() const {
 
 HRESULT CGameModule::OnCreate() {
     Trace(u"Info: CGameModule::OnCreate\n");
-    HRESULT hr = CreateBar();
-    if (Succeeded(hr))
-        hr = CreateEndControls();
-    if (Succeeded(hr))
-        hr = CreateTapAnimation();
-    if (Succeeded(hr))
-        hr = CreateQuestion();
-    if (Succeeded(hr))
-        hr = m_clock.SetCallback(this, &CGameModule::ClockTick);
-    if (Succeeded(hr))
-        hr = m_clock.SetInterval(CLOCK_INTERVAL_MS);
-    if (Succeeded(hr))
-        hr = m_clock.Start();
-    if (Succeeded(hr))
-        hr = m_fadeTimer.SetCallback(this, &CGameModule::FadeTick);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(CreateBar());
+    RETURN_IF_FAILED(CreateEndControls());
+    RETURN_IF_FAILED(CreateTapAnimation());
+    RETURN_IF_FAILED(CreateQuestion());
+    RETURN_IF_FAILED(m_clock.SetCallback(this, &CGameModule::ClockTick));
+    RETURN_IF_FAILED(m_clock.SetInterval(CLOCK_INTERVAL_MS));
+    RETURN_IF_FAILED(m_clock.Start());
+    RETURN_IF_FAILED(m_fadeTimer.SetCallback(this, &CGameModule::FadeTick));
     // A game continued from the menu shows its selection again.
     Board().RestoreSelectionMark();
     m_hints.Build(Board().Grid());
@@ -91,57 +82,37 @@ HRESULT CGameModule::CreateBar() {
 
 HRESULT CGameModule::CreateEndControls() {
     CGraphics& graphics = Context().graphics;
-    HRESULT hr =
-        m_continue.Create(Text(LANG_BTN_CONTINUE), Rect{}, graphics.GetImage(PIC_BUTTON), Font(false));
-    if (Succeeded(hr))
-        hr = m_continue.SetHandler(EVT_CLICKED, this, &CGameModule::OnContinueClicked);
-    if (Succeeded(hr))
-        hr = AddChild(&m_continue);
-    if (Succeeded(hr))
-        hr = m_fortune.Create(Rect{}, graphics.GetImage(PIC_BUTTON_SMALL), Font(true));
-    if (Succeeded(hr))
-        hr = m_fortune.SetAlphaPlane(true);
-    if (Succeeded(hr))
-        hr = AddChild(&m_fortune);
-    if (Succeeded(hr))
-        hr = m_nameLabel.Create(Rect{}, Text(LANG_LBL_ENTER_NAME), Font(false));
-    if (Succeeded(hr))
-        hr = m_nameLabel.SetAlphaPlane(true);
-    if (Succeeded(hr))
-        hr = AddChild(&m_nameLabel);
-    if (Succeeded(hr))
-        hr = m_nameEdit.Create(Rect{}, Font(false));
-    if (Succeeded(hr))
-        hr = AddChild(&m_nameEdit);
-    if (Succeeded(hr))
-        hr = m_keyboard.Create(Rect{}, graphics.GetImage(PIC_BUTTON_SMALL), Font(true));
-    if (Succeeded(hr))
-        hr = AddChild(&m_keyboard);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(
+        m_continue.Create(Text(LANG_BTN_CONTINUE), Rect{}, graphics.GetImage(PIC_BUTTON), Font(false)));
+    RETURN_IF_FAILED(m_continue.SetHandler(EVT_CLICKED, this, &CGameModule::OnContinueClicked));
+    RETURN_IF_FAILED(AddChild(&m_continue));
+    RETURN_IF_FAILED(m_fortune.Create(Rect{}, graphics.GetImage(PIC_BUTTON_SMALL), Font(true)));
+    RETURN_IF_FAILED(m_fortune.SetAlphaPlane(true));
+    RETURN_IF_FAILED(AddChild(&m_fortune));
+    RETURN_IF_FAILED(m_nameLabel.Create(Rect{}, Text(LANG_LBL_ENTER_NAME), Font(false)));
+    RETURN_IF_FAILED(m_nameLabel.SetAlphaPlane(true));
+    RETURN_IF_FAILED(AddChild(&m_nameLabel));
+    RETURN_IF_FAILED(m_nameEdit.Create(Rect{}, Font(false)));
+    RETURN_IF_FAILED(AddChild(&m_nameEdit));
+    RETURN_IF_FAILED(m_keyboard.Create(Rect{}, graphics.GetImage(PIC_BUTTON_SMALL), Font(true)));
+    RETURN_IF_FAILED(AddChild(&m_keyboard));
     m_fortune.SetTextFlags(TEXT_HCENTER);
     m_nameEdit.SetBorder(BOX_FILL, 255);
     // Everything of the end of a game waits hidden.
     for (CControl* c : {static_cast<CControl*>(&m_continue), static_cast<CControl*>(&m_fortune),
                         static_cast<CControl*>(&m_nameLabel), static_cast<CControl*>(&m_nameEdit),
-                        static_cast<CControl*>(&m_keyboard)}) {
-        hr = c->SetVisible(false);
-        if (Failed(hr))
-            return hr;
-    }
+                        static_cast<CControl*>(&m_keyboard)})
+        RETURN_IF_FAILED(c->SetVisible(false));
     return S_OK;
 }
 
 HRESULT CGameModule::CreateQuestion() {
-    HRESULT hr = PrepareBox(m_question, CMessageBox::KIND_YES_NO);
-    if (Succeeded(hr))
-        hr = m_question.SetHandler(EVT_YES, this, &CGameModule::OnQuestionYes);
-    if (Succeeded(hr))
-        hr = m_question.SetHandler(EVT_NO, this, &CGameModule::OnQuestionNo);
-    if (Succeeded(hr))
-        hr = m_question.SetText(Text(LANG_MSG_GAME_OVER));
+    RETURN_IF_FAILED(PrepareBox(m_question, CMessageBox::KIND_YES_NO));
+    RETURN_IF_FAILED(m_question.SetHandler(EVT_YES, this, &CGameModule::OnQuestionYes));
+    RETURN_IF_FAILED(m_question.SetHandler(EVT_NO, this, &CGameModule::OnQuestionNo));
+    RETURN_IF_FAILED(m_question.SetText(Text(LANG_MSG_GAME_OVER)));
     // Last, so that it is composed over everything else.
-    return Failed(hr) ? hr : AddChild(&m_question);
+    return AddChild(&m_question);
 }
 
 HRESULT CGameModule::LoadTapPictures() {
@@ -162,32 +133,21 @@ HRESULT CGameModule::LoadTapPictures() {
 }
 
 HRESULT CGameModule::CreateTapAnimation() {
-    HRESULT hr = m_tap.Create();
-    if (Succeeded(hr))
-        hr = m_tap.SetFrameRate(TAP_FRAME_RATE);
-    if (Succeeded(hr))
-        hr = m_tap.SetLoop(TAP_LOOP_FRAME);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(m_tap.Create());
+    RETURN_IF_FAILED(m_tap.SetFrameRate(TAP_FRAME_RATE));
+    RETURN_IF_FAILED(m_tap.SetLoop(TAP_LOOP_FRAME));
     // Without its pictures the animation shows nothing; the game goes on.
     if (Succeeded(LoadTapPictures())) {
-        for (int i = 0; i < 3; ++i) {
-            hr = m_tap.AddFrame(&m_tapPictures[0]);
-            if (Failed(hr))
-                return hr;
-        }
-        for (CImage& picture : m_tapPictures) {
-            hr = m_tap.AddFrame(&picture);
-            if (Failed(hr))
-                return hr;
-        }
+        for (int i = 0; i < 3; ++i)
+            RETURN_IF_FAILED(m_tap.AddFrame(&m_tapPictures[0]));
+        for (CImage& picture : m_tapPictures)
+            RETURN_IF_FAILED(m_tap.AddFrame(&picture));
     } else {
         Trace(u"Warning: CGameModule::OnCreate: no tap animation\n");
     }
-    hr = m_tap.SetAlphaPlane(true);
-    if (Succeeded(hr))
-        hr = m_tap.SetVisible(false);
-    return Failed(hr) ? hr : AddChild(&m_tap);
+    RETURN_IF_FAILED(m_tap.SetAlphaPlane(true));
+    RETURN_IF_FAILED(m_tap.SetVisible(false));
+    return AddChild(&m_tap);
 }
 
 HRESULT CGameModule::OnDestroy() {
@@ -199,29 +159,21 @@ HRESULT CGameModule::OnDestroy() {
 // Layout.
 
 HRESULT CGameModule::OnSize(std::int32_t width, std::int32_t height) {
-    HRESULT hr = CScreenModule::OnSize(width, height);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(CScreenModule::OnSize(width, height));
     CButton* const bar[] = {&m_newGame, &m_undo, &m_hint, &m_menu};
-    hr = PlaceBar(bar, m_status);
-    if (Succeeded(hr))
-        hr = m_fortune.SetRect(ScaleX(20), ScaleY(20), std::max(0, width - ScaleX(40)),
-                               std::max(0, height - ScaleY(80)));
-    if (Succeeded(hr))
-        hr = m_continue.SetRect(width / 2 - ScaleX(50), height - ScaleY(50), ScaleX(100), ScaleY(20));
+    RETURN_IF_FAILED(PlaceBar(bar, m_status));
+    RETURN_IF_FAILED(m_fortune.SetRect(ScaleX(20), ScaleY(20), std::max(0, width - ScaleX(40)),
+                                       std::max(0, height - ScaleY(80))));
+    RETURN_IF_FAILED(
+        m_continue.SetRect(width / 2 - ScaleX(50), height - ScaleY(50), ScaleX(100), ScaleY(20)));
     const std::int32_t nameX = (width - ScaleX(200)) / 2;
-    if (Succeeded(hr))
-        hr = m_nameLabel.SetRect(nameX, ScaleY(20), ScaleX(200), ScaleY(20));
-    if (Succeeded(hr))
-        hr = m_nameEdit.SetRect(nameX, ScaleY(40), ScaleX(200), ScaleY(20));
-    if (Succeeded(hr))
-        hr = m_keyboard.SetRect((width - ScaleX(CKeyboard::DESIGN_WIDTH)) / 2,
-                                height - ScaleY(20) - ScaleY(CKeyboard::DESIGN_HEIGHT),
-                                ScaleX(CKeyboard::DESIGN_WIDTH), ScaleY(CKeyboard::DESIGN_HEIGHT));
-    if (Succeeded(hr) && m_question.IsVisible() == S_OK)
-        hr = PlaceBox(m_question);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(m_nameLabel.SetRect(nameX, ScaleY(20), ScaleX(200), ScaleY(20)));
+    RETURN_IF_FAILED(m_nameEdit.SetRect(nameX, ScaleY(40), ScaleX(200), ScaleY(20)));
+    RETURN_IF_FAILED(m_keyboard.SetRect((width - ScaleX(CKeyboard::DESIGN_WIDTH)) / 2,
+                                        height - ScaleY(20) - ScaleY(CKeyboard::DESIGN_HEIGHT),
+                                        ScaleX(CKeyboard::DESIGN_WIDTH), ScaleY(CKeyboard::DESIGN_HEIGHT)));
+    if (m_question.IsVisible() == S_OK)
+        RETURN_IF_FAILED(PlaceBox(m_question));
     m_painter.LayOut(width, height, Board().Layout().grid);
     return RefreshStatus();
 }
@@ -383,22 +335,18 @@ HRESULT CGameModule::EndPress() {
 
 HRESULT CGameModule::ShowTapAnimation(std::int32_t x, std::int32_t y) {
     const std::int32_t w = m_tapPictures[0].width, h = m_tapPictures[0].height;
-    HRESULT hr = m_tap.SetRect(x - w / 2, y - h / 2, w, h);
-    if (Succeeded(hr) && !m_tap.IsPlaying()) {
-        hr = m_tap.SetVisible(true);
-        if (Succeeded(hr))
-            hr = m_tap.Play();
+    RETURN_IF_FAILED(m_tap.SetRect(x - w / 2, y - h / 2, w, h));
+    if (!m_tap.IsPlaying()) {
+        RETURN_IF_FAILED(m_tap.SetVisible(true));
+        RETURN_IF_FAILED(m_tap.Play());
     }
-    return Failed(hr) ? hr : S_OK;
+    return S_OK;
 }
 
 HRESULT CGameModule::HideTapAnimation() {
-    HRESULT hr = m_tap.Stop();
-    if (Succeeded(hr))
-        hr = m_tap.SetVisible(false);
-    if (Succeeded(hr))
-        hr = Invalidate();
-    return hr;
+    RETURN_IF_FAILED(m_tap.Stop());
+    RETURN_IF_FAILED(m_tap.SetVisible(false));
+    return Invalidate();
 }
 
 HRESULT CGameModule::OnChar(std::uint32_t character) {
@@ -646,16 +594,12 @@ HRESULT CGameModule::AskQuestion(const CString& text) {
     Trace(u"Info: CGameModule::AskQuestion: %s\n", text);
     // Taller than the screens' box where the text needs more lines (the
     // no-moves question with the solver's sentence).
-    HRESULT hr = m_question.SetText(text);
-    if (Succeeded(hr))
-        hr = PlaceBox(m_question);
-    if (Succeeded(hr))
-        hr = m_question.SetVisible(true);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(m_question.SetText(text));
+    RETURN_IF_FAILED(PlaceBox(m_question));
+    RETURN_IF_FAILED(m_question.SetVisible(true));
     EnableBar(false);
-    hr = RefreshStatus();
-    return Failed(hr) ? hr : RedrawAll();
+    RETURN_IF_FAILED(RefreshStatus());
+    return RedrawAll();
 }
 
 HRESULT CGameModule::ShowNoMoves() {
@@ -756,29 +700,21 @@ HRESULT CGameModule::ShowWin() {
     m_state = ScreenState::Won;
     m_statusMode = StatusMode::Done;
     const std::uint32_t r = RandomBelow(COOKIE_COUNT);
-    HRESULT hr = m_fortune.SetText(Context().language.GetCookieText(static_cast<int>(r)));
-    if (Succeeded(hr))
-        hr = m_fortune.SetVisible(true);
+    RETURN_IF_FAILED(m_fortune.SetText(Context().language.GetCookieText(static_cast<int>(r))));
+    RETURN_IF_FAILED(m_fortune.SetVisible(true));
     for (CControl* c : {static_cast<CControl*>(&m_newGame), static_cast<CControl*>(&m_undo),
                         static_cast<CControl*>(&m_hint), static_cast<CControl*>(&m_menu),
-                        static_cast<CControl*>(&m_status)}) {
-        if (Succeeded(hr))
-            hr = c->SetVisible(false);
-    }
-    if (Succeeded(hr))
-        hr = m_continue.SetVisible(true);
-    if (Succeeded(hr))
-        hr = RefreshStatus();
-    return Failed(hr) ? hr : RedrawAll();
+                        static_cast<CControl*>(&m_status)})
+        RETURN_IF_FAILED(c->SetVisible(false));
+    RETURN_IF_FAILED(m_continue.SetVisible(true));
+    RETURN_IF_FAILED(RefreshStatus());
+    return RedrawAll();
 }
 
 HRESULT CGameModule::OnContinueClicked(CWidget*) {
     Play(SOUND_TAP);
-    HRESULT hr = m_continue.SetVisible(false);
-    if (Succeeded(hr))
-        hr = m_fortune.SetVisible(false);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(m_continue.SetVisible(false));
+    RETURN_IF_FAILED(m_fortune.SetVisible(false));
     CBoard& board = Board();
     CScoreEntry& game = board.CurrentGame();
     if (game.empty) {
@@ -796,19 +732,12 @@ HRESULT CGameModule::OnContinueClicked(CWidget*) {
         return S_OK;
     }
     // The field offers the last name: Enter alone keeps it.
-    hr = m_nameEdit.SetText(board.PlayerName());
+    RETURN_IF_FAILED(m_nameEdit.SetText(board.PlayerName()));
     for (CControl* c : {static_cast<CControl*>(&m_nameLabel), static_cast<CControl*>(&m_nameEdit),
-                        static_cast<CControl*>(&m_keyboard)}) {
-        if (Succeeded(hr))
-            hr = c->SetVisible(true);
-    }
-    if (Failed(hr))
-        return hr;
-    if (CApplication* app = CApplication::GetApp()) {
-        hr = app->SetFocusControl(&m_nameEdit);
-        if (Failed(hr))
-            return hr;
-    }
+                        static_cast<CControl*>(&m_keyboard)})
+        RETURN_IF_FAILED(c->SetVisible(true));
+    if (CApplication* app = CApplication::GetApp())
+        RETURN_IF_FAILED(app->SetFocusControl(&m_nameEdit));
     m_state = ScreenState::NameEntry;
     return RedrawAll();
 }

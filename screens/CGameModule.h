@@ -23,7 +23,6 @@
 #include <cstdint>
 #include <vector>
 
-
 // The screen a game is played on. It draws the board of the game-state object
 // layer by layer, turns taps and holds on the tiles into the rules, runs the
 // game's clock and a one-line status, offers menu, undo, hint and new game in

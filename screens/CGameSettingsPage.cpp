@@ -42,16 +42,11 @@ HRESULT CGameSettingsPage::Build() {
         {m_rotateLeft, PIC_ORIENTATION_L, &CGameSettingsPage::OnRotateLeft},
         {m_upright, PIC_ORIENTATION_N, &CGameSettingsPage::OnUpright},
     };
-    HRESULT hr = S_OK;
     for (const auto& b : buttons) {
-        if (Succeeded(hr))
-            hr = b.button.Create(CString(), Rect{}, graphics.GetImage(b.picture), font);
-        if (Succeeded(hr))
-            hr = b.button.SetHandler(EVT_CLICKED, this, b.handler);
-        if (Succeeded(hr))
-            hr = b.button.SetVisible(true);
-        if (Succeeded(hr))
-            hr = AddChild(&b.button);
+        RETURN_IF_FAILED(b.button.Create(CString(), Rect{}, graphics.GetImage(b.picture), font));
+        RETURN_IF_FAILED(b.button.SetHandler(EVT_CLICKED, this, b.handler));
+        RETURN_IF_FAILED(b.button.SetVisible(true));
+        RETURN_IF_FAILED(AddChild(&b.button));
     }
     const struct {
         CCheckBox& box;
@@ -65,36 +60,24 @@ HRESULT CGameSettingsPage::Build() {
         {m_winnableDeals, LANG_CHK_WINNABLE_DEALS, &CGameSettingsPage::OnWinnable},
     };
     for (const auto& s : switches) {
-        if (Succeeded(hr))
-            hr = s.box.Create(m_context.language.GetVariableText(s.textId), Rect{},
-                              graphics.GetImage(PIC_CHECKBOX), font);
-        if (Succeeded(hr))
-            hr = s.box.SetHandler(EVT_CLICKED, this, s.handler);
-        if (Succeeded(hr))
-            hr = s.box.SetVisible(true);
-        if (Succeeded(hr))
-            hr = s.box.SetAlphaPlane(true);
-        if (Succeeded(hr))
-            hr = AddChild(&s.box);
+        RETURN_IF_FAILED(s.box.Create(m_context.language.GetVariableText(s.textId), Rect{},
+                                      graphics.GetImage(PIC_CHECKBOX), font));
+        RETURN_IF_FAILED(s.box.SetHandler(EVT_CLICKED, this, s.handler));
+        RETURN_IF_FAILED(s.box.SetVisible(true));
+        RETURN_IF_FAILED(s.box.SetAlphaPlane(true));
+        RETURN_IF_FAILED(AddChild(&s.box));
     }
-    if (Failed(hr))
-        return hr;
     m_built = true;
     return S_OK;
 }
 
 HRESULT CGameSettingsPage::OnActivate() {
-    if (!m_built) {
-        const HRESULT hr = Build();
-        if (Failed(hr))
-            return hr;
-    }
+    if (!m_built)
+        RETURN_IF_FAILED(Build());
     const Rect& page = GetRect();
-    HRESULT hr = PlaceOn(m_rotateRight, page, ROTATE_RIGHT);
-    if (Succeeded(hr))
-        hr = PlaceOn(m_rotateLeft, page, ROTATE_LEFT);
-    if (Succeeded(hr))
-        hr = PlaceOn(m_upright, page, UPRIGHT);
+    RETURN_IF_FAILED(PlaceOn(m_rotateRight, page, ROTATE_RIGHT));
+    RETURN_IF_FAILED(PlaceOn(m_rotateLeft, page, ROTATE_LEFT));
+    RETURN_IF_FAILED(PlaceOn(m_upright, page, UPRIGHT));
     const CSettings& settings = m_context.settings;
     const struct {
         CCheckBox& box;
@@ -106,11 +89,13 @@ HRESULT CGameSettingsPage::OnActivate() {
         {m_tileShadows, settings.tileShadows},
         {m_winnableDeals, settings.WinnableDeals()},
     };
+    HRESULT hr = S_OK;
     for (std::size_t i = 0; i < std::size(switches); ++i) {
-        if (Succeeded(hr))
-            hr = PlaceOn(switches[i].box, page, {SWITCH_LEFT, SWITCH_TOPS[i], SWITCH_WIDTH, SWITCH_HEIGHT});
-        if (Succeeded(hr))
-            hr = switches[i].box.SetChecked(switches[i].on);
+        RETURN_IF_FAILED(
+            PlaceOn(switches[i].box, page, {SWITCH_LEFT, SWITCH_TOPS[i], SWITCH_WIDTH, SWITCH_HEIGHT}));
+        hr = switches[i].box.SetChecked(switches[i].on);
+        if (Failed(hr))
+            return hr;
     }
     return hr;
 }
@@ -122,13 +107,11 @@ HRESULT CGameSettingsPage::OnDraw() {
     const Rect panel{ScaleX(10), top, client.right - ScaleX(10), top + ScaleY(60)};
     const std::int32_t labelTop = panel.top + ScaleY(4);
     const Rect label{panel.left + ScaleX(4), labelTop, panel.right - ScaleX(4), labelTop + ScaleY(20)};
-    HRESULT hr = Clear(surface, client);
-    if (Succeeded(hr))
-        hr = FillRect(surface, panel, PANEL_COLOUR, PANEL_ALPHA);
-    if (Succeeded(hr))
-        hr = DrawText(surface, m_context.language.GetVariableText(LANG_LBL_SCREEN_ORIENTATION), label,
-                      m_context.graphics.GetFont(CGraphics::FONT_NORMAL), TEXT_LEFT);
-    return Failed(hr) ? hr : S_OK;
+    RETURN_IF_FAILED(Clear(surface, client));
+    RETURN_IF_FAILED(FillRect(surface, panel, PANEL_COLOUR, PANEL_ALPHA));
+    RETURN_IF_FAILED(DrawText(surface, m_context.language.GetVariableText(LANG_LBL_SCREEN_ORIENTATION), label,
+                              m_context.graphics.GetFont(CGraphics::FONT_NORMAL), TEXT_LEFT));
+    return S_OK;
 }
 
 HRESULT CGameSettingsPage::Turn(std::uint32_t command) {

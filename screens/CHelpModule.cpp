@@ -19,15 +19,11 @@ HRESULT Place(CControl& control, std::int32_t left, std::int32_t top, std::int32
 }
 
 HRESULT ShowView(CPage& page, CTextView& view, const ScreenContext& context, CGraphics::Font font) {
-    HRESULT hr =
-        view.Create(Rect{}, context.graphics.GetImage(PIC_BUTTON_SMALL), context.graphics.GetFont(font));
-    if (Succeeded(hr))
-        hr = page.AddChild(&view);
-    if (Succeeded(hr))
-        hr = view.SetAlphaPlane(true);
-    if (Succeeded(hr))
-        hr = view.SetVisible(true);
-    return hr;
+    RETURN_IF_FAILED(
+        view.Create(Rect{}, context.graphics.GetImage(PIC_BUTTON_SMALL), context.graphics.GetFont(font)));
+    RETURN_IF_FAILED(page.AddChild(&view));
+    RETURN_IF_FAILED(view.SetAlphaPlane(true));
+    return view.SetVisible(true);
 }
 
 } // namespace
@@ -46,15 +42,10 @@ CString CAboutPage::CreditsText() {
 }
 
 HRESULT CAboutPage::Build() {
-    HRESULT hr = ShowView(*this, m_title, m_context, CGraphics::FONT_NORMAL);
-    if (Succeeded(hr))
-        hr = ShowView(*this, m_credits, m_context, CGraphics::FONT_SMALL);
-    if (Succeeded(hr))
-        hr = m_title.SetText(TitleText(m_context.language));
-    if (Succeeded(hr))
-        hr = m_credits.SetText(CreditsText());
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(ShowView(*this, m_title, m_context, CGraphics::FONT_NORMAL));
+    RETURN_IF_FAILED(ShowView(*this, m_credits, m_context, CGraphics::FONT_SMALL));
+    RETURN_IF_FAILED(m_title.SetText(TitleText(m_context.language)));
+    RETURN_IF_FAILED(m_credits.SetText(CreditsText()));
     m_title.SetTextFlags(TEXT_HCENTER);
     m_credits.SetTextFlags(TEXT_HCENTER);
     m_built = true;
@@ -89,11 +80,8 @@ CString CHelpPage::HelpText(const CLanguageManager& language) {
 }
 
 HRESULT CHelpPage::Build() {
-    HRESULT hr = ShowView(*this, m_help, m_context, CGraphics::FONT_SMALL);
-    if (Succeeded(hr))
-        hr = m_help.SetText(HelpText(m_context.language));
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(ShowView(*this, m_help, m_context, CGraphics::FONT_SMALL));
+    RETURN_IF_FAILED(m_help.SetText(HelpText(m_context.language)));
     m_built = true;
     return S_OK;
 }

@@ -56,22 +56,14 @@ CString FileName(const CString& path) {
 HRESULT CLayoutPage::Build() {
     CImage* arrow = m_context.graphics.GetImage(PIC_BUTTON_SMALL);
     CBitmapFont* font = m_context.graphics.GetFont(CGraphics::FONT_NORMAL);
-    HRESULT hr =
-        CreateArrowButton(m_previous, *this, PREVIOUS_ARROW, arrow, font, &CLayoutPage::OnPreviousClicked);
-    if (Succeeded(hr))
-        hr = CreateArrowButton(m_next, *this, NEXT_ARROW, arrow, font, &CLayoutPage::OnNextClicked);
-    if (Succeeded(hr))
-        hr = m_description.Create(Rect{}, arrow, font);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(
+        CreateArrowButton(m_previous, *this, PREVIOUS_ARROW, arrow, font, &CLayoutPage::OnPreviousClicked));
+    RETURN_IF_FAILED(CreateArrowButton(m_next, *this, NEXT_ARROW, arrow, font, &CLayoutPage::OnNextClicked));
+    RETURN_IF_FAILED(m_description.Create(Rect{}, arrow, font));
     m_description.SetTextFlags(TEXT_HCENTER);
-    hr = m_description.SetVisible(true);
-    if (Succeeded(hr))
-        hr = m_description.SetAlphaPlane(true);
-    if (Succeeded(hr))
-        hr = AddChild(&m_description);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(m_description.SetVisible(true));
+    RETURN_IF_FAILED(m_description.SetAlphaPlane(true));
+    RETURN_IF_FAILED(AddChild(&m_description));
     m_built = true;
     return S_OK;
 }
@@ -84,25 +76,21 @@ HRESULT CLayoutPage::OnActivate() {
     }
     const Rect& page = GetRect();
     const std::int32_t w = ScaleX(16), h = ScaleY(16);
-    HRESULT hr = m_previous.SetRect(page.left + ScaleX(8), page.bottom - ScaleY(24), w, h);
-    if (Succeeded(hr))
-        hr = m_next.SetRect(page.right - ScaleX(24), page.bottom - ScaleY(24), w, h);
-    if (Succeeded(hr)) {
-        const std::int32_t left = page.left + ScaleX(5), top = page.top + ScaleY(5);
-        hr = m_description.SetRect(left, top, std::max(0, page.right - ScaleX(5) - left),
-                                   std::max(0, page.bottom - ScaleY(5) - ScaleY(25) - top));
-    }
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(m_previous.SetRect(page.left + ScaleX(8), page.bottom - ScaleY(24), w, h));
+    RETURN_IF_FAILED(m_next.SetRect(page.right - ScaleX(24), page.bottom - ScaleY(24), w, h));
+    const std::int32_t left = page.left + ScaleX(5), top = page.top + ScaleY(5);
+    RETURN_IF_FAILED(m_description.SetRect(left, top, std::max(0, page.right - ScaleX(5) - left),
+                                           std::max(0, page.bottom - ScaleY(5) - ScaleY(25) - top)));
     const int found = FindEntry(m_context.layouts, m_context.settings.layoutName);
     m_current = found < 0 ? 0 : static_cast<std::size_t>(found);
-    hr = ShowCurrentEntry();
-    return Failed(hr) ? hr : UpdateButtons();
+    RETURN_IF_FAILED(ShowCurrentEntry());
+    return UpdateButtons();
 }
 
 HRESULT CLayoutPage::ShowCurrentEntry() {
     const CLayoutCatalogue& layouts = m_context.layouts;
-    const HRESULT loaded = LoadLayoutEntry(layouts, static_cast<int>(m_current), m_layout, &m_context.language);
+    const HRESULT loaded =
+        LoadLayoutEntry(layouts, static_cast<int>(m_current), m_layout, &m_context.language);
     HRESULT hr = S_OK;
     if (Failed(loaded)) {
         // Nothing is drawn for an entry that could not be read, and the page
@@ -111,7 +99,8 @@ HRESULT CLayoutPage::ShowCurrentEntry() {
         Trace(u"Warning: CLayoutPage: layout %d cannot be read (0x%08X)\n", m_current,
               static_cast<std::uint32_t>(loaded));
         ClearGrid(m_layout.grid);
-        const CString file = m_current < layouts.GetCount() ? FileName(layouts.GetEntry(m_current)) : CString();
+        const CString file =
+            m_current < layouts.GetCount() ? FileName(layouts.GetEntry(m_current)) : CString();
         hr = m_description.SetText(file + u"\n\n" +
                                    m_context.language.GetVariableText(LANG_MSG_LAYOUT_UNREADABLE));
     } else {
@@ -132,12 +121,13 @@ void CLayoutPage::PlacePreview() {
     const CImage* tile = m_context.graphics.GetImage(PIC_TILE_SMALL);
     const std::int32_t tileW = tile ? tile->width : CellWidth(), tileH = tile ? tile->height : CellHeight();
     // Below the description's lines, as far from them as the view is from the page's edge.
-    const auto shown = std::min<std::size_t>(m_description.GetLines().size(),
-                                             m_description.GetVisibleLineCount());
-    const std::int32_t top = m_description.GetRect().top - GetRect().top +
-                             static_cast<std::int32_t>(shown) *
-                                 static_cast<std::int32_t>(FontHeight(m_context.graphics.GetFont(CGraphics::FONT_NORMAL))) +
-                             ScaleY(5);
+    const auto shown =
+        std::min<std::size_t>(m_description.GetLines().size(), m_description.GetVisibleLineCount());
+    const std::int32_t top =
+        m_description.GetRect().top - GetRect().top +
+        static_cast<std::int32_t>(shown) *
+            static_cast<std::int32_t>(FontHeight(m_context.graphics.GetFont(CGraphics::FONT_NORMAL))) +
+        ScaleY(5);
     // The arrows lie in the bottom corners: a preview that reaches their
     // columns stays above them.
     const std::int32_t arrowsTop = Height() - ScaleY(24), arrowsIn = ScaleX(24);
@@ -209,15 +199,16 @@ HRESULT CLayoutPage::OnDraw() {
         const std::int32_t px = m_offsetX + z * shift + cw * (portrait ? y : x) / 2;
         const std::int32_t py = m_offsetY - z * shift + ch * (portrait ? x : y) / 2;
         const Rect target = (shrunk ? size : source).Offset(px, py);
-        return shrunk ? Blt(tile, &surface, &target, &source) : AlphaBlt(tile, &surface, &target, &source, 255);
+        return shrunk ? Blt(tile, &surface, &target, &source)
+                      : AlphaBlt(tile, &surface, &target, &source, 255);
     };
     // Back to front, so that nearer tiles cover the ones behind them.
-    for (int z = 0; z < GRID_LAYERS && Succeeded(hr); ++z) {
-        for (int i = 0; i < GRID_WIDTH && Succeeded(hr); ++i) {
+    for (int z = 0; z < GRID_LAYERS; ++z) {
+        for (int i = 0; i < GRID_WIDTH; ++i) {
             const int x = portrait ? i : GRID_WIDTH - 1 - i;
-            for (int j = 0; j < GRID_HEIGHT && Succeeded(hr); ++j)
-                hr = draw(x, portrait ? GRID_HEIGHT - 1 - j : j, z);
+            for (int j = 0; j < GRID_HEIGHT; ++j)
+                RETURN_IF_FAILED(draw(x, portrait ? GRID_HEIGHT - 1 - j : j, z));
         }
     }
-    return Failed(hr) ? hr : S_OK;
+    return S_OK;
 }

@@ -19,11 +19,9 @@ bool CMenuModule::IsGameInProgress() const {
 
 HRESULT CMenuModule::CreateButton(CButton& button, std::int32_t textId,
                                   HRESULT (CMenuModule::*handler)(CWidget*)) {
-    HRESULT hr =
-        button.Create(Text(textId), Rect{}, Context().graphics.GetImage(PIC_BUTTON_MENU), Font(false));
-    if (Succeeded(hr))
-        hr = button.SetHandler(EVT_CLICKED, this, handler);
-    return hr;
+    RETURN_IF_FAILED(
+        button.Create(Text(textId), Rect{}, Context().graphics.GetImage(PIC_BUTTON_MENU), Font(false)));
+    return button.SetHandler(EVT_CLICKED, this, handler);
 }
 
 HRESULT CMenuModule::Attach(CButton& button) {
@@ -33,19 +31,13 @@ HRESULT CMenuModule::Attach(CButton& button) {
 
 HRESULT CMenuModule::OnCreate() {
     Trace(u"Info: CMenuModule::OnCreate\n");
-    HRESULT hr = CreateButton(m_newGame, LANG_BTN_NEW_GAME, &CMenuModule::OnNewGame);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(CreateButton(m_newGame, LANG_BTN_NEW_GAME, &CMenuModule::OnNewGame));
     // The first child added wins a tap, so the column is attached top-down.
     m_hasContinue = IsGameInProgress();
+    RETURN_IF_FAILED(Attach(m_newGame));
     if (m_hasContinue) {
-        hr = Attach(m_newGame);
-        if (Succeeded(hr))
-            hr = CreateButton(m_continue, LANG_BTN_CONTINUE_GAME, &CMenuModule::OnContinueGame);
-        if (Succeeded(hr))
-            hr = Attach(m_continue);
-    } else {
-        hr = Attach(m_newGame);
+        RETURN_IF_FAILED(CreateButton(m_continue, LANG_BTN_CONTINUE_GAME, &CMenuModule::OnContinueGame));
+        RETURN_IF_FAILED(Attach(m_continue));
     }
     struct Row {
         CButton& button;
@@ -58,28 +50,20 @@ HRESULT CMenuModule::OnCreate() {
         {m_exit, LANG_BTN_EXIT, &CMenuModule::OnExit},
     };
     for (Row& row : rows) {
-        if (Succeeded(hr))
-            hr = CreateButton(row.button, row.textId, row.handler);
-        if (Succeeded(hr))
-            hr = Attach(row.button);
+        RETURN_IF_FAILED(CreateButton(row.button, row.textId, row.handler));
+        RETURN_IF_FAILED(Attach(row.button));
     }
-    if (Succeeded(hr))
-        hr = CreateConfirmation();
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(CreateConfirmation());
     return LoadBackground();
 }
 
 HRESULT CMenuModule::CreateConfirmation() {
-    HRESULT hr = PrepareBox(m_confirm, CMessageBox::KIND_YES_NO);
-    if (Succeeded(hr))
-        hr = m_confirm.SetHandler(EVT_YES, this, &CMenuModule::OnConfirmYes);
-    if (Succeeded(hr))
-        hr = m_confirm.SetHandler(EVT_NO, this, &CMenuModule::OnConfirmNo);
-    if (Succeeded(hr))
-        hr = m_confirm.SetText(Text(LANG_MSG_START_NEW_GAME));
+    RETURN_IF_FAILED(PrepareBox(m_confirm, CMessageBox::KIND_YES_NO));
+    RETURN_IF_FAILED(m_confirm.SetHandler(EVT_YES, this, &CMenuModule::OnConfirmYes));
+    RETURN_IF_FAILED(m_confirm.SetHandler(EVT_NO, this, &CMenuModule::OnConfirmNo));
+    RETURN_IF_FAILED(m_confirm.SetText(Text(LANG_MSG_START_NEW_GAME)));
     // Last, so that it is composed over the buttons.
-    return Failed(hr) ? hr : AddChild(&m_confirm);
+    return AddChild(&m_confirm);
 }
 
 HRESULT CMenuModule::OnSize(std::int32_t width, std::int32_t height) {

@@ -21,11 +21,8 @@ HRESULT COptionsModule::OnCreate() {
     Trace(u"Info: COptionsModule::OnCreate\n");
     const PageTitle pages[] = {
         {m_gamePage, LANG_BTN_GAME}, {m_tileSetPage, LANG_BTN_TILESET}, {m_layoutPage, LANG_BTN_LAYOUT}};
-    HRESULT hr = CreateBackButton(m_back);
-    if (Succeeded(hr))
-        hr = CreatePagedView(m_pages, pages);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(CreateBackButton(m_back));
+    RETURN_IF_FAILED(CreatePagedView(m_pages, pages));
     m_rotation = Rotation();
     m_openedTileSet = Context().settings.tilesetPath;
     m_openedWithTileSet = Context().graphics.IsTileSetLoaded();

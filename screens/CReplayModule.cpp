@@ -14,10 +14,9 @@ namespace {
 
 // A stopped timer gives up its slot: it starts again through a new interval.
 HRESULT Restart(CTimer& timer, std::uint32_t intervalMs) {
-    HRESULT hr = timer.Stop();
-    if (Succeeded(hr))
-        hr = timer.SetInterval(intervalMs);
-    return Failed(hr) ? hr : timer.Start();
+    RETURN_IF_FAILED(timer.Stop());
+    RETURN_IF_FAILED(timer.SetInterval(intervalMs));
+    return timer.Start();
 }
 
 } // namespace
@@ -46,13 +45,9 @@ HRESULT CReplayModule::OnCreate() {
         {m_forward, PIC_REPLAY_FORWARD, &CReplayModule::OnForwardClicked},
         {m_scores, PIC_GAME_MENU, &CReplayModule::OnScoresClicked},
     };
-    HRESULT hr = CreateBar<CReplayModule>(buttons, m_status);
-    if (Succeeded(hr))
-        hr = m_stepTimer.SetCallback(this, &CReplayModule::StepTick);
-    if (Succeeded(hr))
-        hr = m_fadeTimer.SetCallback(this, &CReplayModule::FadeTick);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(CreateBar<CReplayModule>(buttons, m_status));
+    RETURN_IF_FAILED(m_stepTimer.SetCallback(this, &CReplayModule::StepTick));
+    RETURN_IF_FAILED(m_fadeTimer.SetCallback(this, &CReplayModule::FadeTick));
     (void)LoadBackground();
     m_opened = OpenEntry();
     if (!m_opened) {
@@ -66,12 +61,9 @@ HRESULT CReplayModule::OnCreate() {
 }
 
 HRESULT CReplayModule::OnSize(std::int32_t width, std::int32_t height) {
-    HRESULT hr = CScreenModule::OnSize(width, height);
+    RETURN_IF_FAILED(CScreenModule::OnSize(width, height));
     CButton* const bar[] = {&m_back, &m_play, &m_forward, &m_scores};
-    if (Succeeded(hr))
-        hr = PlaceBar(bar, m_status);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(PlaceBar(bar, m_status));
     // The deal holds every position of its layout: the board stands as the game's did.
     m_painter.LayOut(width, height, m_replay.Deal());
     return m_status.SetText(StatusText());

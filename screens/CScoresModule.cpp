@@ -21,21 +21,13 @@ HRESULT CScoresModule::OnCreate() {
     Trace(u"Info: CScoresModule::OnCreate\n");
     CGraphics& graphics = Context().graphics;
     CImage* arrow = graphics.GetImage(PIC_BUTTON_SMALL);
-    HRESULT hr = m_previous.Create(CString(1, PREVIOUS_ARROW), Rect{}, arrow, Font(false));
-    if (Succeeded(hr))
-        hr = m_previous.SetHandler(EVT_CLICKED, this, &CScoresModule::OnPreviousClicked);
-    if (Succeeded(hr))
-        hr = AddChild(&m_previous);
-    if (Succeeded(hr))
-        hr = m_next.Create(CString(1, NEXT_ARROW), Rect{}, arrow, Font(false));
-    if (Succeeded(hr))
-        hr = m_next.SetHandler(EVT_CLICKED, this, &CScoresModule::OnNextClicked);
-    if (Succeeded(hr))
-        hr = AddChild(&m_next);
-    if (Succeeded(hr))
-        hr = CreateBackButton(m_back);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(m_previous.Create(CString(1, PREVIOUS_ARROW), Rect{}, arrow, Font(false)));
+    RETURN_IF_FAILED(m_previous.SetHandler(EVT_CLICKED, this, &CScoresModule::OnPreviousClicked));
+    RETURN_IF_FAILED(AddChild(&m_previous));
+    RETURN_IF_FAILED(m_next.Create(CString(1, NEXT_ARROW), Rect{}, arrow, Font(false)));
+    RETURN_IF_FAILED(m_next.SetHandler(EVT_CLICKED, this, &CScoresModule::OnNextClicked));
+    RETURN_IF_FAILED(AddChild(&m_next));
+    RETURN_IF_FAILED(CreateBackButton(m_back));
     (void)LoadBackground();
     m_current = 0;
     // Back from watching a game: the layout of that game again.
@@ -47,20 +39,14 @@ HRESULT CScoresModule::OnCreate() {
 }
 
 HRESULT CScoresModule::OnSize(std::int32_t width, std::int32_t height) {
-    HRESULT hr = CScreenModule::OnSize(width, height);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(CScreenModule::OnSize(width, height));
     const bool portrait = IsPortrait();
     const Rect frame = Frame();
     const std::int32_t ox = frame.left + ScaleX(portrait ? 10 : 90);
     const std::int32_t oy = frame.top + ScaleY(portrait ? 90 : 10);
-    hr = m_previous.SetRect(ox + ScaleX(5), oy + ScaleY(5), ScaleX(16), ScaleY(16));
-    if (Succeeded(hr))
-        hr = m_next.SetRect(ox + ScaleX(199), oy + ScaleY(5), ScaleX(16), ScaleY(16));
-    if (Succeeded(hr))
-        hr = PlaceBackButton(m_back);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(m_previous.SetRect(ox + ScaleX(5), oy + ScaleY(5), ScaleX(16), ScaleY(16)));
+    RETURN_IF_FAILED(m_next.SetRect(ox + ScaleX(199), oy + ScaleY(5), ScaleX(16), ScaleY(16)));
+    RETURN_IF_FAILED(PlaceBackButton(m_back));
     const std::int32_t left = ox + ScaleX(5);
     const std::int32_t top = oy + ScaleY(5);
     m_content = {left, top, left + ScaleX(210), top + ScaleY(210)};
@@ -169,9 +155,7 @@ HRESULT CScoresModule::OnLButtonUp(std::int32_t x, std::int32_t y) {
 }
 
 HRESULT CScoresModule::OnDraw() {
-    HRESULT hr = CScreenModule::OnDraw();
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(CScreenModule::OnDraw());
     const CScoreTable& table = Table();
     if (m_current >= table.RecordCount())
         return S_OK;
@@ -187,14 +171,13 @@ HRESULT CScoresModule::OnDraw() {
 
     CString text;
     text.Format(Text(LANG_LBL_LAYOUT_NAME).View(), record.layoutName);
-    hr = draw(TITLE_LINE, text, TEXT_CENTER);
-    if (Succeeded(hr))
-        hr = draw(TITLE_LINE + 1, CountLine(Text(LANG_LBL_LAYOUT_PLAYED), record.played), TEXT_VCENTER);
-    if (Succeeded(hr))
-        hr = draw(TITLE_LINE + 2, CountLine(Text(LANG_LBL_LAYOUT_WIN), record.won), TEXT_VCENTER);
-    for (int place = 0; place < CLayoutScores::ENTRIES && Succeeded(hr); ++place) {
+    RETURN_IF_FAILED(draw(TITLE_LINE, text, TEXT_CENTER));
+    RETURN_IF_FAILED(
+        draw(TITLE_LINE + 1, CountLine(Text(LANG_LBL_LAYOUT_PLAYED), record.played), TEXT_VCENTER));
+    RETURN_IF_FAILED(draw(TITLE_LINE + 2, CountLine(Text(LANG_LBL_LAYOUT_WIN), record.won), TEXT_VCENTER));
+    for (int place = 0; place < CLayoutScores::ENTRIES; ++place) {
         const CScoreEntry& entry = record.entries[static_cast<std::size_t>(place)];
-        hr = draw(FIRST_ENTRY_LINE + place, EntryLine(entry, Context().language), TEXT_LEFT);
+        RETURN_IF_FAILED(draw(FIRST_ENTRY_LINE + place, EntryLine(entry, Context().language), TEXT_LEFT));
     }
-    return hr;
+    return S_OK;
 }

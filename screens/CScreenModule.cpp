@@ -177,13 +177,11 @@ void CScreenModule::Post(std::uint32_t code) const {
 }
 
 HRESULT CScreenModule::CreateBackButton(CButton& button) {
-    HRESULT hr = button.Create(Text(LANG_BTN_BACK_MENU), Rect{}, m_context.graphics.GetImage(PIC_BUTTON_MENU),
-                               Font(false));
-    if (Succeeded(hr))
-        hr = button.SetHandler(EVT_CLICKED, this, &CScreenModule::OnBackClicked);
-    if (Succeeded(hr))
-        hr = button.SetVisible(true);
-    return Failed(hr) ? hr : AddChild(&button);
+    RETURN_IF_FAILED(button.Create(Text(LANG_BTN_BACK_MENU), Rect{},
+                                   m_context.graphics.GetImage(PIC_BUTTON_MENU), Font(false)));
+    RETURN_IF_FAILED(button.SetHandler(EVT_CLICKED, this, &CScreenModule::OnBackClicked));
+    RETURN_IF_FAILED(button.SetVisible(true));
+    return AddChild(&button);
 }
 
 HRESULT CScreenModule::PlaceBackButton(CButton& button) {
@@ -200,20 +198,15 @@ HRESULT CScreenModule::OnBackClicked(CWidget*) {
 
 HRESULT CScreenModule::CreatePagedView(CPagedView& view, std::span<const PageTitle> pages) {
     // The page arrows have a skin of their own, made for the 24-unit title strip.
-    HRESULT hr = view.Create(Rect{}, Font(false), m_context.graphics.GetImage(PIC_BUTTON_PAGE));
-    if (Succeeded(hr))
-        hr = view.SetVisible(true);
-    if (Succeeded(hr))
-        hr = view.SetAlphaPlane(true);
-    if (Succeeded(hr))
-        hr = AddChild(&view);
+    RETURN_IF_FAILED(view.Create(Rect{}, Font(false), m_context.graphics.GetImage(PIC_BUTTON_PAGE)));
+    RETURN_IF_FAILED(view.SetVisible(true));
+    RETURN_IF_FAILED(view.SetAlphaPlane(true));
+    HRESULT hr = AddChild(&view);
     for (const PageTitle& p : pages) {
-        if (Succeeded(hr))
-            hr = p.page.Create(Rect{}, Text(p.titleId));
-        if (Succeeded(hr))
-            hr = p.page.SetAlphaPlane(true);
-        if (Succeeded(hr))
-            hr = view.AddPage(&p.page);
+        RETURN_IF_FAILED(hr);
+        RETURN_IF_FAILED(p.page.Create(Rect{}, Text(p.titleId)));
+        RETURN_IF_FAILED(p.page.SetAlphaPlane(true));
+        hr = view.AddPage(&p.page);
     }
     return hr;
 }
@@ -232,36 +225,29 @@ HRESULT CScreenModule::MakeBarButton(CButton& button, std::uint32_t picture) {
 }
 
 HRESULT CScreenModule::MakeStatusLine(CStatusLine& status) {
-    HRESULT hr = status.Create(Font(false));
-    if (Succeeded(hr))
-        hr = status.SetAlphaPlane(true);
-    if (Succeeded(hr))
-        hr = status.SetVisible(true);
-    return Failed(hr) ? hr : AddChild(&status);
+    RETURN_IF_FAILED(status.Create(Font(false)));
+    RETURN_IF_FAILED(status.SetAlphaPlane(true));
+    RETURN_IF_FAILED(status.SetVisible(true));
+    return AddChild(&status);
 }
 
 HRESULT CScreenModule::PlaceBar(std::span<CButton* const, BAR_BUTTONS> buttons, CStatusLine& status) {
     const std::int32_t width = Width(), barH = ScaleY(16), button = ScaleX(16);
     const std::int32_t bar = m_context.settings.statusOnTop ? 0 : Height() - barH;
-    HRESULT hr = S_OK;
-    for (std::size_t i = 0; i + 1 < BAR_BUTTONS && Succeeded(hr); ++i)
-        hr = buttons[i]->SetRect(ScaleX(16 * static_cast<std::int32_t>(i)), bar, button, barH);
-    if (Succeeded(hr))
-        hr = status.SetRect(ScaleX(48), bar, std::max(0, width - ScaleX(64)), barH);
-    return Failed(hr) ? hr : buttons[BAR_BUTTONS - 1]->SetRect(width - ScaleX(16), bar, button, barH);
+    for (std::size_t i = 0; i + 1 < BAR_BUTTONS; ++i)
+        RETURN_IF_FAILED(buttons[i]->SetRect(ScaleX(16 * static_cast<std::int32_t>(i)), bar, button, barH));
+    RETURN_IF_FAILED(status.SetRect(ScaleX(48), bar, std::max(0, width - ScaleX(64)), barH));
+    return buttons[BAR_BUTTONS - 1]->SetRect(width - ScaleX(16), bar, button, barH);
 }
 
 HRESULT CScreenModule::PrepareBox(CMessageBox& box, std::uint32_t kind) {
-    HRESULT hr = box.Create(Font(false), m_context.graphics.GetImage(PIC_BUTTON), kind);
-    if (Succeeded(hr))
-        hr = box.SetRect(0, 0, ScaleX(BOX_WIDTH), ScaleY(BOX_HEIGHT));
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(box.Create(Font(false), m_context.graphics.GetImage(PIC_BUTTON), kind));
+    RETURN_IF_FAILED(box.SetRect(0, 0, ScaleX(BOX_WIDTH), ScaleY(BOX_HEIGHT)));
     box.SetFill(BOX_FILL, BOX_ALPHA);
     box.SetBorder(0, BOX_ALPHA);
     box.SetTextBacking(BOX_TEXT_BACKING, BOX_TEXT_BACKING_ALPHA);
-    hr = box.SetVisible(false);
-    return Failed(hr) ? hr : box.SetAlphaPlane(true);
+    RETURN_IF_FAILED(box.SetVisible(false));
+    return box.SetAlphaPlane(true);
 }
 
 HRESULT CScreenModule::PlaceBox(CMessageBox& box) {
@@ -279,19 +265,14 @@ HRESULT CScreenModule::PlaceBox(CMessageBox& box) {
 }
 
 HRESULT CScreenModule::ShowNotice(const CString& text) {
-    HRESULT hr = S_OK;
     if (!m_notice.GetParent()) {
-        hr = PrepareBox(m_notice, CMessageBox::KIND_OK);
-        if (Succeeded(hr))
-            hr = m_notice.SetHandler(EVT_OK, this, &CScreenModule::OnNoticeOk);
-        if (Succeeded(hr))
-            hr = AddChild(&m_notice);
+        RETURN_IF_FAILED(PrepareBox(m_notice, CMessageBox::KIND_OK));
+        RETURN_IF_FAILED(m_notice.SetHandler(EVT_OK, this, &CScreenModule::OnNoticeOk));
+        RETURN_IF_FAILED(AddChild(&m_notice));
     }
-    if (Succeeded(hr))
-        hr = m_notice.SetText(text);
-    if (Succeeded(hr))
-        hr = PlaceBox(m_notice);
-    return Failed(hr) ? hr : m_notice.SetVisible(true);
+    RETURN_IF_FAILED(m_notice.SetText(text));
+    RETURN_IF_FAILED(PlaceBox(m_notice));
+    return m_notice.SetVisible(true);
 }
 
 HRESULT CScreenModule::OnNoticeOk(CWidget*) {

@@ -99,13 +99,9 @@ protected:
     template <class Screen>
     HRESULT CreateBar(std::span<const BarButton<Screen>, BAR_BUTTONS> buttons, CStatusLine& status) {
         for (const BarButton<Screen>& b : buttons) {
-            HRESULT hr = MakeBarButton(b.button, b.picture);
-            if (Succeeded(hr))
-                hr = b.button.SetHandler(EVT_CLICKED, static_cast<Screen*>(this), b.handler);
-            if (Succeeded(hr))
-                hr = AddChild(&b.button);
-            if (Failed(hr))
-                return hr;
+            RETURN_IF_FAILED(MakeBarButton(b.button, b.picture));
+            RETURN_IF_FAILED(b.button.SetHandler(EVT_CLICKED, static_cast<Screen*>(this), b.handler));
+            RETURN_IF_FAILED(AddChild(&b.button));
         }
         return MakeStatusLine(status);
     }

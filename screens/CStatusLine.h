@@ -1,8 +1,8 @@
 #pragma once
 
+#include "gfx/CBitmapFont.h"
 #include "platform/CCountedPtr.h"
 #include "platform/CString.h"
-#include "gfx/CBitmapFont.h"
 #include "ui/CWidget.h"
 
 // The game screen's one line of text in the button bar: the time played, a

@@ -27,11 +27,8 @@ HRESULT DrawPreview(CSurface& surface, CImage& picture, std::int32_t x, std::int
 HRESULT CTileSetPage::Build() {
     CImage* arrow = m_context.graphics.GetImage(PIC_BUTTON_SMALL);
     CBitmapFont* font = m_context.graphics.GetFont(CGraphics::FONT_NORMAL);
-    HRESULT hr = CreateArrowButton(m_up, *this, UP_ARROW, arrow, font, &CTileSetPage::OnUpClicked);
-    if (Succeeded(hr))
-        hr = CreateArrowButton(m_down, *this, DOWN_ARROW, arrow, font, &CTileSetPage::OnDownClicked);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(CreateArrowButton(m_up, *this, UP_ARROW, arrow, font, &CTileSetPage::OnUpClicked));
+    RETURN_IF_FAILED(CreateArrowButton(m_down, *this, DOWN_ARROW, arrow, font, &CTileSetPage::OnDownClicked));
     m_built = true;
     return S_OK;
 }
@@ -62,13 +59,10 @@ HRESULT CTileSetPage::OnActivate() {
     }
     const Rect& page = GetRect();
     const std::int32_t w = ScaleX(16), h = ScaleY(16);
-    HRESULT hr = m_up.SetRect(page.right - ScaleX(24), page.top + ScaleY(8), w, h);
-    if (Succeeded(hr))
-        hr = m_down.SetRect(page.right - ScaleX(24), page.bottom - ScaleY(24), w, h);
-    if (Succeeded(hr) && m_entries.empty())
-        hr = ReadEntries();
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(m_up.SetRect(page.right - ScaleX(24), page.top + ScaleY(8), w, h));
+    RETURN_IF_FAILED(m_down.SetRect(page.right - ScaleX(24), page.bottom - ScaleY(24), w, h));
+    if (m_entries.empty())
+        RETURN_IF_FAILED(ReadEntries());
     // The current set on the last of the three rows, or nearer the top. Its
     // place is counted in this list, which leaves out the packages that could
     // not be read.
@@ -79,8 +73,8 @@ HRESULT CTileSetPage::OnActivate() {
             break;
         }
     }
-    hr = Invalidate();
-    return Failed(hr) ? hr : UpdateButtons();
+    RETURN_IF_FAILED(Invalidate());
+    return UpdateButtons();
 }
 
 HRESULT CTileSetPage::OnDeactivate() {
@@ -127,25 +121,20 @@ HRESULT CTileSetPage::DrawEntry(CTileSetEntry& entry, std::int32_t top) {
         {entry.horizontalBody, 10, 10},
         {entry.horizontalFace, 15, 10},
     };
-    HRESULT hr = S_OK;
-    for (const auto& p : previews) {
-        if (Succeeded(hr))
-            hr = DrawPreview(surface, p.picture, ScaleX(p.x), top + ScaleY(p.y), alpha);
-    }
+    for (const auto& p : previews)
+        RETURN_IF_FAILED(DrawPreview(surface, p.picture, ScaleX(p.x), top + ScaleY(p.y), alpha));
     CBitmapFont* font = m_context.graphics.GetFont(CGraphics::FONT_NORMAL);
     const Rect name{ScaleX(40), top + ScaleY(10), Width(), top + ScaleY(10) + ScaleY(16)};
-    if (Succeeded(hr))
-        hr = DrawText(surface, entry.name, name, font, TEXT_VCENTER);
-    if (Succeeded(hr))
-        hr = DrawText(surface, entry.author, name.Offset(0, ScaleY(16)), font, TEXT_VCENTER);
-    return hr;
+    RETURN_IF_FAILED(DrawText(surface, entry.name, name, font, TEXT_VCENTER));
+    return DrawText(surface, entry.author, name.Offset(0, ScaleY(16)), font, TEXT_VCENTER);
 }
 
 HRESULT CTileSetPage::OnDraw() {
-    HRESULT hr = Clear(GetSurface(), GetClientRect());
-    for (std::size_t r = 0; r < VISIBLE_ROWS && m_first + r < m_entries.size() && Succeeded(hr); ++r)
-        hr = DrawEntry(*m_entries[m_first + r], ScaleY(ROW_HEIGHT) * static_cast<std::int32_t>(r));
-    return Failed(hr) ? hr : S_OK;
+    RETURN_IF_FAILED(Clear(GetSurface(), GetClientRect()));
+    for (std::size_t r = 0; r < VISIBLE_ROWS && m_first + r < m_entries.size(); ++r)
+        RETURN_IF_FAILED(
+            DrawEntry(*m_entries[m_first + r], ScaleY(ROW_HEIGHT) * static_cast<std::int32_t>(r)));
+    return S_OK;
 }
 
 HRESULT CTileSetPage::OnLButtonUp(std::int32_t x, std::int32_t y) {

@@ -53,14 +53,10 @@ HRESULT WriteIcons(const std::string& outDir, const CFontLibrary& fonts, CPictur
         CCanvas icon(size, size, size / BOX);
         DrawIcon(icon.Cr(), fonts);
         std::vector<std::uint8_t> png;
-        HRESULT hr = icon.Ok() ? icon.EncodePng(png, true) : E_FAIL;
-        if (Succeeded(hr)) {
-            hr = WriteOutputFile((root / dims / "apps" / "jadewick.png").string(),
-                                 std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
-        }
-        if (Failed(hr)) {
-            return hr;
-        }
+        RETURN_IF_FAILED(icon.Ok() ? icon.EncodePng(png, true) : E_FAIL);
+        RETURN_IF_FAILED(
+            WriteOutputFile((root / dims / "apps" / "jadewick.png").string(),
+                            std::string_view(reinterpret_cast<const char*>(png.data()), png.size())));
         sink.Add("icons", dims + "/apps/jadewick.png", icon);
     }
     // The scalable one: the same drawing on cairo's SVG surface, 256 pixels a side.

@@ -254,6 +254,20 @@ std::string LayoutXml(const LayoutDrawing& layout) {
     return xml;
 }
 
+namespace {
+
+// One drawing read, checked and written as a layout file; `error` tells what is wrong with it.
+HRESULT InstallLayout(const fs::path& drawing, const fs::path& target, std::string& error) {
+    std::string text;
+    LayoutDrawing layout;
+    RETURN_IF_FAILED(ReadText(drawing, text));
+    RETURN_IF_FAILED(ParseLayoutDrawing(text, layout, error));
+    RETURN_IF_FAILED(CheckLayout(layout, error));
+    return WriteOutputFile((target / (drawing.stem().string() + ".jwl")).string(), LayoutXml(layout));
+}
+
+} // namespace
+
 HRESULT WriteLayouts(const std::string& dataDir, const std::string& outDir) {
     const fs::path source = fs::path(dataDir) / "layouts";
     const fs::path target = fs::path(outDir) / "layouts";
@@ -281,18 +295,8 @@ HRESULT WriteLayouts(const std::string& dataDir, const std::string& outDir) {
         }
     }
     for (const fs::path& path : drawings) {
-        std::string text, error;
-        LayoutDrawing layout;
-        HRESULT hr = ReadText(path, text);
-        if (Succeeded(hr)) {
-            hr = ParseLayoutDrawing(text, layout, error);
-        }
-        if (Succeeded(hr)) {
-            hr = CheckLayout(layout, error);
-        }
-        if (Succeeded(hr)) {
-            hr = WriteOutputFile((target / (path.stem().string() + ".jwl")).string(), LayoutXml(layout));
-        }
+        std::string error;
+        const HRESULT hr = InstallLayout(path, target, error);
         if (Failed(hr)) {
             std::fprintf(stderr, "error: %s: %s\n", path.c_str(),
                          error.empty() ? "cannot be written" : error.c_str());

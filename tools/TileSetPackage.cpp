@@ -15,14 +15,10 @@ HRESULT AddPicture(CZipWriter& zip, CPictureSink& sink, const std::string& group
     }
     PrepareForHalving(canvas);
     std::vector<std::uint8_t> png;
-    HRESULT hr = canvas.EncodePng(png, true);
-    if (Succeeded(hr)) {
-        hr = zip.Add(name, png);
-    }
-    if (Succeeded(hr)) {
-        sink.Add(group, name, canvas);
-    }
-    return hr;
+    RETURN_IF_FAILED(canvas.EncodePng(png, true));
+    RETURN_IF_FAILED(zip.Add(name, png));
+    sink.Add(group, name, canvas);
+    return S_OK;
 }
 
 int Px(double units) {

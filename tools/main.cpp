@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
     }
     ok = ok && Step(WriteSoundArchive(outDir + "/snd.dat"), "snd.dat") &&
          Step(WriteLanguageFiles(dataDir, outDir), "the language files") &&
-         Step(WriteLayouts(dataDir, outDir), "the layouts") && Step(WriteIcons(outDir, fonts, sink), "the icons");
+         Step(WriteLayouts(dataDir, outDir), "the layouts") &&
+         Step(WriteIcons(outDir, fonts, sink), "the icons");
     if (ok && !sheetPath.empty()) {
         ok = Step(WriteContactSheet(sheetPath, sink, fonts), "the contact sheet");
     }

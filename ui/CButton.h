@@ -44,12 +44,8 @@ private:
 template <class T>
 HRESULT CreateArrowButton(CButton& button, T& owner, char16_t label, CImage* picture, CBitmapFont* font,
                           HRESULT (T::*handler)(CWidget*)) {
-    HRESULT hr = button.Create(CString(1, label), {}, picture, font);
-    if (Succeeded(hr))
-        hr = button.SetHandler(EVT_CLICKED, &owner, handler);
-    if (Succeeded(hr))
-        hr = button.SetVisible(false);
-    if (Succeeded(hr))
-        hr = owner.AddChild(&button);
-    return hr;
+    RETURN_IF_FAILED(button.Create(CString(1, label), {}, picture, font));
+    RETURN_IF_FAILED(button.SetHandler(EVT_CLICKED, &owner, handler));
+    RETURN_IF_FAILED(button.SetVisible(false));
+    return owner.AddChild(&button);
 }

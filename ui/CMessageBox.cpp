@@ -42,13 +42,9 @@ HRESULT CMessageBox::Create(CBitmapFont* font, CImage* buttonPicture, std::uint3
     m_buttonPicture = buttonPicture;
     m_kind = kind;
     for (const Choice& c : Choices()) {
-        HRESULT hr = c.button->Create(c.label, {}, buttonPicture, font);
-        if (Succeeded(hr))
-            hr = c.button->SetHandler(EVT_CLICKED, this, c.forward);
-        if (Succeeded(hr))
-            hr = AddChild(c.button);
-        if (Failed(hr))
-            return hr;
+        RETURN_IF_FAILED(c.button->Create(c.label, {}, buttonPicture, font));
+        RETURN_IF_FAILED(c.button->SetHandler(EVT_CLICKED, this, c.forward));
+        RETURN_IF_FAILED(AddChild(c.button));
     }
     SetFill(0, 0);
     return CWidget::Create({});
@@ -102,21 +98,17 @@ HRESULT CMessageBox::OnSize(std::int32_t, std::int32_t) {
     const std::int32_t bh = ButtonHeight();
     const std::int32_t y = r.bottom - bh - BUTTON_MARGIN;
     const ChoiceList choices = Choices();
-    HRESULT hr = S_OK;
     if (choices.count == 1) {
         // One button, a third of the inner width, in the middle.
         const std::int32_t w3 = (r.Width() - 2 * BUTTON_MARGIN) / 3;
-        hr = choices.items[0].button->SetRect(r.left + BUTTON_MARGIN + w3, y, w3, bh);
+        RETURN_IF_FAILED(choices.items[0].button->SetRect(r.left + BUTTON_MARGIN + w3, y, w3, bh));
     } else if (choices.count == 2) {
         const std::int32_t w2 = (r.Width() - 3 * BUTTON_MARGIN) / 2;
-        hr = choices.items[0].button->SetRect(r.left + BUTTON_MARGIN, y, w2, bh);
-        if (Succeeded(hr))
-            hr = choices.items[1].button->SetRect(r.left + r.Width() / 2 + BUTTON_GAP, y, w2, bh);
+        RETURN_IF_FAILED(choices.items[0].button->SetRect(r.left + BUTTON_MARGIN, y, w2, bh));
+        RETURN_IF_FAILED(choices.items[1].button->SetRect(r.left + r.Width() / 2 + BUTTON_GAP, y, w2, bh));
     }
-    if (Failed(hr))
-        return hr;
-    hr = Wrap();
-    return Failed(hr) ? hr : S_OK;
+    RETURN_IF_FAILED(Wrap());
+    return S_OK;
 }
 
 HRESULT CMessageBox::OnDraw() {

@@ -7,16 +7,11 @@
 #include <new>
 
 HRESULT CPagedView::Create(const Rect& rect, CBitmapFont* font, CImage* buttonPicture) {
-    HRESULT hr = CWidget::Create(rect);
-    if (Failed(hr))
-        return hr;
-    hr = CreateArrowButton(m_prevButton, *this, PREVIOUS_ARROW, buttonPicture, font,
-                           &CPagedView::OnPreviousClicked);
-    if (Succeeded(hr))
-        hr = CreateArrowButton(m_nextButton, *this, NEXT_ARROW, buttonPicture, font,
-                               &CPagedView::OnNextClicked);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(CWidget::Create(rect));
+    RETURN_IF_FAILED(CreateArrowButton(m_prevButton, *this, PREVIOUS_ARROW, buttonPicture, font,
+                                       &CPagedView::OnPreviousClicked));
+    RETURN_IF_FAILED(
+        CreateArrowButton(m_nextButton, *this, NEXT_ARROW, buttonPicture, font, &CPagedView::OnNextClicked));
     m_font = font;
     return UpdateArrows();
 }
@@ -45,13 +40,9 @@ HRESULT CPagedView::AddPage(CPage* page) {
 
 HRESULT CPagedView::ShowPage(CPage* page) {
     const Rect& r = GetRect();
-    HRESULT hr = page->SetRect(r.left, r.top, r.Width(), r.Height() - ScaleY(STRIP_HEIGHT));
-    if (Succeeded(hr))
-        hr = page->Activate();
-    if (Succeeded(hr))
-        hr = page->SetVisible(true);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(page->SetRect(r.left, r.top, r.Width(), r.Height() - ScaleY(STRIP_HEIGHT)));
+    RETURN_IF_FAILED(page->Activate());
+    RETURN_IF_FAILED(page->SetVisible(true));
     return page->Invalidate();
 }
 
@@ -96,13 +87,10 @@ HRESULT CPagedView::UpdateArrows() {
 HRESULT CPagedView::OnSize(std::int32_t, std::int32_t) {
     const Rect& r = GetRect();
     const std::int32_t w = ScaleX(STRIP_HEIGHT), h = ScaleY(STRIP_HEIGHT);
-    HRESULT hr = m_prevButton.SetRect(r.left, r.bottom - h, w, h);
-    if (Succeeded(hr))
-        hr = m_nextButton.SetRect(r.right - w, r.bottom - h, w, h);
-    if (Succeeded(hr) && !m_pages.empty())
-        hr = ShowPage(m_pages[m_current]);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(m_prevButton.SetRect(r.left, r.bottom - h, w, h));
+    RETURN_IF_FAILED(m_nextButton.SetRect(r.right - w, r.bottom - h, w, h));
+    if (!m_pages.empty())
+        RETURN_IF_FAILED(ShowPage(m_pages[m_current]));
     return Invalidate();
 }
 

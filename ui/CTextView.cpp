@@ -15,12 +15,10 @@ constexpr std::int32_t WRAP_MARGIN = 20;
 
 HRESULT CTextView::Create(const Rect& rect, CImage* buttonPicture, CBitmapFont* font) {
     m_font = font;
-    HRESULT hr = CreateArrowButton(m_upButton, *this, UP_ARROW, buttonPicture, font, &CTextView::OnUpClicked);
-    if (Succeeded(hr))
-        hr = CreateArrowButton(m_downButton, *this, DOWN_ARROW, buttonPicture, font,
-                               &CTextView::OnDownClicked);
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(
+        CreateArrowButton(m_upButton, *this, UP_ARROW, buttonPicture, font, &CTextView::OnUpClicked));
+    RETURN_IF_FAILED(
+        CreateArrowButton(m_downButton, *this, DOWN_ARROW, buttonPicture, font, &CTextView::OnDownClicked));
     return CWidget::Create(rect);
 }
 
@@ -74,18 +72,13 @@ HRESULT CTextView::ScrollDown() {
 }
 
 HRESULT CTextView::OnSize(std::int32_t, std::int32_t) {
-    HRESULT hr = Wrap();
-    if (Failed(hr))
-        return hr;
+    RETURN_IF_FAILED(Wrap());
     const Rect& r = GetRect();
     const std::int32_t w = ScaleX(16), h = ScaleY(16);
-    hr = m_upButton.SetRect(r.right - w, r.top, w, h);
-    if (Succeeded(hr))
-        hr = m_downButton.SetRect(r.right - w, r.bottom - h, w, h);
-    if (Failed(hr))
-        return hr;
-    hr = UpdateArrows();
-    return Failed(hr) ? hr : S_OK;
+    RETURN_IF_FAILED(m_upButton.SetRect(r.right - w, r.top, w, h));
+    RETURN_IF_FAILED(m_downButton.SetRect(r.right - w, r.bottom - h, w, h));
+    RETURN_IF_FAILED(UpdateArrows());
+    return S_OK;
 }
 
 HRESULT CTextView::OnDraw() {

@@ -76,8 +76,12 @@ TEST(PngDecode, OnlyEightBitRgbAndRgbaDecode) {
         const char* what;
     };
     const Case cases[] = {
-        {3, 8, 1, "palette"},     {0, 8, 1, "grey"},         {4, 8, 2, "grey with alpha"},
-        {2, 16, 6, "16-bit RGB"}, {6, 16, 8, "16-bit RGBA"}, {0, 16, 2, "16-bit grey"},
+        {3, 8, 1, "palette"},
+        {0, 8, 1, "grey"},
+        {4, 8, 2, "grey with alpha"},
+        {2, 16, 6, "16-bit RGB"},
+        {6, 16, 8, "16-bit RGBA"},
+        {0, 16, 2, "16-bit grey"},
         {4, 16, 4, "16-bit grey with alpha (32 bits a pixel, as 8-bit RGBA)"},
     };
     for (const Case& c : cases) {

@@ -328,8 +328,8 @@ TEST_P(LayoutPreviewTest, LiesBelowTheNameAndAuthorInsideThePage) {
     const CTextView& text = page.GetDescription();
     const std::int32_t lineHeight =
         static_cast<std::int32_t>(FontHeight(app->GetGraphics().GetFont(CGraphics::FONT_NORMAL)));
-    const std::int32_t textBottom =
-        text.GetRect().top - page.GetRect().top + static_cast<std::int32_t>(text.GetLines().size()) * lineHeight;
+    const std::int32_t textBottom = text.GetRect().top - page.GetRect().top +
+                                    static_cast<std::int32_t>(text.GetLines().size()) * lineHeight;
     EXPECT_GT(tiles.top, textBottom);
     EXPECT_GE(tiles.left, 0);
     EXPECT_LE(tiles.right, page.Width());

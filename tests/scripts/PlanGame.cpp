@@ -22,19 +22,19 @@
 
 // The exit status is 1 when no such line of play was found.
 
-#include "game/LayoutFile.h"
 #include "game/CBoard.h"
 #include "game/CRandom.h"
 #include "game/GridRules.h"
+#include "game/LayoutFile.h"
 #include "game/NearestFreeTile.h"
 #include "platform/Rotation.h"
 #include "screens/BoardGeometry.h"
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,10 +92,11 @@ std::vector<Move> MovesOf(const TileGrid& grid) {
 std::optional<std::vector<const char*>> KeysTo(const TileGrid& grid, TilePos from, TilePos to,
                                                const CursorAxes& axes) {
     static constexpr std::pair<CursorDirection, const char*> ARROWS[] = {{CursorDirection::Left, "left"},
-                                                                          {CursorDirection::Right, "right"},
-                                                                          {CursorDirection::Up, "up"},
-                                                                          {CursorDirection::Down, "down"}};
-    std::map<std::uint32_t, std::pair<std::uint32_t, const char*>> came{{from.Packed(), {from.Packed(), nullptr}}};
+                                                                         {CursorDirection::Right, "right"},
+                                                                         {CursorDirection::Up, "up"},
+                                                                         {CursorDirection::Down, "down"}};
+    std::map<std::uint32_t, std::pair<std::uint32_t, const char*>> came{
+        {from.Packed(), {from.Packed(), nullptr}}};
     std::vector<TilePos> frontier{from};
     for (std::size_t i = 0; i < frontier.size(); ++i) {
         if (frontier[i] == to) {

@@ -42,7 +42,7 @@ TEST_P(InstallData, PassesIndependentCheck) {
 // variable with the arguments of its row; texts: every text fits its control;
 // sound, tilesets, layouts: the other archives and files.
 INSTANTIATE_TEST_SUITE_P(ProgramFolder, InstallData,
-                         testing::Values("graph", "icons", "fonts", "language", "texts", "sound",
-                                         "tilesets", "layouts"));
+                         testing::Values("graph", "icons", "fonts", "language", "texts", "sound", "tilesets",
+                                         "layouts"));
 
 } // namespace

@@ -161,6 +161,8 @@ HRESULT CGameApp::OnSize(std::int32_t width, std::int32_t height, std::int32_t r
     hr = m_graphics.SetScreenSize(width, height);
     if (Failed(hr))
         return hr;
+    const Rect frame = CScreenModule::DesignFrame(width, height);
+    m_graphics.SetFrameSize(frame.Width(), frame.Height());
     if (m_module) {
         hr = m_module->SetRect(0, 0, width, height);
         if (Failed(hr))

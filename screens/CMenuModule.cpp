@@ -71,8 +71,9 @@ HRESULT CMenuModule::OnSize(std::int32_t width, std::int32_t height) {
     if (Failed(hr))
         return hr;
     const bool portrait = IsPortrait();
-    const std::int32_t left = ScaleX(portrait ? 10 : 90) + ScaleX(50);
-    const std::int32_t oy = ScaleY(portrait ? 90 : 10);
+    const Rect frame = Frame();
+    const std::int32_t left = frame.left + ScaleX(portrait ? 10 : 90) + ScaleX(50);
+    const std::int32_t oy = frame.top + ScaleY(portrait ? 90 : 10);
     struct Place {
         CButton& button;
         std::int32_t top;

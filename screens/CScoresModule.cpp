@@ -41,8 +41,9 @@ HRESULT CScoresModule::OnCreate() {
 HRESULT CScoresModule::OnSize(std::int32_t width, std::int32_t height) {
     RETURN_IF_FAILED(CScreenModule::OnSize(width, height));
     const bool portrait = IsPortrait();
-    const std::int32_t ox = ScaleX(portrait ? 10 : 90);
-    const std::int32_t oy = ScaleY(portrait ? 90 : 10);
+    const Rect frame = Frame();
+    const std::int32_t ox = frame.left + ScaleX(portrait ? 10 : 90);
+    const std::int32_t oy = frame.top + ScaleY(portrait ? 90 : 10);
     RETURN_IF_FAILED(m_previous.SetRect(ox + ScaleX(5), oy + ScaleY(5), ScaleX(16), ScaleY(16)));
     RETURN_IF_FAILED(m_next.SetRect(ox + ScaleX(199), oy + ScaleY(5), ScaleX(16), ScaleY(16)));
     RETURN_IF_FAILED(PlaceBackButton(m_back));

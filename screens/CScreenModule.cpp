@@ -10,6 +10,83 @@
 #include "ui/Scale.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
+
+namespace {
+
+// How far along the picture's edge a margin's colours are averaged, in
+// units: a lattice period of the pictures and more.
+constexpr std::int32_t MARGIN_REACH = 12;
+// A 4 x 4 ordered dither in sixteenths of a colour step: the averaged shading
+// falls between the steps of 16-bit colour, and flat bands would show them.
+constexpr std::int32_t DITHER[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+// Fills a margin beside the frame from the picture's edge next to it (a
+// column for a margin left or right, which also covers the corners, else a
+// row). Each line across the margin takes the colour of the edge pixel it
+// continues, averaged with those within reach along the edge: the ground's
+// shading runs on to the screen's edge, while the fine lattice drawn over it,
+// which drawn out would streak, is evened out.
+HRESULT FillMargin(CSurface& surface, const CPixelBuffer& picture, const Rect& margin, const Rect& frame,
+                   bool column, std::int32_t reach) {
+    if (!surface.IsActive())
+        return S_FALSE;
+    CPixelBuffer& target = surface.Buffer();
+    const Rect area =
+        Intersect(Intersect(margin, surface.GetClip()), {0, 0, target.Width(), target.Height()});
+    if (area.IsEmpty())
+        return S_OK;
+    const std::int32_t length = column ? picture.Height() : picture.Width();
+    const std::int32_t edge = column ? (margin.right <= frame.left ? 0 : picture.Width() - 1)
+                                     : (margin.bottom <= frame.top ? 0 : picture.Height() - 1);
+    // Running sums of the three channels along the edge.
+    std::unique_ptr<std::int32_t[]> sums(new (std::nothrow) std::int32_t[3 * (std::size_t(length) + 1)]);
+    if (!sums)
+        return E_OUTOFMEMORY;
+    sums[0] = sums[1] = sums[2] = 0;
+    const std::uint16_t* pixels = picture.Pixels();
+    for (std::int32_t i = 0; i < length; ++i) {
+        const std::uint16_t p = pixels[column ? std::int64_t(i) * picture.Width() + edge
+                                              : std::int64_t(edge) * picture.Width() + i];
+        const std::int32_t channel[] = {(p >> 10) & 31, (p >> 5) & 31, p & 31};
+        for (int c = 0; c < 3; ++c)
+            sums[3 * (i + 1) + c] = sums[3 * i + c] + channel[c];
+    }
+    // The mean of each channel at a line across the margin, in sixteenths.
+    const std::int32_t start = column ? frame.top : frame.left,
+                       span = column ? frame.Height() : frame.Width();
+    const auto meansAt = [&](std::int32_t line, std::int32_t(&mean)[3]) {
+        const std::int32_t at =
+            std::clamp(static_cast<std::int32_t>(std::int64_t(line - start) * length / span), 0, length - 1);
+        const std::int32_t lo = std::max(0, at - reach), hi = std::min(length, at + reach + 1), n = hi - lo;
+        for (int c = 0; c < 3; ++c)
+            mean[c] = (16 * (sums[3 * hi + c] - sums[3 * lo + c]) + n / 2) / n;
+    };
+    std::int32_t mean[3] = {};
+    for (std::int32_t y = area.top; y < area.bottom; ++y) {
+        std::uint16_t* row = target.Pixels() + std::int64_t(y) * target.Width();
+        std::uint8_t* alpha =
+            target.HasAlpha() && target.Alpha() ? target.Alpha() + std::int64_t(y) * target.Width() : nullptr;
+        if (column)
+            meansAt(y, mean);
+        for (std::int32_t x = area.left; x < area.right; ++x) {
+            if (!column)
+                meansAt(x, mean);
+            const std::int32_t d = DITHER[y & 3][x & 3];
+            std::uint16_t colour = 0;
+            for (int c = 0; c < 3; ++c)
+                colour = static_cast<std::uint16_t>(colour << 5 | std::min(31, (mean[c] + d) >> 4));
+            row[x] = colour;
+            if (alpha)
+                alpha[x] = 255;
+        }
+    }
+    surface.AddUpdate(area);
+    return S_OK;
+}
+
+} // namespace
 
 CScreenModule::CScreenModule(std::uint32_t id, const ScreenContext& context, std::uint32_t backgroundId)
     : CModule(id), m_context(context), m_backgroundId(backgroundId) {}
@@ -34,6 +111,14 @@ HRESULT CScreenModule::OnDraw() {
     return DrawBackground();
 }
 
+Rect CScreenModule::DesignFrame(std::int32_t width, std::int32_t height) {
+    const bool portrait = height > width;
+    const std::int32_t w = ScaleX(portrait ? DESIGN_SHORT : DESIGN_LONG);
+    const std::int32_t h = ScaleY(portrait ? DESIGN_LONG : DESIGN_SHORT);
+    const std::int32_t left = std::max(0, (width - w) / 2), top = std::max(0, (height - h) / 2);
+    return {left, top, left + w, top + h};
+}
+
 HRESULT CScreenModule::DrawBackground() {
     CSurface& surface = GetSurface();
     const Rect client = GetClientRect();
@@ -42,11 +127,29 @@ HRESULT CScreenModule::DrawBackground() {
     CImage* picture = GetBackground();
     if (!picture || !picture->IsLoaded())
         return S_OK;
-    // The graphics manager sizes backgrounds to the screen; a decoded picture of
-    // another size is stretched over it, a compressed one drawn at its own size.
     const Rect source{0, 0, picture->width, picture->height};
-    const Rect& target = picture->state == IMAGE_DECODED ? client : source;
-    const HRESULT hr = Blt(picture, &surface, &target, &source);
+    // The graphics manager keeps a background compressed only where it is as
+    // large as the frame and the frame is the whole screen: drawn at its own size.
+    if (picture->state != IMAGE_DECODED) {
+        const HRESULT hr = Blt(picture, &surface, &source, &source);
+        return Failed(hr) ? hr : S_OK;
+    }
+    const Rect frame = Frame();
+    HRESULT hr = Blt(picture, &surface, &frame, &source);
+    const CPixelBuffer* pixels = picture->Pixels();
+    // An inactive surface takes nothing more (Blt said so once).
+    if (hr != S_OK || !pixels || pixels->Count() == 0)
+        return Failed(hr) ? hr : S_OK;
+    // Each margin continues the ground beside it: no black bar, and no
+    // ornament of the picture shown twice.
+    const Rect margins[] = {{client.left, client.top, frame.left, client.bottom},
+                            {frame.right, client.top, client.right, client.bottom},
+                            {frame.left, client.top, frame.right, frame.top},
+                            {frame.left, frame.bottom, frame.right, client.bottom}};
+    for (int i = 0; i < 4 && Succeeded(hr); ++i)
+        if (!margins[i].IsEmpty())
+            hr = FillMargin(surface, *pixels, margins[i], frame, i < 2,
+                            i < 2 ? ScaleY(MARGIN_REACH) : ScaleX(MARGIN_REACH));
     return Failed(hr) ? hr : S_OK;
 }
 
@@ -82,7 +185,9 @@ HRESULT CScreenModule::CreateBackButton(CButton& button) {
 }
 
 HRESULT CScreenModule::PlaceBackButton(CButton& button) {
-    return button.SetRect(ScaleX(10), ScaleY(IsPortrait() ? 60 : 10), ScaleX(70), ScaleY(20));
+    const Rect frame = Frame();
+    return button.SetRect(frame.left + ScaleX(10), frame.top + ScaleY(IsPortrait() ? 60 : 10), ScaleX(70),
+                          ScaleY(20));
 }
 
 HRESULT CScreenModule::OnBackClicked(CWidget*) {
@@ -109,7 +214,9 @@ HRESULT CScreenModule::CreatePagedView(CPagedView& view, std::span<const PageTit
 HRESULT CScreenModule::PlacePagedView(CPagedView& view) {
     // The paged view places and activates its page again itself.
     const bool portrait = IsPortrait();
-    return view.SetRect(ScaleX(portrait ? 10 : 90), ScaleY(portrait ? 90 : 10), ScaleX(220), ScaleY(220));
+    const Rect frame = Frame();
+    return view.SetRect(frame.left + ScaleX(portrait ? 10 : 90), frame.top + ScaleY(portrait ? 90 : 10),
+                        ScaleX(220), ScaleY(220));
 }
 
 HRESULT CScreenModule::MakeBarButton(CButton& button, std::uint32_t picture) {

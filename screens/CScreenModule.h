@@ -14,7 +14,7 @@
 #include <span>
 
 // What every full-screen module shares: its services, a background picture
-// drawn at the top-left corner, and the design lengths of its layout.
+// drawn in the design frame, and the design lengths of its layout.
 class CScreenModule : public CModule {
 public:
     // The look of the screens' message boxes: a light yellow (red 31, green 30,
@@ -26,6 +26,9 @@ public:
     static constexpr std::uint8_t BOX_TEXT_BACKING_ALPHA = 224;
     static constexpr std::int32_t BOX_WIDTH = 180;
     static constexpr std::int32_t BOX_HEIGHT = 100;
+    // The design's screen in units, upright: the short side across.
+    static constexpr std::int32_t DESIGN_SHORT = 240;
+    static constexpr std::int32_t DESIGN_LONG = 320;
 
     CScreenModule(std::uint32_t id, const ScreenContext& context, std::uint32_t backgroundId);
 
@@ -41,6 +44,16 @@ public:
     // The module counts as portrait when it is taller than wide.
     bool IsPortrait() const { return Height() > Width(); }
 
+    // The design's screen, 240 x 320 units upright or 320 x 240 lying, on a
+    // screen of width x height pixels: centred, or at the top or left edge of
+    // a screen too small for it. The screens around the game lay out in it and
+    // draw their picture into it, so that on a screen of another shape panel,
+    // art and controls stay together; on a screen of the design's size it is
+    // the whole screen.
+    static Rect DesignFrame(std::int32_t width, std::int32_t height);
+    // The module's frame; its corner is the origin of the design positions.
+    Rect Frame() const { return DesignFrame(Width(), Height()); }
+
     // Tells the player something over the screen: a message box with an OK
     // button, modal until OK hides it.
     HRESULT ShowNotice(const CString& text);
@@ -49,7 +62,9 @@ public:
 protected:
     // Takes a count on the background picture, dropping the one held before.
     HRESULT LoadBackground();
-    // Clears the surface and draws the background over the whole of it.
+    // Draws the background into the frame, and fills each margin beside it
+    // from the picture's outermost column or row, evened out along it and
+    // drawn out across the margin.
     HRESULT DrawBackground();
     CString Text(std::int32_t id) const;
     CBitmapFont* Font(bool small) const;
@@ -67,7 +82,8 @@ protected:
     // The "Menu" button, shown and attached: a tap plays the tap sound and
     // goes back to the main menu.
     HRESULT CreateBackButton(CButton& button);
-    // At the top left: above the content in portrait, beside it in landscape.
+    // At the frame's top left: above the content in portrait, beside it in
+    // landscape.
     HRESULT PlaceBackButton(CButton& button);
 
     // The bar of the game screen and of the replay, at the top of the screen
@@ -98,7 +114,8 @@ protected:
     // A paged view of the pages, made here with their titles, in this order;
     // the first is the one shown.
     HRESULT CreatePagedView(CPagedView& view, std::span<const PageTitle> pages);
-    // The content: 220 x 220 units at (10, 90) in portrait, (90, 10) in landscape.
+    // The content: 220 x 220 units at (10, 90) of the frame in portrait, (90, 10)
+    // in landscape.
     HRESULT PlacePagedView(CPagedView& view);
 
 private:

@@ -15,7 +15,7 @@ struct PictureFile {
     const char16_t* landscape; // null: the same as portrait
     std::uint32_t format;
     bool keepDecoded;
-    bool background = false; // sized to the screen when loaded
+    CGraphics::Fit fit = CGraphics::FIT_NONE;
 };
 
 constexpr PictureFile PICTURES[] = {
@@ -37,13 +37,18 @@ constexpr PictureFile PICTURES[] = {
     {PIC_ORIENTATION_R, u"Common/btn_orientation_r.png", nullptr, IMAGE_FORMAT_PNG, true},
     {PIC_ORIENTATION_N, u"Common/btn_orientation_n.png", nullptr, IMAGE_FORMAT_PNG, true},
     {PIC_TILE_SMALL, u"Vertical/tile_small.png", u"Horizontal/tile_small.png", IMAGE_FORMAT_PNG, true},
-    {PIC_BKG_INTRO, u"Vertical/bkg_intro.jpg", u"Horizontal/bkg_intro.jpg", IMAGE_FORMAT_JPEG, true, true},
-    {PIC_BKG_MENU, u"Vertical/bkg_menu.jpg", u"Horizontal/bkg_menu.jpg", IMAGE_FORMAT_JPEG, false, true},
-    {PIC_BKG_GAME, u"Vertical/bkg_game.jpg", u"Horizontal/bkg_game.jpg", IMAGE_FORMAT_JPEG, true, true},
+    {PIC_BKG_INTRO, u"Vertical/bkg_intro.jpg", u"Horizontal/bkg_intro.jpg", IMAGE_FORMAT_JPEG, true,
+     CGraphics::FIT_FRAME},
+    {PIC_BKG_MENU, u"Vertical/bkg_menu.jpg", u"Horizontal/bkg_menu.jpg", IMAGE_FORMAT_JPEG, false,
+     CGraphics::FIT_FRAME},
+    {PIC_BKG_GAME, u"Vertical/bkg_game.jpg", u"Horizontal/bkg_game.jpg", IMAGE_FORMAT_JPEG, true,
+     CGraphics::FIT_SCREEN},
     {PIC_BKG_OPTIONS, u"Vertical/bkg_options.jpg", u"Horizontal/bkg_options.jpg", IMAGE_FORMAT_JPEG, false,
-     true},
-    {PIC_BKG_SCORES, u"Vertical/bkg_scores.jpg", u"Horizontal/bkg_scores.jpg", IMAGE_FORMAT_JPEG, true, true},
-    {PIC_BKG_HELP, u"Vertical/bkg_help.jpg", u"Horizontal/bkg_help.jpg", IMAGE_FORMAT_JPEG, false, true},
+     CGraphics::FIT_FRAME},
+    {PIC_BKG_SCORES, u"Vertical/bkg_scores.jpg", u"Horizontal/bkg_scores.jpg", IMAGE_FORMAT_JPEG, true,
+     CGraphics::FIT_FRAME},
+    {PIC_BKG_HELP, u"Vertical/bkg_help.jpg", u"Horizontal/bkg_help.jpg", IMAGE_FORMAT_JPEG, false,
+     CGraphics::FIT_FRAME},
     {PIC_BUTTON_PAGE, u"Common/button_page.png", nullptr, IMAGE_FORMAT_PNG, true},
     {PIC_REPLAY_PLAY, u"Common/replay_play_button.png", nullptr, IMAGE_FORMAT_PNG, true},
     {PIC_REPLAY_PAUSE, u"Common/replay_pause_button.png", nullptr, IMAGE_FORMAT_PNG, true},
@@ -79,7 +84,7 @@ HRESULT CGraphics::BuildTable() {
         for (const PictureFile& f : PICTURES) {
             auto picture = std::make_unique<CImage>();
             m_table.push_back({f.id, f.portrait, f.landscape ? f.landscape : f.portrait, f.format,
-                               f.keepDecoded, f.background, std::move(picture)});
+                               f.keepDecoded, f.fit, std::move(picture)});
         }
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -111,6 +116,11 @@ HRESULT CGraphics::SetScreenSize(std::int32_t width, std::int32_t height) {
     return SetPortrait(height > width);
 }
 
+void CGraphics::SetFrameSize(std::int32_t width, std::int32_t height) {
+    m_frameWidth = width;
+    m_frameHeight = height;
+}
+
 void CGraphics::SetDpi(std::int32_t dpiX, std::int32_t dpiY) {
     m_dpiX = dpiX;
     m_dpiY = dpiY;
@@ -124,25 +134,29 @@ CGraphics::Entry* CGraphics::Find(std::uint32_t id) {
 }
 
 // Loads an entry's picture from the column of the current orientation and
-// applies the scale factor; a background is sized to the screen instead. A
-// picture that is to be resized is always decoded: compressed data cannot be
-// resized, and would be drawn at its own size.
+// applies the scale factor; a background is sized to the screen or to the
+// frame instead. A picture that is to be resized is always decoded: compressed
+// data cannot be resized, and would be drawn at its own size. So is one that
+// fills a frame smaller than the screen, whose edges fill the margins.
 HRESULT CGraphics::Load(Entry& entry) {
     CImage& picture = *entry.picture;
     const CString file = m_portrait ? entry.portraitFile : entry.landscapeFile;
-    const bool fit = entry.background && m_screenWidth > 0 && m_screenHeight > 0;
+    const bool fit = entry.fit != FIT_NONE && m_screenWidth > 0 && m_screenHeight > 0;
+    const bool framed = entry.fit == FIT_FRAME && m_frameWidth > 0 && m_frameHeight > 0;
+    const std::int32_t width = framed ? m_frameWidth : m_screenWidth;
+    const std::int32_t height = framed ? m_frameHeight : m_screenHeight;
+    const bool whole = width == m_screenWidth && height == m_screenHeight;
     HRESULT hr =
         LoadImageFromArchive(picture, m_archive, file, entry.keepDecoded || m_scale != 1, entry.format);
     if (Succeeded(hr) && fit && picture.state != IMAGE_DECODED &&
-        (picture.width != m_screenWidth || picture.height != m_screenHeight))
+        (picture.width != width || picture.height != height || !whole))
         hr = LoadImageFromArchive(picture, m_archive, file, true, entry.format);
     if (Failed(hr)) {
         Trace(u"Error: Couldn't load graphics %s\\%s\n", m_archive.GetPath(), file);
         return hr;
     }
     if (fit) {
-        hr =
-            picture.state == IMAGE_DECODED ? ResizeAreaAverage(picture, m_screenWidth, m_screenHeight) : S_OK;
+        hr = picture.state == IMAGE_DECODED ? ResizeAreaAverage(picture, width, height) : S_OK;
     } else if (m_scale != 1) {
         const std::int64_t w = std::int64_t(picture.width) * m_scale;
         const std::int64_t h = std::int64_t(picture.height) * m_scale;

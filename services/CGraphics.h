@@ -59,6 +59,10 @@ enum PictureId : std::uint32_t {
 class CGraphics {
 public:
     enum Font { FONT_NORMAL = 0, FONT_SMALL = 1 };
+    // What a picture is sized to when it is loaded: its own size (with the
+    // scale factor), the screen (the game's background), or the frame (the
+    // backgrounds of the screens around the game).
+    enum Fit : std::uint8_t { FIT_NONE, FIT_SCREEN, FIT_FRAME };
     // Hands a font its sheet while loading. The default gives it to the font
     // object (GetFont), which keeps a reference and measures its glyphs.
     using FontHook = std::function<HRESULT(Font font, CImage& sheet)>;
@@ -84,10 +88,15 @@ public:
     // then releases unused pictures.
     HRESULT SetPortrait(bool portrait);
     bool IsPortrait() const { return m_portrait; }
-    // The logical screen's size, which the backgrounds loaded from now on take
-    // (the screen of a device may have another shape than the pictures); also
-    // selects the file column as SetPortrait does.
+    // The logical screen's size, which the game's background loaded from now on
+    // takes (the screen of a device may have another shape than the pictures);
+    // also selects the file column as SetPortrait does.
     HRESULT SetScreenSize(std::int32_t width, std::int32_t height);
+    // The size of the frame that the screens around the game lay out in: the
+    // design's screen, which a device of another shape holds with margins. The
+    // framed backgrounds loaded from now on take it; 0 (the default) stands for
+    // the screen's size.
+    void SetFrameSize(std::int32_t width, std::int32_t height);
     // The screen's dpi, for the sizes of the tile pictures (96 until set).
     void SetDpi(std::int32_t dpiX, std::int32_t dpiY);
     std::int32_t GetDpiX() const { return m_dpiX; }
@@ -131,7 +140,7 @@ private:
         const char16_t* landscapeFile;
         std::uint32_t format;
         bool keepDecoded;
-        bool background;
+        Fit fit;
         std::unique_ptr<CImage> picture;
     };
 
@@ -147,6 +156,8 @@ private:
     std::uint32_t m_scale = 1;
     std::int32_t m_screenWidth = 0;
     std::int32_t m_screenHeight = 0;
+    std::int32_t m_frameWidth = 0;
+    std::int32_t m_frameHeight = 0;
     bool m_tileSetLoaded = false;
     bool m_tileSetPortrait = false;
     std::int32_t m_dpiX = 96;

@@ -39,7 +39,7 @@ TEST_F(IntroModuleTest, LandscapeShowsTheLandscapePicture) {
         << std::hex << screen.GetPixel(120, 160);
 }
 
-// On a screen of another shape the picture is stretched over all of it.
+// On a screen of another shape the picture and the margins beside it cover all of it.
 TEST_F(IntroModuleTest, PictureCoversAScreenOfAnotherSize) {
     Restart({240, 400, 96, 0});
     Show<CIntroModule>();

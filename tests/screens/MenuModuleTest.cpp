@@ -324,8 +324,49 @@ TEST_F(MenuModuleTest, WinnableDealsAreDealtWhileTheMenuSaysSo) {
     }
 }
 
-// On a device of another shape than the pictures the background (kept
-// compressed for the menu) covers the whole screen in both orientations.
+// The screens around the game lay out in the design's screen, centred on a
+// screen of another shape (at the edge of one too small for it), and the
+// picture fills it; the margins beside it are not left black.
+struct FrameCase {
+    Device device;
+    Rect frame;
+    Rect newGame;
+};
+
+class MenuFrameTest : public ScreenCaseTest<FrameCase> {};
+
+TEST_P(MenuFrameTest, HoldsTheColumnAndThePicture) {
+    const FrameCase& c = GetParam();
+    CMenuModule* menu = Show<CMenuModule>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->Frame(), c.frame);
+    EXPECT_EQ(menu->GetNewGameButton().GetRect(), c.newGame);
+    // Every button of the column lies inside the frame.
+    for (const CButton* b : {&menu->GetNewGameButton(), &menu->GetExitButton()}) {
+        const Rect r = b->GetRect();
+        EXPECT_EQ(Intersect(r, c.frame), r);
+    }
+    const bool portrait = menu->Height() > menu->Width();
+    const std::uint32_t want = portrait ? PORTRAIT_BACKGROUND : LANDSCAPE_BACKGROUND;
+    const std::int32_t w = c.device.width, h = c.device.height;
+    for (auto [x, y] : {std::pair{0, 0}, std::pair{w - 1, h - 1}, std::pair{w / 2, 1}, std::pair{1, h / 2}})
+        EXPECT_TRUE(Near(screen.GetPixel(x, y), want))
+            << x << "," << y << ": " << std::hex << screen.GetPixel(x, y);
+    TapLogical(c.newGame.left + 2, c.newGame.top + 2);
+    EXPECT_EQ(commands.posted, (std::vector<std::uint32_t>{CMD_NEW_GAME}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MenuModuleTest, MenuFrameTest,
+    ::testing::Values(FrameCase{{240, 320, 96, 0}, {0, 0, 240, 320}, {60, 130, 180, 150}},
+                      FrameCase{{480, 640, 192, 270}, {0, 0, 640, 480}, {280, 100, 520, 140}},
+                      FrameCase{{800, 480, 192, 0}, {80, 0, 720, 480}, {360, 100, 600, 140}},
+                      FrameCase{{800, 480, 192, 90}, {0, 80, 480, 720}, {120, 340, 360, 380}},
+                      FrameCase{{300, 400, 96, 0}, {30, 40, 270, 360}, {90, 170, 210, 190}},
+                      FrameCase{{320, 200, 96, 0}, {0, 0, 320, 240}, {140, 50, 260, 70}}));
+
+// On a device of another shape than the pictures the background and the
+// margins beside it cover the whole screen in both orientations.
 TEST_F(MenuModuleTest, BackgroundCoversAScreenOfAnotherShape) {
     for (const Device& device : {Device{300, 400, 96, 0}, Device{300, 400, 96, 90}}) {
         Restart(device);

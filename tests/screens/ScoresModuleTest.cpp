@@ -197,7 +197,8 @@ TEST_F(ScoresModuleTest, RecordLinesKeepTheirPlaces) {
     EXPECT_EQ(first, c.left + (c.Width() - width) / 2);
 }
 
-// Every place doubles on a 192-dpi screen; landscape moves the column right.
+// Every place doubles on a 192-dpi screen; landscape moves the column right;
+// a screen of another shape moves them all by the corner of the design frame.
 struct PlaceCase {
     Device device;
     Rect previous, next, back, content;
@@ -232,7 +233,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {190, 30, 222, 62},
                   {578, 30, 610, 62},
                   {20, 20, 160, 60},
-                  {190, 30, 610, 450}}));
+                  {190, 30, 610, 450}},
+        PlaceCase{{800, 480, 192, 0},
+                  {270, 30, 302, 62},
+                  {658, 30, 690, 62},
+                  {100, 20, 240, 60},
+                  {270, 30, 690, 450}},
+        PlaceCase{{800, 480, 192, 90},
+                  {30, 270, 62, 302},
+                  {418, 270, 450, 302},
+                  {20, 200, 160, 240},
+                  {30, 270, 450, 690}}));
 
 // A screen that is up while the orientation changes shows the picture drawn
 // for the new orientation, not the old one stretched or cut.

@@ -28,6 +28,8 @@ protected:
                                                            {"Horizontal/tile_small.png", "png:5:3:ff0000"},
                                                            fixtures::Bytes("Vertical/bkg_menu.jpg", menuV),
                                                            fixtures::Bytes("Horizontal/bkg_menu.jpg", menuH),
+                                                           fixtures::Bytes("Vertical/bkg_game.jpg", menuV),
+                                                           fixtures::Bytes("Horizontal/bkg_game.jpg", menuH),
                                                        }));
         ASSERT_TRUE(fixtures::Zip(s_dir + "other.dat", {{"Horizontal/tile_small.png", "png:7:7:00ff00"}}));
         auto tiles = fixtures::TilePictures("Horizontal");
@@ -155,6 +157,36 @@ TEST_F(GraphicsTest, BackgroundsTakeTheScreensSize) {
         }
         EXPECT_EQ(m_graphics.GetImage(PIC_TILE_SMALL)->width, (c.height > c.width ? 3 : 5) * int(c.scale))
             << "not a background";
+    }
+}
+
+// With a frame set, the framed backgrounds take its size and the game's the
+// screen's. A framed one stays compressed only where the frame is the whole
+// screen: the margins beside a smaller frame are drawn from its pixels.
+TEST_F(GraphicsTest, FramedBackgroundsTakeTheFramesSize) {
+    struct Case {
+        std::int32_t width, height, frameWidth, frameHeight;
+        std::uint32_t state;
+    };
+    const Case cases[] = {
+        {16, 8, 16, 8, IMAGE_COMPRESSED_JPEG}, // the frame is the screen and the picture's size
+        {24, 8, 16, 8, IMAGE_DECODED},         // a wider screen: the picture's own size
+        {8, 20, 8, 16, IMAGE_DECODED},         // a taller portrait screen
+        {20, 12, 16, 8, IMAGE_DECODED},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(m_graphics.SetScreenSize(c.width, c.height), S_OK);
+        m_graphics.SetFrameSize(c.frameWidth, c.frameHeight);
+        ASSERT_EQ(m_graphics.SetArchive(Path("graph.dat")), S_OK);
+        const CImage* menu = m_graphics.GetImage(PIC_BKG_MENU);
+        const CImage* game = m_graphics.GetImage(PIC_BKG_GAME);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(menu->width, c.frameWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(menu->height, c.frameHeight) << c.width << "x" << c.height;
+        EXPECT_EQ(menu->state, c.state) << c.width << "x" << c.height;
+        EXPECT_EQ(game->width, c.width);
+        EXPECT_EQ(game->height, c.height);
     }
 }
 

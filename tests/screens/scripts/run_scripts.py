@@ -14,8 +14,11 @@ Script lines are those of the game's --script option, except that:
     designs give them; they are scaled to the dpi and turned to the physical
     screen here; "c+N" or "c-N" is N units from the screen's centre (for what
     is centred, such as a question box, on screens of any shape), "r-N" and
-    "b-N" N units from the right and the bottom edge; a point may also be
-    @NAME, a point of the run's plan;
+    "b-N" N units from the right and the bottom edge, "fN" N units from the
+    left or top edge of the design frame (the design's screen, 240 x 320
+    upright or 320 x 240 lying, centred on a screen of another shape, where
+    the screens around the game lay out); a point may also be @NAME, a point
+    of the run's plan;
   - shot takes a bare file name, written to OUT_DIR;
   - "expect TEXT": TEXT must appear in the trace, after what the previous
     expect matched; a run fails on every "Error:" line of its trace that no
@@ -116,9 +119,23 @@ def centre(device):
     return width * 96 // dpi // 2, height * 96 // dpi // 2
 
 
-def design(value, centre_value):
+def frame_origin(device):
+    """The design frame's top-left corner in 1/96 inch: the design's screen
+    centred on the logical screen, at its edge where the screen is smaller."""
+    width, height, dpi, rotation = device
+    if rotation in (90, 270):
+        width, height = height, width
+    width, height = width * 96 // dpi, height * 96 // dpi
+    design_w, design_h = (240, 320) if height > width else (320, 240)
+    return max(0, (width - design_w) // 2), max(0, (height - design_h) // 2)
+
+
+def design(value, centre_value, frame_value):
     """A design length: a number, or c+N / c-N from the centre, or r-N / b-N
-    from the right or bottom edge (the centre's double)."""
+    from the right or bottom edge (the centre's double), or fN from the
+    frame's edge."""
+    if value[0] == "f":
+        return frame_value + int(value[1:])
     if value[0] in "crb":
         base = centre_value if value[0] == "c" else 2 * centre_value
         return base + int(value[1:])
@@ -200,7 +217,8 @@ def translate(path, out_dir, device, points=None, moves=0):
                 raise SystemExit("%s:%d: no point %s in the plan" % (path, number, rest))
             x, y = points[rest[1:]]
         else:
-            x, y = (design(v, c) for v, c in zip(rest.split(), centre((width, height, dpi, rotation))))
+            shape = (width, height, dpi, rotation)
+            x, y = (design(v, c, f) for v, c, f in zip(rest.split(), centre(shape), frame_origin(shape)))
         return "%s %d %d" % ((word,) + physical(x, y, width, height, dpi, rotation))
 
     for number, line in source_lines(path):
@@ -220,7 +238,8 @@ def translate(path, out_dir, device, points=None, moves=0):
         if word == "same":
             a, b, *box = rest.split()
             middle = centre((width, height, dpi, rotation))
-            box = [design(v, middle[i % 2]) for i, v in enumerate(box)]
+            corner = frame_origin((width, height, dpi, rotation))
+            box = [design(v, middle[i % 2], corner[i % 2]) for i, v in enumerate(box)]
             sames.append((os.path.join(out_dir, a), os.path.join(out_dir, b), box,
                           (width, height, dpi, rotation), number))
             continue

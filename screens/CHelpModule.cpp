@@ -53,11 +53,8 @@ HRESULT CAboutPage::Build() {
 }
 
 HRESULT CAboutPage::OnActivate() {
-    if (!m_built) {
-        const HRESULT hr = Build();
-        if (Failed(hr))
-            return hr;
-    }
+    if (!m_built)
+        RETURN_IF_FAILED(Build());
     const Rect& page = GetRect();
     const std::int32_t h =
         static_cast<std::int32_t>(FontHeight(m_context.graphics.GetFont(CGraphics::FONT_NORMAL)));
@@ -87,11 +84,8 @@ HRESULT CHelpPage::Build() {
 }
 
 HRESULT CHelpPage::OnActivate() {
-    if (!m_built) {
-        const HRESULT hr = Build();
-        if (Failed(hr))
-            return hr;
-    }
+    if (!m_built)
+        RETURN_IF_FAILED(Build());
     const Rect& page = GetRect();
     return Place(m_help, page.left + ScaleX(5), page.top + ScaleY(5), page.right - ScaleX(5),
                  page.bottom - ScaleY(5));

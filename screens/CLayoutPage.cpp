@@ -69,11 +69,8 @@ HRESULT CLayoutPage::Build() {
 }
 
 HRESULT CLayoutPage::OnActivate() {
-    if (!m_built) {
-        const HRESULT hr = Build();
-        if (Failed(hr))
-            return hr;
-    }
+    if (!m_built)
+        RETURN_IF_FAILED(Build());
     const Rect& page = GetRect();
     const std::int32_t w = ScaleX(16), h = ScaleY(16);
     RETURN_IF_FAILED(m_previous.SetRect(page.left + ScaleX(8), page.bottom - ScaleY(24), w, h));

@@ -52,11 +52,8 @@ HRESULT CTileSetPage::ReadEntries() {
 }
 
 HRESULT CTileSetPage::OnActivate() {
-    if (!m_built) {
-        const HRESULT hr = Build();
-        if (Failed(hr))
-            return hr;
-    }
+    if (!m_built)
+        RETURN_IF_FAILED(Build());
     const Rect& page = GetRect();
     const std::int32_t w = ScaleX(16), h = ScaleY(16);
     RETURN_IF_FAILED(m_up.SetRect(page.right - ScaleX(24), page.top + ScaleY(8), w, h));

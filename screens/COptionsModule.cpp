@@ -30,11 +30,9 @@ HRESULT COptionsModule::OnCreate() {
 }
 
 HRESULT COptionsModule::OnSize(std::int32_t width, std::int32_t height) {
-    HRESULT hr = CScreenModule::OnSize(width, height);
-    if (Failed(hr))
-        return hr;
-    hr = PlacePagedView(m_pages);
-    return Failed(hr) ? hr : PlaceBackButton(m_back);
+    RETURN_IF_FAILED(CScreenModule::OnSize(width, height));
+    RETURN_IF_FAILED(PlacePagedView(m_pages));
+    return PlaceBackButton(m_back);
 }
 
 HRESULT COptionsModule::LoadTileSet() {

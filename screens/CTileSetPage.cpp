@@ -108,7 +108,14 @@ HRESULT CTileSetPage::ScrollDown() {
 
 HRESULT CTileSetPage::DrawEntry(CTileSetEntry& entry, std::int32_t top) {
     CSurface& surface = GetSurface();
-    const std::uint8_t alpha = entry.path == m_context.settings.tilesetPath ? CURRENT_ALPHA : OTHER_ALPHA;
+    const bool chosen = entry.path == m_context.settings.tilesetPath;
+    const std::uint8_t alpha = chosen ? CURRENT_ALPHA : OTHER_ALPHA;
+    if (chosen) {
+        // Round the tiles, which reach below the row, and clear of the arrows.
+        const Rect row{ScaleX(4), top + ScaleY(5), Width() - ScaleX(28), top + ScaleY(ROW_HEIGHT + 7)};
+        RETURN_IF_FAILED(FillRect(surface, row, CHOSEN_FRAME, CHOSEN_FILL_ALPHA));
+        RETURN_IF_FAILED(DrawFrame(surface, row, CHOSEN_FRAME));
+    }
     const struct {
         CImage& picture;
         std::int32_t x, y;

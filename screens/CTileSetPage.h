@@ -23,6 +23,10 @@ public:
     static constexpr std::int32_t ROW_HEIGHT = 50; // design units
     static constexpr std::uint8_t CURRENT_ALPHA = 255;
     static constexpr std::uint8_t OTHER_ALPHA = 64;
+    // The chosen row stands in a gold frame, since dimmed tiles alone do not
+    // tell it at a glance.
+    static constexpr std::uint16_t CHOSEN_FRAME = 0x6ECB; // red 27, green 22, blue 11
+    static constexpr std::uint8_t CHOSEN_FILL_ALPHA = 40;
 
     explicit CTileSetPage(const ScreenContext& context) : m_context(context) {}
 

@@ -372,8 +372,8 @@ TEST_F(OptionsModuleTest, TileSetArrowsShowOnlyWhenTheListScrolls) {
     EXPECT_TRUE(Visible(four.GetDownButton()));
 }
 
-// The current set opens on the last of the three rows, drawn opaque; the
-// others are faint.
+// The current set opens on the last of the three rows, drawn opaque and
+// framed; the others are faint.
 TEST_F(OptionsModuleTest, CurrentSetAtPositionFiveOpensOnTheThirdRowOpaque) {
     UseTileSets({"set-1.jwt", "set-2.jwt", "set-3.jwt", "set-4.jwt", "set-5.jwt", "set-6.jwt"});
     StartWith("set-6.jwt");
@@ -390,6 +390,11 @@ TEST_F(OptionsModuleTest, CurrentSetAtPositionFiveOpensOnTheThirdRowOpaque) {
     for (int r = 0; r < 3; ++r)
         alphas.push_back(pixels.Alpha()[(50 * r + 20) * pixels.Width() + 20]);
     EXPECT_EQ(alphas, (std::vector<int>{64, 64, 255}));
+    // The frame's left edge, half way down each row.
+    std::vector<bool> framed;
+    for (int r = 0; r < 3; ++r)
+        framed.push_back(pixels.Pixels()[(50 * r + 30) * pixels.Width() + 4] == CTileSetPage::CHOSEN_FRAME);
+    EXPECT_EQ(framed, (std::vector<bool>{false, false, true}));
 }
 
 // The first row is placed by the set's place in the list, which leaves out

@@ -8,10 +8,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-// The byte shuffle of SSSE3 packs 24-bit pixels; the build targets plain
-// x86-64, so it is used only where the processor reports it.
+// The byte shuffle of SSSE3 packs 24-bit pixels, and AVX2 turns two bands at
+// once; the build targets plain x86-64, so they are used only where the
+// processor reports them.
 #if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#define JW_SSSE3_AT_RUN_TIME 1
+#define JW_X86_AT_RUN_TIME 1
+#include <immintrin.h>
 #include <tmmintrin.h>
 #endif
 
@@ -29,14 +31,17 @@ constexpr std::int32_t BAND = 8;
 #if defined(__SSE2__)
 // Eight pixels as eight 0x00RRGGBB values: each channel is placed in 16-bit
 // lanes, eight at a time, then the two halves of each value are interleaved.
-inline void Xrgb8(const std::uint16_t* src, __m128i& first, __m128i& second) {
-    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+inline void Xrgb8(__m128i p, __m128i& first, __m128i& second) {
     const __m128i b = _mm_slli_epi16(_mm_and_si128(p, _mm_set1_epi16(0x001F)), 3);
     const __m128i g = _mm_slli_epi16(_mm_and_si128(p, _mm_set1_epi16(0x03E0)), 6);
     const __m128i r = _mm_srli_epi16(_mm_and_si128(p, _mm_set1_epi16(0x7C00)), 7);
     const __m128i gb = _mm_or_si128(g, b);
     first = _mm_unpacklo_epi16(gb, r);
     second = _mm_unpackhi_epi16(gb, r);
+}
+
+inline void Xrgb8(const std::uint16_t* src, __m128i& first, __m128i& second) {
+    Xrgb8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src)), first, second);
 }
 
 // Four 0x00RRGGBB values as twelve bytes B G R B G R ..., in the low bytes.
@@ -79,7 +84,7 @@ inline __m128i Reverse8(__m128i v) {
 }
 #endif
 
-#if defined(JW_SSSE3_AT_RUN_TIME)
+#if defined(JW_X86_AT_RUN_TIME)
 // Byte i of the block-th sixteen of 48 output bytes (component o % 3, blue,
 // green, red, of pixel o / 3) taken from one of three registers: 0 and 1 hold
 // blue and green of pixels 0-7 and 8-15 side by side, 2 the red of all sixteen.
@@ -180,17 +185,143 @@ __attribute__((target("ssse3"))) std::int32_t Bgr24TurnSsse3(const std::uint16_t
     return i;
 }
 
-std::atomic<bool> g_extensionsAllowed{true};
+// Transpose8Regs of two blocks side by side: runs of sixteen pixels, whose
+// first eight pixels are turned in the low halves of the registers and the
+// last eight in the high halves.
+__attribute__((target("avx2"), always_inline)) inline void
+Transpose8x2Regs(const std::uint16_t* src, std::ptrdiff_t stride, __m256i c[8]) {
+    __m256i r[8];
+    for (int k = 0; k < 8; ++k, src += stride)
+        r[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    const __m256i a0 = _mm256_unpacklo_epi16(r[0], r[1]), a1 = _mm256_unpackhi_epi16(r[0], r[1]);
+    const __m256i a2 = _mm256_unpacklo_epi16(r[2], r[3]), a3 = _mm256_unpackhi_epi16(r[2], r[3]);
+    const __m256i a4 = _mm256_unpacklo_epi16(r[4], r[5]), a5 = _mm256_unpackhi_epi16(r[4], r[5]);
+    const __m256i a6 = _mm256_unpacklo_epi16(r[6], r[7]), a7 = _mm256_unpackhi_epi16(r[6], r[7]);
+    const __m256i b0 = _mm256_unpacklo_epi32(a0, a2), b1 = _mm256_unpackhi_epi32(a0, a2);
+    const __m256i b2 = _mm256_unpacklo_epi32(a1, a3), b3 = _mm256_unpackhi_epi32(a1, a3);
+    const __m256i b4 = _mm256_unpacklo_epi32(a4, a6), b5 = _mm256_unpackhi_epi32(a4, a6);
+    const __m256i b6 = _mm256_unpacklo_epi32(a5, a7), b7 = _mm256_unpackhi_epi32(a5, a7);
+    c[0] = _mm256_unpacklo_epi64(b0, b4);
+    c[1] = _mm256_unpackhi_epi64(b0, b4);
+    c[2] = _mm256_unpacklo_epi64(b1, b5);
+    c[3] = _mm256_unpackhi_epi64(b1, b5);
+    c[4] = _mm256_unpacklo_epi64(b2, b6);
+    c[5] = _mm256_unpackhi_epi64(b2, b6);
+    c[6] = _mm256_unpacklo_epi64(b3, b7);
+    c[7] = _mm256_unpackhi_epi64(b3, b7);
+}
 
-bool HasSsse3() {
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has && g_extensionsAllowed.load(std::memory_order_relaxed);
+// Bgr24Store16 for two rows at once, row a from the low halves of the
+// registers and row b from the high ones. Red takes a multiplication, which
+// runs beside the shuffles, in place of a third shift, which does not.
+__attribute__((target("avx2"), always_inline)) inline void
+Bgr24Store16x2(__m256i lo, __m256i hi, const __m256i m[9], std::uint8_t* a, std::uint8_t* b) {
+    const __m256i blue = _mm256_set1_epi16(0x00F8), green = _mm256_set1_epi16(static_cast<short>(0xF800));
+    const __m256i down7 = _mm256_set1_epi16(1 << 9); // the high half of x * 2^9 is x >> 7
+    const __m256i bg0 = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(lo, 3), blue),
+                                        _mm256_and_si256(_mm256_slli_epi16(lo, 6), green));
+    const __m256i bg1 = _mm256_or_si256(_mm256_and_si256(_mm256_slli_epi16(hi, 3), blue),
+                                        _mm256_and_si256(_mm256_slli_epi16(hi, 6), green));
+    const __m256i reds = _mm256_packus_epi16(_mm256_and_si256(_mm256_mulhi_epu16(lo, down7), blue),
+                                             _mm256_and_si256(_mm256_mulhi_epu16(hi, down7), blue));
+    const __m256i out0 = _mm256_or_si256(_mm256_shuffle_epi8(bg0, m[0]), _mm256_shuffle_epi8(reds, m[2]));
+    const __m256i out1 =
+        _mm256_or_si256(_mm256_or_si256(_mm256_shuffle_epi8(bg0, m[3]), _mm256_shuffle_epi8(bg1, m[4])),
+                        _mm256_shuffle_epi8(reds, m[5]));
+    const __m256i out2 = _mm256_or_si256(_mm256_shuffle_epi8(bg1, m[7]), _mm256_shuffle_epi8(reds, m[8]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(a), _mm256_permute2x128_si256(out0, out1, 0x20));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(a + 32), _mm256_castsi256_si128(out2));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(b), _mm256_permute2x128_si256(out0, out1, 0x31));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(b + 32), _mm256_extracti128_si256(out2, 1));
+}
+
+// Two bands (sixteen rows) of a quarter turn, sixteen pixels of each row at a
+// time, straight into the output: the runs start at run, the lowest address,
+// one every stride pixels; row 0 is at out, and with falling the runs' first
+// pixels belong to the last row. Returns the pixels of each row it wrote.
+__attribute__((target("avx2"))) std::int32_t Bgr24TurnAvx2(const std::uint16_t* run, std::ptrdiff_t stride,
+                                                           bool falling, std::uint8_t* out,
+                                                           std::ptrdiff_t pitch, std::int32_t n) {
+    __m256i m[9];
+    for (std::size_t k = 0; k < 9; ++k)
+        m[k] = _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(BGR24_SHUFFLES[k].data())));
+    if (falling) {
+        out += (2 * BAND - 1) * pitch;
+        pitch = -pitch;
+    }
+    const std::ptrdiff_t band = BAND * pitch;
+    std::int32_t i = 0;
+    for (; i + 16 <= n; i += 16, run += 16 * stride) {
+        __m256i lo[8], hi[8];
+        Transpose8x2Regs(run, stride, lo);
+        Transpose8x2Regs(run + 8 * stride, stride, hi);
+        std::uint8_t* row = out + 3 * i;
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j, row += pitch)
+            Bgr24Store16x2(lo[j], hi[j], m, row, row + band);
+    }
+    return i;
+}
+
+// Bgr24TurnAvx2 for 32-bit output, eight pixels of each row at a time.
+__attribute__((target("avx2"))) std::int32_t Xrgb32TurnAvx2(const std::uint16_t* run, std::ptrdiff_t stride,
+                                                            bool falling, std::uint8_t* out,
+                                                            std::ptrdiff_t pitch, std::int32_t n) {
+    if (falling) {
+        out += (2 * BAND - 1) * pitch;
+        pitch = -pitch;
+    }
+    const std::ptrdiff_t band = BAND * pitch;
+    std::int32_t i = 0;
+    for (; i + 8 <= n; i += 8, run += 8 * stride) {
+        __m256i c[8];
+        Transpose8x2Regs(run, stride, c);
+        std::uint8_t* row = out + 4 * i;
+#pragma GCC unroll 8
+        for (int j = 0; j < 8; ++j, row += pitch) {
+            const __m256i p = c[j];
+            const __m256i b = _mm256_slli_epi16(_mm256_and_si256(p, _mm256_set1_epi16(0x001F)), 3);
+            const __m256i g = _mm256_slli_epi16(_mm256_and_si256(p, _mm256_set1_epi16(0x03E0)), 6);
+            const __m256i r = _mm256_srli_epi16(_mm256_and_si256(p, _mm256_set1_epi16(0x7C00)), 7);
+            const __m256i gb = _mm256_or_si256(g, b);
+            const __m256i first = _mm256_unpacklo_epi16(gb, r), second = _mm256_unpackhi_epi16(gb, r);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row),
+                                _mm256_permute2x128_si256(first, second, 0x20));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + band),
+                                _mm256_permute2x128_si256(first, second, 0x31));
+        }
+    }
+    return i;
 }
 #endif
 
+std::atomic<ConversionLevel> g_limit{ConversionLevel::Avx2};
+
+ConversionLevel ProcessorLevel() {
+#if defined(JW_X86_AT_RUN_TIME)
+    static const ConversionLevel level = __builtin_cpu_supports("avx2")    ? ConversionLevel::Avx2
+                                         : __builtin_cpu_supports("ssse3") ? ConversionLevel::Ssse3
+                                                                           : ConversionLevel::Sse2;
+    return level;
+#elif defined(__SSE2__)
+    return ConversionLevel::Sse2;
+#else
+    return ConversionLevel::Plain;
+#endif
+}
+
+// What one conversion runs at: the processor's level, as far as allowed.
+ConversionLevel UsableLevel() {
+    return std::min(ProcessorLevel(), g_limit.load(std::memory_order_relaxed));
+}
+
 // The format's conversion of n contiguous back-buffer pixels into bytes; plain
 // loops over fixed-size buffers, which the compiler turns into vector code.
-void WriteRow(std::int32_t format, const std::uint16_t* src, std::uint8_t* dst, std::size_t n) {
+void WriteRow(std::int32_t format, const std::uint16_t* src, std::uint8_t* dst, std::size_t n,
+              ConversionLevel level) {
+    // The pixels the SSE2 loops may take.
+    [[maybe_unused]] const std::size_t wide = level >= ConversionLevel::Sse2 ? n : 0;
     switch (format) {
     case FORMAT_ZERO8:
         std::memset(dst, 0, n);
@@ -211,14 +342,14 @@ void WriteRow(std::int32_t format, const std::uint16_t* src, std::uint8_t* dst, 
         break;
     case FORMAT_BGR24: {
         std::size_t i = 0;
-#if defined(JW_SSSE3_AT_RUN_TIME)
-        if (HasSsse3())
+#if defined(JW_X86_AT_RUN_TIME)
+        if (level >= ConversionLevel::Ssse3)
             i = Bgr24Ssse3<false>(src, dst, n);
 #endif
 #if defined(__SSE2__)
         // Sixteen pixels make 48 bytes: three stores that neither overlap nor
         // split more cache lines than the bytes do.
-        for (; i + 16 <= n; i += 16) {
+        for (; i + 16 <= wide; i += 16) {
             __m128i x[4];
             Xrgb8(src + i, x[0], x[1]);
             Xrgb8(src + i + 8, x[2], x[3]);
@@ -242,7 +373,7 @@ void WriteRow(std::int32_t format, const std::uint16_t* src, std::uint8_t* dst, 
     case FORMAT_XRGB32: {
         std::size_t i = 0;
 #if defined(__SSE2__)
-        for (; i + 8 <= n; i += 8) {
+        for (; i + 8 <= wide; i += 8) {
             __m128i x0, x1;
             Xrgb8(src + i, x0, x1);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), x0);
@@ -261,85 +392,138 @@ void WriteRow(std::int32_t format, const std::uint16_t* src, std::uint8_t* dst, 
     }
 }
 
-// Eight rows of eight pixels: block[k][j] = source pixel j of run k, where run
-// k starts at src + k * stride; the result goes to the 16-bit value at out + j
-// * outPitch + 2 * k (a pitch in bytes, negative for rows stored upwards).
-void Transpose8(const std::uint16_t* src, std::ptrdiff_t stride, std::uint8_t* out, std::ptrdiff_t outPitch) {
+// Blocks of eight rows of eight pixels, from pixel i of each row on, as far as
+// whole blocks reach n; returns where they end. In a block, pixel j of run k
+// (runs start at src + k * stride) goes to the 16-bit value at out + j *
+// outPitch + 2 * k (a pitch in bytes, negative for rows stored upwards).
+std::int32_t Transpose8s(const std::uint16_t* src, std::ptrdiff_t stride, std::uint8_t* out,
+                         std::ptrdiff_t outPitch, std::int32_t i, std::int32_t n, ConversionLevel level) {
 #if defined(__SSE2__)
-    __m128i c[8];
-    Transpose8Regs(src, stride, c);
-    for (int j = 0; j < 8; ++j)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j * outPitch), c[j]);
-#else
-    for (int k = 0; k < 8; ++k)
-        for (int j = 0; j < 8; ++j)
-            std::memcpy(out + j * outPitch + 2 * k, src + k * stride + j, 2);
+    if (level >= ConversionLevel::Sse2) {
+        for (; i + 8 <= n; i += 8) {
+            __m128i c[8];
+            Transpose8Regs(src + i * stride, stride, c);
+            for (int j = 0; j < 8; ++j)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i + j * outPitch), c[j]);
+        }
+        return i;
+    }
 #endif
+    for (; i + 8 <= n; i += 8)
+        for (int k = 0; k < 8; ++k)
+            for (int j = 0; j < 8; ++j)
+                std::memcpy(out + 2 * i + j * outPitch + 2 * k, src + (i + k) * stride + j, 2);
+    return i;
 }
 
-// A quarter turn: pixel i of physical row j is src[start + i * pixelStep + j *
-// rowStep] with rowStep = +1 or -1, so a band of BAND rows reads BAND
-// neighbouring pixels for each i, eight by eight. Falling rows (rowStep -1)
-// are read from the lowest address and stored from the band's last row up.
-// 16-bit output (and 24-bit with SSSE3) takes the blocks straight; other
-// formats gather the band into rows of its own first and write each row whole.
-void ConvertQuarterTurn(const std::uint16_t* src, const ConvertSteps& steps, std::int32_t format,
-                        std::uint8_t* dst, std::ptrdiff_t pitch, std::int32_t bytes, const Rect& physical) {
-    const std::int32_t width = physical.Width();
-    const bool direct = format == FORMAT_RGB555;
-    const bool falling = steps.rowStep < 0;
-    const std::ptrdiff_t low = falling ? -(BAND - 1) : 0;
+// One conversion of a quarter turn: pixel i of physical row j is src[start +
+// i * pixelStep + j * rowStep] with rowStep = +1 or -1, so a band of BAND rows
+// reads BAND neighbouring pixels for each i, eight by eight. Falling rows
+// (rowStep -1) are read from the lowest address and stored from the band's
+// last row up.
+struct QuarterTurn {
+    const std::uint16_t* src;
+    ConvertSteps steps;
+    std::int32_t format;
+    std::uint8_t* dst;
+    std::ptrdiff_t pitch;
+    std::int32_t bytes;
+    Rect physical;
+    ConversionLevel level;
+
+    bool Falling() const { return steps.rowStep < 0; }
+    // The lowest address of the runs of `rows` rows from physical row top, pixel x0.
+    const std::uint16_t* Runs(std::int32_t top, std::int32_t x0, std::int32_t rows) const {
+        const std::ptrdiff_t low = Falling() ? -(rows - 1) : 0;
+        return src + steps.start + (top - physical.top) * steps.rowStep + x0 * steps.pixelStep + low;
+    }
+    std::uint8_t* Out(std::int32_t row, std::int32_t x0) const {
+        return dst + row * pitch + (physical.left + x0) * bytes;
+    }
+};
+
+// Pixels x0 + done .. x0 + n of a band of up to BAND rows from top. 16-bit
+// output (and 24-bit with SSSE3) takes the blocks straight; other formats
+// gather the band into rows of its own first and write each row whole.
+void ConvertBand(const QuarterTurn& t, std::int32_t top, std::int32_t x0, std::int32_t n, std::int32_t done) {
+    const std::int32_t rows = std::min(BAND, t.physical.bottom - top);
+    const bool direct = t.format == FORMAT_RGB555;
+    const std::ptrdiff_t stride = t.steps.pixelStep;
     std::uint16_t band[BAND][CHUNK];
-    for (std::int32_t top = physical.top; top < physical.bottom; top += BAND) {
-        const std::int32_t rows = std::min(BAND, physical.bottom - top);
-        const std::ptrdiff_t first = steps.start + (top - physical.top) * steps.rowStep;
+    // Where row j of the band, pixel x0, goes, and the pitch between rows.
+    std::uint8_t* out = direct ? t.Out(top, x0) : reinterpret_cast<std::uint8_t*>(&band[0][0]);
+    const std::ptrdiff_t outPitch = direct ? t.pitch : std::ptrdiff_t(sizeof band[0]);
+    const std::uint16_t* runs = t.Runs(top, x0, BAND);
+#if defined(JW_X86_AT_RUN_TIME)
+    if (done == 0 && rows == BAND && t.format == FORMAT_BGR24 && t.level >= ConversionLevel::Ssse3)
+        done = Bgr24TurnSsse3(runs, stride, t.Falling(), t.Out(top, x0), t.pitch, n);
+#endif
+    std::int32_t i = done;
+    if (rows == BAND) {
+        std::uint8_t* firstRow = t.Falling() ? out + (BAND - 1) * outPitch : out;
+        i = Transpose8s(runs, stride, firstRow, t.Falling() ? -outPitch : outPitch, i, n, t.level);
+    }
+    const std::uint16_t* first = t.Runs(top, x0, 1);
+    for (; i < n; ++i)
+        for (std::int32_t j = 0; j < rows; ++j)
+            std::memcpy(out + j * outPitch + 2 * i, first + i * stride + j * t.steps.rowStep, 2);
+    if (direct)
+        return;
+    for (std::int32_t j = 0; j < rows; ++j)
+        WriteRow(t.format, band[j] + done, t.Out(top + j, x0 + done), static_cast<std::size_t>(n - done),
+                 t.level);
+}
+
+// A quarter turn, a band (or with AVX2 two) at a time, in chunks of pixels
+// that keep the band buffer in the first-level cache.
+void ConvertQuarterTurn(const QuarterTurn& t) {
+    const std::int32_t width = t.physical.Width();
+    const bool pairs =
+        t.level >= ConversionLevel::Avx2 && (t.format == FORMAT_BGR24 || t.format == FORMAT_XRGB32);
+    for (std::int32_t top = t.physical.top; top < t.physical.bottom;) {
+        const std::int32_t rows = pairs && t.physical.bottom - top >= 2 * BAND ? 2 * BAND : BAND;
         for (std::int32_t x0 = 0; x0 < width; x0 += static_cast<std::int32_t>(CHUNK)) {
             const std::int32_t n = std::min<std::int32_t>(static_cast<std::int32_t>(CHUNK), width - x0);
-            // Where row j of the band, pixel x0, goes, and the pitch between rows.
-            std::uint8_t* out = direct ? dst + top * pitch + (physical.left + x0) * bytes
-                                       : reinterpret_cast<std::uint8_t*>(&band[0][0]);
-            const std::ptrdiff_t outPitch = direct ? pitch : std::ptrdiff_t(sizeof band[0]);
-            const std::uint16_t* runs = src + first + x0 * steps.pixelStep + low;
-            // Pixels of each row already in the output.
             std::int32_t done = 0;
-#if defined(JW_SSSE3_AT_RUN_TIME)
-            if (rows == BAND && format == FORMAT_BGR24 && HasSsse3())
-                done = Bgr24TurnSsse3(runs, steps.pixelStep, falling,
-                                      dst + top * pitch + (physical.left + x0) * bytes, pitch, n);
+#if defined(JW_X86_AT_RUN_TIME)
+            if (rows == 2 * BAND)
+                done = (t.format == FORMAT_BGR24 ? Bgr24TurnAvx2 : Xrgb32TurnAvx2)(
+                    t.Runs(top, x0, rows), t.steps.pixelStep, t.Falling(), t.Out(top, x0), t.pitch, n);
 #endif
-            std::int32_t i = done;
-            if (rows == BAND) {
-                std::uint8_t* firstRow = falling ? out + (BAND - 1) * outPitch : out;
-                for (; i + 8 <= n; i += 8)
-                    Transpose8(runs + i * steps.pixelStep, steps.pixelStep, firstRow + 2 * i,
-                               falling ? -outPitch : outPitch);
-            }
-            for (; i < n; ++i) {
-                const std::uint16_t* p = src + first + (x0 + i) * steps.pixelStep;
-                for (std::int32_t j = 0; j < rows; ++j)
-                    std::memcpy(out + j * outPitch + 2 * i, p + j * steps.rowStep, 2);
-            }
-            if (direct)
-                continue;
-            for (std::int32_t j = 0; j < rows; ++j)
-                WriteRow(format, band[j] + done,
-                         dst + (top + j) * pitch + (physical.left + x0 + done) * bytes,
-                         static_cast<std::size_t>(n - done));
+            for (std::int32_t band = top; band < top + rows && band < t.physical.bottom; band += BAND)
+                ConvertBand(t, band, x0, n, done);
         }
+        top += rows;
     }
 }
 
 // Half a turn of 16-bit output: each row reversed straight into the output.
-void ReverseRow16(const std::uint16_t* from, std::uint8_t* out, std::int32_t n) {
+void ReverseRow16(const std::uint16_t* from, std::uint8_t* out, std::int32_t n, ConversionLevel level) {
+    [[maybe_unused]] const std::int32_t wide = level >= ConversionLevel::Sse2 ? n : 0;
     std::int32_t i = 0;
 #if defined(__SSE2__)
-    for (; i + 8 <= n; i += 8)
+    for (; i + 8 <= wide; i += 8)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * i),
                          Reverse8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from - i - 7))));
 #endif
     for (; i < n; ++i)
         std::memcpy(out + 2 * i, from - i, 2);
 }
+
+#if defined(__SSE2__)
+// Half a turn of 32-bit output, eight pixels reversed in a register at a
+// time; returns how many it wrote.
+std::int32_t Xrgb32Reversed(const std::uint16_t* from, std::uint8_t* out, std::int32_t n) {
+    std::int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m128i x0, x1;
+        Xrgb8(Reverse8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from - i - 7))), x0, x1);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i), x0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * i + 16), x1);
+    }
+    return i;
+}
+#endif
 
 } // namespace
 
@@ -367,8 +551,9 @@ void ConvertToOutput(const std::uint16_t* src, const ConvertSteps& steps, std::i
             std::memset(dst + y * pitch + physical.left, 0, static_cast<std::size_t>(physical.Width()));
         return;
     }
+    const ConversionLevel level = UsableLevel();
     if (steps.rowStep == 1 || steps.rowStep == -1) {
-        ConvertQuarterTurn(src, steps, format, dst, pitch, bytes, physical);
+        ConvertQuarterTurn({src, steps, format, dst, pitch, bytes, physical, level});
         return;
     }
     const std::int32_t width = physical.Width();
@@ -377,17 +562,21 @@ void ConvertToOutput(const std::uint16_t* src, const ConvertSteps& steps, std::i
         const std::uint16_t* row = src + steps.start + (y - physical.top) * steps.rowStep;
         std::uint8_t* out = dst + y * pitch + physical.left * bytes;
         if (steps.pixelStep == 1) {
-            WriteRow(format, row, out, static_cast<std::size_t>(width));
+            WriteRow(format, row, out, static_cast<std::size_t>(width), level);
             continue;
         }
         if (format == FORMAT_RGB555) {
-            ReverseRow16(row, out, width);
+            ReverseRow16(row, out, width, level);
             continue;
         }
         std::int32_t done = 0;
-#if defined(JW_SSSE3_AT_RUN_TIME)
-        if (format == FORMAT_BGR24 && HasSsse3())
+#if defined(JW_X86_AT_RUN_TIME)
+        if (format == FORMAT_BGR24 && level >= ConversionLevel::Ssse3)
             done = static_cast<std::int32_t>(Bgr24Ssse3<true>(row, out, static_cast<std::size_t>(width)));
+#endif
+#if defined(__SSE2__)
+        if (format == FORMAT_XRGB32 && level >= ConversionLevel::Sse2)
+            done = Xrgb32Reversed(row, out, width);
 #endif
         // Half a turn reads the row backwards: mirrored a chunk at a time.
         for (std::int32_t x0 = done; x0 < width; x0 += static_cast<std::int32_t>(CHUNK)) {
@@ -395,15 +584,15 @@ void ConvertToOutput(const std::uint16_t* src, const ConvertSteps& steps, std::i
             const std::uint16_t* from = row - x0; // pixelStep is -1
             for (std::int32_t i = 0; i < n; ++i)
                 reversed[i] = from[-i];
-            WriteRow(format, reversed, out + x0 * bytes, static_cast<std::size_t>(n));
+            WriteRow(format, reversed, out + x0 * bytes, static_cast<std::size_t>(n), level);
         }
     }
 }
 
-void AllowProcessorExtensions(bool allow) {
-#if defined(JW_SSSE3_AT_RUN_TIME)
-    g_extensionsAllowed.store(allow, std::memory_order_relaxed);
-#else
-    (void)allow;
-#endif
+void LimitConversionLevel(ConversionLevel highest) {
+    g_limit.store(highest, std::memory_order_relaxed);
+}
+
+bool HasConversionLevel(ConversionLevel level) {
+    return level <= ProcessorLevel();
 }

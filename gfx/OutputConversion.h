@@ -26,7 +26,14 @@ ConvertSteps StepsFor(std::int32_t e, std::int32_t lw, std::int32_t lh, const Re
 void ConvertToOutput(const std::uint16_t* src, const ConvertSteps& steps, std::int32_t format,
                      std::uint8_t* dst, std::ptrdiff_t pitch, const Rect& physical);
 
-// Whether the conversion may use what the processor offers beyond the build's
-// instruction set (SSSE3 on x86-64), when it reports it; on by default. Off,
-// every processor's path runs (tests check both).
-void AllowProcessorExtensions(bool allow);
+// The instruction sets the conversion can use, each one adding to those
+// before it: the plain loops, SSE2 (the build's own on x86-64), and SSSE3 and
+// AVX2, taken only where the processor reports them.
+enum class ConversionLevel { Plain, Sse2, Ssse3, Avx2 };
+
+// The highest level the conversion may use; the highest there is by default.
+// Tests lower it to run each path against the same pixels.
+void LimitConversionLevel(ConversionLevel highest);
+
+// Whether this build and processor can run the conversion at the level.
+bool HasConversionLevel(ConversionLevel level);

@@ -216,11 +216,14 @@ std::uint32_t Expected(int depth, std::uint16_t p) {
 // shape (the conversion works in blocks of rows and chunks of pixels; their
 // edges are where it would go wrong) as for the whole of it.
 TEST_F(DisplayTest, ConversionRotatesEachPixelToItsPhysicalPlace) {
-    const Rect parts[] = {{17, 9, 61, 40},    {0, 0, 240, 240}, {3, 5, 4, 6},      {0, 7, 240, 16},
-                          {200, 1, 209, 320}, {31, 2, 32, 319}, {1, 300, 239, 301}};
-    // The processor's extensions, where it has them, and the path without them.
-    for (const bool extensions : {true, false}) {
-        AllowProcessorExtensions(extensions);
+    const Rect parts[] = {{17, 9, 61, 40},    {0, 0, 240, 240}, {3, 5, 4, 6},       {0, 7, 240, 16},
+                          {200, 1, 209, 320}, {31, 2, 32, 319}, {1, 300, 239, 301}, {5, 3, 230, 290}};
+    // Every path the conversion has, as far as this processor runs it.
+    for (const ConversionLevel level :
+         {ConversionLevel::Avx2, ConversionLevel::Ssse3, ConversionLevel::Sse2, ConversionLevel::Plain}) {
+        if (!HasConversionLevel(level))
+            continue;
+        LimitConversionLevel(level);
         for (int depth : {16, 24, 32}) {
             for (int r : {0, 90, 270}) {
                 for (int s : {0, 90}) {
@@ -256,16 +259,16 @@ TEST_F(DisplayTest, ConversionRotatesEachPixelToItsPhysicalPlace) {
                                     outside += v != 0;
                             }
                         }
-                        EXPECT_EQ(wrong, 0)
-                            << "depth " << depth << " e=" << e << " extensions " << extensions << " part "
-                            << part.left << "," << part.top << "," << part.right << "," << part.bottom;
+                        EXPECT_EQ(wrong, 0) << "depth " << depth << " e=" << e << " level "
+                                            << static_cast<int>(level) << " part " << part.left << ","
+                                            << part.top << "," << part.right << "," << part.bottom;
                         EXPECT_EQ(outside, 0) << "depth " << depth << " e=" << e;
                     }
                 }
             }
         }
     }
-    AllowProcessorExtensions(true);
+    LimitConversionLevel(ConversionLevel::Avx2);
 }
 
 TEST_F(DisplayTest, FlushComposesEachMergedRectangleOnceAndNothingWhenClean) {

@@ -111,13 +111,6 @@ protected:
         app->WindowProc(WM_CHAR, c, 0);
         app->PumpReadyMessages();
     }
-    // A key as the window sends it: the key, then the character it types.
-    void Key(std::uint32_t key) {
-        app->WindowProc(WM_KEYDOWN, key, 0);
-        if (const char16_t c = KeyCharacter(key))
-            app->WindowProc(WM_CHAR, c, 0);
-        app->PumpReadyMessages();
-    }
 
     // The free tiles of the board, and the first free pair among them.
     std::vector<TilePos> FreeTiles() {

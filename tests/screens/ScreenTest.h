@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/DeviceProfile.h"
 #include "platform/Folders.h"
+#include "platform/Keys.h"
 #include "platform/Messages.h"
 #include "platform/Rotation.h"
 #include "platform/headless/CHeadlessScreen.h"
@@ -299,6 +300,13 @@ protected:
                 return;
             AdvanceVirtualClock(NowMs() + 1);
         }
+    }
+    // A key as the window sends it: the key, then the character it types.
+    void Key(std::uint32_t key) {
+        app->WindowProc(WM_KEYDOWN, key, 0);
+        if (const char16_t c = KeyCharacter(key))
+            app->WindowProc(WM_CHAR, c, 0);
+        app->PumpReadyMessages();
     }
     // A tap in the middle of a control.
     void TapMiddle(const CControl& control) {

@@ -71,6 +71,15 @@ HRESULT CTextView::ScrollDown() {
     return Failed(hr) ? hr : Invalidate();
 }
 
+HRESULT CTextView::OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t notches) {
+    if (!HitTest(x, y) || IsDisabled() || !IsVisibleFlag())
+        return S_FALSE;
+    const std::int64_t first = static_cast<std::int64_t>(m_firstLine) - std::int64_t{notches} * WHEEL_LINES;
+    m_firstLine = static_cast<std::uint32_t>(std::clamp<std::int64_t>(first, 0, LastFirstLine()));
+    const HRESULT hr = UpdateArrows();
+    return Failed(hr) ? hr : Invalidate();
+}
+
 HRESULT CTextView::OnSize(std::int32_t, std::int32_t) {
     RETURN_IF_FAILED(Wrap());
     const Rect& r = GetRect();

@@ -113,6 +113,32 @@ TEST_F(TextViewTest, ArrowsFollowTheScrollPositionAndScrollByOneLine) {
     EXPECT_EQ(TopLine(), 1);
 }
 
+// Three lines a notch, held between the first and the last screenful; the
+// arrows show as the arrow buttons leave them, and a wheel makes no tap.
+TEST_F(TextViewTest, WheelScrollsThreeLinesANotchBetweenTheEnds) {
+    ASSERT_EQ(view.SetText(NumberedLines(10)), S_OK); // first lines 0 to 6
+    const struct {
+        int notches;
+        std::uint32_t first;
+        bool up, down;
+    } steps[] = {
+        {-1, 3, true, true},  {-1, 6, true, false}, {-1, 6, true, false}, {1, 3, true, true},
+        {-2, 6, true, false}, {5, 0, false, true},  {1, 0, false, true},
+    };
+    for (const auto& s : steps) {
+        Wheel(60, 50, s.notches);
+        EXPECT_EQ(view.GetFirstLine(), s.first) << s.notches;
+        EXPECT_EQ(TopLine(), static_cast<int>(s.first) + 1) << "repainted";
+        EXPECT_EQ(UpShown(), s.up) << s.first;
+        EXPECT_EQ(DownShown(), s.down) << s.first;
+    }
+    Wheel(110, 60, -1); // over the down arrow
+    EXPECT_EQ(view.GetFirstLine(), 3u);
+    Wheel(10, 50, -1); // beside the view
+    EXPECT_EQ(view.GetFirstLine(), 3u);
+    EXPECT_EQ(module.taps, 0);
+}
+
 TEST_F(TextViewTest, TextIsWrappedTwentyPixelsInsideTheWidth) {
     // "aaa" measures 12 and a space 5: 80 pixels hold four words on a line.
     ASSERT_EQ(view.SetText(u"aaa aaa aaa aaa aaa aaa"), S_OK);

@@ -291,6 +291,14 @@ protected:
         const Point p = LogicalToPhysical(app->GetDisplay()->GetEffectiveRotation(), w, h, Point{x, y});
         Tap(p.x, p.y);
     }
+    // The desktop's wheel at a logical point.
+    void WheelLogical(std::int32_t x, std::int32_t y, std::int32_t notches) {
+        std::int32_t w = 0, h = 0;
+        ASSERT_EQ(app->GetDisplay()->GetLogicalSize(w, h), S_OK);
+        const Point p = LogicalToPhysical(app->GetDisplay()->GetEffectiveRotation(), w, h, Point{x, y});
+        app->WindowProc(WM_MOUSEWHEEL, MakeWheelParam(notches), MakePointParam(p.x, p.y));
+        app->PumpReadyMessages();
+    }
     // Lets ms of virtual time pass, delivering what falls due.
     void RunFor(std::uint64_t ms) {
         const std::uint64_t end = NowMs() + ms;

@@ -37,6 +37,9 @@ public:
     HRESULT OnSize(std::int32_t width, std::int32_t height) override;
     HRESULT OnDraw() override;
 
+    // Up and Down do what the arrows do.
+    HRESULT OnKey(std::uint32_t key) override;
+
 private:
     HRESULT Wrap();
     std::uint32_t LastFirstLine() const;

@@ -141,6 +141,7 @@ protected:
         Stylus(WM_LBUTTONDOWN, x, y);
         Stylus(WM_LBUTTONUP, x, y);
     }
+    void Key(std::uint32_t key) { app.WindowProc(WM_KEYDOWN, key, 0); }
 
     // First, so that it gives the state back after the application has gone.
     support::ProgramState state;

@@ -144,7 +144,7 @@ HRESULT CMenuModule::OnKey(std::uint32_t key) {
         return MoveKeyFocus(true);
     case VK_RETURN:
     case VK_SPACE:
-        return m_keyFocus ? m_keyFocus->Fire(EVT_CLICKED) : S_FALSE;
+        return m_keyFocus ? m_keyFocus->Click() : S_FALSE;
     default:
         return S_FALSE;
     }

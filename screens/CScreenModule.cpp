@@ -197,10 +197,9 @@ HRESULT CScreenModule::OnKey(std::uint32_t key) {
     const HRESULT routed = CModule::OnKey(key);
     if (Failed(routed) || routed == S_OK)
         return routed;
-    if (!m_backButton || KeyModifiers(key) != 0 || KeyCode(key) != VK_ESCAPE || m_backButton->IsDisabled() ||
-        !m_backButton->IsOnScreen())
+    if (!m_backButton || KeyModifiers(key) != 0 || KeyCode(key) != VK_ESCAPE)
         return S_FALSE;
-    return OnBackClicked(m_backButton);
+    return m_backButton->Click();
 }
 
 HRESULT CScreenModule::OnBackClicked(CWidget*) {

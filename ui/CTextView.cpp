@@ -1,6 +1,7 @@
 #include "ui/CTextView.h"
 
 #include "gfx/Primitives.h"
+#include "platform/Keys.h"
 #include "ui/Scale.h"
 #include "ui/Text.h"
 
@@ -88,6 +89,19 @@ HRESULT CTextView::OnSize(std::int32_t, std::int32_t) {
     RETURN_IF_FAILED(m_downButton.SetRect(r.right - w, r.bottom - h, w, h));
     RETURN_IF_FAILED(UpdateArrows());
     return S_OK;
+}
+
+HRESULT CTextView::OnKey(std::uint32_t key) {
+    if (KeyModifiers(key) != 0 || !IsVisibleFlag())
+        return S_FALSE;
+    switch (KeyCode(key)) {
+    case VK_UP:
+        return m_upButton.Click();
+    case VK_DOWN:
+        return m_downButton.Click();
+    default:
+        return S_FALSE;
+    }
 }
 
 HRESULT CTextView::OnDraw() {

@@ -41,6 +41,9 @@ public:
     // Scrolls silently: a wheel is not a tap.
     HRESULT OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t notches) override;
 
+    // Up and Down do what the arrows do.
+    HRESULT OnKey(std::uint32_t key) override;
+
 private:
     HRESULT Wrap();
     std::uint32_t LastFirstLine() const;

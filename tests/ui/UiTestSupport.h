@@ -147,6 +147,7 @@ protected:
     void Wheel(std::int32_t x, std::int32_t y, std::int32_t notches) {
         app.WindowProc(WM_MOUSEWHEEL, MakeWheelParam(notches), MakePointParam(x, y));
     }
+    void Key(std::uint32_t key) { app.WindowProc(WM_KEYDOWN, key, 0); }
 
     // First, so that it gives the state back after the application has gone.
     support::ProgramState state;

@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "platform/Keys.h"
 #include "ui/CModule.h"
 #include "ui/CPagedView.h"
 #include "ui/CTextView.h"
@@ -139,6 +140,25 @@ TEST_F(TextViewTest, WheelScrollsThreeLinesANotchBetweenTheEnds) {
     EXPECT_EQ(module.taps, 0);
 }
 
+// Up and Down are the arrows: they scroll, sound, and stop where the arrows go.
+TEST_F(TextViewTest, UpAndDownKeysDoWhatTheArrowsDo) {
+    ASSERT_EQ(view.SetText(NumberedLines(6)), S_OK);
+    Key(VK_UP);
+    EXPECT_EQ(module.taps, 0) << "at the top: no arrow, no sound";
+    for (int i = 0; i < 3; ++i)
+        Key(VK_DOWN);
+    EXPECT_EQ(view.GetFirstLine(), 2u);
+    EXPECT_FALSE(DownShown());
+    EXPECT_EQ(module.taps, 2);
+    Key(VK_UP | KEYMOD_CTRL);
+    EXPECT_EQ(view.GetFirstLine(), 2u) << "not with a modifier";
+    Key(VK_UP);
+    EXPECT_EQ(view.GetFirstLine(), 1u);
+    ASSERT_EQ(view.SetVisible(false), S_OK);
+    Key(VK_UP);
+    EXPECT_EQ(view.GetFirstLine(), 1u) << "not while hidden";
+}
+
 TEST_F(TextViewTest, TextIsWrappedTwentyPixelsInsideTheWidth) {
     // "aaa" measures 12 and a space 5: 80 pixels hold four words on a line.
     ASSERT_EQ(view.SetText(u"aaa aaa aaa aaa aaa aaa"), S_OK);
@@ -248,6 +268,19 @@ TEST_F(PagedViewTest, ArrowsLeadThroughThePagesInOrder) {
     EXPECT_EQ(module.taps, 3) << "each arrow tap sounds";
     EXPECT_EQ(pages[1].IsVisible(), S_OK);
     EXPECT_EQ(ShownPages(), 1);
+}
+
+TEST_F(PagedViewTest, LeftAndRightKeysDoWhatTheArrowsDo) {
+    for (TestPage& p : pages)
+        ASSERT_EQ(view.AddPage(&p), S_OK);
+    Key(VK_LEFT);
+    EXPECT_EQ(view.GetCurrentIndex(), 0u);
+    for (int i = 0; i < 3; ++i)
+        Key(VK_RIGHT);
+    EXPECT_EQ(view.GetCurrentIndex(), 2u);
+    Key(VK_LEFT);
+    EXPECT_EQ(view.GetCurrentIndex(), 1u);
+    EXPECT_EQ(module.taps, 3) << "a sound for each step taken";
 }
 
 TEST_F(PagedViewTest, TheTitleOfThePageShownIsCentredInTheStrip) {

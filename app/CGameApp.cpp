@@ -63,6 +63,9 @@ HRESULT CGameApp::OnLButtonDblClk(std::int32_t x, std::int32_t y) {
 HRESULT CGameApp::OnMouseMove(std::int32_t x, std::int32_t y) {
     return m_module ? Forwarded(m_module->OnMouseMove(x, y)) : S_OK;
 }
+HRESULT CGameApp::OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t notches) {
+    return m_module ? Forwarded(m_module->OnMouseWheel(x, y, notches)) : S_OK;
+}
 HRESULT CGameApp::OnChar(std::uint32_t character) {
     return m_module ? Forwarded(m_module->OnChar(character)) : S_OK;
 }

@@ -36,6 +36,7 @@ public:
     HRESULT OnLButtonUp(std::int32_t x, std::int32_t y) override;
     HRESULT OnLButtonDblClk(std::int32_t x, std::int32_t y) override;
     HRESULT OnMouseMove(std::int32_t x, std::int32_t y) override;
+    HRESULT OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t notches) override;
     HRESULT OnChar(std::uint32_t character) override;
     HRESULT OnKey(std::uint32_t keyCode) override;
     HRESULT OnCreate() override;

@@ -29,6 +29,10 @@ constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
 constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
 constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
 constexpr std::uint32_t WM_LBUTTONDBLCLK = 0x0203;
+// The desktop's mouse wheel turned: wParam is the signed number of notches
+// (MakeWheelParam; positive away from the player: up), lParam the pointer's
+// physical point as the stylus messages carry it.
+constexpr std::uint32_t WM_MOUSEWHEEL = 0x020A;
 constexpr std::uint32_t WM_USER = 0x0400;
 
 // The application's private messages.
@@ -65,4 +69,12 @@ constexpr std::int32_t PointParamX(std::intptr_t lParam) {
 }
 constexpr std::int32_t PointParamY(std::intptr_t lParam) {
     return static_cast<std::int32_t>((static_cast<std::uint32_t>(lParam) >> 16) & 0xFFFFu);
+}
+
+// The notches of WM_MOUSEWHEEL, carried in wParam with their sign.
+constexpr std::uintptr_t MakeWheelParam(std::int32_t notches) {
+    return static_cast<std::uintptr_t>(static_cast<std::intptr_t>(notches));
+}
+constexpr std::int32_t WheelParamNotches(std::uintptr_t wParam) {
+    return static_cast<std::int32_t>(static_cast<std::intptr_t>(wParam));
 }

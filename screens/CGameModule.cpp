@@ -162,8 +162,7 @@ HRESULT CGameModule::OnSize(std::int32_t width, std::int32_t height) {
     RETURN_IF_FAILED(CScreenModule::OnSize(width, height));
     CButton* const bar[] = {&m_newGame, &m_undo, &m_hint, &m_menu};
     RETURN_IF_FAILED(PlaceBar(bar, m_status));
-    RETURN_IF_FAILED(m_fortune.SetRect(ScaleX(20), ScaleY(20), std::max(0, width - ScaleX(40)),
-                                       std::max(0, height - ScaleY(80))));
+    RETURN_IF_FAILED(PlaceFortune());
     RETURN_IF_FAILED(
         m_continue.SetRect(width / 2 - ScaleX(50), height - ScaleY(50), ScaleX(100), ScaleY(20)));
     const std::int32_t nameX = (width - ScaleX(200)) / 2;
@@ -696,11 +695,25 @@ HRESULT CGameModule::OnCommand(CCommand* command) {
     return CScreenModule::OnCommand(command);
 }
 
+// The fortune stands in the middle of the room above the continue button
+// when it fits there, rather than as a line at the top of an empty board; a
+// longer one takes the whole room and scrolls.
+HRESULT CGameModule::PlaceFortune() {
+    const std::int32_t top = ScaleY(20), room = std::max(0, Height() - ScaleY(80));
+    const std::int32_t left = ScaleX(20), width = std::max(0, Width() - ScaleX(40));
+    RETURN_IF_FAILED(m_fortune.SetRect(left, top, width, room));
+    const auto needed = static_cast<std::int32_t>(m_fortune.GetLines().size() * FontHeight(Font(true)));
+    if (needed == 0 || needed >= room)
+        return S_OK;
+    return m_fortune.SetRect(left, top + (room - needed) / 2, width, needed);
+}
+
 HRESULT CGameModule::ShowWin() {
     m_state = ScreenState::Won;
     m_statusMode = StatusMode::Done;
     const std::uint32_t r = RandomBelow(COOKIE_COUNT);
     RETURN_IF_FAILED(m_fortune.SetText(Context().language.GetCookieText(static_cast<int>(r))));
+    RETURN_IF_FAILED(PlaceFortune());
     RETURN_IF_FAILED(m_fortune.SetVisible(true));
     for (CControl* c : {static_cast<CControl*>(&m_newGame), static_cast<CControl*>(&m_undo),
                         static_cast<CControl*>(&m_hint), static_cast<CControl*>(&m_menu),

@@ -129,6 +129,7 @@ private:
     // How the game goes on after a pair came off.
     HRESULT AfterRemoval(RemovalOutcome outcome);
     HRESULT ShowNoMoves();
+    HRESULT PlaceFortune();
     HRESULT ShowWin();
     HRESULT AskQuestion(std::int32_t textId);
     HRESULT AskQuestion(const CString& text);

@@ -2,11 +2,14 @@
 
 #include "game/CBoard.h"
 #include "game/ISoundSink.h"
+#include "gfx/Primitives.h"
+#include "platform/Keys.h"
 #include "platform/Trace.h"
 #include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
 #include "ui/Scale.h"
 
+#include <algorithm>
 #include <span>
 
 CMenuModule::CMenuModule(const ScreenContext& context) : CScreenModule(ID, context, PIC_BKG_MENU) {}
@@ -53,6 +56,11 @@ HRESULT CMenuModule::OnCreate() {
         RETURN_IF_FAILED(CreateButton(row.button, row.textId, row.handler));
         RETURN_IF_FAILED(Attach(row.button));
     }
+    m_columnSize = 0;
+    if (m_hasContinue)
+        m_column[m_columnSize++] = &m_continue;
+    for (CButton* b : {&m_newGame, &m_options, &m_scores, &m_help, &m_exit})
+        m_column[m_columnSize++] = b;
     RETURN_IF_FAILED(CreateConfirmation());
     return LoadBackground();
 }
@@ -90,6 +98,56 @@ HRESULT CMenuModule::OnSize(std::int32_t width, std::int32_t height) {
             return hr;
     }
     return S_OK;
+}
+
+std::span<CButton* const> CMenuModule::Column() const {
+    return {m_column, m_columnSize};
+}
+
+HRESULT CMenuModule::OnDraw() {
+    RETURN_IF_FAILED(CScreenModule::OnDraw());
+    if (!m_keyFocus)
+        return S_OK;
+    // Round the button, as thick as the density's unit.
+    Rect r = m_keyFocus->GetRect();
+    for (std::int32_t i = 0; i < ScaleX(2); ++i) {
+        r = {r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
+        RETURN_IF_FAILED(DrawFrame(GetSurface(), r, KEY_FRAME));
+    }
+    return S_OK;
+}
+
+HRESULT CMenuModule::MoveKeyFocus(bool down) {
+    const std::span<CButton* const> column = Column();
+    if (column.empty())
+        return S_OK;
+    const auto at = std::find(column.begin(), column.end(), m_keyFocus);
+    if (at == column.end())
+        m_keyFocus = down ? column.front() : column.back();
+    else if (down && at + 1 != column.end())
+        m_keyFocus = *(at + 1);
+    else if (!down && at != column.begin())
+        m_keyFocus = *(at - 1);
+    return Invalidate();
+}
+
+HRESULT CMenuModule::OnKey(std::uint32_t key) {
+    const HRESULT routed = CScreenModule::OnKey(key);
+    if (Failed(routed) || routed == S_OK)
+        return routed;
+    if (KeyModifiers(key) != 0 || m_confirm.IsVisible() == S_OK || GetNotice().IsVisible() == S_OK)
+        return S_FALSE;
+    switch (KeyCode(key)) {
+    case VK_UP:
+        return MoveKeyFocus(false);
+    case VK_DOWN:
+        return MoveKeyFocus(true);
+    case VK_RETURN:
+    case VK_SPACE:
+        return m_keyFocus ? m_keyFocus->Click() : S_FALSE;
+    default:
+        return S_FALSE;
+    }
 }
 
 HRESULT CMenuModule::OnNewGame(CWidget*) {

@@ -5,6 +5,9 @@
 #include "ui/CCommand.h"
 #include "ui/CMessageBox.h"
 
+#include <cstddef>
+#include <span>
+
 // The main menu: one column of buttons, each of which plays a sound and posts
 // the command of its screen. With a game in progress a Continue game button
 // heads the column, and New game first asks whether to give that game up.
@@ -17,6 +20,15 @@ public:
 
     HRESULT OnCreate() override;
     HRESULT OnSize(std::int32_t width, std::int32_t height) override;
+    HRESULT OnDraw() override;
+    // The arrow keys move a frame over the column; Enter or Space presses the
+    // framed button. A box that is up takes the keys.
+    HRESULT OnKey(std::uint32_t key) override;
+
+    // The colour of the keyboard's frame (orange), as on the game screen.
+    static constexpr std::uint16_t KEY_FRAME = 0x7E00;
+    // The button the keyboard's frame is on, or null before the first arrow.
+    CButton* GetKeyFocus() const { return m_keyFocus; }
 
     // Set when the menu was made with a game in progress.
     bool HasContinueButton() const { return m_hasContinue; }
@@ -30,6 +42,9 @@ public:
 
 private:
     bool IsGameInProgress() const;
+    // The column from the top, as it is shown.
+    std::span<CButton* const> Column() const;
+    HRESULT MoveKeyFocus(bool down);
     HRESULT CreateButton(CButton& button, std::int32_t textId, HRESULT (CMenuModule::*handler)(CWidget*));
     HRESULT Attach(CButton& button);
     HRESULT CreateConfirmation();
@@ -51,4 +66,7 @@ private:
     CButton m_help;
     CButton m_exit;
     CMessageBox m_confirm;
+    CButton* m_column[6] = {};
+    std::size_t m_columnSize = 0;
+    CButton* m_keyFocus = nullptr;
 };

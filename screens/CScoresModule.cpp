@@ -3,6 +3,7 @@
 #include "game/CBoard.h"
 #include "game/CReplay.h"
 #include "game/ISoundSink.h"
+#include "platform/Keys.h"
 #include "platform/Trace.h"
 #include "screens/ScreenHandover.h"
 #include "services/CGraphics.h"
@@ -57,6 +58,20 @@ HRESULT CScoresModule::UpdateArrows() {
     const std::size_t count = Table().RecordCount();
     const HRESULT hr = m_previous.SetVisible(m_current != 0);
     return FirstFailure(hr, m_next.SetVisible(count > 0 && m_current < count - 1));
+}
+
+HRESULT CScoresModule::OnKey(std::uint32_t key) {
+    const HRESULT routed = CScreenModule::OnKey(key);
+    if (Failed(routed) || routed == S_OK || KeyModifiers(key) != 0)
+        return routed;
+    switch (KeyCode(key)) {
+    case VK_LEFT:
+        return m_previous.Click();
+    case VK_RIGHT:
+        return m_next.Click();
+    default:
+        return S_FALSE;
+    }
 }
 
 HRESULT CScoresModule::OnPreviousClicked(CWidget*) {

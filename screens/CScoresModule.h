@@ -24,6 +24,8 @@ public:
 
     HRESULT OnCreate() override;
     HRESULT OnSize(std::int32_t width, std::int32_t height) override;
+    // Left and Right step through the layouts as the arrows do.
+    HRESULT OnKey(std::uint32_t key) override;
     HRESULT OnDraw() override;
     HRESULT OnLButtonDown(std::int32_t x, std::int32_t y) override;
     HRESULT OnLButtonUp(std::int32_t x, std::int32_t y) override;

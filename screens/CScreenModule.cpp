@@ -3,6 +3,7 @@
 #include "game/ISoundSink.h"
 #include "gfx/Blit.h"
 #include "gfx/Primitives.h"
+#include "platform/Keys.h"
 #include "platform/Trace.h"
 #include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
@@ -181,13 +182,24 @@ HRESULT CScreenModule::CreateBackButton(CButton& button) {
                                    m_context.graphics.GetImage(PIC_BUTTON_MENU), Font(false)));
     RETURN_IF_FAILED(button.SetHandler(EVT_CLICKED, this, &CScreenModule::OnBackClicked));
     RETURN_IF_FAILED(button.SetVisible(true));
-    return AddChild(&button);
+    RETURN_IF_FAILED(AddChild(&button));
+    m_backButton = &button;
+    return S_OK;
 }
 
 HRESULT CScreenModule::PlaceBackButton(CButton& button) {
     const Rect frame = Frame();
     return button.SetRect(frame.left + ScaleX(10), frame.top + ScaleY(IsPortrait() ? 60 : 10), ScaleX(70),
                           ScaleY(20));
+}
+
+HRESULT CScreenModule::OnKey(std::uint32_t key) {
+    const HRESULT routed = CModule::OnKey(key);
+    if (Failed(routed) || routed == S_OK)
+        return routed;
+    if (!m_backButton || KeyModifiers(key) != 0 || KeyCode(key) != VK_ESCAPE)
+        return S_FALSE;
+    return m_backButton->Click();
 }
 
 HRESULT CScreenModule::OnBackClicked(CWidget*) {

@@ -39,6 +39,9 @@ public:
     HRESULT OnSize(std::int32_t width, std::int32_t height) override;
     // The toolkit's own arrows tap like the screen's buttons.
     void PlayTapSound() override;
+    // Escape does what the back button does, on a screen that has one; a box
+    // that is up takes its keys first.
+    HRESULT OnKey(std::uint32_t key) override;
 
     const ScreenContext& Context() const { return m_context; }
     // The module counts as portrait when it is taller than wide.
@@ -129,4 +132,5 @@ private:
     bool m_backgroundPortrait = false;
     // Made and attached on its first use.
     CMessageBox m_notice;
+    CButton* m_backButton = nullptr;
 };

@@ -9,6 +9,8 @@
 #include "ui/Scale.h"
 #include "ui/Text.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -102,6 +104,19 @@ HRESULT CTileSetPage::ScrollDown() {
         return S_FALSE;
     (void)m_context.sound.Play(SOUND_TAP);
     ++m_first;
+    const HRESULT hr = Invalidate();
+    return Failed(hr) ? hr : UpdateButtons();
+}
+
+HRESULT CTileSetPage::OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t notches) {
+    if (!HitTest(x, y) || IsDisabled() || !IsVisibleFlag())
+        return S_FALSE;
+    // A list short enough to show without the arrows does not scroll either.
+    if (m_entries.size() < SCROLLING_FROM)
+        return S_OK;
+    const auto last = static_cast<std::int64_t>(m_entries.size()) - 1;
+    m_first = static_cast<std::size_t>(
+        std::clamp<std::int64_t>(static_cast<std::int64_t>(m_first) - notches, 0, last));
     const HRESULT hr = Invalidate();
     return Failed(hr) ? hr : UpdateButtons();
 }

@@ -34,6 +34,8 @@ public:
     HRESULT OnDeactivate() override;
     HRESULT OnDraw() override;
     HRESULT OnLButtonUp(std::int32_t x, std::int32_t y) override;
+    // A row a notch, as far as the arrows go, and silent: a wheel is not a tap.
+    HRESULT OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t notches) override;
 
     HRESULT ScrollUp();
     HRESULT ScrollDown();

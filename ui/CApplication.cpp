@@ -55,6 +55,9 @@ HRESULT CApplication::OnLButtonDblClk(std::int32_t, std::int32_t) {
 HRESULT CApplication::OnMouseMove(std::int32_t, std::int32_t) {
     return S_OK;
 }
+HRESULT CApplication::OnMouseWheel(std::int32_t, std::int32_t, std::int32_t) {
+    return S_OK;
+}
 HRESULT CApplication::OnChar(std::uint32_t) {
     return S_OK;
 }
@@ -286,6 +289,14 @@ HRESULT CApplication::RouteStylus(std::uint32_t message, std::intptr_t lParam) {
     return S_FALSE;
 }
 
+HRESULT CApplication::RouteWheel(std::uintptr_t wParam, std::intptr_t lParam) {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    MapPoint(lParam, x, y);
+    const std::int32_t notches = WheelParamNotches(wParam);
+    return m_capture ? m_capture->OnMouseWheel(x, y, notches) : OnMouseWheel(x, y, notches);
+}
+
 void CApplication::MapPoint(std::intptr_t lParam, std::int32_t& x, std::int32_t& y) const {
     Point p{PointParamX(lParam), PointParamY(lParam)};
     if (m_display)
@@ -354,6 +365,9 @@ std::intptr_t CApplication::WindowProc(std::uint32_t message, std::uintptr_t wPa
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
         Traced(RouteStylus(message, lParam), u"the stylus handler", message);
+        return 0;
+    case WM_MOUSEWHEEL:
+        Traced(RouteWheel(wParam, lParam), u"the wheel handler", message);
         return 0;
     case WM_PRESENT_FRAME:
         if (m_display)

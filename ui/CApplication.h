@@ -47,6 +47,7 @@ public:
     virtual HRESULT OnLButtonUp(std::int32_t x, std::int32_t y);
     virtual HRESULT OnLButtonDblClk(std::int32_t x, std::int32_t y);
     virtual HRESULT OnMouseMove(std::int32_t x, std::int32_t y);
+    virtual HRESULT OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t notches);
     virtual HRESULT OnChar(std::uint32_t character);
     virtual HRESULT OnKey(std::uint32_t keyCode);
 
@@ -123,6 +124,9 @@ protected:
     HRESULT TakeFocus();
     // A stylus message goes to the capture control when there is one, else to the application.
     HRESULT RouteStylus(std::uint32_t message, std::intptr_t lParam);
+    // The wheel goes to the capture control as the stylus does, so that a modal
+    // box keeps the screen behind it still; a held stylus does not take it.
+    HRESULT RouteWheel(std::uintptr_t wParam, std::intptr_t lParam);
     // Frees what undelivered messages own once the loop has ended.
     void DrainQueue();
 

@@ -90,6 +90,14 @@ HRESULT CButton::OnLButtonUp(std::int32_t x, std::int32_t y) {
     return Invalidate();
 }
 
+HRESULT CButton::Click() {
+    if (IsDisabled() || !IsOnScreen())
+        return S_FALSE;
+    RETURN_IF_FAILED(Fire(EVT_CLICKED));
+    Trace(u"Button '%s' clicked by a key\n", m_text);
+    return S_OK;
+}
+
 HRESULT CButton::OnLButtonDblClk(std::int32_t x, std::int32_t y) {
     if (!TakesStylus(x, y))
         return S_FALSE;

@@ -21,6 +21,9 @@ public:
     HRESULT SetPicture(CImage* picture);
     CImage* GetPicture() const { return m_picture.Get(); }
     bool IsPressed() const { return (m_state & STATE_PRESSED) != 0; }
+    // A key's click: fires EVT_CLICKED as a tap would, while the button can be
+    // tapped (enabled and on screen); S_FALSE otherwise.
+    HRESULT Click();
 
     // E_FAIL without a picture.
     HRESULT OnDraw() override;

@@ -76,6 +76,16 @@ HRESULT CControl::OnLButtonDblClk(std::int32_t x, std::int32_t y) {
 HRESULT CControl::OnMouseMove(std::int32_t x, std::int32_t y) {
     return RouteStylus(&CControl::OnMouseMove, x, y);
 }
+HRESULT CControl::OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t notches) {
+    if (!HitTest(x, y) || IsDisabled() || !IsVisibleFlag())
+        return S_FALSE;
+    for (std::size_t i = 0; i < m_children.size(); ++i) {
+        const HRESULT hr = m_children[i]->OnMouseWheel(x, y, notches);
+        if (Failed(hr) || hr == S_OK)
+            return hr;
+    }
+    return S_FALSE;
+}
 HRESULT CControl::OnChar(std::uint32_t character) {
     return RouteKey(&CControl::OnChar, character);
 }

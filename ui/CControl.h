@@ -45,6 +45,9 @@ public:
     virtual HRESULT OnLButtonUp(std::int32_t x, std::int32_t y);
     virtual HRESULT OnLButtonDblClk(std::int32_t x, std::int32_t y);
     virtual HRESULT OnMouseMove(std::int32_t x, std::int32_t y);
+    // The desktop's wheel, notches up (positive) or down, routed as the stylus
+    // is: to the children under the point.
+    virtual HRESULT OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t notches);
     virtual HRESULT OnChar(std::uint32_t character);
     virtual HRESULT OnKey(std::uint32_t keyCode);
     // A tap on one of the toolkit's own buttons (the arrows of the views), which

@@ -1,6 +1,7 @@
 #include "ui/CPagedView.h"
 
 #include "gfx/Primitives.h"
+#include "platform/Keys.h"
 #include "ui/Scale.h"
 #include "ui/Text.h"
 
@@ -82,6 +83,20 @@ HRESULT CPagedView::NextPage() {
 HRESULT CPagedView::UpdateArrows() {
     const HRESULT hr = m_prevButton.SetVisible(m_current > 0);
     return FirstFailure(hr, m_nextButton.SetVisible(m_current + 1 < m_pages.size()));
+}
+
+HRESULT CPagedView::OnKey(std::uint32_t key) {
+    const HRESULT routed = CWidget::OnKey(key);
+    if (Failed(routed) || routed == S_OK || KeyModifiers(key) != 0 || !IsVisibleFlag())
+        return routed;
+    switch (KeyCode(key)) {
+    case VK_LEFT:
+        return m_prevButton.Click();
+    case VK_RIGHT:
+        return m_nextButton.Click();
+    default:
+        return S_FALSE;
+    }
 }
 
 HRESULT CPagedView::OnSize(std::int32_t, std::int32_t) {

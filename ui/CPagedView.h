@@ -36,6 +36,8 @@ public:
 
     HRESULT OnSize(std::int32_t width, std::int32_t height) override;
     HRESULT OnDraw() override;
+    // Left and Right do what the arrows do, after the page had the key.
+    HRESULT OnKey(std::uint32_t key) override;
 
 private:
     HRESULT ShowPage(CPage* page);

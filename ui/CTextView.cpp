@@ -1,6 +1,7 @@
 #include "ui/CTextView.h"
 
 #include "gfx/Primitives.h"
+#include "platform/Keys.h"
 #include "ui/Scale.h"
 #include "ui/Text.h"
 
@@ -71,6 +72,15 @@ HRESULT CTextView::ScrollDown() {
     return Failed(hr) ? hr : Invalidate();
 }
 
+HRESULT CTextView::OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t notches) {
+    if (!HitTest(x, y) || IsDisabled() || !IsVisibleFlag())
+        return S_FALSE;
+    const std::int64_t first = static_cast<std::int64_t>(m_firstLine) - std::int64_t{notches} * WHEEL_LINES;
+    m_firstLine = static_cast<std::uint32_t>(std::clamp<std::int64_t>(first, 0, LastFirstLine()));
+    const HRESULT hr = UpdateArrows();
+    return Failed(hr) ? hr : Invalidate();
+}
+
 HRESULT CTextView::OnSize(std::int32_t, std::int32_t) {
     RETURN_IF_FAILED(Wrap());
     const Rect& r = GetRect();
@@ -79,6 +89,19 @@ HRESULT CTextView::OnSize(std::int32_t, std::int32_t) {
     RETURN_IF_FAILED(m_downButton.SetRect(r.right - w, r.bottom - h, w, h));
     RETURN_IF_FAILED(UpdateArrows());
     return S_OK;
+}
+
+HRESULT CTextView::OnKey(std::uint32_t key) {
+    if (KeyModifiers(key) != 0 || !IsVisibleFlag())
+        return S_FALSE;
+    switch (KeyCode(key)) {
+    case VK_UP:
+        return m_upButton.Click();
+    case VK_DOWN:
+        return m_downButton.Click();
+    default:
+        return S_FALSE;
+    }
 }
 
 HRESULT CTextView::OnDraw() {

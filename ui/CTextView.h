@@ -9,13 +9,15 @@
 #include <vector>
 
 // A long text wrapped to the view's width, a screenful of lines at a time,
-// with two arrow buttons at the right edge that scroll by one line. Each arrow
-// shows only while there is something to scroll to.
+// with two arrow buttons at the right edge that scroll by one line, and the
+// desktop's wheel by WHEEL_LINES a notch. Each arrow shows only while there
+// is something to scroll to.
 class CTextView : public CWidget {
 public:
     // Code units whose font cells hold the arrows.
     static constexpr char16_t UP_ARROW = 18;
     static constexpr char16_t DOWN_ARROW = 19;
+    static constexpr std::int32_t WHEEL_LINES = 3;
 
     HRESULT Create(const Rect& rect, CImage* buttonPicture, CBitmapFont* font);
     // Wraps the text again from the first line and repaints.
@@ -36,6 +38,11 @@ public:
 
     HRESULT OnSize(std::int32_t width, std::int32_t height) override;
     HRESULT OnDraw() override;
+    // Scrolls silently: a wheel is not a tap.
+    HRESULT OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t notches) override;
+
+    // Up and Down do what the arrows do.
+    HRESULT OnKey(std::uint32_t key) override;
 
 private:
     HRESULT Wrap();

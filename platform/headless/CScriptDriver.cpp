@@ -17,14 +17,20 @@ constexpr std::uint64_t AFTER_CLOSE_MS = 60000;
 // A script is a few hundred lines; a file this large is not one.
 constexpr std::uint64_t MAX_SCRIPT_BYTES = 4 * 1024 * 1024;
 constexpr std::size_t MAX_LINE_BYTES = 64 * 1024;
+// Notches of one wheel line, either way.
+constexpr std::int64_t WHEEL_MOST = 1000;
 
-bool ToNumber(const std::string& s, std::int64_t high, std::int64_t& out) {
+bool ToNumber(const std::string& s, std::int64_t low, std::int64_t high, std::int64_t& out) {
     std::int64_t v = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v < 0 || v > high)
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || v < low || v > high)
         return false;
     out = v;
     return true;
+}
+
+bool ToNumber(const std::string& s, std::int64_t high, std::int64_t& out) {
+    return ToNumber(s, 0, high, out);
 }
 
 std::string Trimmed(const std::string& s) {
@@ -138,6 +144,22 @@ bool CScriptDriver::ParseLine(const std::string& raw, int number, std::vector<Li
                                      : Line::Tap;
         if (!numbers(2, 0xFFFF, (command + " X Y").c_str()))
             return false;
+    } else if (command == "wheel") {
+        // The notches keep their sign, up positive; 0 would not turn the wheel.
+        l.kind = Line::Wheel;
+        const char* usage = "wheel X Y N";
+        if (args.size() != 3) {
+            error = std::string("usage: ") + usage;
+            return false;
+        }
+        const std::string notches = args.back();
+        args.pop_back();
+        if (!numbers(2, 0xFFFF, usage))
+            return false;
+        if (!ToNumber(notches, -WHEEL_MOST, WHEEL_MOST, l.c) || l.c == 0) {
+            error = "bad number '" + notches + "' (" + usage + ")";
+            return false;
+        }
     } else if (command == "key") {
         l.kind = Line::Key;
         std::uint32_t key = 0;
@@ -276,6 +298,10 @@ std::uint64_t CScriptDriver::OnSettled(std::uint64_t now) {
             if (now < m_until)
                 return m_until;
             Send(WM_LBUTTONUP, 0, point);
+            m_haveCurrent = false;
+            return now;
+        case Line::Wheel:
+            Send(WM_MOUSEWHEEL, MakeWheelParam(static_cast<std::int32_t>(l.c)), point);
             m_haveCurrent = false;
             return now;
         case Line::Char:

@@ -18,9 +18,10 @@
 class CScriptDriver : public IIdleSource {
 public:
     struct Line {
-        enum Kind { Wait, Down, Move, Up, Tap, Char, Key, Activate, Shot, Close } kind;
+        enum Kind { Wait, Down, Move, Up, Tap, Wheel, Char, Key, Activate, Shot, Close } kind;
         std::int64_t a = 0;
         std::int64_t b = 0;
+        std::int64_t c = 0;
         std::u16string text;
         int number = 0;
     };

@@ -497,7 +497,8 @@ void CSdlScreen::WaitEvents(std::int64_t timeoutMs) {
         HandleEvent(e);
 }
 
-bool CSdlScreen::PostStylus(std::uint32_t message, std::int32_t wx, std::int32_t wy, bool clampToPicture) {
+bool CSdlScreen::PostStylus(std::uint32_t message, std::int32_t wx, std::int32_t wy, bool clampToPicture,
+                            std::uintptr_t wParam) {
     if (!m_window || !m_renderer)
         return false;
     // The window shows the logical picture upright; turn the point into the
@@ -518,7 +519,7 @@ bool CSdlScreen::PostStylus(std::uint32_t message, std::int32_t wx, std::int32_t
     logical.x = std::clamp(logical.x, 0, lw - 1);
     logical.y = std::clamp(logical.y, 0, lh - 1);
     const Point physical = LogicalToPhysical(m_rotation, lw, lh, logical);
-    Post(message, 0, MakePointParam(physical.x, physical.y));
+    Post(message, wParam, MakePointParam(physical.x, physical.y));
     return true;
 }
 
@@ -581,6 +582,14 @@ void CSdlScreen::HandleEvent(const SDL_Event& e) {
         if (m_stylusDown)
             PostStylus(WM_MOUSEMOVE, e.motion.x, e.motion.y, true);
         break;
+    case SDL_MOUSEWHEEL: {
+        // The vertical wheel only, at the pointer, as the stylus maps; over the
+        // bars beside the picture it reaches nothing.
+        const std::int32_t notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        if (notches != 0)
+            PostStylus(WM_MOUSEWHEEL, e.wheel.mouseX, e.wheel.mouseY, false, MakeWheelParam(notches));
+        break;
+    }
     case SDL_TEXTINPUT:
         for (char16_t unit : Utf8ToUtf16(e.text.text))
             Post(WM_CHAR, unit);

@@ -56,9 +56,10 @@ public:
 
 private:
     void HandleEvent(const SDL_Event& e);
-    // Posts a stylus message for a window point; false when the point lies
-    // beside the picture (a press there reaches nothing).
-    bool PostStylus(std::uint32_t message, std::int32_t wx, std::int32_t wy, bool clampToPicture);
+    // Posts a stylus message (or the wheel's) for a window point; false when
+    // the point lies beside the picture (a press there reaches nothing).
+    bool PostStylus(std::uint32_t message, std::int32_t wx, std::int32_t wy, bool clampToPicture,
+                    std::uintptr_t wParam = 0);
     // Gives the window the windowed size in the shape of the current rotation,
     // fully on the desktop, about the centre of the given place (null: where it is).
     void ApplyWindowedShape(const Rect* around = nullptr);

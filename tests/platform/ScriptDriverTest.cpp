@@ -27,6 +27,11 @@ TEST(ScriptDriverTest, LinesAreCheckedWithAReasonForTheFirstBadOne) {
         {"shot\n", "1: usage: shot FILE"},
         {"close now\n", "1: close takes nothing"},
         {"char\n", "1: char needs a text"},
+        {"wheel 1 2 -3\nwheel 0 65535 1000\n", ""},
+        {"wheel 1 2\n", "1: usage: wheel X Y N"},
+        {"wheel 1 2 0\n", "1: bad number '0' (wheel X Y N)"},
+        {"wheel 1 2 -1001\n", "1: bad number '-1001' (wheel X Y N)"},
+        {"wheel -1 2 1\n", "1: bad number '-1' (wheel X Y N)"},
         {"key left\nkey CTRL+Shift+z\nkey f12\nkey 7\nkey return # enter\n", ""},
         {"key\n", "1: usage: key NAME"},
         {"key ctrl z\n", "1: usage: key NAME"},
@@ -55,7 +60,7 @@ TEST(ScriptDriverTest, ActionsBecomeMessagesAtTheirTimes) {
     CScriptDriver driver;
     std::string error;
     ASSERT_EQ(driver.OpenText("tap 10 20\nwait 100\nchar A#\nchar #8\nkey ctrl+z\nkey shift+h\nkey "
-                              "return\nkey left\nactivate 0\n",
+                              "return\nkey left\nwheel 30 40 -2\nactivate 0\n",
                               error),
               S_OK);
     q.SetIdleSource(&driver);
@@ -87,6 +92,7 @@ TEST(ScriptDriverTest, ActionsBecomeMessagesAtTheirTimes) {
         {WM_KEYDOWN, VK_RETURN, 120},
         {WM_CHAR, 13, 120},
         {WM_KEYDOWN, VK_LEFT, 120},
+        {WM_MOUSEWHEEL, MakeWheelParam(-2), 120},
         {WM_ACTIVATE, WA_INACTIVE, 120},
         {WM_CLOSE, 0, 120},
     };
@@ -97,6 +103,7 @@ TEST(ScriptDriverTest, ActionsBecomeMessagesAtTheirTimes) {
         EXPECT_EQ(seen[i].at, std::get<2>(expected[i])) << i;
     }
     EXPECT_EQ(seen[0].lParam, MakePointParam(10, 20));
+    EXPECT_EQ(seen[11].lParam, MakePointParam(30, 40));
     EXPECT_TRUE(driver.IsFinished());
 }
 

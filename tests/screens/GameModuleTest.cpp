@@ -10,6 +10,8 @@
 #include "platform/Rotation.h"
 #include "screens/CGameModule.h"
 #include "screens/ScreenHandover.h"
+#include "ui/Scale.h"
+#include "ui/Text.h"
 
 #include <set>
 #include <string>
@@ -109,13 +111,6 @@ protected:
     void TapTile(const CGameModule& game, TilePos p) { TapAt(FaceOf(game, p)); }
     void Char(char16_t c) {
         app->WindowProc(WM_CHAR, c, 0);
-        app->PumpReadyMessages();
-    }
-    // A key as the window sends it: the key, then the character it types.
-    void Key(std::uint32_t key) {
-        app->WindowProc(WM_KEYDOWN, key, 0);
-        if (const char16_t c = KeyCharacter(key))
-            app->WindowProc(WM_CHAR, c, 0);
         app->PumpReadyMessages();
     }
 
@@ -685,6 +680,43 @@ TEST_F(GameModuleTest, AWinTooSlowForTheTableGoesStraightToTheTopScores) {
 }
 
 // A win not yet offered when the program ends is entered under the last name.
+// A fortune that fits stands in the middle of the room above the continue
+// button; one longer than the room takes all of it and scrolls.
+class FortunePlaceTest : public GameModuleTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FortunePlaceTest, TheFortuneStandsInTheMiddleOfItsRoom) {
+    const int lines = GetParam();
+    std::string fortune;
+    for (int i = 0; i < lines; ++i)
+        fortune += i == 0 ? "Line" : "\\nLine";
+    std::string texts;
+    for (int n = 1; n <= 64; ++n)
+        texts += "cookie" + std::to_string(n) + "=" + fortune + "\n";
+    app->GetLanguage().LoadLanguageText(texts);
+    Lay({{TilePos::At(0, 0, 0), 1}, {TilePos::At(4, 0, 0), 1}}, {0, 0, 3, 0});
+    CGameModule* game = Open();
+    TapTile(*game, TilePos::At(0, 0, 0));
+    TapTile(*game, TilePos::At(4, 0, 0));
+    RunFor(500);
+    ASSERT_EQ(game->GetScreenState(), State::Won);
+    CTextView& view = game->GetFortune();
+    ASSERT_EQ(view.GetLines().size(), static_cast<std::size_t>(lines));
+    const auto lh = static_cast<std::int32_t>(FontHeight(app->GetGraphics().GetFont(CGraphics::FONT_SMALL)));
+    const std::int32_t top = ScaleY(20), room = game->Height() - ScaleY(80);
+    const Rect& r = view.GetRect();
+    if (lines * lh >= room) {
+        EXPECT_EQ(r.top, top);
+        EXPECT_EQ(r.Height(), room);
+        EXPECT_TRUE(Visible(view.GetDownButton()));
+    } else {
+        EXPECT_EQ(r.Height(), lines * lh);
+        EXPECT_LE(std::abs((r.top + r.bottom) - (2 * top + room)), 1) << "centred in the room";
+        EXPECT_FALSE(Visible(view.GetDownButton()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GameModuleTest, FortunePlaceTest, ::testing::Values(1, 3, 60));
+
 TEST_F(GameModuleTest, AWinStillOnTheFortuneIsKeptAtExit) {
     Lay({{TilePos::At(0, 0, 0), 1}, {TilePos::At(4, 0, 0), 1}}, {0, 0, 2, 0});
     CGameModule* game = Open();

@@ -137,6 +137,37 @@ INSTANTIATE_TEST_SUITE_P(MenuModuleTest, MenuButtonTest,
                                            ButtonCase{{}, false, HELP, SOUND_TAP, CMD_HELP},
                                            ButtonCase{{}, true, EXIT, SOUND_TAP, CMD_EXIT}));
 
+// The arrows move the frame over the column, from its ends, and stop there;
+// Enter presses the framed button; while the question is up it answers it.
+TEST_F(MenuModuleTest, TheKeyboardFramesAndPressesTheColumn) {
+    Play(app->GetBoard(), GAME_PLAYING);
+    CMenuModule* menu = Show<CMenuModule>();
+    Key(VK_RETURN);
+    EXPECT_TRUE(commands.posted.empty()) << "nothing framed yet";
+    Key(VK_UP);
+    EXPECT_EQ(menu->GetKeyFocus(), &menu->GetExitButton());
+    Key(VK_DOWN);
+    EXPECT_EQ(menu->GetKeyFocus(), &menu->GetExitButton()) << "the end of the column";
+    for (int i = 0; i < 6; ++i)
+        Key(VK_UP);
+    EXPECT_EQ(menu->GetKeyFocus(), &menu->GetContinueButton());
+    Key(VK_DOWN);
+    ASSERT_EQ(menu->GetKeyFocus(), &menu->GetNewGameButton());
+    // The frame lies round the button, on the menu's own picture.
+    const Rect& b = menu->GetNewGameButton().GetRect();
+    const CPixelBuffer& pixels = menu->GetSurface().Buffer();
+    EXPECT_EQ(pixels.Pixels()[std::int64_t(b.top - 1) * pixels.Width() + (b.left + b.right) / 2],
+              CMenuModule::KEY_FRAME);
+
+    Key(VK_SPACE);
+    ASSERT_TRUE(Visible(menu->GetConfirmation()));
+    Key(VK_DOWN);
+    EXPECT_EQ(menu->GetKeyFocus(), &menu->GetNewGameButton()) << "the question takes the keys";
+    Key(VK_RETURN);
+    EXPECT_FALSE(Visible(menu->GetConfirmation()));
+    EXPECT_EQ(commands.posted, (std::vector<std::uint32_t>{CMD_NEW_GAME}));
+}
+
 TEST_F(MenuModuleTest, NewGameAsksFirstWhileAGameIsInProgress) {
     Play(app->GetBoard(), GAME_PLAYING);
     CMenuModule* menu = Show<CMenuModule>();

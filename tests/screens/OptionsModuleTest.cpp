@@ -372,6 +372,36 @@ TEST_F(OptionsModuleTest, TileSetArrowsShowOnlyWhenTheListScrolls) {
     EXPECT_TRUE(Visible(four.GetDownButton()));
 }
 
+// A row a notch, as far as the arrows go, and silent; a list that fits does not move.
+TEST_F(OptionsModuleTest, WheelScrollsTheTileSetsARowANotchAsTheArrowsDo) {
+    UseTileSets({"set-1.jwt", "set-2.jwt", "set-3.jwt", "set-4.jwt", "set-5.jwt", "set-6.jwt"});
+    StartWith("set-1.jwt");
+    COptionsModule* options = Open();
+    CTileSetPage& page = options->GetTileSetPage();
+    GoToPage(options, page);
+    const Rect r = page.GetRect();
+    sound.played.clear();
+    const struct {
+        int notches;
+        std::size_t first;
+        bool up, down;
+    } steps[] = {{-1, 1, true, true}, {-10, 5, true, false}, {2, 3, true, true}, {10, 0, false, true}};
+    for (const auto& s : steps) {
+        WheelLogical(r.left + 60, r.top + 70, s.notches);
+        EXPECT_EQ(page.GetFirstRow(), s.first) << s.notches;
+        EXPECT_EQ(Visible(page.GetUpButton()), s.up) << s.first;
+        EXPECT_EQ(Visible(page.GetDownButton()), s.down) << s.first;
+    }
+    EXPECT_TRUE(sound.played.empty()) << "a wheel is not a tap";
+
+    UseTileSets({"set-1.jwt", "set-2.jwt", "set-3.jwt"});
+    options = Open();
+    CTileSetPage& three = options->GetTileSetPage();
+    GoToPage(options, three);
+    WheelLogical(r.left + 60, r.top + 70, -1);
+    EXPECT_EQ(three.GetFirstRow(), 0u) << "three rows fit";
+}
+
 // The current set opens on the last of the three rows, drawn opaque and
 // framed; the others are faint.
 TEST_F(OptionsModuleTest, CurrentSetAtPositionFiveOpensOnTheThirdRowOpaque) {

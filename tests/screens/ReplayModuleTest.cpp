@@ -59,10 +59,6 @@ protected:
         }
         return TilesOf(grid);
     }
-    void Key(std::uint32_t key) {
-        app->WindowProc(WM_KEYDOWN, key, 0);
-        app->PumpReadyMessages();
-    }
 
     std::array<MoveRecord, MAX_MOVES> moves{};
 };

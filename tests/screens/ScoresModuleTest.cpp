@@ -88,6 +88,37 @@ TEST_F(ScoresModuleTest, BackButtonReturnsToTheMenu) {
     EXPECT_EQ(commands.posted, (std::vector<std::uint32_t>{CMD_MAIN_MENU}));
 }
 
+// Left and Right step through the layouts as the arrows do.
+TEST_F(ScoresModuleTest, LeftAndRightKeysStepThroughTheLayouts) {
+    AddLayouts(Table(), 2);
+    CScoresModule* scores = Show<CScoresModule>();
+    Key(VK_LEFT);
+    EXPECT_FALSE(Visible(scores->GetPreviousButton())) << "the first layout";
+    Key(VK_RIGHT);
+    EXPECT_TRUE(Visible(scores->GetPreviousButton()));
+    EXPECT_FALSE(Visible(scores->GetNextButton())) << "the last layout";
+    Key(VK_LEFT);
+    EXPECT_FALSE(Visible(scores->GetPreviousButton()));
+    EXPECT_EQ(sound.played, (std::vector<std::int32_t>{SOUND_TAP, SOUND_TAP}));
+}
+
+// Escape is the back button, unless a box is up: then it answers the box.
+TEST_F(ScoresModuleTest, EscapeGoesBackUnlessABoxIsUp) {
+    CScoresModule* scores = Show<CScoresModule>();
+    Key(VK_ESCAPE | KEYMOD_SHIFT);
+    EXPECT_TRUE(commands.posted.empty()) << "not with a modifier";
+
+    ASSERT_EQ(scores->ShowNotice(u"Note."), S_OK);
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(Visible(scores->GetNotice())) << "the box's OK";
+    EXPECT_TRUE(commands.posted.empty());
+
+    sound.played.clear();
+    Key(VK_ESCAPE);
+    EXPECT_EQ(sound.played, (std::vector<std::int32_t>{SOUND_TAP}));
+    EXPECT_EQ(commands.posted, (std::vector<std::uint32_t>{CMD_MAIN_MENU}));
+}
+
 TEST_F(ScoresModuleTest, TimesUseTheFormatOfTheirLargestUnit) {
     struct Case {
         CScoreEntry entry;

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/DeviceProfile.h"
 #include "platform/Folders.h"
+#include "platform/Keys.h"
 #include "platform/Messages.h"
 #include "platform/Rotation.h"
 #include "platform/headless/CHeadlessScreen.h"
@@ -290,6 +291,14 @@ protected:
         const Point p = LogicalToPhysical(app->GetDisplay()->GetEffectiveRotation(), w, h, Point{x, y});
         Tap(p.x, p.y);
     }
+    // The desktop's wheel at a logical point.
+    void WheelLogical(std::int32_t x, std::int32_t y, std::int32_t notches) {
+        std::int32_t w = 0, h = 0;
+        ASSERT_EQ(app->GetDisplay()->GetLogicalSize(w, h), S_OK);
+        const Point p = LogicalToPhysical(app->GetDisplay()->GetEffectiveRotation(), w, h, Point{x, y});
+        app->WindowProc(WM_MOUSEWHEEL, MakeWheelParam(notches), MakePointParam(p.x, p.y));
+        app->PumpReadyMessages();
+    }
     // Lets ms of virtual time pass, delivering what falls due.
     void RunFor(std::uint64_t ms) {
         const std::uint64_t end = NowMs() + ms;
@@ -299,6 +308,13 @@ protected:
                 return;
             AdvanceVirtualClock(NowMs() + 1);
         }
+    }
+    // A key as the window sends it: the key, then the character it types.
+    void Key(std::uint32_t key) {
+        app->WindowProc(WM_KEYDOWN, key, 0);
+        if (const char16_t c = KeyCharacter(key))
+            app->WindowProc(WM_CHAR, c, 0);
+        app->PumpReadyMessages();
     }
     // A tap in the middle of a control.
     void TapMiddle(const CControl& control) {

@@ -169,6 +169,39 @@ TEST_F(SdlScreenTest, ResizedWindowMapsPointsAndBarsTakeNoPress) {
     EXPECT_EQ(m[1].lParam, MakePointParam(0, H - 1));
 }
 
+// The wheel gives its notches (up positive, also from a flipped wheel) at the
+// pointer, mapped as the stylus is; over a bar, or turned sideways, nothing.
+TEST_F(SdlScreenTest, WheelNotchesArriveAtThePointerOnThePicture) {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 1000 && !window; ++id)
+        window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 150, 100); // zoom 1 between bars left and right
+    TakeMessages();
+    const auto wheel = [&](int x, int y, int across, int up, Uint32 direction) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.mouseX = x;
+        e.wheel.mouseY = y;
+        e.wheel.x = across;
+        e.wheel.y = up;
+        e.wheel.direction = direction;
+        Push(e);
+    };
+    wheel(51 + 5, 18 + 7, 0, 2, SDL_MOUSEWHEEL_NORMAL);
+    wheel(51 + 5, 18 + 7, 0, 1, SDL_MOUSEWHEEL_FLIPPED);
+    wheel(10, 50, 0, 1, SDL_MOUSEWHEEL_NORMAL);
+    wheel(51 + 5, 18 + 7, 3, 0, SDL_MOUSEWHEEL_NORMAL);
+    const std::vector<Message> m = TakeMessages();
+    ASSERT_EQ(m.size(), 2u);
+    for (const Message& one : m) {
+        EXPECT_EQ(one.message, WM_MOUSEWHEEL);
+        EXPECT_EQ(one.lParam, MakePointParam(5, 7));
+    }
+    EXPECT_EQ(m[0].wParam, MakeWheelParam(2));
+    EXPECT_EQ(m[1].wParam, MakeWheelParam(-1));
+}
+
 TEST_F(SdlScreenTest, TypedTextArrivesAsCharacterCodeUnitsAndKeysWithTheirModifiers) {
     SDL_Event e{};
     e.type = SDL_TEXTINPUT;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -20,6 +21,7 @@ public:
     std::vector<std::uint32_t> chars;
     std::vector<std::uint32_t> keys;
     std::vector<std::pair<int, int>> downs;
+    std::vector<std::tuple<int, int, int>> wheels;
     std::vector<std::thread::id> commandThreads;
     std::uint32_t closeAfter = 0;
 
@@ -40,6 +42,10 @@ public:
     }
     HRESULT OnLButtonDown(std::int32_t x, std::int32_t y) override {
         downs.emplace_back(x, y);
+        return S_OK;
+    }
+    HRESULT OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t notches) override {
+        wheels.emplace_back(x, y, notches);
         return S_OK;
     }
 };
@@ -118,6 +124,7 @@ TEST_F(ApplicationTest, TwoRedrawRequestsGiveASecondFrameThatCopiesNothing) {
     EXPECT_EQ(app.GetRedrawCount(), 0u);
 }
 
+// The wheel's point too, and its notches keep their sign.
 TEST_F(ApplicationTest, StylusPointsAreMappedThroughTheRotation) {
     Create();
     struct Case {
@@ -126,9 +133,12 @@ TEST_F(ApplicationTest, StylusPointsAreMappedThroughTheRotation) {
     for (const Case& c : cases) {
         ASSERT_EQ(app.GetDisplay()->SetRotation(c.rotation), S_OK);
         app.downs.clear();
+        app.wheels.clear();
         app.WindowProc(WM_LBUTTONDOWN, 0, MakePointParam(c.px, c.py));
+        app.WindowProc(WM_MOUSEWHEEL, MakeWheelParam(-2), MakePointParam(c.px, c.py));
         ASSERT_EQ(app.downs.size(), 1u);
         EXPECT_EQ(app.downs[0], std::make_pair(c.lx, c.ly)) << c.rotation;
+        EXPECT_EQ(app.wheels, (std::vector<std::tuple<int, int, int>>{{c.lx, c.ly, -2}})) << c.rotation;
     }
 }
 

@@ -35,6 +35,13 @@ public:
             log->push_back(name);
         return answer;
     }
+    HRESULT OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t notches) override {
+        if (!HitTest(x, y))
+            return S_FALSE;
+        if (log)
+            log->push_back(name + ":wheel " + std::to_string(notches));
+        return answer;
+    }
     HRESULT OnChar(std::uint32_t c) override {
         if (log)
             log->push_back(name + ":" + std::to_string(c));
@@ -171,6 +178,35 @@ TEST_F(ControlTest, CaptureControlGetsEveryStylusEventWhereverItIs) {
     app.WindowProc(WM_KEYDOWN, VK_LEFT, 0);
     EXPECT_EQ(log, (std::vector<std::string>{"modal", "modal:120", "modal:key 27", "button:121", "modal:121",
                                              "button:key 37", "modal:key 37"}));
+}
+
+// The wheel finds the control under the point through the controls that route
+// by default; while a box is modal the screen behind it stays still.
+TEST_F(ControlTest, WheelReachesTheControlUnderItUnlessABoxIsModal) {
+    std::vector<std::string> log;
+    CModule module;
+    Probe inner("inner", &log), modal("modal", &log);
+    Build(module, {{&modal, {150, 150, 200, 200}}});
+    class Routing : public CWidget {};
+    Routing group;
+    ASSERT_EQ(group.Create({0, 0, 100, 100}), S_OK);
+    ASSERT_EQ(inner.Create({10, 10, 50, 50}), S_OK);
+    ASSERT_EQ(inner.SetVisible(true), S_OK);
+    ASSERT_EQ(group.AddChild(&inner), S_OK);
+    ASSERT_EQ(group.SetVisible(true), S_OK);
+    ASSERT_EQ(module.AddChild(&group), S_OK);
+
+    Wheel(20, 20, 2);
+    Wheel(70, 70, 1); // in the group, beside the probe
+    Wheel(120, 20, 1);
+    Wheel(30, 30, -3);
+    EXPECT_EQ(log, (std::vector<std::string>{"inner:wheel 2", "inner:wheel -3"}));
+
+    log.clear();
+    ASSERT_EQ(app.SetModalControl(&modal), S_OK);
+    Wheel(20, 20, 1);
+    Wheel(160, 160, -1);
+    EXPECT_EQ(log, std::vector<std::string>{"modal:wheel -1"});
 }
 
 TEST_F(ControlTest, CreateLeavesTheControlHiddenAndDirty) {

@@ -90,6 +90,9 @@ public:
     HRESULT OnMouseMove(std::int32_t x, std::int32_t y) override {
         return GetRootControl() ? GetRootControl()->OnMouseMove(x, y) : S_FALSE;
     }
+    HRESULT OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t notches) override {
+        return GetRootControl() ? GetRootControl()->OnMouseWheel(x, y, notches) : S_FALSE;
+    }
     HRESULT OnChar(std::uint32_t c) override {
         return GetRootControl() ? GetRootControl()->OnChar(c) : S_FALSE;
     }
@@ -141,6 +144,10 @@ protected:
         Stylus(WM_LBUTTONDOWN, x, y);
         Stylus(WM_LBUTTONUP, x, y);
     }
+    void Wheel(std::int32_t x, std::int32_t y, std::int32_t notches) {
+        app.WindowProc(WM_MOUSEWHEEL, MakeWheelParam(notches), MakePointParam(x, y));
+    }
+    void Key(std::uint32_t key) { app.WindowProc(WM_KEYDOWN, key, 0); }
 
     // First, so that it gives the state back after the application has gone.
     support::ProgramState state;

@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "platform/Keys.h"
 #include "ui/CModule.h"
 #include "ui/CPagedView.h"
 #include "ui/CTextView.h"
@@ -113,6 +114,51 @@ TEST_F(TextViewTest, ArrowsFollowTheScrollPositionAndScrollByOneLine) {
     EXPECT_EQ(TopLine(), 1);
 }
 
+// Three lines a notch, held between the first and the last screenful; the
+// arrows show as the arrow buttons leave them, and a wheel makes no tap.
+TEST_F(TextViewTest, WheelScrollsThreeLinesANotchBetweenTheEnds) {
+    ASSERT_EQ(view.SetText(NumberedLines(10)), S_OK); // first lines 0 to 6
+    const struct {
+        int notches;
+        std::uint32_t first;
+        bool up, down;
+    } steps[] = {
+        {-1, 3, true, true},  {-1, 6, true, false}, {-1, 6, true, false}, {1, 3, true, true},
+        {-2, 6, true, false}, {5, 0, false, true},  {1, 0, false, true},
+    };
+    for (const auto& s : steps) {
+        Wheel(60, 50, s.notches);
+        EXPECT_EQ(view.GetFirstLine(), s.first) << s.notches;
+        EXPECT_EQ(TopLine(), static_cast<int>(s.first) + 1) << "repainted";
+        EXPECT_EQ(UpShown(), s.up) << s.first;
+        EXPECT_EQ(DownShown(), s.down) << s.first;
+    }
+    Wheel(110, 60, -1); // over the down arrow
+    EXPECT_EQ(view.GetFirstLine(), 3u);
+    Wheel(10, 50, -1); // beside the view
+    EXPECT_EQ(view.GetFirstLine(), 3u);
+    EXPECT_EQ(module.taps, 0);
+}
+
+// Up and Down are the arrows: they scroll, sound, and stop where the arrows go.
+TEST_F(TextViewTest, UpAndDownKeysDoWhatTheArrowsDo) {
+    ASSERT_EQ(view.SetText(NumberedLines(6)), S_OK);
+    Key(VK_UP);
+    EXPECT_EQ(module.taps, 0) << "at the top: no arrow, no sound";
+    for (int i = 0; i < 3; ++i)
+        Key(VK_DOWN);
+    EXPECT_EQ(view.GetFirstLine(), 2u);
+    EXPECT_FALSE(DownShown());
+    EXPECT_EQ(module.taps, 2);
+    Key(VK_UP | KEYMOD_CTRL);
+    EXPECT_EQ(view.GetFirstLine(), 2u) << "not with a modifier";
+    Key(VK_UP);
+    EXPECT_EQ(view.GetFirstLine(), 1u);
+    ASSERT_EQ(view.SetVisible(false), S_OK);
+    Key(VK_UP);
+    EXPECT_EQ(view.GetFirstLine(), 1u) << "not while hidden";
+}
+
 TEST_F(TextViewTest, TextIsWrappedTwentyPixelsInsideTheWidth) {
     // "aaa" measures 12 and a space 5: 80 pixels hold four words on a line.
     ASSERT_EQ(view.SetText(u"aaa aaa aaa aaa aaa aaa"), S_OK);
@@ -222,6 +268,19 @@ TEST_F(PagedViewTest, ArrowsLeadThroughThePagesInOrder) {
     EXPECT_EQ(module.taps, 3) << "each arrow tap sounds";
     EXPECT_EQ(pages[1].IsVisible(), S_OK);
     EXPECT_EQ(ShownPages(), 1);
+}
+
+TEST_F(PagedViewTest, LeftAndRightKeysDoWhatTheArrowsDo) {
+    for (TestPage& p : pages)
+        ASSERT_EQ(view.AddPage(&p), S_OK);
+    Key(VK_LEFT);
+    EXPECT_EQ(view.GetCurrentIndex(), 0u);
+    for (int i = 0; i < 3; ++i)
+        Key(VK_RIGHT);
+    EXPECT_EQ(view.GetCurrentIndex(), 2u);
+    Key(VK_LEFT);
+    EXPECT_EQ(view.GetCurrentIndex(), 1u);
+    EXPECT_EQ(module.taps, 3) << "a sound for each step taken";
 }
 
 TEST_F(PagedViewTest, TheTitleOfThePageShownIsCentredInTheStrip) {

@@ -10,7 +10,7 @@ the shots. The score table of scores() is in place before the first run. Run
 number N is started with --seed N unless its plan names another seed.
 
 Script lines are those of the game's --script option, except that:
-  - tap, down, move and up take logical points in 1/96 inch, as the screen
+  - tap, down, move, up and wheel take logical points in 1/96 inch, as the screen
     designs give them; they are scaled to the dpi and turned to the physical
     screen here; "c+N" or "c-N" is N units from the screen's centre (for what
     is centred, such as a question box, on screens of any shape), "r-N" and
@@ -264,6 +264,9 @@ def translate(path, out_dir, device, points=None, moves=0):
             continue
         if word in ("tap", "down", "move", "up"):
             line = point(word, rest, number)
+        elif word == "wheel":
+            where, _, notches = rest.rpartition(" ")
+            line = point(word, where, number) + " " + notches
         elif word == "shot":
             line = "shot " + os.path.join(out_dir, rest)
             if rotation:

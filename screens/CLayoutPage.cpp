@@ -5,6 +5,7 @@
 #include "game/ISoundSink.h"
 #include "gfx/Blit.h"
 #include "gfx/Primitives.h"
+#include "platform/Keys.h"
 #include "platform/Trace.h"
 #include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
@@ -175,6 +176,19 @@ HRESULT CLayoutPage::Next() {
         return S_FALSE;
     (void)m_context.sound.Play(SOUND_TAP);
     return Step(m_current + 1);
+}
+
+HRESULT CLayoutPage::OnKey(std::uint32_t key) {
+    if (KeyModifiers(key) != 0 || !IsVisibleFlag())
+        return S_FALSE;
+    switch (KeyCode(key)) {
+    case VK_UP:
+        return Previous();
+    case VK_DOWN:
+        return Next();
+    default:
+        return S_FALSE;
+    }
 }
 
 HRESULT CLayoutPage::OnDraw() {

@@ -24,6 +24,8 @@ public:
 
     HRESULT OnActivate() override;
     HRESULT OnDraw() override;
+    // Up and Down step to the layout before or after, as the arrows do.
+    HRESULT OnKey(std::uint32_t key) override;
 
     // One step; the arrows follow, whether the entry reached could be loaded
     // or not. S_FALSE at the end of the catalogue.

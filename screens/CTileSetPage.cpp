@@ -4,6 +4,7 @@
 #include "game/ISoundSink.h"
 #include "gfx/Blit.h"
 #include "gfx/Primitives.h"
+#include "platform/Keys.h"
 #include "services/CGraphics.h"
 #include "services/CSettings.h"
 #include "ui/Scale.h"
@@ -106,6 +107,31 @@ HRESULT CTileSetPage::ScrollDown() {
     ++m_first;
     const HRESULT hr = Invalidate();
     return Failed(hr) ? hr : UpdateButtons();
+}
+
+HRESULT CTileSetPage::OnKey(std::uint32_t key) {
+    const std::uint32_t code = KeyCode(key);
+    if (KeyModifiers(key) != 0 || !IsVisibleFlag() || m_entries.empty() || (code != VK_UP && code != VK_DOWN))
+        return S_FALSE;
+    std::size_t chosen = m_entries.size();
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i]->path == m_context.settings.tilesetPath)
+            chosen = i;
+    std::size_t next = 0;
+    if (chosen < m_entries.size()) {
+        if (code == VK_UP ? chosen == 0 : chosen + 1 == m_entries.size())
+            return S_FALSE;
+        next = code == VK_UP ? chosen - 1 : chosen + 1;
+    }
+    m_context.settings.tilesetPath = m_entries[next]->path;
+    m_changed = true;
+    (void)m_context.sound.Play(SOUND_TAP);
+    if (next < m_first)
+        m_first = next;
+    else if (next >= m_first + VISIBLE_ROWS)
+        m_first = next - (VISIBLE_ROWS - 1);
+    RETURN_IF_FAILED(Invalidate());
+    return UpdateButtons();
 }
 
 HRESULT CTileSetPage::OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t notches) {

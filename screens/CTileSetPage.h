@@ -36,6 +36,9 @@ public:
     HRESULT OnLButtonUp(std::int32_t x, std::int32_t y) override;
     // A row a notch, as far as the arrows go, and silent: a wheel is not a tap.
     HRESULT OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t notches) override;
+    // Up and Down choose the set above or below the chosen one, as a tap on
+    // its row would, and bring its row into view.
+    HRESULT OnKey(std::uint32_t key) override;
 
     HRESULT ScrollUp();
     HRESULT ScrollDown();

@@ -215,6 +215,40 @@ TEST_F(OptionsModuleTest, OrientationButtonsTurnTheScreen) {
     EXPECT_EQ(game.GetSoundSwitch().GetRect(), (Rect{20, 170, 220, 190}));
 }
 
+// Up and Down: the layout before or after; the tile set above or below the
+// chosen one, its row brought into view. Nothing, and no sound, past an end.
+TEST_F(OptionsModuleTest, UpAndDownStepTheLayoutsAndTheTileSets) {
+    UseLayouts({"alpha.jwl", "beta.jwl"});
+    UseTileSets({"set-1.jwt", "set-2.jwt", "set-3.jwt", "set-4.jwt", "set-5.jwt"});
+    StartWith("set-1.jwt");
+    COptionsModule* options = Open();
+    CTileSetPage& sets = options->GetTileSetPage();
+    GoToPage(options, sets);
+    ASSERT_EQ(sets.GetFirstRow(), 0u);
+    sound.played.clear();
+    Key(VK_UP);
+    EXPECT_TRUE(sound.played.empty()) << "the first set";
+    for (int i = 0; i < 5; ++i)
+        Key(VK_DOWN);
+    EXPECT_EQ(Settings().tilesetPath, File("set-5.jwt"));
+    EXPECT_EQ(sets.GetFirstRow(), 2u) << "the last set on the last row";
+    EXPECT_TRUE(sets.IsChanged());
+    EXPECT_EQ(sound.played, (std::vector<std::int32_t>(4, SOUND_TAP)));
+    for (int i = 0; i < 4; ++i)
+        Key(VK_UP);
+    EXPECT_EQ(Settings().tilesetPath, File("set-1.jwt"));
+    EXPECT_EQ(sets.GetFirstRow(), 0u);
+
+    CLayoutPage& layouts = options->GetLayoutPage();
+    GoToPage(options, layouts);
+    sound.played.clear();
+    Key(VK_UP);
+    Key(VK_DOWN);
+    EXPECT_EQ(layouts.GetCurrentIndex(), 1u);
+    EXPECT_EQ(Settings().layoutName, File("alpha.jwl"));
+    EXPECT_EQ(sound.played, (std::vector<std::int32_t>{SOUND_TAP}));
+}
+
 TEST_F(OptionsModuleTest, LayoutNameFollowsEveryStepAndTheNextGameUsesTheLastShown) {
     UseLayouts({"alpha.jwl", "beta.jwl"});
     StartWith("set-1.jwt");

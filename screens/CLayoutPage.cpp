@@ -179,16 +179,7 @@ HRESULT CLayoutPage::Next() {
 }
 
 HRESULT CLayoutPage::OnKey(std::uint32_t key) {
-    if (KeyModifiers(key) != 0 || !IsVisibleFlag())
-        return S_FALSE;
-    switch (KeyCode(key)) {
-    case VK_UP:
-        return Previous();
-    case VK_DOWN:
-        return Next();
-    default:
-        return S_FALSE;
-    }
+    return ClickBoundButton(key, {{VK_UP, m_previous}, {VK_DOWN, m_next}});
 }
 
 HRESULT CLayoutPage::OnDraw() {

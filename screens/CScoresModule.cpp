@@ -62,16 +62,9 @@ HRESULT CScoresModule::UpdateArrows() {
 
 HRESULT CScoresModule::OnKey(std::uint32_t key) {
     const HRESULT routed = CScreenModule::OnKey(key);
-    if (Failed(routed) || routed == S_OK || KeyModifiers(key) != 0)
+    if (Failed(routed) || routed == S_OK)
         return routed;
-    switch (KeyCode(key)) {
-    case VK_LEFT:
-        return m_previous.Click();
-    case VK_RIGHT:
-        return m_next.Click();
-    default:
-        return S_FALSE;
-    }
+    return ClickBoundButton(key, {{VK_LEFT, m_previous}, {VK_RIGHT, m_next}});
 }
 
 HRESULT CScoresModule::OnPreviousClicked(CWidget*) {

@@ -197,9 +197,7 @@ HRESULT CScreenModule::OnKey(std::uint32_t key) {
     const HRESULT routed = CModule::OnKey(key);
     if (Failed(routed) || routed == S_OK)
         return routed;
-    if (!m_backButton || KeyModifiers(key) != 0 || KeyCode(key) != VK_ESCAPE)
-        return S_FALSE;
-    return m_backButton->Click();
+    return m_backButton ? ClickBoundButton(key, {{VK_ESCAPE, *m_backButton}}) : S_FALSE;
 }
 
 HRESULT CScreenModule::OnBackClicked(CWidget*) {

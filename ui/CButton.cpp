@@ -2,6 +2,7 @@
 
 #include "gfx/Blit.h"
 #include "gfx/Primitives.h"
+#include "platform/Keys.h"
 #include "platform/Trace.h"
 #include "ui/CApplication.h"
 #include "ui/Text.h"
@@ -96,6 +97,15 @@ HRESULT CButton::Click() {
     RETURN_IF_FAILED(Fire(EVT_CLICKED));
     Trace(u"Button '%s' clicked by a key\n", m_text);
     return S_OK;
+}
+
+HRESULT ClickBoundButton(std::uint32_t key, std::initializer_list<KeyBinding> bindings) {
+    if (KeyModifiers(key) != 0)
+        return S_FALSE;
+    for (const KeyBinding& b : bindings)
+        if (b.code == KeyCode(key))
+            return b.button.Click();
+    return S_FALSE;
 }
 
 HRESULT CButton::OnLButtonDblClk(std::int32_t x, std::int32_t y) {

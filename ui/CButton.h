@@ -6,6 +6,9 @@
 #include "platform/CString.h"
 #include "ui/CWidget.h"
 
+#include <cstdint>
+#include <initializer_list>
+
 // A push button skinned by a picture of four equal columns: normal, pressed,
 // (unused), disabled. Any release inside an enabled, visible button is a click
 // (EVT_CLICKED); a press that slides off shows normal again and still clicks
@@ -41,6 +44,14 @@ private:
     CCountedPtr<CImage> m_picture;
     CCountedPtr<CBitmapFont> m_font;
 };
+
+// A key that stands for a button: pressed without modifiers, it clicks the
+// button as CButton::Click does; any other key is S_FALSE.
+struct KeyBinding {
+    std::uint32_t code;
+    CButton& button;
+};
+HRESULT ClickBoundButton(std::uint32_t key, std::initializer_list<KeyBinding> bindings);
 
 // Creates a one-character arrow button that `owner` keeps as a hidden child
 // and shows when there is somewhere to go (the scroll and page arrows).

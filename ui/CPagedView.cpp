@@ -87,16 +87,9 @@ HRESULT CPagedView::UpdateArrows() {
 
 HRESULT CPagedView::OnKey(std::uint32_t key) {
     const HRESULT routed = CWidget::OnKey(key);
-    if (Failed(routed) || routed == S_OK || KeyModifiers(key) != 0 || !IsVisibleFlag())
+    if (Failed(routed) || routed == S_OK)
         return routed;
-    switch (KeyCode(key)) {
-    case VK_LEFT:
-        return m_prevButton.Click();
-    case VK_RIGHT:
-        return m_nextButton.Click();
-    default:
-        return S_FALSE;
-    }
+    return ClickBoundButton(key, {{VK_LEFT, m_prevButton}, {VK_RIGHT, m_nextButton}});
 }
 
 HRESULT CPagedView::OnSize(std::int32_t, std::int32_t) {

@@ -92,16 +92,7 @@ HRESULT CTextView::OnSize(std::int32_t, std::int32_t) {
 }
 
 HRESULT CTextView::OnKey(std::uint32_t key) {
-    if (KeyModifiers(key) != 0 || !IsVisibleFlag())
-        return S_FALSE;
-    switch (KeyCode(key)) {
-    case VK_UP:
-        return m_upButton.Click();
-    case VK_DOWN:
-        return m_downButton.Click();
-    default:
-        return S_FALSE;
-    }
+    return ClickBoundButton(key, {{VK_UP, m_upButton}, {VK_DOWN, m_downButton}});
 }
 
 HRESULT CTextView::OnDraw() {

@@ -23,6 +23,8 @@ CHECK is one of:
               calls, no executable stack and (x86-64) branch protection
   uninstall   an install's manifest lists every file it wrote: removing them
               leaves only empty folders
+  readme      the README's table of what goes where covers every staged file, and
+              its languages section names the built-in layout in every language
 The checks after stage need its tree. Prints what is wrong and exits with 1,
 or exits with 0.
 """
@@ -651,6 +653,34 @@ def check_uninstall(build_dir):
         shutil.rmtree(destdir, ignore_errors=True)
 
 
+# ---- the README ----------------------------------------------------------------------
+
+def check_readme(build_dir, source_dir):
+    """The README says what is true: its table of what goes where covers every
+    staged file, and its languages section names the built-in layout as every
+    language file names it."""
+    with open(os.path.join(source_dir, "README.md"), encoding="utf-8") as f:
+        text = f.read()
+    m = re.search(r"What goes where, below the prefix:\n\n(.*?)\n\n", text, re.S)
+    places = re.findall(r"^\| `([^`]+)`", m.group(1), re.M) if m else []
+    if not places:
+        fault("the README has no table of what goes where")
+    usr = os.path.join(package_dirs(build_dir)[1], "usr")
+    for path in paths(usr):
+        if os.path.isdir(path) and not os.path.islink(path):
+            continue
+        name = os.path.relpath(path, usr)
+        if not any(name == p or (p.endswith("/") and name.startswith(p)) for p in places):
+            fault("the README's table does not say where %s goes" % name)
+    m = re.search(r"### Languages\n(.*?)\n###", text, re.S)
+    languages = m.group(1) if m else ""
+    for name in sorted(os.listdir(os.path.join(source_dir, "data"))):
+        if name.endswith(".lng"):
+            layout = read_texts(os.path.join(source_dir, "data", name)).get("default_layout_name")
+            if not layout or layout not in languages:
+                fault("the README's languages section does not name the built-in layout of %s (%s)" % (name, layout))
+
+
 CHECKS = {
     "stage": lambda build, source: check_stage(build, source),
     "prefix": lambda build, source: check_prefix(build, source),
@@ -658,6 +688,7 @@ CHECKS = {
     "manual": lambda build, source: check_manual(build),
     "hardening": lambda build, source: check_hardening(build),
     "uninstall": lambda build, source: check_uninstall(build),
+    "readme": check_readme,
 }
 
 

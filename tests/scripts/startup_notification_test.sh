@@ -2,12 +2,14 @@
 # A desktop's launcher starts the game with DESKTOP_STARTUP_ID and shows it as
 # starting until the game answers: the window carries the launch's id when it
 # maps, and the game then ends the launch. A second launch while the game runs
-# ends too, when that start gives way to the running one.
-# usage: startup_notification_test.sh PROGRAM SCRATCH_DIR LISTENER
+# ends too, when that start gives way to the running one. Afterwards every file
+# the two starts wrote into the user's folders is one the README names.
+# usage: startup_notification_test.sh PROGRAM SCRATCH_DIR LISTENER README
 set -uo pipefail
 program=$1
 scratch=$2
 listener=$3
+readme=$4
 source "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
 need_tools Xvfb xdotool
 rm -rf "$scratch"
@@ -50,4 +52,5 @@ wait "$game"
 status=$?
 game=
 [[ $status -eq 0 ]] || fail "exit status $status: $(cat "$scratch/stderr.log")"
+files=$(python3 "$(dirname "${BASH_SOURCE[0]}")/documented_files.py" "$readme" "$scratch") || fail "$files"
 echo "PASS: both launches ended"

@@ -263,9 +263,11 @@ class Player:
         env.update({"HOME": self.home, "LANG": lang})
         return env
 
-    def shell(self, script, what):
-        """Runs a shell script as the player, in the home folder."""
-        result = run(self.command + ["bash", "-euo", "pipefail", "-c", script], env=self.environment(),
+    def shell(self, script, what, tmp):
+        """Runs a shell script as the player, in the home folder, with tmp as TMPDIR."""
+        env = self.environment()
+        env["TMPDIR"] = tmp
+        result = run(self.command + ["bash", "-euo", "pipefail", "-c", script], env=env,
                      cwd=self.home, stdin=subprocess.DEVNULL, timeout=600)
         if result.returncode != 0:
             fault("%s failed (%d):\n%s%s" % (what, result.returncode, result.stdout, result.stderr))
@@ -404,6 +406,17 @@ def check_prefix(build_dir, source_dir):
         before = listing(prefix)
         player = Player(prefix, ordinary_user())
 
+        # The README's own examples make them, in a home where the game never ran,
+        # and leave nothing behind but what they make.
+        scratch = os.path.join(player.home, "tmp")
+        os.mkdir(scratch)
+        player.give(scratch)
+        for tag in ("layout", "tile set"):
+            player.shell(readme_example(source_dir, tag), "the README's example of a " + tag, tmp=scratch)
+        left = sorted(set(os.listdir(player.home)) - {".local"}) + os.listdir(scratch)
+        if left != ["tmp"]:
+            fault("the README's examples left behind: %s" % left)
+
         trace = player.play(NEW_GAME)
         expect(trace, "Button 'New game' clicked", "new game")
         expect(trace, "Info: CGameModule::OnCreate", "the game screen")
@@ -423,9 +436,6 @@ def check_prefix(build_dir, source_dir):
         if player.settings().get("Tileset") != "default.jwt":
             fault("the settings do not name the installed default tile set: %s" % player.settings())
 
-        # The README's own examples make them.
-        for tag in ("layout", "tile set"):
-            player.shell(readme_example(source_dir, tag), "the README's example of a " + tag)
         layout = os.path.join(player.data, "layouts", "double-block.jwl")
         tile_set = os.path.join(player.data, "plain.jwt")
         trace = player.play(CHOOSE_OWN)
@@ -515,7 +525,7 @@ def check_launcher(build_dir, source_dir):
     with open(desktop, encoding="utf-8") as f:
         entry = f.read()
     for key, wanted in (("Exec", "jadewick"), ("Icon", APP_ID), ("StartupNotify", "true"),
-                        ("StartupWMClass", "jadewick"), ("X-GNOME-SingleWindow", "true")):
+                        ("StartupWMClass", APP_ID), ("X-GNOME-SingleWindow", "true")):
         if not re.search(r"^%s=%s$" % (key, re.escape(wanted)), entry, re.M):
             fault("the desktop entry lacks %s=%s" % (key, wanted))
     for n in ICON_SIZES:

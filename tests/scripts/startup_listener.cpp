@@ -1,10 +1,12 @@
 // Listens on the root window of $DISPLAY as a desktop's launcher does for the
 // startup notification: prints every message whole ("message: TEXT") and the
-// launch id of every top-level window that maps ("mapped: ID"), until a
+// launch id and class of every top-level window that maps ("mapped: ID",
+// "class: CLASS"), until a
 // "remove:" message came or SECONDS passed.
 // usage: startup_listener SECONDS; exit status 0 after a "remove:" message.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdio>
@@ -61,6 +63,11 @@ int main(int argc, char** argv) {
                     value) {
                     std::printf("mapped: %.*s\n", static_cast<int>(count), reinterpret_cast<char*>(value));
                     XFree(value);
+                }
+                if (XClassHint hint{}; XGetClassHint(display, event.xmap.window, &hint)) {
+                    std::printf("class: %s\n", hint.res_class ? hint.res_class : "");
+                    XFree(hint.res_name);
+                    XFree(hint.res_class);
                 }
             }
             std::fflush(stdout);

@@ -2,14 +2,17 @@
 # A desktop's launcher starts the game with DESKTOP_STARTUP_ID and shows it as
 # starting until the game answers: the window carries the launch's id when it
 # maps, and the game then ends the launch. A second launch while the game runs
-# ends too, when that start gives way to the running one. Afterwards every file
-# the two starts wrote into the user's folders is one the README names.
-# usage: startup_notification_test.sh PROGRAM SCRATCH_DIR LISTENER README
+# ends too, when that start gives way to the running one. The window's class is
+# the one the launcher names, so that the desktop ties the two together.
+# Afterwards every file the two starts wrote into the user's folders is one the
+# README names.
+# usage: startup_notification_test.sh PROGRAM SCRATCH_DIR LISTENER README DESKTOP_ENTRY
 set -uo pipefail
 program=$1
 scratch=$2
 listener=$3
 readme=$4
+entry=$5
 source "$(dirname "${BASH_SOURCE[0]}")/window_session.sh"
 need_tools Xvfb xdotool
 rm -rf "$scratch"
@@ -38,6 +41,9 @@ grep -qxF 'mapped: jadewick-test launch "1"\_TIME42' "$scratch/first.log" ||
   fail "the window did not carry the launch's id: $(cat "$scratch/first.log")"
 grep -qxF 'message: remove: ID="jadewick-test launch \"1\"\\_TIME42"' "$scratch/first.log" ||
   fail "no remove message for the launch: $(cat "$scratch/first.log")"
+class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+grep -qxF "class: $class" "$scratch/first.log" ||
+  fail "the window's class is not the launcher's StartupWMClass $class: $(cat "$scratch/first.log")"
 
 listen second
 DESKTOP_STARTUP_ID=jadewick-second_TIME43 "$program" --zoom 1 >"$scratch/second.out" 2>&1

@@ -119,6 +119,8 @@ HRESULT CGameApp::OnCreate() {
     (void)m_settings.Load(); // missing values take their defaults
     if (m_settings.WasUnreadable())
         m_startNotices.push_back({LANG_NAME_SETTINGS, LANG_MSG_FILE_NOT_READ, GetLastFileError()});
+    else if (!m_settings.SetAsidePath().IsEmpty())
+        m_startNotices.push_back({LANG_NAME_SETTINGS, LANG_MSG_FILE_SET_ASIDE, m_settings.SetAsidePath()});
     // Before the window shows: the size the player left it at, if any.
     if (IScreen* screen = GetScreen())
         screen->RestorePlayerWindowSize(m_settings.windowWidth, m_settings.windowHeight);

@@ -284,6 +284,8 @@ HRESULT CGameApp::SaveAll() {
     // just played. What was never loaded is not written over the stored files,
     // nor is a file that was there but could not be read.
     m_saveFailures.clear();
+    // A second Ctrl+C waits for the files.
+    const CSignalWatch::CHold hold(m_signals);
     Trace(u"Info: CGameApp::SaveAll started\n");
     // A pair caught in its fade comes off, as the fade would have taken it, and
     // a win the player had no time to enter a name for still counts.

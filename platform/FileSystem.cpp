@@ -302,14 +302,14 @@ HRESULT ListDirectory(const CString& folder, std::vector<DirEntry>& out) {
     return S_OK;
 }
 
-HRESULT CreateFolders(const CString& path) {
+HRESULT CreateFolders(const CString& path, std::uint32_t mode) {
     const std::string p = path.ToUtf8();
     if (p.empty())
         return E_FAIL;
     for (std::size_t i = 1; i <= p.size(); ++i) {
         if (i == p.size() || p[i] == '/') {
             const std::string part = p.substr(0, i);
-            if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            if (::mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST)
                 return FailErrno(E_FAIL, part, errno);
         }
     }

@@ -59,5 +59,5 @@ struct DirEntry {
 // walks give the same order on every run. E_FAIL when it cannot be listed.
 HRESULT ListDirectory(const CString& folder, std::vector<DirEntry>& out);
 
-// Creates a folder and its missing parents.
-HRESULT CreateFolders(const CString& path);
+// Creates a folder and its missing parents, each with mode (less the umask).
+HRESULT CreateFolders(const CString& path, std::uint32_t mode = 0755);

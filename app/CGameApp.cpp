@@ -7,10 +7,7 @@
 #include "platform/CUserStore.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
-#include "platform/Memory.h"
-#include "platform/MessageBox.h"
 #include "platform/Trace.h"
-#include "platform/WavePlayer.h"
 #include "screens/CScreenModule.h"
 #include "services/LanguageChoice.h"
 #include "ui/CModule.h"
@@ -18,9 +15,27 @@
 #include <memory>
 #include <new>
 
-CGameApp::CGameApp()
-    : m_graphics(m_settings, GetAppDirectory()), m_board(&m_sound, &m_language), m_sound(m_settings) {
+CGameApp::CGameApp(const Setup& setup)
+    : m_programFolder(setup.programFolder), m_messageBox(setup.messageBox),
+      m_availableMemory(setup.availableMemory), m_settings(m_programFolder),
+      m_graphics(m_settings, m_programFolder), m_board(&m_sound, &m_language),
+      m_sound(m_settings, setup.wavePlayer) {
     m_board.SetOptions(&m_settings);
+}
+
+ScreenContext CGameApp::MakeScreenContext() {
+    return {m_graphics, m_language, m_sound,      m_board,    m_selfCommands, m_settings,
+            m_layouts,  m_tileSets, GetDisplay(), m_handover, &GetQueue()};
+}
+
+ModuleFactory CGameApp::ReplaceModuleFactory(std::uint32_t id, ModuleFactory factory) {
+    const auto it = m_replacedFactories.find(id);
+    const ModuleFactory previous = it != m_replacedFactories.end() ? it->second : FindModuleFactory(id);
+    if (factory)
+        m_replacedFactories[id] = factory;
+    else
+        m_replacedFactories.erase(id);
+    return previous;
 }
 
 CString CGameApp::GetGameFilePath() {
@@ -74,12 +89,12 @@ HRESULT CGameApp::OnKey(std::uint32_t keyCode) {
 }
 
 HRESULT CGameApp::CheckMemory() {
-    const std::uint64_t available = GetAvailablePhysicalMemory();
+    const std::uint64_t available = m_availableMemory();
     Trace(u"Info: Available program memory: %d bytes\n", available);
-    const std::uint64_t floor = GetScreenDpiX() < HI_RES_DPI ? MEMORY_FLOOR : MEMORY_FLOOR_HI_RES;
+    const std::uint64_t floor = GetDevice().dpiX < HI_RES_DPI ? MEMORY_FLOOR : MEMORY_FLOOR_HI_RES;
     if (available > floor)
         return S_OK;
-    ShowMessageBox(u"Not enough memory to start Jadewick CE!\n", u"Error", MB_ICONERROR);
+    ShowMessageBox(m_messageBox, u"Not enough memory to start Jadewick CE!\n", u"Error", MB_ICONERROR);
     return E_FAIL;
 }
 
@@ -92,11 +107,10 @@ bool ArchiveOpens(const CString& path) {
 } // namespace
 
 HRESULT CGameApp::CheckInstallation() {
-    const CString folder = GetAppDirectory();
     for (const char16_t* name : {u"graph.dat", u"snd.dat", u"default.jwt"}) {
-        if (!ArchiveOpens(folder + name)) {
-            ShowMessageBox(u"Jadewick CE installation is broken!\nPlease reinstall the program", u"Error",
-                           MB_ICONERROR);
+        if (!ArchiveOpens(m_programFolder + name)) {
+            ShowMessageBox(m_messageBox, u"Jadewick CE installation is broken!\nPlease reinstall the program",
+                           u"Error", MB_ICONERROR);
             return E_FAIL;
         }
     }
@@ -127,12 +141,12 @@ HRESULT CGameApp::OnCreate() {
     hr = m_graphics.BuildTable();
     if (Failed(hr))
         return hr;
-    m_graphics.SetDpi(GetScreenDpiX(), GetScreenDpiY());
+    m_graphics.SetDpi(GetDevice().dpiX, GetDevice().dpiY);
 
-    const CString folder = GetAppDirectory();
+    const CString& folder = m_programFolder;
     CString archive = folder + u"graph.dat";
     std::uint32_t scale = 1;
-    if (GetScreenDpiX() >= HI_RES_DPI) {
+    if (GetDevice().dpiX >= HI_RES_DPI) {
         if (ArchiveOpens(folder + u"graph_hi.dat"))
             archive = folder + u"graph_hi.dat";
         else
@@ -166,7 +180,7 @@ HRESULT CGameApp::OnSize(std::int32_t width, std::int32_t height, std::int32_t r
     hr = m_graphics.SetScreenSize(width, height);
     if (Failed(hr))
         return hr;
-    const Rect frame = CScreenModule::DesignFrame(width, height);
+    const Rect frame = CScreenModule::DesignFrame(width, height, GetDevice().dpiX, GetDevice().dpiY);
     m_graphics.SetFrameSize(frame.Width(), frame.Height());
     if (m_module) {
         hr = m_module->SetRect(0, 0, width, height);
@@ -201,7 +215,7 @@ HRESULT CGameApp::LoadData() {
         return hr;
     // A translation lies over the English texts: what it lacks shows in English.
     // Without any file the screens show empty texts.
-    const CString english = GetAppDirectory() + ENGLISH_LANGUAGE_FILE;
+    const CString english = m_programFolder + ENGLISH_LANGUAGE_FILE;
     TextLayer layer = TextLayer::REPLACE;
     if (m_settings.languagePath != english) {
         if (Failed(m_language.LoadLanguageFile(english)))
@@ -237,7 +251,7 @@ HRESULT CGameApp::LoadData() {
         (void)m_graphics.Preload(id);
     Trace(u"Info: Graphics loaded\n");
 
-    const std::vector<CString> folders = CatalogueFolders();
+    const std::vector<CString> folders = CatalogueFolders(m_programFolder);
     hr = RefreshLayoutCatalogue(m_layouts, folders);
     if (Failed(hr))
         return hr;
@@ -328,7 +342,7 @@ void CGameApp::ShowStartNotices() {
     for (const Notice& notice : m_startNotices)
         text += NoticeText(notice) + u"\n";
     m_startNotices.clear();
-    ShowMessageBox(text, u"Jadewick CE", MB_ICONWARNING);
+    ShowMessageBox(m_messageBox, text, u"Jadewick CE", MB_ICONWARNING);
 }
 
 HRESULT CGameApp::OnExit() {
@@ -347,7 +361,7 @@ HRESULT CGameApp::OnExit() {
     for (const Notice& failure : m_saveFailures)
         text += NoticeText(failure) + u"\n";
     Trace(u"Error: CGameApp::OnExit: %s", text);
-    ShowMessageBox(text, u"Error", MB_ICONERROR);
+    ShowMessageBox(m_messageBox, text, u"Error", MB_ICONERROR);
     return STG_E_WRITEFAULT;
 }
 
@@ -355,7 +369,7 @@ HRESULT CGameApp::FlushFrame() {
     const HRESULT hr = CApplication::FlushFrame();
     if (m_loadEnded && !m_soundPrepared) {
         m_soundPrepared = true;
-        PrepareWavePlayer();
+        m_sound.PreparePlayer();
     }
     return hr;
 }
@@ -490,12 +504,16 @@ HRESULT CGameApp::TellNoNewGame(HRESULT failure) {
 }
 
 HRESULT CGameApp::CreateModule(std::uint32_t id) {
-    const ModuleFactory factory = FindModuleFactory(id);
+    const auto replaced = m_replacedFactories.find(id);
+    const ModuleFactory factory =
+        replaced != m_replacedFactories.end() ? replaced->second : FindModuleFactory(id);
     if (!factory)
         return E_NOTIMPL;
-    std::unique_ptr<CModule> module(factory());
+    std::unique_ptr<CModule> module(factory(*this));
     if (!module)
         return E_OUTOFMEMORY;
+    // The screen asks this application for frames and timers from its making on.
+    module->SetApplication(this);
     HRESULT hr = module->Create(Rect{});
     if (Failed(hr))
         return hr;

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "app/ModuleFactory.h"
 #include "content/CCatalogue.h"
 #include "game/CBoard.h"
 #include "platform/CSignalWatch.h"
 #include "platform/CThread.h"
+#include "platform/Memory.h"
+#include "platform/MessageBox.h"
+#include "platform/WavePlayer.h"
 #include "screens/CSolverTask.h"
 #include "screens/ScreenContext.h"
 #include "screens/ScreenHandover.h"
@@ -15,6 +19,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class CModule;
@@ -28,10 +33,19 @@ public:
     static constexpr std::uint64_t MEMORY_FLOOR = 5u * 1024 * 1024;
     static constexpr std::uint64_t MEMORY_FLOOR_HI_RES = 8u * 1024 * 1024;
 
-    CGameApp();
-    ~CGameApp() override;
+    // What the program hands the game from the platform.
+    struct Setup {
+        // Where the program's data is read from, ending with "/".
+        CString programFolder;
+        // None: no sound is heard.
+        IWavePlayer* wavePlayer = nullptr;
+        // None: the messages go to standard error only.
+        MessageBoxHandler messageBox = nullptr;
+        std::uint64_t (*availableMemory)() = GetAvailablePhysicalMemory;
+    };
 
-    static CGameApp* GetGameApp() { return static_cast<CGameApp*>(GetApp()); }
+    explicit CGameApp(const Setup& setup);
+    ~CGameApp() override;
 
     HRESULT OnLButtonDown(std::int32_t x, std::int32_t y) override;
     HRESULT OnLButtonUp(std::int32_t x, std::int32_t y) override;
@@ -74,7 +88,13 @@ public:
     // Where the saved game and the score table are read and written.
     static CString GetGameFilePath();
     static CString GetScoreFilePath();
+    const CString& GetProgramFolder() const { return m_programFolder; }
     CModule* GetCurrentModule() const { return m_module; }
+    // The services a screen is made with; its commands come back through this queue.
+    ScreenContext MakeScreenContext();
+    // Puts another factory in place of the one a module id has (null: back to
+    // the built-in one); returns the one it replaced. Tests use stand-ins here.
+    ModuleFactory ReplaceModuleFactory(std::uint32_t id, ModuleFactory factory);
     // A status the program must end with after an orderly exit (no screen could be shown).
     HRESULT GetFatalStatus() const { return m_fatalStatus; }
     // The saves hold off a signal that would end the process at once.
@@ -110,6 +130,9 @@ private:
     HRESULT CreateModule(std::uint32_t id);
     void DestroyCurrentModule();
 
+    CString m_programFolder;
+    MessageBoxHandler m_messageBox;
+    std::uint64_t (*m_availableMemory)();
     CSettings m_settings;
     CGraphics m_graphics;
     CBoard m_board;
@@ -118,8 +141,9 @@ private:
     CLayoutCatalogue m_layouts;
     CTileSetCatalogue m_tileSets;
     ScreenHandover m_handover;
+    std::map<std::uint32_t, ModuleFactory> m_replacedFactories;
     CModule* m_module = nullptr;
-    CThread m_loader;
+    CThread m_loader{&GetQueue()};
     std::atomic<StoredFile> m_gameFile{StoredFile::NotRead};
     std::atomic<StoredFile> m_scoreFile{StoredFile::NotRead};
     // Filled before and during loading; shown once loading has ended.
@@ -143,7 +167,7 @@ private:
     // The menu's new game with winnable deals on; the layout becomes the
     // board's once dealt. A deal that ends after the player left the screen
     // that asked is dropped.
-    CSolverTask m_dealTask{m_selfCommands};
+    CSolverTask m_dealTask{m_selfCommands, &GetQueue()};
     bool m_dealing = false;
     CLayout m_dealLayout;
     CString m_dealLayoutId;

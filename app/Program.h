@@ -5,6 +5,8 @@
 #include "platform/MessageBox.h"
 #include "platform/WavePlayer.h"
 
+#include <cstdint>
+
 #include <functional>
 #include <memory>
 
@@ -13,9 +15,11 @@
 struct WindowBackend {
     // Starts the backend; false with a reason when there is no display.
     std::function<bool(CString& reason)> init;
-    std::function<std::unique_ptr<IScreen>(std::int32_t zoom)> createScreen;
+    // The window's icon is looked for from the program folder.
+    std::function<std::unique_ptr<IScreen>(std::int32_t zoom, const CString& programFolder)> createScreen;
     MessageBoxHandler messageBox = nullptr;
-    const WavePlayerOps* wavePlayer = nullptr;
+    // Null: no sound is heard.
+    std::function<std::unique_ptr<IWavePlayer>()> createWavePlayer;
 };
 
 // Exit statuses of the program.

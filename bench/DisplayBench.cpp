@@ -36,9 +36,8 @@ void BM_FlushWholeScreen(benchmark::State& state) {
     const auto depth = static_cast<std::int32_t>(state.range(0));
     const auto rotation = static_cast<std::int32_t>(state.range(1));
     const DeviceProfile device = ProfileFor(depth, rotation);
-    SetDeviceProfile(device);
     NoOwner owner;
-    CDisplay display(nullptr, &owner);
+    CDisplay display(nullptr, &owner, device);
     Rect all;
     if (!Ok(state, display.SetGeometry(device.width, device.height, RequestFor(rotation))) ||
         !Ok(state, display.GetLogicalRect(all)))
@@ -75,10 +74,9 @@ BENCHMARK(BM_MemcpyOutput)->Arg(1)->Arg(2)->Arg(3)->Arg(4);
 
 // A button's worth of change, converted and presented: the common frame.
 void BM_FlushButton(benchmark::State& state) {
-    SetDeviceProfile(DeviceProfile{});
     CHeadlessScreen screen;
     NoOwner owner;
-    CDisplay display(&screen, &owner);
+    CDisplay display(&screen, &owner, DeviceProfile{});
     if (!Ok(state, display.SetGeometry(480, 640, static_cast<std::int32_t>(state.range(0)))))
         return;
     for (auto _ : state) {

@@ -1,5 +1,4 @@
 #include "platform/CMessageQueue.h"
-#include "platform/Clock.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,16 +8,13 @@ namespace {
 // time (compare the CPU column with the real-time one). A wait that spins or
 // polls shows up here as CPU time close to the real time.
 void BM_IdleWaitForTimer(benchmark::State& state) {
-    CMessageQueue& queue = CMessageQueue::Instance();
-    queue.Reset();
-    UseVirtualClock(false);
+    CMessageQueue queue;
     for (auto _ : state) {
-        SetTimer(MAIN_WINDOW, 1, 200, nullptr);
+        queue.SetTimer(MAIN_WINDOW, 1, 200, nullptr);
         Message m;
         queue.Get(m);
-        KillTimer(MAIN_WINDOW, 1);
+        queue.KillTimer(MAIN_WINDOW, 1);
     }
-    queue.Reset();
 }
 BENCHMARK(BM_IdleWaitForTimer)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,8 +1,6 @@
 #include "BenchSupport.h"
 
 #include "app/CGameApp.h"
-#include "platform/DeviceProfile.h"
-#include "platform/Folders.h"
 #include "platform/headless/CHeadlessScreen.h"
 #include "services/CGraphics.h"
 #include "services/CSettings.h"
@@ -18,8 +16,7 @@ namespace {
 using bench::Ok;
 
 void BM_LoadTileSet(benchmark::State& state) {
-    SetDeviceProfile(DeviceProfile{});
-    CSettings settings;
+    CSettings settings(bench::ProgramFolder());
     CGraphics graphics(settings, bench::ProgramFolder());
     graphics.SetDpi(192, 192);
     if (!Ok(state, graphics.SetPortrait(true)))
@@ -33,13 +30,11 @@ void BM_LoadTileSet(benchmark::State& state) {
 BENCHMARK(BM_LoadTileSet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadData(benchmark::State& state) {
-    SetDeviceProfile(DeviceProfile{});
-    SetAppDirectory(bench::ProgramFolder());
     bench::UseScratchHome();
     for (auto _ : state) {
         state.PauseTiming();
         auto screen = std::make_unique<CHeadlessScreen>();
-        auto app = std::make_unique<CGameApp>();
+        auto app = std::make_unique<CGameApp>(CGameApp::Setup{bench::ProgramFolder()});
         const bool made = Ok(state, app->CreateMainWindow({}, screen.get()));
         state.ResumeTiming();
         if (!made || !Ok(state, app->LoadData()))

@@ -2,10 +2,8 @@
 
 #include "app/CGameApp.h"
 #include "app/ModuleFactory.h"
-#include "game/CRandom.h"
 #include "game/GridRules.h"
 #include "platform/DeviceProfile.h"
-#include "platform/Folders.h"
 #include "platform/Messages.h"
 #include "platform/headless/CHeadlessScreen.h"
 #include "platform/sdl/CSdlScreen.h"
@@ -33,8 +31,9 @@ using bench::Ok;
 class CCountingScreen : public IScreen {
 public:
     explicit CCountingScreen(std::unique_ptr<IScreen> screen) : m_screen(std::move(screen)) {}
-    HRESULT Open(const CString& title, std::int32_t width, std::int32_t height) override {
-        return m_screen->Open(title, width, height);
+    HRESULT Open(const CString& title, std::int32_t width, std::int32_t height,
+                 CMessageQueue& queue) override {
+        return m_screen->Open(title, width, height, queue);
     }
     void Show() override { m_screen->Show(); }
     void Close() override { m_screen->Close(); }
@@ -61,7 +60,7 @@ std::unique_ptr<IScreen> FrameScreen(bool& window) {
     CString reason;
     window = CSdlScreen::InitVideo(reason);
     if (window)
-        return std::make_unique<CSdlScreen>(1);
+        return std::make_unique<CSdlScreen>(1, bench::ProgramFolder());
     return std::make_unique<CHeadlessScreen>();
 }
 
@@ -69,8 +68,6 @@ class CRunningProgram {
 public:
     // Loads what the start loads and shows the screen `module`.
     HRESULT Start(std::uint32_t module) {
-        SetDeviceProfile(DeviceProfile{});
-        SetAppDirectory(bench::ProgramFolder());
         bench::UseScratchHome();
         HRESULT hr = app.CreateMainWindow({}, &screen);
         screen.Show();
@@ -93,7 +90,7 @@ public:
     HRESULT StartMenu() { return Start(MODULE_MENU); }
     HRESULT StartGame() {
         HRESULT hr = StartMenu();
-        SeedRandomGenerator(7);
+        app.GetBoard().Random().Seed(7);
         if (Succeeded(hr))
             hr = app.StartNewGameFromSettings();
         app.PumpReadyMessages();
@@ -123,7 +120,7 @@ public:
 
     bool window = false;
     CCountingScreen screen{FrameScreen(window)};
-    CGameApp app;
+    CGameApp app{CGameApp::Setup{bench::ProgramFolder()}};
 
 private:
     // A repaint that presents nothing measured nothing.

@@ -68,8 +68,8 @@ void CCatalogue::Add(const CString& text) {
     }
 }
 
-std::vector<CString> CatalogueFolders() {
-    return {GetAppDirectory(), GetUserDataDirectory()};
+std::vector<CString> CatalogueFolders(const CString& programFolder) {
+    return {programFolder, GetUserDataDirectory()};
 }
 
 HRESULT RefreshLayoutCatalogue(CLayoutCatalogue& catalogue, const std::vector<CString>& folders) {

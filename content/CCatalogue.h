@@ -33,7 +33,7 @@ class CTileSetCatalogue : public CCatalogue {};
 
 // The folders the catalogues walk, in order: the program folder, then the
 // per-user data folder, where a player adds layouts and tile sets of their own.
-std::vector<CString> CatalogueFolders();
+std::vector<CString> CatalogueFolders(const CString& programFolder);
 
 // Empties the list, adds "*default*", then walks the folders for ".jwl" files.
 HRESULT RefreshLayoutCatalogue(CLayoutCatalogue& catalogue, const std::vector<CString>& folders);

@@ -35,7 +35,7 @@ CString CBoard::DefaultPlayerName() const {
 }
 
 CRandom& CBoard::Random() const {
-    return m_random ? *m_random : ProgramRandom();
+    return m_random ? *m_random : m_ownRandom;
 }
 
 HRESULT CBoard::StartNewGame() {

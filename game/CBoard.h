@@ -3,6 +3,7 @@
 #include "game/BoardTypes.h"
 #include "game/CLayout.h"
 #include "game/CPlayGrid.h"
+#include "game/CRandom.h"
 #include "game/CScoreTable.h"
 #include "game/CSolver.h"
 #include "platform/CString.h"
@@ -15,7 +16,6 @@
 #include <stop_token>
 
 class CHintList;
-class CRandom;
 class IGameOptions;
 class IGameTexts;
 class ISoundSink;
@@ -42,13 +42,13 @@ public:
 
     // Sounds, texts and the generator are optional: without a sound sink the
     // rules are silent, without a language manager the texts are empty, and
-    // without a generator the program's one is used.
+    // without a generator the board draws from its own, which seeds itself
+    // from the clock at its first draw.
     explicit CBoard(ISoundSink* sounds = nullptr, const IGameTexts* language = nullptr,
                     CRandom* random = nullptr);
 
     void SetSoundSink(ISoundSink* sounds) { m_sounds = sounds; }
     void SetLanguage(const IGameTexts* language) { m_language = language; }
-    void SetRandom(CRandom* random) { m_random = random; }
     // Without options the plain deal is used: deal until a move exists.
     void SetOptions(const IGameOptions* options) { m_options = options; }
     bool WantsWinnableDeals() const;
@@ -171,6 +171,7 @@ private:
     ISoundSink* m_sounds = nullptr;
     const IGameTexts* m_language = nullptr;
     CRandom* m_random = nullptr;
+    mutable CRandom m_ownRandom;
     const IGameOptions* m_options = nullptr;
 
     std::uint32_t m_variant = 0;

@@ -61,16 +61,3 @@ std::uint32_t CRandom::TimeSeed() {
     const auto seed = static_cast<std::uint32_t>(intervals);
     return seed != 0 ? seed : CRandom::DEFAULT_SEED;
 }
-
-CRandom& ProgramRandom() {
-    static CRandom generator;
-    return generator;
-}
-
-void SeedRandomGenerator(std::uint32_t seed) {
-    ProgramRandom().Seed(seed);
-}
-
-std::uint32_t RandomBelow(std::uint32_t n) {
-    return ProgramRandom().RandomBelow(n);
-}

@@ -33,9 +33,3 @@ private:
     std::size_t m_index = 624;
     bool m_seeded = false;
 };
-
-// The program's one generator, shared by everything that draws.
-CRandom& ProgramRandom();
-// Seeds the program's generator explicitly (--seed N), instead of the clock.
-void SeedRandomGenerator(std::uint32_t seed);
-std::uint32_t RandomBelow(std::uint32_t n);

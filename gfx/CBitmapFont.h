@@ -11,6 +11,8 @@
 // n mod 16, row n div 16). The glyph of a cell spans the columns that hold a
 // fully opaque pixel, measured once when the picture is set; the space is a
 // fixed 0.6 of a cell wide. The colour of text is the colour of the glyphs.
+// Characters sit one letter gap apart: a design length of 1 on the screen the
+// font is drawn for (2 pixels at 192 dpi).
 class CBitmapFont {
 public:
     static constexpr std::uint32_t CELL_COUNT = 256;
@@ -33,6 +35,8 @@ public:
     // The cell size; the cell height is the line height of the font.
     std::uint32_t GetCellWidth() const { return m_cellWidth; }
     std::uint32_t GetHeight() const { return m_height; }
+    void SetLetterGap(std::uint32_t pixels) { m_letterGap = pixels; }
+    std::uint32_t GetLetterGap() const { return m_letterGap; }
 
     void AddRef() { ++m_refCount; }
     void Release() { --m_refCount; }
@@ -47,4 +51,5 @@ private:
     std::array<std::uint32_t, CELL_COUNT> m_right{};
     std::uint32_t m_height = 0;
     std::uint32_t m_cellWidth = 0;
+    std::uint32_t m_letterGap = 1;
 };

@@ -2,7 +2,6 @@
 
 #include "gfx/OutputConversion.h"
 #include "gfx/Primitives.h"
-#include "platform/DeviceProfile.h"
 #include "platform/Rotation.h"
 #include "platform/Trace.h"
 
@@ -10,7 +9,8 @@
 #include <cstring>
 #include <new>
 
-CDisplay::CDisplay(IScreen* screen, IDisplayOwner* owner) : m_screen(screen), m_owner(owner) {}
+CDisplay::CDisplay(IScreen* screen, IDisplayOwner* owner, const DeviceProfile& device)
+    : m_screen(screen), m_owner(owner), m_device(device) {}
 
 CDisplay::~CDisplay() = default;
 
@@ -39,7 +39,7 @@ HRESULT CDisplay::CreateOutput(std::int32_t width, std::int32_t height) {
     m_output.clear();
     m_output.shrink_to_fit();
     m_hasOutput = false;
-    const std::int32_t depth = GetDeviceProfile().depth;
+    const std::int32_t depth = m_device.depth;
     m_outputFormat = FormatForDepth(depth, m_outputFormat);
     // A depth without a format still gets an image of its size, which stays black.
     std::int32_t bytes = BytesPerPixel(m_outputFormat);
@@ -73,7 +73,7 @@ HRESULT CDisplay::SetGeometry(std::int32_t width, std::int32_t height, std::int3
     m_dirty.clear();
     m_present.clear();
 
-    std::int32_t s = GetDeviceProfile().systemRotation;
+    std::int32_t s = m_device.systemRotation;
     if (s == SYSTEM_ROTATION_OF_SCREEN)
         s = m_screen ? m_screen->QuerySystemRotation() : 0;
     m_systemRotation = (s == 90 || s == 180 || s == 270) ? s : 0;

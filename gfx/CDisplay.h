@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gfx/CSurface.h"
+#include "platform/DeviceProfile.h"
 #include "platform/IScreen.h"
 #include "platform/Messages.h"
 #include "platform/Rect.h"
@@ -22,19 +23,19 @@ public:
 // Between the framework's drawing and the screen: keeps the logical rectangles
 // that changed, converts exactly those from the back buffer into the output
 // image in the screen's format, rotated to the chosen orientation, and hands
-// the converted physical rectangles to the window backend.
+// the converted physical rectangles to the window backend. The device profile
+// says which format the output takes (its depth) and what the system's
+// orientation query answers.
 class CDisplay {
 public:
     // The output formats (platform/IScreen.h), also as CDisplay::FORMAT_...
     using enum OutputFormat;
 
-    CDisplay(IScreen* screen, IDisplayOwner* owner);
+    CDisplay(IScreen* screen, IDisplayOwner* owner, const DeviceProfile& device);
     ~CDisplay();
     CDisplay(const CDisplay&) = delete;
     CDisplay& operator=(const CDisplay&) = delete;
 
-    // Nothing to do: the first SetGeometry makes the output image.
-    HRESULT Init(WindowId) { return S_OK; }
     HRESULT Paint(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
     HRESULT Present();
     HRESULT BlitTo(IScreen* screen);
@@ -68,6 +69,7 @@ private:
 
     IScreen* m_screen;
     IDisplayOwner* m_owner;
+    DeviceProfile m_device;
     std::int32_t m_systemRotation = 0;
     std::int32_t m_requestedRotation = 0;
     std::int32_t m_effectiveRotation = 0;

@@ -64,12 +64,6 @@ bool PeerIsThisUser(int fd) {
     return cred.uid == getuid();
 }
 
-CString WithSlash(CString folder) {
-    if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != u'/')
-        folder += u'/';
-    return folder;
-}
-
 // The private folder lies below a folder that others write to: it must be a
 // folder of this user's that no one else may enter, not a link planted there.
 bool IsPrivateFolder(const CString& folder) {

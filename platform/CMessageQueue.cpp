@@ -1,7 +1,5 @@
 #include "platform/CMessageQueue.h"
 
-#include "platform/Clock.h"
-
 #include <algorithm>
 #include <limits>
 #include <new>
@@ -11,33 +9,6 @@ namespace {
 constexpr std::uint64_t NEVER = std::numeric_limits<std::uint64_t>::max();
 
 } // namespace
-
-CMessageQueue::CMessageQueue() {
-    SetVirtualSleepHook([] { Instance().Wake(); });
-}
-
-CMessageQueue::~CMessageQueue() {
-    SetVirtualSleepHook(nullptr);
-}
-
-CMessageQueue& CMessageQueue::Instance() {
-    static CMessageQueue queue;
-    return queue;
-}
-
-void CMessageQueue::Reset() {
-    std::lock_guard lock(m_mutex);
-    m_posted.clear();
-    m_timers.clear();
-    m_quit = false;
-    m_quitCode = 0;
-    m_nextTimerId = 1;
-    m_pump = nullptr;
-    m_idle = nullptr;
-    m_idleResume = 0;
-    m_workers = 0;
-    m_pumpWaiting = false;
-}
 
 void CMessageQueue::WakeLocked() {
     m_cv.notify_all();
@@ -49,7 +20,7 @@ HRESULT CMessageQueue::Post(WindowId window, std::uint32_t message, std::uintptr
                             std::intptr_t lParam) {
     std::lock_guard lock(m_mutex);
     try {
-        m_posted.push_back(Message{window, message, wParam, lParam, 0, nullptr});
+        m_posted.push_back(Message{window, message, wParam, lParam, 0, nullptr, nullptr});
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
@@ -65,14 +36,14 @@ void CMessageQueue::PostQuit(int exitCode) {
 }
 
 std::uintptr_t CMessageQueue::SetTimer(WindowId window, std::uintptr_t id, std::uint32_t intervalMs,
-                                       TimerProc proc) {
+                                       TimerProc proc, void* context) {
     std::lock_guard lock(m_mutex);
     const std::uint32_t interval = std::max<std::uint32_t>(intervalMs, 1);
-    const std::uint64_t due = NowMs() + interval;
+    const std::uint64_t due = m_clock.Now() + interval;
     if (window != NO_WINDOW) {
         for (Timer& t : m_timers) {
             if (t.window == window && t.id == id) {
-                t = Timer{window, id, interval, proc, due, m_order++};
+                t = Timer{window, id, interval, proc, context, due, m_order++};
                 WakeLocked();
                 return id;
             }
@@ -91,7 +62,7 @@ std::uintptr_t CMessageQueue::SetTimer(WindowId window, std::uintptr_t id, std::
         }
     }
     try {
-        m_timers.push_back(Timer{window, id, interval, proc, due, m_order++});
+        m_timers.push_back(Timer{window, id, interval, proc, context, due, m_order++});
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -133,7 +104,8 @@ bool CMessageQueue::TakeReadyLocked(Message* out, bool remove, std::uint64_t now
     }
     if (m_quit) {
         if (out)
-            *out = Message{NO_WINDOW, WM_QUIT, static_cast<std::uintptr_t>(m_quitCode), 0, 0, nullptr};
+            *out =
+                Message{NO_WINDOW, WM_QUIT, static_cast<std::uintptr_t>(m_quitCode), 0, 0, nullptr, nullptr};
         if (remove)
             m_quit = false;
         return true;
@@ -142,7 +114,7 @@ bool CMessageQueue::TakeReadyLocked(Message* out, bool remove, std::uint64_t now
     if (!t || t->due > now)
         return false;
     if (out)
-        *out = Message{t->window, WM_TIMER, t->id, 0, static_cast<std::uint32_t>(now), t->proc};
+        *out = Message{t->window, WM_TIMER, t->id, 0, static_cast<std::uint32_t>(now), t->proc, t->context};
     if (remove) {
         t->due += t->interval;
         if (t->due <= now)
@@ -154,22 +126,22 @@ bool CMessageQueue::TakeReadyLocked(Message* out, bool remove, std::uint64_t now
 
 bool CMessageQueue::Peek(Message& out, bool remove) {
     std::lock_guard lock(m_mutex);
-    const bool found = TakeReadyLocked(&out, remove, NowMs());
+    const bool found = TakeReadyLocked(&out, remove, m_clock.Now());
     if (found && out.time == 0)
-        out.time = static_cast<std::uint32_t>(NowMs());
+        out.time = static_cast<std::uint32_t>(m_clock.Now());
     return found;
 }
 
 void CMessageQueue::WaitForMessage() {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        std::uint64_t now = NowMs();
+        std::uint64_t now = m_clock.Now();
         if (TakeReadyLocked(nullptr, false, now))
             return;
         if (m_idle && m_workers == 0 && now >= m_idleResume) {
             IIdleSource* idle = m_idle;
             lock.unlock();
-            const std::uint64_t resume = idle->OnSettled(now);
+            const std::uint64_t resume = idle->OnSettled(*this, now);
             lock.lock();
             m_idleResume = resume;
             // Asking again at once, with nothing new, would spin.
@@ -183,11 +155,11 @@ void CMessageQueue::WaitForMessage() {
         if (m_idle && m_workers == 0)
             deadline = std::min(deadline, m_idleResume);
 
-        if (IsVirtualClock()) {
+        if (m_clock.IsVirtual()) {
             // Virtual time passes only for the idle source (the script's waits);
             // while workers run, the driver lets their work settle first.
             if (m_idle && m_workers == 0 && deadline != NEVER) {
-                AdvanceVirtualClock(deadline);
+                m_clock.Advance(deadline);
                 continue;
             }
             if (m_pump) {
@@ -202,7 +174,7 @@ void CMessageQueue::WaitForMessage() {
             continue;
         }
 
-        now = NowMs();
+        now = m_clock.Now();
         if (deadline != NEVER && deadline <= now)
             continue;
         const std::int64_t timeout = deadline == NEVER ? -1 : static_cast<std::int64_t>(deadline - now);
@@ -259,6 +231,6 @@ void CMessageQueue::WorkerEnded() {
 bool CMessageQueue::CallTimerProc(const Message& m) {
     if (m.message != WM_TIMER || !m.timerProc)
         return false;
-    m.timerProc(m.window, m.message, m.wParam, m.time);
+    m.timerProc(m.timerContext, m.window, m.message, m.wParam, m.time);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/CClock.h"
 #include "platform/Messages.h"
 #include "platform/Status.h"
 
@@ -22,6 +23,8 @@ public:
 };
 
 // What feeds the program once everything has settled: the script driver.
+class CMessageQueue;
+
 class IIdleSource {
 public:
     virtual ~IIdleSource() = default;
@@ -29,19 +32,22 @@ public:
     // thread runs. Returns the clock time before which it has nothing to do;
     // on the virtual clock the queue moves the time on to it (or to an earlier
     // timer). A time at or before now asks to be called again once things settle.
-    virtual std::uint64_t OnSettled(std::uint64_t now) = 0;
+    // What it does goes to the queue that calls it.
+    virtual std::uint64_t OnSettled(CMessageQueue& queue, std::uint64_t now) = 0;
 };
 
-// The UI thread's message queue. Posting is safe from any thread; timers are
-// kept here and come out as WM_TIMER messages, after the posted messages, in
-// the order in which they fall due. Waiting blocks: nothing spins or polls.
+// The UI thread's message queue, with the clock its timers run on. Posting is
+// safe from any thread; timers are kept here and come out as WM_TIMER
+// messages, after the posted messages, in the order in which they fall due.
+// Waiting blocks: nothing spins or polls.
 class CMessageQueue {
 public:
-    static CMessageQueue& Instance();
-    ~CMessageQueue();
+    CMessageQueue() = default;
+    CMessageQueue(const CMessageQueue&) = delete;
+    CMessageQueue& operator=(const CMessageQueue&) = delete;
 
-    // Drops every message, timer, pump, idle source and worker count (tests).
-    void Reset();
+    CClock& Clock() { return m_clock; }
+    std::uint64_t Now() const { return m_clock.Now(); }
 
     HRESULT Post(WindowId window, std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
     // WM_QUIT comes out once the posted messages before it are taken.
@@ -51,7 +57,8 @@ public:
     // without a window gets an id of the queue's choosing. Returns the id, or
     // 0 when no timer could be made. Each tick is one WM_TIMER; a late timer
     // ticks once, not once per missed interval.
-    std::uintptr_t SetTimer(WindowId window, std::uintptr_t id, std::uint32_t intervalMs, TimerProc proc);
+    std::uintptr_t SetTimer(WindowId window, std::uintptr_t id, std::uint32_t intervalMs, TimerProc proc,
+                            void* context = nullptr);
     bool KillTimer(WindowId window, std::uintptr_t id);
     // Drops every timer of a window that has gone.
     void KillWindowTimers(WindowId window);
@@ -75,13 +82,12 @@ public:
     static bool CallTimerProc(const Message& m);
 
 private:
-    CMessageQueue();
-
     struct Timer {
         WindowId window;
         std::uintptr_t id;
         std::uint32_t interval;
         TimerProc proc;
+        void* context;
         std::uint64_t due;
         std::uint64_t order;
     };
@@ -90,6 +96,7 @@ private:
     Timer* NextTimerLocked();
     void WakeLocked();
 
+    CClock m_clock;
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::deque<Message> m_posted;
@@ -104,15 +111,3 @@ private:
     int m_workers = 0;
     bool m_pumpWaiting = false;
 };
-
-// The platform's calls, on the one queue of the program.
-inline HRESULT PostMessageTo(WindowId window, std::uint32_t message, std::uintptr_t wParam = 0,
-                             std::intptr_t lParam = 0) {
-    return CMessageQueue::Instance().Post(window, message, wParam, lParam);
-}
-inline std::uintptr_t SetTimer(WindowId window, std::uintptr_t id, std::uint32_t intervalMs, TimerProc proc) {
-    return CMessageQueue::Instance().SetTimer(window, id, intervalMs, proc);
-}
-inline bool KillTimer(WindowId window, std::uintptr_t id) {
-    return CMessageQueue::Instance().KillTimer(window, id);
-}

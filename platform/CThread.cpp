@@ -13,23 +13,27 @@ HRESULT CThread::Start(std::function<std::uint32_t()> body) {
     if (m_thread.joinable())
         return E_FAIL;
     m_running = true;
-    CMessageQueue::Instance().WorkerStarted();
+    if (m_queue)
+        m_queue->WorkerStarted();
     try {
         m_thread = std::thread([this, body = std::move(body)] {
             m_exitCode = body();
-            m_running = false;
-            CMessageQueue::Instance().WorkerEnded();
+            Ended();
         });
     } catch (const std::system_error&) {
-        m_running = false;
-        CMessageQueue::Instance().WorkerEnded();
+        Ended();
         return E_FAIL;
     } catch (const std::bad_alloc&) {
-        m_running = false;
-        CMessageQueue::Instance().WorkerEnded();
+        Ended();
         return E_OUTOFMEMORY;
     }
     return S_OK;
+}
+
+void CThread::Ended() {
+    m_running = false;
+    if (m_queue)
+        m_queue->WorkerEnded();
 }
 
 std::uint32_t CThread::Join() {

@@ -7,12 +7,17 @@
 #include <functional>
 #include <thread>
 
+class CMessageQueue;
+
 // A worker thread with an owner: the owner can ask whether it still runs and
-// wait for it; the destructor waits too. While it runs, headless runs count it
-// as work in flight and let it settle before the script goes on.
+// wait for it; the destructor waits too. A thread made for a queue counts as
+// work in flight there while it runs, which headless runs let settle before
+// the script goes on; one made without (the helpers of a caller that waits for
+// them) counts nowhere.
 class CThread {
 public:
     CThread() = default;
+    explicit CThread(CMessageQueue* queue) : m_queue(queue) {}
     ~CThread();
     CThread(const CThread&) = delete;
     CThread& operator=(const CThread&) = delete;
@@ -24,6 +29,9 @@ public:
     std::uint32_t Join();
 
 private:
+    void Ended();
+
+    CMessageQueue* m_queue = nullptr;
     std::thread m_thread;
     std::atomic<bool> m_running{false};
     std::uint32_t m_exitCode = 0;

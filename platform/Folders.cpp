@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
@@ -17,15 +16,6 @@
 #endif
 
 namespace {
-
-std::mutex g_mutex;
-CString g_appDirectory;
-
-CString WithSlash(CString s) {
-    if (s.IsEmpty() || s[s.GetLength() - 1] != u'/')
-        s += u'/';
-    return s;
-}
 
 std::string HomeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home)
@@ -44,6 +34,12 @@ CString XdgFolder(const char* variable, const char* fallback) {
 
 } // namespace
 
+CString WithSlash(CString folder) {
+    if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != u'/')
+        folder += u'/';
+    return folder;
+}
+
 CString ProgramDataFolder(const CString& executableFolder, const char* dataFromProgram) {
     const CString folder = WithSlash(executableFolder);
     // Built, or installed as one folder: the data lies beside the program.
@@ -57,25 +53,16 @@ CString ProgramDataFolder(const CString& executableFolder, const char* dataFromP
     return WithSlash(CString::FromUtf8(std::filesystem::path(data).lexically_normal().string()));
 }
 
-CString GetAppDirectory() {
-    std::lock_guard lock(g_mutex);
-    if (g_appDirectory.IsEmpty()) {
-        std::string exe(4096, '\0');
-        const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
-        if (n > 0) {
-            exe.resize(static_cast<std::size_t>(n));
-            const auto slash = exe.rfind('/');
-            if (slash != std::string::npos)
-                g_appDirectory =
-                    ProgramDataFolder(CString::FromUtf8(exe.substr(0, slash + 1)), JW_DATA_FROM_PROGRAM);
-        }
-    }
-    return g_appDirectory;
-}
-
-void SetAppDirectory(const CString& folder) {
-    std::lock_guard lock(g_mutex);
-    g_appDirectory = folder.IsEmpty() ? CString() : WithSlash(folder);
+CString FindProgramFolder() {
+    std::string exe(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size() - 1);
+    if (n <= 0)
+        return {};
+    exe.resize(static_cast<std::size_t>(n));
+    const auto slash = exe.rfind('/');
+    if (slash == std::string::npos)
+        return {};
+    return ProgramDataFolder(CString::FromUtf8(exe.substr(0, slash + 1)), JW_DATA_FROM_PROGRAM);
 }
 
 CString GetUserDataDirectory() {

@@ -4,10 +4,12 @@
 
 // Where the program's files live. Every folder path ends with "/".
 
-// The program folder: where the program reads its data from (or the one set
-// with SetAppDirectory, --app-dir).
-CString GetAppDirectory();
-void SetAppDirectory(const CString& folder);
+// The folder with a "/" at its end (an empty one stays empty).
+CString WithSlash(CString folder);
+
+// The program folder of the running executable: where it reads its data from
+// (unless --app-dir names another). Empty when the executable is not found.
+CString FindProgramFolder();
 
 // The program folder of an executable in executableFolder. Built, the data
 // lies beside the executable; installed, the executable lies below lib/ and

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class CMessageQueue;
 class IEventPump;
 
 // How the display writes a back-buffer pixel to the output image.
@@ -49,8 +50,10 @@ constexpr std::int32_t OutputBytesPerPixel(std::int32_t format) {
 class IScreen {
 public:
     virtual ~IScreen() = default;
-    // Creates the window for a device screen of width x height, not shown yet.
-    virtual HRESULT Open(const CString& title, std::int32_t width, std::int32_t height) = 0;
+    // Creates the window for a device screen of width x height, not shown yet;
+    // what its events mean is posted to queue from then on.
+    virtual HRESULT Open(const CString& title, std::int32_t width, std::int32_t height,
+                         CMessageQueue& queue) = 0;
     virtual void Show() = 0;
     virtual void Close() = 0;
     // The display's effective rotation, so that the window can show the picture upright.

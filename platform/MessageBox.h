@@ -15,6 +15,6 @@ constexpr std::uint32_t MB_ICONMASK = 0xF0;
 
 using MessageBoxHandler = void (*)(const CString& text, const CString& caption, std::uint32_t flags);
 
-// The backend's box (the SDL one); null leaves standard error only.
-void SetMessageBoxHandler(MessageBoxHandler handler);
-void ShowMessageBox(const CString& text, const CString& caption, std::uint32_t flags);
+// The text on standard error, and in the backend's box (the SDL one) unless handler is null.
+void ShowMessageBox(MessageBoxHandler handler, const CString& text, const CString& caption,
+                    std::uint32_t flags);

@@ -47,8 +47,10 @@ constexpr std::uintptr_t WA_INACTIVE = 0;
 constexpr std::uintptr_t WA_ACTIVE = 1;
 constexpr std::uintptr_t WA_CLICKACTIVE = 2;
 
-// Called for the ticks of a timer that was given one, with the timer's id and the tick's time.
-using TimerProc = void (*)(WindowId window, std::uint32_t message, std::uintptr_t id, std::uint32_t time);
+// Called for the ticks of a timer that was given one, with the context it was
+// set with, the timer's id and the tick's time.
+using TimerProc = void (*)(void* context, WindowId window, std::uint32_t message, std::uintptr_t id,
+                           std::uint32_t time);
 
 struct Message {
     WindowId window = NO_WINDOW;
@@ -57,6 +59,7 @@ struct Message {
     std::intptr_t lParam = 0;
     std::uint32_t time = 0;
     TimerProc timerProc = nullptr; // WM_TIMER of a timer with a procedure
+    void* timerContext = nullptr;
 };
 
 // Packs client coordinates the way stylus messages carry them: x in the low 16 bits, y in the high.

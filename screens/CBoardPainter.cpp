@@ -7,7 +7,6 @@
 #include "screens/CScreenModule.h"
 #include "services/CGraphics.h"
 #include "services/CSettings.h"
-#include "ui/Scale.h"
 
 #include <algorithm>
 #include <new>
@@ -133,7 +132,8 @@ HRESULT CBoardPainter::PaintTile(TilePos p, TileCell cell, const TileGrid& grid,
             hr = FillRect(surface, face, MATCH_FILL, HIGHLIGHT_ALPHA);
     }
     // The frame goes round the face inside it, within the tile's own rectangle.
-    for (std::int32_t i = 0; Succeeded(hr) && p == looks.cursor && i < ScaleX(CURSOR_FRAME_UNITS); ++i)
+    for (std::int32_t i = 0; Succeeded(hr) && p == looks.cursor && i < m_owner.ScaleX(CURSOR_FRAME_UNITS);
+         ++i)
         hr = DrawFrame(surface, Rect{face.left + i, face.top + i, face.right - i, face.bottom - i},
                        CURSOR_FRAME);
     return Failed(hr) ? hr : S_OK;

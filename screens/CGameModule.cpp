@@ -14,19 +14,12 @@
 #include "services/CLanguageManager.h"
 #include "services/CSettings.h"
 #include "ui/CApplication.h"
-#include "ui/Scale.h"
 #include "ui/Text.h"
 
 #include <algorithm>
 #include <new>
 
 namespace {
-
-// The clock counts only while the game's window is in front.
-bool IsWindowActive() {
-    const CApplication* app = CApplication::GetApp();
-    return app && app->IsActive();
-}
 
 // Rectangles of a pair, grown so that neighbours whose looks change with the
 // removal (freed faces, shadows) are painted again too.
@@ -37,7 +30,7 @@ Rect Grown(const Rect& r, std::int32_t dx, std::int32_t dy) {
 } // namespace
 
 CGameModule::CGameModule(const ScreenContext& context)
-    : CScreenModule(ID, context, PIC_BKG_GAME), m_solver(context.commands) {}
+    : CScreenModule(ID, context, PIC_BKG_GAME), m_solver(context.commands, context.queue) {}
 
 CGameModule::~CGameModule() {
     // The game lives on in the board: a pair still fading comes off, as the
@@ -82,20 +75,20 @@ HRESULT CGameModule::CreateBar() {
 
 HRESULT CGameModule::CreateEndControls() {
     CGraphics& graphics = Context().graphics;
+    RETURN_IF_FAILED(AddChild(&m_continue));
     RETURN_IF_FAILED(
         m_continue.Create(Text(LANG_BTN_CONTINUE), Rect{}, graphics.GetImage(PIC_BUTTON), Font(false)));
     RETURN_IF_FAILED(m_continue.SetHandler(EVT_CLICKED, this, &CGameModule::OnContinueClicked));
-    RETURN_IF_FAILED(AddChild(&m_continue));
+    RETURN_IF_FAILED(AddChild(&m_fortune));
     RETURN_IF_FAILED(m_fortune.Create(Rect{}, graphics.GetImage(PIC_BUTTON_SMALL), Font(true)));
     RETURN_IF_FAILED(m_fortune.SetAlphaPlane(true));
-    RETURN_IF_FAILED(AddChild(&m_fortune));
+    RETURN_IF_FAILED(AddChild(&m_nameLabel));
     RETURN_IF_FAILED(m_nameLabel.Create(Rect{}, Text(LANG_LBL_ENTER_NAME), Font(false)));
     RETURN_IF_FAILED(m_nameLabel.SetAlphaPlane(true));
-    RETURN_IF_FAILED(AddChild(&m_nameLabel));
-    RETURN_IF_FAILED(m_nameEdit.Create(Rect{}, Font(false)));
     RETURN_IF_FAILED(AddChild(&m_nameEdit));
-    RETURN_IF_FAILED(m_keyboard.Create(Rect{}, graphics.GetImage(PIC_BUTTON_SMALL), Font(true)));
+    RETURN_IF_FAILED(m_nameEdit.Create(Rect{}, Font(false)));
     RETURN_IF_FAILED(AddChild(&m_keyboard));
+    RETURN_IF_FAILED(m_keyboard.Create(Rect{}, graphics.GetImage(PIC_BUTTON_SMALL), Font(true)));
     m_fortune.SetTextFlags(TEXT_HCENTER);
     m_nameEdit.SetBorder(BOX_FILL, 255);
     // Everything of the end of a game waits hidden.
@@ -107,12 +100,12 @@ HRESULT CGameModule::CreateEndControls() {
 }
 
 HRESULT CGameModule::CreateQuestion() {
+    // Last, so that it is composed over everything else.
+    RETURN_IF_FAILED(AddChild(&m_question));
     RETURN_IF_FAILED(PrepareBox(m_question, CMessageBox::KIND_YES_NO));
     RETURN_IF_FAILED(m_question.SetHandler(EVT_YES, this, &CGameModule::OnQuestionYes));
     RETURN_IF_FAILED(m_question.SetHandler(EVT_NO, this, &CGameModule::OnQuestionNo));
-    RETURN_IF_FAILED(m_question.SetText(Text(LANG_MSG_GAME_OVER)));
-    // Last, so that it is composed over everything else.
-    return AddChild(&m_question);
+    return m_question.SetText(Text(LANG_MSG_GAME_OVER));
 }
 
 HRESULT CGameModule::LoadTapPictures() {
@@ -133,6 +126,7 @@ HRESULT CGameModule::LoadTapPictures() {
 }
 
 HRESULT CGameModule::CreateTapAnimation() {
+    RETURN_IF_FAILED(AddChild(&m_tap));
     RETURN_IF_FAILED(m_tap.Create());
     RETURN_IF_FAILED(m_tap.SetFrameRate(TAP_FRAME_RATE));
     RETURN_IF_FAILED(m_tap.SetLoop(TAP_LOOP_FRAME));
@@ -146,8 +140,7 @@ HRESULT CGameModule::CreateTapAnimation() {
         Trace(u"Warning: CGameModule::OnCreate: no tap animation\n");
     }
     RETURN_IF_FAILED(m_tap.SetAlphaPlane(true));
-    RETURN_IF_FAILED(m_tap.SetVisible(false));
-    return AddChild(&m_tap);
+    return m_tap.SetVisible(false);
 }
 
 HRESULT CGameModule::OnDestroy() {
@@ -498,7 +491,9 @@ HRESULT CGameModule::OnClockTick() {
         }
         ++m_holdTicks;
     }
-    if (IsWindowActive() && board.GetGameState() == GAME_PLAYING)
+    // The clock counts only while the game's window is in front.
+    const CApplication* app = GetApplication();
+    if (app && app->IsActive() && board.GetGameState() == GAME_PLAYING)
         board.TickPlayTime();
     const HRESULT hr = RefreshStatus();
     if (Failed(hr) || !redraw)
@@ -711,7 +706,7 @@ HRESULT CGameModule::PlaceFortune() {
 HRESULT CGameModule::ShowWin() {
     m_state = ScreenState::Won;
     m_statusMode = StatusMode::Done;
-    const std::uint32_t r = RandomBelow(COOKIE_COUNT);
+    const std::uint32_t r = Board().Random().RandomBelow(COOKIE_COUNT);
     RETURN_IF_FAILED(m_fortune.SetText(Context().language.GetCookieText(static_cast<int>(r))));
     RETURN_IF_FAILED(PlaceFortune());
     RETURN_IF_FAILED(m_fortune.SetVisible(true));
@@ -749,7 +744,7 @@ HRESULT CGameModule::OnContinueClicked(CWidget*) {
     for (CControl* c : {static_cast<CControl*>(&m_nameLabel), static_cast<CControl*>(&m_nameEdit),
                         static_cast<CControl*>(&m_keyboard)})
         RETURN_IF_FAILED(c->SetVisible(true));
-    if (CApplication* app = CApplication::GetApp())
+    if (CApplication* app = GetApplication())
         RETURN_IF_FAILED(app->SetFocusControl(&m_nameEdit));
     m_state = ScreenState::NameEntry;
     return RedrawAll();

@@ -172,8 +172,8 @@ private:
     CBoardPainter m_painter{*this};
     TilePos m_cursor;
 
-    CTimer m_clock;
-    CTimer m_fadeTimer;
+    CTimer m_clock{*this};
+    CTimer m_fadeTimer{*this};
     std::array<CImage, TAP_PICTURES> m_tapPictures;
 
     CButton m_newGame;

@@ -6,7 +6,6 @@
 #include "services/CLanguageManager.h"
 #include "services/CSettings.h"
 #include "ui/CCommand.h"
-#include "ui/Scale.h"
 #include "ui/Text.h"
 
 #include <iterator>
@@ -25,7 +24,8 @@ constexpr std::int32_t SWITCH_LEFT = 10, SWITCH_WIDTH = 200, SWITCH_HEIGHT = 20;
 constexpr std::int32_t SWITCH_TOPS[] = {80, 105, 130, 155, 176};
 
 HRESULT PlaceOn(CControl& control, const Rect& page, const Place& p) {
-    return control.SetRect(page.left + ScaleX(p.x), page.top + ScaleY(p.y), ScaleX(p.w), ScaleY(p.h));
+    return control.SetRect(page.left + control.ScaleX(p.x), page.top + control.ScaleY(p.y),
+                           control.ScaleX(p.w), control.ScaleY(p.h));
 }
 
 } // namespace
@@ -43,10 +43,10 @@ HRESULT CGameSettingsPage::Build() {
         {m_upright, PIC_ORIENTATION_N, &CGameSettingsPage::OnUpright},
     };
     for (const auto& b : buttons) {
+        RETURN_IF_FAILED(AddChild(&b.button));
         RETURN_IF_FAILED(b.button.Create(CString(), Rect{}, graphics.GetImage(b.picture), font));
         RETURN_IF_FAILED(b.button.SetHandler(EVT_CLICKED, this, b.handler));
         RETURN_IF_FAILED(b.button.SetVisible(true));
-        RETURN_IF_FAILED(AddChild(&b.button));
     }
     const struct {
         CCheckBox& box;
@@ -60,12 +60,12 @@ HRESULT CGameSettingsPage::Build() {
         {m_winnableDeals, LANG_CHK_WINNABLE_DEALS, &CGameSettingsPage::OnWinnable},
     };
     for (const auto& s : switches) {
+        RETURN_IF_FAILED(AddChild(&s.box));
         RETURN_IF_FAILED(s.box.Create(m_context.language.GetVariableText(s.textId), Rect{},
                                       graphics.GetImage(PIC_CHECKBOX), font));
         RETURN_IF_FAILED(s.box.SetHandler(EVT_CLICKED, this, s.handler));
         RETURN_IF_FAILED(s.box.SetVisible(true));
         RETURN_IF_FAILED(s.box.SetAlphaPlane(true));
-        RETURN_IF_FAILED(AddChild(&s.box));
     }
     m_built = true;
     return S_OK;

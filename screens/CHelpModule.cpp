@@ -4,7 +4,6 @@
 #include "screens/ScreenHandover.h"
 #include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
-#include "ui/Scale.h"
 #include "ui/Text.h"
 
 #include <algorithm>
@@ -19,9 +18,9 @@ HRESULT Place(CControl& control, std::int32_t left, std::int32_t top, std::int32
 }
 
 HRESULT ShowView(CPage& page, CTextView& view, const ScreenContext& context, CGraphics::Font font) {
+    RETURN_IF_FAILED(page.AddChild(&view));
     RETURN_IF_FAILED(
         view.Create(Rect{}, context.graphics.GetImage(PIC_BUTTON_SMALL), context.graphics.GetFont(font)));
-    RETURN_IF_FAILED(page.AddChild(&view));
     RETURN_IF_FAILED(view.SetAlphaPlane(true));
     return view.SetVisible(true);
 }

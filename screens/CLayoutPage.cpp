@@ -10,7 +10,6 @@
 #include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
 #include "services/CSettings.h"
-#include "ui/Scale.h"
 #include "ui/Text.h"
 
 #include <algorithm>
@@ -19,21 +18,22 @@ namespace {
 
 // The preview's grid: a tile covers two cells of its layer, and each layer
 // is drawn up and to the right of the one below.
-std::int32_t CellWidth() {
-    return ScaleX(12);
+std::int32_t CellWidth(const CControl& page) {
+    return page.ScaleX(12);
 }
-std::int32_t CellHeight() {
-    return ScaleY(12);
+std::int32_t CellHeight(const CControl& page) {
+    return page.ScaleY(12);
 }
-std::int32_t LayerShift() {
-    return (ScaleX(2) + ScaleY(2)) / 2;
+std::int32_t LayerShift(const CControl& page) {
+    return (page.ScaleX(2) + page.ScaleY(2)) / 2;
 }
 
 // The preview's lengths for cells of a width in pixels: those above at
-// CellWidth(), all shrunk alike below it.
+// the full cell width, all shrunk alike below it.
 struct PreviewScale {
     std::int32_t cellWidth;
-    std::int32_t Of(std::int32_t length) const { return length * cellWidth / CellWidth(); }
+    std::int32_t fullWidth;
+    std::int32_t Of(std::int32_t length) const { return length * cellWidth / fullWidth; }
 };
 
 // The highest layer that holds a tile; 0 for an empty grid.
@@ -60,11 +60,11 @@ HRESULT CLayoutPage::Build() {
     RETURN_IF_FAILED(
         CreateArrowButton(m_previous, *this, PREVIOUS_ARROW, arrow, font, &CLayoutPage::OnPreviousClicked));
     RETURN_IF_FAILED(CreateArrowButton(m_next, *this, NEXT_ARROW, arrow, font, &CLayoutPage::OnNextClicked));
+    RETURN_IF_FAILED(AddChild(&m_description));
     RETURN_IF_FAILED(m_description.Create(Rect{}, arrow, font));
     m_description.SetTextFlags(TEXT_HCENTER);
     RETURN_IF_FAILED(m_description.SetVisible(true));
     RETURN_IF_FAILED(m_description.SetAlphaPlane(true));
-    RETURN_IF_FAILED(AddChild(&m_description));
     m_built = true;
     return S_OK;
 }
@@ -117,7 +117,8 @@ void CLayoutPage::PlacePreview() {
     const std::int32_t down = portrait ? ExtentX(m_layout.grid) : ExtentY(m_layout.grid);
     const std::int32_t layers = TopLayer(m_layout.grid);
     const CImage* tile = m_context.graphics.GetImage(PIC_TILE_SMALL);
-    const std::int32_t tileW = tile ? tile->width : CellWidth(), tileH = tile ? tile->height : CellHeight();
+    const std::int32_t tileW = tile ? tile->width : CellWidth(*this),
+                       tileH = tile ? tile->height : CellHeight(*this);
     // Below the description's lines, as far from them as the view is from the page's edge.
     const auto shown =
         std::min<std::size_t>(m_description.GetLines().size(), m_description.GetVisibleLineCount());
@@ -129,12 +130,13 @@ void CLayoutPage::PlacePreview() {
     // The arrows lie in the bottom corners: a preview that reaches their
     // columns stays above them.
     const std::int32_t arrowsTop = Height() - ScaleY(24), arrowsIn = ScaleX(24);
-    for (std::int32_t cell = CellWidth(); cell >= 1; --cell) {
+    const std::int32_t full = CellWidth(*this);
+    for (std::int32_t cell = full; cell >= 1; --cell) {
         // Shrunk cells of an even width keep the half-cell steps of the tiles even.
-        if (cell != CellWidth() && cell % 2 != 0 && cell > 1)
+        if (cell != full && cell % 2 != 0 && cell > 1)
             continue;
-        const PreviewScale scale{cell};
-        const std::int32_t ch = scale.Of(CellHeight()), shift = scale.Of(LayerShift());
+        const PreviewScale scale{cell, full};
+        const std::int32_t ch = scale.Of(CellHeight(*this)), shift = scale.Of(LayerShift(*this));
         const std::int32_t width = cell * across / 2 + scale.Of(tileW) - cell + layers * shift;
         const std::int32_t height = ch * down / 2 + scale.Of(tileH) - ch + layers * shift;
         const std::int32_t left = (Width() - cell * across / 2) / 2;
@@ -190,9 +192,10 @@ HRESULT CLayoutPage::OnDraw() {
         return Failed(hr) ? hr : S_OK;
     const Rect source{0, 0, tile->width, tile->height};
     const bool portrait = m_context.graphics.IsPortrait();
-    const PreviewScale scale{m_cellWidth};
-    const bool shrunk = m_cellWidth != CellWidth();
-    const std::int32_t cw = m_cellWidth, ch = scale.Of(CellHeight()), shift = scale.Of(LayerShift());
+    const PreviewScale scale{m_cellWidth, CellWidth(*this)};
+    const bool shrunk = m_cellWidth != scale.fullWidth;
+    const std::int32_t cw = m_cellWidth, ch = scale.Of(CellHeight(*this)),
+                       shift = scale.Of(LayerShift(*this));
     const Rect size{0, 0, scale.Of(tile->width), scale.Of(tile->height)};
     const auto draw = [&](int x, int y, int z) {
         if (!m_layout.grid.At(x, y, z).IsPresent())

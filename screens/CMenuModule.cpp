@@ -7,7 +7,6 @@
 #include "platform/Trace.h"
 #include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
-#include "ui/Scale.h"
 
 #include <algorithm>
 #include <span>
@@ -22,26 +21,20 @@ bool CMenuModule::IsGameInProgress() const {
 
 HRESULT CMenuModule::CreateButton(CButton& button, std::int32_t textId,
                                   HRESULT (CMenuModule::*handler)(CWidget*)) {
+    // The first child added wins a tap, so the column is attached top-down.
+    RETURN_IF_FAILED(AddChild(&button));
     RETURN_IF_FAILED(
         button.Create(Text(textId), Rect{}, Context().graphics.GetImage(PIC_BUTTON_MENU), Font(false)));
-    return button.SetHandler(EVT_CLICKED, this, handler);
-}
-
-HRESULT CMenuModule::Attach(CButton& button) {
-    const HRESULT hr = button.SetVisible(true);
-    return Failed(hr) ? hr : AddChild(&button);
+    RETURN_IF_FAILED(button.SetHandler(EVT_CLICKED, this, handler));
+    return button.SetVisible(true);
 }
 
 HRESULT CMenuModule::OnCreate() {
     Trace(u"Info: CMenuModule::OnCreate\n");
     RETURN_IF_FAILED(CreateButton(m_newGame, LANG_BTN_NEW_GAME, &CMenuModule::OnNewGame));
-    // The first child added wins a tap, so the column is attached top-down.
     m_hasContinue = IsGameInProgress();
-    RETURN_IF_FAILED(Attach(m_newGame));
-    if (m_hasContinue) {
+    if (m_hasContinue)
         RETURN_IF_FAILED(CreateButton(m_continue, LANG_BTN_CONTINUE_GAME, &CMenuModule::OnContinueGame));
-        RETURN_IF_FAILED(Attach(m_continue));
-    }
     struct Row {
         CButton& button;
         std::int32_t textId;
@@ -52,10 +45,8 @@ HRESULT CMenuModule::OnCreate() {
         {m_help, LANG_BTN_HELP, &CMenuModule::OnHelp},
         {m_exit, LANG_BTN_EXIT, &CMenuModule::OnExit},
     };
-    for (Row& row : rows) {
+    for (Row& row : rows)
         RETURN_IF_FAILED(CreateButton(row.button, row.textId, row.handler));
-        RETURN_IF_FAILED(Attach(row.button));
-    }
     m_columnSize = 0;
     if (m_hasContinue)
         m_column[m_columnSize++] = &m_continue;
@@ -66,12 +57,12 @@ HRESULT CMenuModule::OnCreate() {
 }
 
 HRESULT CMenuModule::CreateConfirmation() {
+    // Last, so that it is composed over the buttons.
+    RETURN_IF_FAILED(AddChild(&m_confirm));
     RETURN_IF_FAILED(PrepareBox(m_confirm, CMessageBox::KIND_YES_NO));
     RETURN_IF_FAILED(m_confirm.SetHandler(EVT_YES, this, &CMenuModule::OnConfirmYes));
     RETURN_IF_FAILED(m_confirm.SetHandler(EVT_NO, this, &CMenuModule::OnConfirmNo));
-    RETURN_IF_FAILED(m_confirm.SetText(Text(LANG_MSG_START_NEW_GAME)));
-    // Last, so that it is composed over the buttons.
-    return AddChild(&m_confirm);
+    return m_confirm.SetText(Text(LANG_MSG_START_NEW_GAME));
 }
 
 HRESULT CMenuModule::OnSize(std::int32_t width, std::int32_t height) {

@@ -46,7 +46,6 @@ private:
     std::span<CButton* const> Column() const;
     HRESULT MoveKeyFocus(bool down);
     HRESULT CreateButton(CButton& button, std::int32_t textId, HRESULT (CMenuModule::*handler)(CWidget*));
-    HRESULT Attach(CButton& button);
     HRESULT CreateConfirmation();
 
     HRESULT OnNewGame(CWidget* sender);

@@ -86,8 +86,8 @@ private:
     bool m_fadeDrawn = false;
 
     CBoardPainter m_painter{*this};
-    CTimer m_stepTimer;
-    CTimer m_fadeTimer;
+    CTimer m_stepTimer{*this};
+    CTimer m_fadeTimer{*this};
     CButton m_back;
     CButton m_play;
     CButton m_forward;

@@ -9,7 +9,6 @@
 #include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
 #include "ui/CCommand.h"
-#include "ui/Scale.h"
 #include "ui/Text.h"
 
 CScoresModule::CScoresModule(const ScreenContext& context) : CScreenModule(ID, context, PIC_BKG_SCORES) {}
@@ -22,12 +21,12 @@ HRESULT CScoresModule::OnCreate() {
     Trace(u"Info: CScoresModule::OnCreate\n");
     CGraphics& graphics = Context().graphics;
     CImage* arrow = graphics.GetImage(PIC_BUTTON_SMALL);
+    RETURN_IF_FAILED(AddChild(&m_previous));
     RETURN_IF_FAILED(m_previous.Create(CString(1, PREVIOUS_ARROW), Rect{}, arrow, Font(false)));
     RETURN_IF_FAILED(m_previous.SetHandler(EVT_CLICKED, this, &CScoresModule::OnPreviousClicked));
-    RETURN_IF_FAILED(AddChild(&m_previous));
+    RETURN_IF_FAILED(AddChild(&m_next));
     RETURN_IF_FAILED(m_next.Create(CString(1, NEXT_ARROW), Rect{}, arrow, Font(false)));
     RETURN_IF_FAILED(m_next.SetHandler(EVT_CLICKED, this, &CScoresModule::OnNextClicked));
-    RETURN_IF_FAILED(AddChild(&m_next));
     RETURN_IF_FAILED(CreateBackButton(m_back));
     (void)LoadBackground();
     m_current = 0;

@@ -8,7 +8,6 @@
 #include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
 #include "ui/CCommand.h"
-#include "ui/Scale.h"
 
 #include <algorithm>
 #include <memory>
@@ -114,17 +113,21 @@ HRESULT CScreenModule::OnDraw() {
 
 void CScreenModule::DesignFrameSize(std::int32_t dpiX, std::int32_t dpiY, std::int32_t& width,
                                     std::int32_t& height) {
-    // ScaleX and ScaleY at densities not yet in force.
-    width = (DESIGN_SHORT * dpiX + 48) / 96;
-    height = (DESIGN_LONG * dpiY + 48) / 96;
+    width = ScaleLength(DESIGN_SHORT, dpiX);
+    height = ScaleLength(DESIGN_LONG, dpiY);
 }
 
-Rect CScreenModule::DesignFrame(std::int32_t width, std::int32_t height) {
+Rect CScreenModule::DesignFrame(std::int32_t width, std::int32_t height, std::int32_t dpiX,
+                                std::int32_t dpiY) {
     const bool portrait = height > width;
-    const std::int32_t w = ScaleX(portrait ? DESIGN_SHORT : DESIGN_LONG);
-    const std::int32_t h = ScaleY(portrait ? DESIGN_LONG : DESIGN_SHORT);
+    const std::int32_t w = ScaleLength(portrait ? DESIGN_SHORT : DESIGN_LONG, dpiX);
+    const std::int32_t h = ScaleLength(portrait ? DESIGN_LONG : DESIGN_SHORT, dpiY);
     const std::int32_t left = std::max(0, (width - w) / 2), top = std::max(0, (height - h) / 2);
     return {left, top, left + w, top + h};
+}
+
+Rect CScreenModule::Frame() const {
+    return DesignFrame(Width(), Height(), DpiX(), DpiY());
 }
 
 HRESULT CScreenModule::DrawBackground() {
@@ -185,11 +188,11 @@ void CScreenModule::Post(std::uint32_t code) const {
 }
 
 HRESULT CScreenModule::CreateBackButton(CButton& button) {
+    RETURN_IF_FAILED(AddChild(&button));
     RETURN_IF_FAILED(button.Create(Text(LANG_BTN_BACK_MENU), Rect{},
                                    m_context.graphics.GetImage(PIC_BUTTON_MENU), Font(false)));
     RETURN_IF_FAILED(button.SetHandler(EVT_CLICKED, this, &CScreenModule::OnBackClicked));
     RETURN_IF_FAILED(button.SetVisible(true));
-    RETURN_IF_FAILED(AddChild(&button));
     m_backButton = &button;
     return S_OK;
 }
@@ -214,13 +217,15 @@ HRESULT CScreenModule::OnBackClicked(CWidget*) {
 }
 
 HRESULT CScreenModule::CreatePagedView(CPagedView& view, std::span<const PageTitle> pages) {
+    RETURN_IF_FAILED(AddChild(&view));
     // The page arrows have a skin of their own, made for the 24-unit title strip.
     RETURN_IF_FAILED(view.Create(Rect{}, Font(false), m_context.graphics.GetImage(PIC_BUTTON_PAGE)));
     RETURN_IF_FAILED(view.SetVisible(true));
-    RETURN_IF_FAILED(view.SetAlphaPlane(true));
-    HRESULT hr = AddChild(&view);
+    HRESULT hr = view.SetAlphaPlane(true);
     for (const PageTitle& p : pages) {
         RETURN_IF_FAILED(hr);
+        // A page joins the view only once made; it works for this screen's application from the start.
+        p.page.SetApplication(GetApplication());
         RETURN_IF_FAILED(p.page.Create(Rect{}, Text(p.titleId)));
         RETURN_IF_FAILED(p.page.SetAlphaPlane(true));
         hr = view.AddPage(&p.page);
@@ -237,15 +242,16 @@ HRESULT CScreenModule::PlacePagedView(CPagedView& view) {
 }
 
 HRESULT CScreenModule::MakeBarButton(CButton& button, std::uint32_t picture) {
-    HRESULT hr = button.Create(CString(), Rect{}, m_context.graphics.GetImage(picture), Font(false));
-    return Failed(hr) ? hr : button.SetVisible(true);
+    RETURN_IF_FAILED(AddChild(&button));
+    RETURN_IF_FAILED(button.Create(CString(), Rect{}, m_context.graphics.GetImage(picture), Font(false)));
+    return button.SetVisible(true);
 }
 
 HRESULT CScreenModule::MakeStatusLine(CStatusLine& status) {
+    RETURN_IF_FAILED(AddChild(&status));
     RETURN_IF_FAILED(status.Create(Font(false)));
     RETURN_IF_FAILED(status.SetAlphaPlane(true));
-    RETURN_IF_FAILED(status.SetVisible(true));
-    return AddChild(&status);
+    return status.SetVisible(true);
 }
 
 HRESULT CScreenModule::PlaceBar(std::span<CButton* const, BAR_BUTTONS> buttons, CStatusLine& status) {
@@ -283,9 +289,9 @@ HRESULT CScreenModule::PlaceBox(CMessageBox& box) {
 
 HRESULT CScreenModule::ShowNotice(const CString& text) {
     if (!m_notice.GetParent()) {
+        RETURN_IF_FAILED(AddChild(&m_notice));
         RETURN_IF_FAILED(PrepareBox(m_notice, CMessageBox::KIND_OK));
         RETURN_IF_FAILED(m_notice.SetHandler(EVT_OK, this, &CScreenModule::OnNoticeOk));
-        RETURN_IF_FAILED(AddChild(&m_notice));
     }
     RETURN_IF_FAILED(m_notice.SetText(text));
     RETURN_IF_FAILED(PlaceBox(m_notice));

@@ -53,13 +53,13 @@ public:
     // draw their picture into it, so that on a screen of another shape panel,
     // art and controls stay together; on a screen of the design's size it is
     // the whole screen.
-    static Rect DesignFrame(std::int32_t width, std::int32_t height);
+    static Rect DesignFrame(std::int32_t width, std::int32_t height, std::int32_t dpiX, std::int32_t dpiY);
     // The design's screen upright at a density (pixels per inch across and
     // down): a device screen must be as large either way up, turned or not.
     static void DesignFrameSize(std::int32_t dpiX, std::int32_t dpiY, std::int32_t& width,
                                 std::int32_t& height);
     // The module's frame; its corner is the origin of the design positions.
-    Rect Frame() const { return DesignFrame(Width(), Height()); }
+    Rect Frame() const;
 
     // Tells the player something over the screen: a message box with an OK
     // button, modal until OK hides it.
@@ -108,7 +108,6 @@ protected:
         for (const BarButton<Screen>& b : buttons) {
             RETURN_IF_FAILED(MakeBarButton(b.button, b.picture));
             RETURN_IF_FAILED(b.button.SetHandler(EVT_CLICKED, static_cast<Screen*>(this), b.handler));
-            RETURN_IF_FAILED(AddChild(&b.button));
         }
         return MakeStatusLine(status);
     }

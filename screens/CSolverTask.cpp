@@ -4,7 +4,8 @@
 #include "platform/Trace.h"
 #include "screens/ScreenContext.h"
 
-CSolverTask::CSolverTask(ICommandSink& commands) : m_commands(commands) {}
+CSolverTask::CSolverTask(ICommandSink& commands, CMessageQueue* queue)
+    : m_commands(commands), m_thread(queue) {}
 
 CSolverTask::~CSolverTask() {
     Cancel();

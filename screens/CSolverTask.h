@@ -11,14 +11,16 @@
 #include <functional>
 #include <stop_token>
 
+class CMessageQueue;
 class ICommandSink;
 
 // The solver at work for a screen that waits for it: the search runs on a
 // worker thread over a copy of the game, and a posted command tells the
-// screen that the answer is in. Destroying the task stops the search.
+// screen that the answer is in; the worker counts as work in flight on the
+// queue given. Destroying the task stops the search.
 class CSolverTask {
 public:
-    explicit CSolverTask(ICommandSink& commands);
+    CSolverTask(ICommandSink& commands, CMessageQueue* queue);
     ~CSolverTask();
     CSolverTask(const CSolverTask&) = delete;
     CSolverTask& operator=(const CSolverTask&) = delete;

@@ -7,7 +7,6 @@
 #include "platform/Keys.h"
 #include "services/CGraphics.h"
 #include "services/CSettings.h"
-#include "ui/Scale.h"
 #include "ui/Text.h"
 
 #include <algorithm>

@@ -9,6 +9,7 @@ class CDisplay;
 class CGraphics;
 class CLanguageManager;
 class CLayoutCatalogue;
+class CMessageQueue;
 class CSettings;
 class CTileSetCatalogue;
 class ISoundSink;
@@ -35,4 +36,6 @@ struct ScreenContext {
     // Null without a window; the options screen reads the screen's rotation from it.
     const CDisplay* display;
     ScreenHandover& handover;
+    // Where the screens' workers count as work in flight (null: nowhere).
+    CMessageQueue* queue = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "gfx/Archive.h"
 #include "gfx/Blit.h"
+#include "platform/DeviceProfile.h"
 #include "platform/FileSystem.h"
 #include "platform/Trace.h"
 
@@ -124,6 +125,8 @@ void CGraphics::SetFrameSize(std::int32_t width, std::int32_t height) {
 void CGraphics::SetDpi(std::int32_t dpiX, std::int32_t dpiY) {
     m_dpiX = dpiX;
     m_dpiY = dpiY;
+    for (CBitmapFont& font : m_fonts)
+        font.SetLetterGap(static_cast<std::uint32_t>(ScaleLength(1, dpiX)));
 }
 
 CGraphics::Entry* CGraphics::Find(std::uint32_t id) {

@@ -97,7 +97,7 @@ public:
     // framed backgrounds loaded from now on take it; 0 (the default) stands for
     // the screen's size.
     void SetFrameSize(std::int32_t width, std::int32_t height);
-    // The screen's dpi, for the sizes of the tile pictures (96 until set).
+    // The screen's dpi, for the sizes of the tile pictures and the fonts' letter gap (96 until set).
     void SetDpi(std::int32_t dpiX, std::int32_t dpiY);
     std::int32_t GetDpiX() const { return m_dpiX; }
     std::int32_t GetDpiY() const { return m_dpiY; }

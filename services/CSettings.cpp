@@ -69,7 +69,7 @@ CString LoadedPath(const CString& stored, const CString& programFolder) {
 } // namespace
 
 HRESULT CSettings::Load() {
-    const CString programFolder = GetAppDirectory();
+    const CString& programFolder = m_programFolder;
     const CString defaultTileset = programFolder + u"default.jwt";
     // Until a start stored its choice, the desktop's language chooses the file.
     languagePath = ChooseLanguageFile(programFolder);
@@ -137,7 +137,7 @@ HRESULT CSettings::Save() const {
     hr = FirstFailure(hr, store.SetDword(STATUS_ON_TOP, statusOnTop ? 1 : 0));
     hr = FirstFailure(hr, store.SetDword(HIDE_CLOSED_TILES, hideClosedTiles ? 1 : 0));
     hr = FirstFailure(hr, store.SetDword(TILE_SHADOWS, tileShadows ? 1 : 0));
-    const CString programFolder = GetAppDirectory();
+    const CString& programFolder = m_programFolder;
     hr = FirstFailure(hr, store.SetString(LAYOUT, StoredPath(layoutName, programFolder)));
     hr = FirstFailure(hr, store.SetString(TILESET, StoredPath(tilesetPath, programFolder)));
     hr = FirstFailure(hr, store.SetString(LANGUAGE, StoredPath(languagePath, programFolder)));

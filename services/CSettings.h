@@ -7,9 +7,12 @@
 #include <cstdint>
 
 // The user's choices. Users read and change the fields directly; Load runs once
-// at start-up and Save when the options screen closes and at exit.
+// at start-up and Save when the options screen closes and at exit. Paths into
+// the program folder are stored from it, so that a moved installation keeps them.
 class CSettings : public IGameOptions {
 public:
+    explicit CSettings(const CString& programFolder) : m_programFolder(programFolder) {}
+
     std::int32_t orientation = 0;
     bool sound = true;
     bool hideClosedTiles = false;
@@ -41,6 +44,7 @@ public:
     const CString& SetAsidePath() const { return m_setAside; }
 
 private:
+    CString m_programFolder;
     bool m_unreadable = false;
     CString m_setAside;
 };

@@ -52,9 +52,14 @@ HRESULT CSoundManager::Play(std::int32_t id) {
         return E_FAIL;
     }
     Trace(u"Info: Sound Manager: Playing %s\n", entry->file);
-    if (!PlayWave(entry->data.data(), entry->data.size())) {
+    if (!m_player || !m_player->Play(entry->data.data(), entry->data.size())) {
         Trace(u"Error: Sound Manager: Couldn't play sound %s\n", entry->file);
         return E_FAIL;
     }
     return S_OK;
+}
+
+void CSoundManager::PreparePlayer() {
+    if (m_player)
+        m_player->Prepare();
 }

@@ -4,6 +4,7 @@
 #include "gfx/CArchive.h"
 #include "platform/CString.h"
 #include "platform/Status.h"
+#include "platform/WavePlayer.h"
 #include "services/CSettings.h"
 
 #include <cstdint>
@@ -12,11 +13,11 @@
 // Plays the game's short sound effects: wave files in "snd.dat" beside the
 // program (opened on the first request and kept open), each read on its first
 // request and kept for the rest of the run, handed to the platform's wave
-// player (platform/WavePlayer.h). Requests are ignored while the setting
+// player (none: every sound fails). Requests are ignored while the setting
 // `sound` is off.
 class CSoundManager final : public ISoundSink {
 public:
-    explicit CSoundManager(const CSettings& settings) : m_settings(settings) {}
+    CSoundManager(const CSettings& settings, IWavePlayer* player) : m_settings(settings), m_player(player) {}
     CSoundManager(const CSoundManager&) = delete;
     CSoundManager& operator=(const CSoundManager&) = delete;
 
@@ -26,6 +27,9 @@ public:
     // S_OK when the sound started or sound is off; E_INVALIDARG for an id not in
     // the table; E_FAIL when the sound could not be read or the player refused it.
     HRESULT Play(std::int32_t id) override;
+    // Lets the player get its device ready in the background, so that the
+    // first sound does not wait for it on the UI thread.
+    void PreparePlayer();
 
 private:
     struct Entry {
@@ -35,6 +39,7 @@ private:
     };
 
     const CSettings& m_settings;
+    IWavePlayer* m_player;
     CArchive m_archive;
     std::vector<Entry> m_table;
 };

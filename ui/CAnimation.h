@@ -36,7 +36,7 @@ public:
 private:
     static HRESULT NextFrame(void* self);
 
-    CTimer m_frameTimer;
+    CTimer m_frameTimer{*this};
     std::vector<CImage*> m_frames;
     std::uint32_t m_frame = 0;
     bool m_looping = false;

@@ -1,7 +1,5 @@
 #include "ui/CApplication.h"
 
-#include "platform/CMessageQueue.h"
-#include "platform/DeviceProfile.h"
 #include "platform/Rotation.h"
 #include "platform/Trace.h"
 #include "ui/CControl.h"
@@ -9,10 +7,6 @@
 #include <new>
 
 namespace {
-
-CApplication* g_app = nullptr;
-std::int32_t g_dpiX = 96;
-std::int32_t g_dpiY = 96;
 
 // The window procedure has no caller to hand a failure to; it is traced.
 void Traced(HRESULT hr, const char16_t* what, std::uint32_t message) {
@@ -23,24 +17,10 @@ void Traced(HRESULT hr, const char16_t* what, std::uint32_t message) {
 
 } // namespace
 
-std::int32_t GetScreenDpiX() {
-    return g_dpiX;
-}
-
-std::int32_t GetScreenDpiY() {
-    return g_dpiY;
-}
-
 CApplication::CApplication() = default;
 
 CApplication::~CApplication() {
     DetachScreen();
-    if (g_app == this)
-        g_app = nullptr;
-}
-
-CApplication* CApplication::GetApp() {
-    return g_app;
 }
 
 HRESULT CApplication::OnLButtonDown(std::int32_t, std::int32_t) {
@@ -77,7 +57,7 @@ HRESULT CApplication::OnIdle() {
     // message or a timer is due.
     if (m_mainWindow.load() != NO_WINDOW && m_redrawCount > 0)
         return PostWindowMessage(WM_PRESENT_FRAME, PRESENT_FROM_IDLE, 0);
-    CMessageQueue::Instance().WaitForMessage();
+    m_queue.WaitForMessage();
     return S_OK;
 }
 
@@ -126,36 +106,25 @@ HRESULT CApplication::ComposeDisplayArea(CSurface& backBuffer, const Rect& area)
 }
 
 HRESULT CApplication::CreateMainWindow(const StartParams& params, IScreen* screen) {
-    if (g_app)
+    if (m_mainWindow.load() != NO_WINDOW || !screen)
         return E_FAIL;
-    g_app = this;
     m_fullScreen = params.fullScreen;
+    m_device = params.device;
 
-    const DeviceProfile& device = GetDeviceProfile();
-    g_dpiX = device.dpiX;
-    g_dpiY = device.dpiY;
-
-    if (!screen)
-        return E_FAIL;
-    HRESULT hr = screen->Open(params.title, device.width, device.height);
+    HRESULT hr = screen->Open(params.title, m_device.width, m_device.height, m_queue);
     if (Failed(hr))
         return E_FAIL;
     m_screen = screen;
     m_mainWindow = MAIN_WINDOW;
-    CMessageQueue::Instance().SetEventPump(screen->GetEventPump());
+    m_queue.SetEventPump(screen->GetEventPump());
     (void)WindowProc(WM_CREATE, 0, 0);
 
     if (m_display)
         return E_INVALIDARG;
     try {
-        m_display = std::make_unique<CDisplay>(screen, this);
+        m_display = std::make_unique<CDisplay>(screen, this, m_device);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
-    }
-    hr = m_display->Init(MAIN_WINDOW);
-    if (Failed(hr)) {
-        m_display.reset();
-        return hr;
     }
     return OnCreate();
 }
@@ -164,8 +133,8 @@ void CApplication::DetachScreen() {
     if (m_mainWindow.load() != NO_WINDOW && m_screen)
         m_screen->Close();
     m_mainWindow = NO_WINDOW;
-    CMessageQueue::Instance().SetEventPump(nullptr);
-    CMessageQueue::Instance().KillWindowTimers(MAIN_WINDOW);
+    m_queue.SetEventPump(nullptr);
+    m_queue.KillWindowTimers(MAIN_WINDOW);
     DrainQueue();
     m_display.reset();
     m_screen = nullptr;
@@ -173,12 +142,11 @@ void CApplication::DetachScreen() {
 
 void CApplication::FullScreenProcedure() {
     // The window shows the whole device screen; only a change of size is news.
-    const DeviceProfile& device = GetDeviceProfile();
-    if (device.width == m_clientWidth && device.height == m_clientHeight)
+    if (m_device.width == m_clientWidth && m_device.height == m_clientHeight)
         return;
-    m_clientWidth = device.width;
-    m_clientHeight = device.height;
-    (void)WindowProc(WM_SIZE, 0, MakePointParam(device.width, device.height));
+    m_clientWidth = m_device.width;
+    m_clientHeight = m_device.height;
+    (void)WindowProc(WM_SIZE, 0, MakePointParam(m_device.width, m_device.height));
 }
 
 HRESULT CApplication::Run() {
@@ -195,7 +163,7 @@ HRESULT CApplication::Run() {
         return hr;
     }
 
-    CMessageQueue& queue = CMessageQueue::Instance();
+    CMessageQueue& queue = m_queue;
     bool idleAllowed = true;
     Message msg;
     for (;;) {
@@ -209,7 +177,7 @@ HRESULT CApplication::Run() {
                 DrainQueue();
                 return hr;
             }
-            KillTimer(MAIN_WINDOW, FRAME_TIMER_ID);
+            m_queue.KillTimer(MAIN_WINDOW, FRAME_TIMER_ID);
             DrainQueue();
             return S_OK;
         }
@@ -233,7 +201,7 @@ void CApplication::DispatchMessage(const Message& msg) {
 
 void CApplication::PumpReadyMessages() {
     Message msg;
-    while (CMessageQueue::Instance().Peek(msg, true)) {
+    while (m_queue.Peek(msg, true)) {
         if (msg.message == WM_QUIT)
             break;
         DispatchMessage(msg);
@@ -242,7 +210,7 @@ void CApplication::PumpReadyMessages() {
 
 void CApplication::DrainQueue() {
     Message msg;
-    while (CMessageQueue::Instance().Peek(msg, true)) {
+    while (m_queue.Peek(msg, true)) {
         if (msg.message == WM_POST_COMMAND)
             delete reinterpret_cast<CCommand*>(msg.wParam);
     }
@@ -312,12 +280,12 @@ std::intptr_t CApplication::WindowProc(std::uint32_t message, std::uintptr_t wPa
         Trace(u"WM_CREATE\n");
         return 0;
     case WM_DESTROY:
-        CMessageQueue::Instance().PostQuit(0);
-        CMessageQueue::Instance().KillWindowTimers(MAIN_WINDOW);
+        m_queue.PostQuit(0);
+        m_queue.KillWindowTimers(MAIN_WINDOW);
         m_mainWindow = NO_WINDOW;
         if (m_screen)
             m_screen->Close();
-        CMessageQueue::Instance().SetEventPump(nullptr);
+        m_queue.SetEventPump(nullptr);
         return 0;
     case WM_CLOSE:
         // The default handling destroys the window.
@@ -403,13 +371,15 @@ HRESULT CApplication::RequestRedraw(bool force) {
 
 HRESULT CApplication::SetRootControl(CControl* control) {
     m_root = control;
+    if (control)
+        control->SetApplication(this);
     Trace(u"========== New Main Window: 0x%08X ==========\n", static_cast<const void*>(control));
     return RequestRedraw(false);
 }
 
 HRESULT CApplication::SetFramePeriod(std::uint32_t microseconds) {
     if (m_timerId != 0) {
-        KillTimer(MAIN_WINDOW, FRAME_TIMER_ID);
+        m_queue.KillTimer(MAIN_WINDOW, FRAME_TIMER_ID);
         m_timerId = 0;
     }
     m_framePeriod = microseconds;
@@ -419,7 +389,7 @@ HRESULT CApplication::SetFramePeriod(std::uint32_t microseconds) {
     else if (microseconds == FRAME_PERIOD_NONE)
         interval = 0xFFFFFFFFu;
     if (m_mainWindow.load() != NO_WINDOW)
-        m_timerId = SetTimer(MAIN_WINDOW, FRAME_TIMER_ID, interval, nullptr);
+        m_timerId = m_queue.SetTimer(MAIN_WINDOW, FRAME_TIMER_ID, interval, nullptr);
     return S_OK;
 }
 
@@ -427,7 +397,7 @@ HRESULT CApplication::PostCommand(std::unique_ptr<CCommand> command) {
     if (m_mainWindow.load() == NO_WINDOW)
         return S_OK;
     CCommand* raw = command.release();
-    const HRESULT hr = PostMessageTo(MAIN_WINDOW, WM_POST_COMMAND, reinterpret_cast<std::uintptr_t>(raw), 0);
+    const HRESULT hr = m_queue.Post(MAIN_WINDOW, WM_POST_COMMAND, reinterpret_cast<std::uintptr_t>(raw), 0);
     if (Failed(hr))
         delete raw;
     return hr;
@@ -444,7 +414,7 @@ HRESULT CApplication::PostCommand(std::uint32_t code) {
 HRESULT CApplication::PostWindowMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     if (m_mainWindow.load() == NO_WINDOW)
         return E_FAIL;
-    return PostMessageTo(MAIN_WINDOW, message, wParam, lParam);
+    return m_queue.Post(MAIN_WINDOW, message, wParam, lParam);
 }
 
 HRESULT CApplication::CloseMainWindow() {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "gfx/CDisplay.h"
+#include "platform/CMessageQueue.h"
 #include "platform/CString.h"
+#include "platform/DeviceProfile.h"
 #include "platform/IScreen.h"
 #include "platform/Messages.h"
 #include "platform/Status.h"
 #include "ui/CCommand.h"
+#include "ui/CTimer.h"
 
 #include <atomic>
 #include <cstdint>
@@ -14,14 +17,11 @@
 class CControl;
 class CSurface;
 
-// The screen's dots per inch, read once when the main window is created.
-std::int32_t GetScreenDpiX();
-std::int32_t GetScreenDpiY();
-
-// The framework's application: owns the main window and the display, runs the
-// message loop, turns redraw requests into frames, routes stylus and character
-// input to the capture or focus control or to itself, and carries commands
-// from any thread to the UI thread.
+// The framework's application: owns the message queue with its clock, the
+// timers, the main window and the display; runs the message loop, turns
+// redraw requests into frames, routes stylus and character input to the
+// capture or focus control or to itself, and carries commands from any thread
+// to the UI thread. Controls reach it through the tree they belong to.
 class CApplication : public IDisplayOwner {
 public:
     static constexpr std::uintptr_t FRAME_TIMER_ID = 256;
@@ -32,15 +32,14 @@ public:
     struct StartParams {
         CString title = u"Jadewick CE";
         bool fullScreen = true;
+        // The screen drawn for; its dpi values hold for the whole run.
+        DeviceProfile device;
     };
 
     CApplication();
     ~CApplication() override;
     CApplication(const CApplication&) = delete;
     CApplication& operator=(const CApplication&) = delete;
-
-    // The one application; null until its main window exists.
-    static CApplication* GetApp();
 
     // Input that no capture or focus control took (logical coordinates).
     virtual HRESULT OnLButtonDown(std::int32_t x, std::int32_t y);
@@ -97,6 +96,11 @@ public:
     HRESULT KillFocusControl();
     HRESULT ClearModalControl();
 
+    CMessageQueue& GetQueue() { return m_queue; }
+    CTimerTable& GetTimers() { return m_timers; }
+    // The device screen of the main window.
+    const DeviceProfile& GetDevice() const { return m_device; }
+
     CControl* GetRootControl() const { return m_root; }
     CDisplay* GetDisplay() const { return m_display.get(); }
     IScreen* GetScreen() const { return m_screen; }
@@ -130,6 +134,11 @@ protected:
     // Frees what undelivered messages own once the loop has ended.
     void DrainQueue();
 
+    // First: every other part may still post or stop timers as it goes.
+    CMessageQueue m_queue;
+    CTimerTable m_timers{m_queue};
+    // An ordinary screen until the main window says which one it is.
+    DeviceProfile m_device{240, 320, 96, 96, 32, SYSTEM_ROTATION_OF_SCREEN};
     std::atomic<WindowId> m_mainWindow{NO_WINDOW};
     bool m_fullScreen = false;
     IScreen* m_screen = nullptr;

@@ -60,7 +60,7 @@ void CButton::SetPressed(bool pressed) {
     }
     // A pressed button follows the stylus wherever it goes, also out of a
     // parent smaller than the screen, so that it shows normal again.
-    if (CApplication* app = CApplication::GetApp()) {
+    if (CApplication* app = GetApplication()) {
         if (pressed)
             app->SetStylusCapture(this);
         else

@@ -58,8 +58,8 @@ HRESULT ClickBoundButton(std::uint32_t key, std::initializer_list<KeyBinding> bi
 template <class T>
 HRESULT CreateArrowButton(CButton& button, T& owner, char16_t label, CImage* picture, CBitmapFont* font,
                           HRESULT (T::*handler)(CWidget*)) {
+    RETURN_IF_FAILED(owner.AddChild(&button));
     RETURN_IF_FAILED(button.Create(CString(1, label), {}, picture, font));
     RETURN_IF_FAILED(button.SetHandler(EVT_CLICKED, &owner, handler));
-    RETURN_IF_FAILED(button.SetVisible(false));
-    return owner.AddChild(&button);
+    return button.SetVisible(false);
 }

@@ -6,15 +6,10 @@
 #include <algorithm>
 #include <new>
 
-namespace {
-
-void AddDisplayDirty(const Rect& rect) {
-    CApplication* app = CApplication::GetApp();
-    if (app && app->GetDisplay())
-        (void)app->GetDisplay()->AddDirtyRect(rect);
+void CControl::AddDisplayDirty(const Rect& rect) const {
+    if (m_app && m_app->GetDisplay())
+        (void)m_app->GetDisplay()->AddDirtyRect(rect);
 }
-
-} // namespace
 
 CControl::~CControl() {
     // Owners may destroy their members in any order: unlink both ways so that
@@ -24,12 +19,12 @@ CControl::~CControl() {
     for (CControl* child : m_children)
         child->m_parent.Reset();
     // Input must not be routed to a control that no longer exists.
-    if (CApplication* app = CApplication::GetApp()) {
-        app->ReleaseStylusCapture(this);
-        if (app->GetCaptureControl() == this)
-            (void)app->ClearModalControl();
-        else if (app->GetFocusControl() == this)
-            (void)app->SetFocusControl(nullptr);
+    if (m_app) {
+        m_app->ReleaseStylusCapture(this);
+        if (m_app->GetCaptureControl() == this)
+            (void)m_app->ClearModalControl();
+        else if (m_app->GetFocusControl() == this)
+            (void)m_app->SetFocusControl(nullptr);
     }
 }
 
@@ -204,7 +199,23 @@ HRESULT CControl::AddChild(CControl* child) {
         return E_OUTOFMEMORY;
     }
     child->m_parent = this;
+    if (m_app)
+        child->SetApplication(m_app);
     return S_OK;
+}
+
+void CControl::SetApplication(CApplication* app) {
+    m_app = app;
+    for (CControl* child : m_children)
+        child->SetApplication(app);
+}
+
+std::int32_t CControl::DpiX() const {
+    return m_app ? m_app->GetDevice().dpiX : 96;
+}
+
+std::int32_t CControl::DpiY() const {
+    return m_app ? m_app->GetDevice().dpiY : 96;
 }
 
 bool CControl::HitTest(std::int32_t x, std::int32_t y) const {
@@ -216,8 +227,7 @@ bool CControl::HitTest(std::int32_t x, std::int32_t y) const {
 
 HRESULT CControl::Invalidate() {
     m_dirty = true;
-    CApplication* app = CApplication::GetApp();
-    return app ? app->RequestRedraw(false) : S_OK;
+    return m_app ? m_app->RequestRedraw(false) : S_OK;
 }
 
 HRESULT CControl::DrawDirty() {

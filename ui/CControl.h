@@ -2,11 +2,14 @@
 
 #include "gfx/CSurface.h"
 #include "platform/CCountedPtr.h"
+#include "platform/DeviceProfile.h"
 #include "platform/Rect.h"
 #include "platform/Status.h"
 
 #include <cstdint>
 #include <vector>
+
+class CApplication;
 
 // A node of the tree of everything on screen; the root is the current module.
 // Each control owns a surface as large as its rectangle and paints into it only
@@ -16,7 +19,9 @@
 //
 // Children are borrowed: owners hold their controls by value and attach them
 // with AddChild. The first child added wins the input, the last one is drawn
-// on top.
+// on top. A control reaches its application through its tree: the root is
+// given it, and a child takes its parent's when it is added (so attach a
+// control before creating it, and it asks for frames and timers from the start).
 class CControl {
 public:
     enum Flag : std::uint32_t {
@@ -63,6 +68,16 @@ public:
     HRESULT SetVisible(bool visible);
     // A child belongs to one parent for good: E_INVALIDARG for a second one.
     HRESULT AddChild(CControl* child);
+    // The application of this control and of everything below it (null: none;
+    // a control without one still draws, but asks nobody for a frame).
+    void SetApplication(CApplication* app);
+    CApplication* GetApplication() const { return m_app; }
+    // The dots per inch of the application's screen (96 without one), and a
+    // design length in its pixels: horizontal dpi for x and widths, vertical for y and heights.
+    std::int32_t DpiX() const;
+    std::int32_t DpiY() const;
+    std::int32_t ScaleX(std::int32_t length) const { return ScaleLength(length, DpiX()); }
+    std::int32_t ScaleY(std::int32_t length) const { return ScaleLength(length, DpiY()); }
     // Inclusive of the right and bottom edges; never true for an all-zero rectangle.
     bool HitTest(std::int32_t x, std::int32_t y) const;
     // Marks the control for repainting and asks the application for a frame.
@@ -106,6 +121,7 @@ protected:
 private:
     HRESULT UpdateSurfaces(bool show);
     void ForgetChild(CControl* child);
+    void AddDisplayDirty(const Rect& rect) const;
 
     std::uint32_t m_refCount = 0;
     Rect m_rect;
@@ -113,5 +129,6 @@ private:
     CSurface m_surface;
     CCountedPtr<CControl> m_parent;
     std::vector<CControl*> m_children;
+    CApplication* m_app = nullptr;
     bool m_dirty = false;
 };

@@ -42,7 +42,7 @@ HRESULT CEditField::ToggleCaret(void* self) {
 HRESULT CEditField::OnLButtonDown(std::int32_t x, std::int32_t y) {
     if (!HitTest(x, y) || IsDisabled() || !IsVisibleFlag())
         return S_FALSE;
-    if (CApplication* app = CApplication::GetApp()) {
+    if (CApplication* app = GetApplication()) {
         const HRESULT hr = app->SetFocusControl(this);
         if (Failed(hr))
             return hr;
@@ -81,7 +81,7 @@ HRESULT CEditField::OnDraw() {
     const std::int32_t w = client.right, h = client.bottom;
     PaintBox(surface, client);
     const Rect textBox{3, 1, w - 3, h - 1};
-    CApplication* app = CApplication::GetApp();
+    CApplication* app = GetApplication();
     const bool focused = app && app->GetFocusControl() == this;
     if (focused && m_caretOn)
         (void)DrawText(surface, m_text + u"_", textBox, m_font.Get(), TEXT_VCENTER);

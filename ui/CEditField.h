@@ -33,7 +33,7 @@ private:
 
     CString m_text;
     CCountedPtr<CBitmapFont> m_font;
-    CTimer m_caretTimer;
+    CTimer m_caretTimer{*this};
     bool m_caretOn = false;
     bool m_passingEnter = false;
 };

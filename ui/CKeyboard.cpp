@@ -4,7 +4,6 @@
 #include "platform/Messages.h"
 #include "platform/Trace.h"
 #include "ui/CApplication.h"
-#include "ui/Scale.h"
 
 #include <initializer_list>
 #include <iterator>
@@ -79,16 +78,11 @@ HRESULT CKeyboard::Create(const Rect& rect, CImage* keyPicture, CBitmapFont* fon
     m_font = font;
     for (std::uint32_t id : CREATE_ORDER) {
         CButton& key = m_keys[IndexOf(id)];
-        hr = key.Create(u"", {}, keyPicture, font);
-        if (Succeeded(hr)) {
-            hr = id < KEY_SHIFT ? key.SetHandler(EVT_CLICKED, this, &CKeyboard::OnCharKey)
-                                : key.SetHandler(EVT_CLICKED, this, &CKeyboard::OnSpecialKey);
-        }
+        RETURN_IF_FAILED(AddChild(&key));
+        RETURN_IF_FAILED(key.Create(u"", {}, keyPicture, font));
+        RETURN_IF_FAILED(id < KEY_SHIFT ? key.SetHandler(EVT_CLICKED, this, &CKeyboard::OnCharKey)
+                                        : key.SetHandler(EVT_CLICKED, this, &CKeyboard::OnSpecialKey));
         key.SetId(id);
-        if (Succeeded(hr))
-            hr = AddChild(&key);
-        if (Failed(hr))
-            return hr;
     }
     m_layout = m_layout == LAYOUT_LATIN ? LAYOUT_CYRILLIC : LAYOUT_LATIN;
     return UpdateLabels();
@@ -250,16 +244,15 @@ HRESULT CKeyboard::OnMouseMove(std::int32_t x, std::int32_t y) {
 
 namespace {
 
-HRESULT PostChar(char16_t c) {
+HRESULT PostChar(CApplication* app, char16_t c) {
     // Nothing to do before the main window exists.
-    CApplication* app = CApplication::GetApp();
     return app ? app->PostWindowMessage(WM_CHAR, c, 0) : S_OK;
 }
 
 } // namespace
 
 HRESULT CKeyboard::OnCharKey(CWidget* key) {
-    const HRESULT hr = PostChar(CharOf(key->GetId()));
+    const HRESULT hr = PostChar(GetApplication(), CharOf(key->GetId()));
     if (Failed(hr))
         return hr;
     if (m_shift) {
@@ -281,9 +274,9 @@ HRESULT CKeyboard::OnSpecialKey(CWidget* key) {
         m_layout = m_layout == LAYOUT_LATIN ? LAYOUT_CYRILLIC : LAYOUT_LATIN;
         return UpdateLabels();
     case KEY_ENTER:
-        return PostChar(13);
+        return PostChar(GetApplication(), 13);
     case KEY_BACKSPACE:
-        return PostChar(8);
+        return PostChar(GetApplication(), 8);
     default:
         return S_OK;
     }

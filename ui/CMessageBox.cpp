@@ -3,7 +3,6 @@
 #include "gfx/Primitives.h"
 #include "platform/Keys.h"
 #include "ui/CApplication.h"
-#include "ui/Scale.h"
 #include "ui/Text.h"
 
 #include <algorithm>
@@ -42,9 +41,9 @@ HRESULT CMessageBox::Create(CBitmapFont* font, CImage* buttonPicture, std::uint3
     m_buttonPicture = buttonPicture;
     m_kind = kind;
     for (const Choice& c : Choices()) {
+        RETURN_IF_FAILED(AddChild(c.button));
         RETURN_IF_FAILED(c.button->Create(c.label, {}, buttonPicture, font));
         RETURN_IF_FAILED(c.button->SetHandler(EVT_CLICKED, this, c.forward));
-        RETURN_IF_FAILED(AddChild(c.button));
     }
     SetFill(0, 0);
     return CWidget::Create({});
@@ -65,7 +64,7 @@ HRESULT CMessageBox::Wrap() {
 }
 
 HRESULT CMessageBox::Center() {
-    CApplication* app = CApplication::GetApp();
+    CApplication* app = GetApplication();
     if (!app || !app->GetDisplay())
         return E_FAIL;
     Rect screen;
@@ -138,7 +137,7 @@ HRESULT CMessageBox::OnShow(bool visible) {
         if (Failed(hr))
             return hr;
     }
-    CApplication* app = CApplication::GetApp();
+    CApplication* app = GetApplication();
     if (!app)
         return S_OK;
     return visible ? app->SetModalControl(this) : app->ClearModalControl();

@@ -2,7 +2,6 @@
 
 #include "gfx/Primitives.h"
 #include "platform/Keys.h"
-#include "ui/Scale.h"
 #include "ui/Text.h"
 
 #include <new>

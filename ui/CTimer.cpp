@@ -2,13 +2,20 @@
 
 #include "platform/CMessageQueue.h"
 #include "platform/Trace.h"
+#include "ui/CApplication.h"
+#include "ui/CControl.h"
 
 #include <algorithm>
 
-std::array<CTimer*, CTimer::SLOT_COUNT> CTimer::s_table{};
-
 CTimer::~CTimer() {
     (void)Stop();
+}
+
+CTimerTable* CTimer::FindTable() const {
+    if (m_table || !m_owner)
+        return m_table;
+    CApplication* app = m_owner->GetApplication();
+    return app ? &app->GetTimers() : nullptr;
 }
 
 HRESULT CTimer::SetCallback(void* target, Callback callback) {
@@ -20,21 +27,25 @@ HRESULT CTimer::SetCallback(void* target, Callback callback) {
 }
 
 HRESULT CTimer::SetInterval(std::uint32_t intervalMs) {
-    if (!m_target || !m_callback)
+    CTimerTable* table = FindTable();
+    if (!m_target || !m_callback || !table)
         return E_FAIL;
+    auto& slots = table->m_slots;
     // A second interval restarts the timer in its one slot: a second slot, or
     // the first platform timer, would outlive the timer.
-    if (std::find(s_table.begin(), s_table.end(), this) != s_table.end()) {
-        KillTimer(NO_WINDOW, m_timerId);
+    if (std::find(slots.begin(), slots.end(), this) != slots.end()) {
+        table->m_queue.KillTimer(NO_WINDOW, m_timerId);
         m_timerId = NO_TIMER_ID;
     } else {
-        const auto slot = std::find(s_table.begin(), s_table.end(), nullptr);
-        if (slot == s_table.end())
+        const auto slot = std::find(slots.begin(), slots.end(), nullptr);
+        if (slot == slots.end())
             return E_FAIL;
         *slot = this;
+        m_table = table;
     }
     m_running = false;
-    const std::uintptr_t id = SetTimer(NO_WINDOW, 0, intervalMs, &CTimer::TimerProcedure);
+    const std::uintptr_t id =
+        table->m_queue.SetTimer(NO_WINDOW, 0, intervalMs, &CTimerTable::TimerProcedure, table);
     if (id == 0)
         return E_FAIL; // the slot stays taken, as on the handheld
     m_timerId = static_cast<std::uint32_t>(id);
@@ -49,20 +60,24 @@ HRESULT CTimer::Start() {
 }
 
 HRESULT CTimer::Stop() {
-    const auto slot = std::find(s_table.begin(), s_table.end(), this);
-    if (slot == s_table.end())
+    if (!m_table)
+        return S_OK;
+    auto& slots = m_table->m_slots;
+    const auto slot = std::find(slots.begin(), slots.end(), this);
+    if (slot == slots.end())
         return S_OK;
     *slot = nullptr;
     m_running = false;
-    if (!KillTimer(NO_WINDOW, m_timerId))
+    if (!m_table->m_queue.KillTimer(NO_WINDOW, m_timerId))
         return E_FAIL;
     return S_OK;
 }
 
-void CTimer::TimerProcedure(WindowId, std::uint32_t, std::uintptr_t id, std::uint32_t) {
+void CTimerTable::TimerProcedure(void* context, WindowId, std::uint32_t, std::uintptr_t id, std::uint32_t) {
+    auto* table = static_cast<CTimerTable*>(context);
     // A callback may stop or start timers; each slot is read as the scan reaches it.
     for (std::size_t i = 0; i < SLOT_COUNT; ++i) {
-        CTimer* t = s_table[i];
+        CTimer* t = table->m_slots[i];
         if (t && t->m_timerId == id && t->m_running) {
             const HRESULT hr = t->m_callback(t->m_target);
             if (Failed(hr))
@@ -70,8 +85,4 @@ void CTimer::TimerProcedure(WindowId, std::uint32_t, std::uintptr_t id, std::uin
                       static_cast<std::uint32_t>(hr));
         }
     }
-}
-
-void CTimer::ResetTable() {
-    s_table.fill(nullptr);
 }

@@ -2,7 +2,6 @@
 
 #include "gfx/Blit.h"
 #include "platform/Trace.h"
-#include "ui/Scale.h"
 
 #include <algorithm>
 #include <array>
@@ -93,7 +92,7 @@ std::uint32_t FontHeight(const CBitmapFont* font) {
 }
 
 std::uint32_t MeasureText(const CBitmapFont* font, std::u16string_view text) {
-    const auto gap = static_cast<std::uint32_t>(ScaleX(1));
+    const std::uint32_t gap = font ? font->GetLetterGap() : 0;
     std::uint32_t width = 0;
     for (char16_t c : text)
         width += CharWidth(font, c) + gap;
@@ -132,7 +131,7 @@ HRESULT DrawText(CSurface& surface, std::u16string_view text, const Rect& rect, 
     // Glyphs are clipped to the box for the duration of the call.
     const Rect savedClip = surface.GetClip();
     surface.SetClip(&box);
-    const std::int64_t gap = ScaleX(1);
+    const std::int64_t gap = font->GetLetterGap();
     const std::int32_t cellW = static_cast<std::int32_t>(font->GetCellWidth());
     const std::int32_t cellH = static_cast<std::int32_t>(font->GetHeight());
     HRESULT result = S_OK;

@@ -11,7 +11,7 @@
 #include <vector>
 
 // Text drawn from a bitmap font onto a control's surface. Characters sit
-// ScaleX(1) apart; a space advances by its own width only. Line feeds are not
+// the font's letter gap apart; a space advances by its own width only. Line feeds are not
 // interpreted: use WrapText and draw one line at a time.
 
 // DrawText flags.
@@ -31,7 +31,7 @@ std::uint32_t CellOf(char16_t c);
 std::uint32_t CharWidth(const CBitmapFont* font, char16_t c);
 // The line height; 0 without a font or without a usable picture.
 std::uint32_t FontHeight(const CBitmapFont* font);
-// Width plus ScaleX(1) for every character, spaces included.
+// Width plus the letter gap for every character, spaces included.
 std::uint32_t MeasureText(const CBitmapFont* font, std::u16string_view text);
 // Draws one line into rect (local coordinates) of the surface, aligned by
 // flags; a text too large is cut at the right and bottom, never at the left or top.

@@ -29,7 +29,7 @@ std::uint32_t OutputPixelToRgb(std::int32_t format, const std::uint8_t* p) {
     }
 }
 
-HRESULT CHeadlessScreen::Open(const CString&, std::int32_t width, std::int32_t height) {
+HRESULT CHeadlessScreen::Open(const CString&, std::int32_t width, std::int32_t height, CMessageQueue&) {
     if (width <= 0 || height <= 0)
         return E_INVALIDARG;
     m_open = true;

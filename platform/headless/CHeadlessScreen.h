@@ -9,7 +9,8 @@
 // screen would show, which is what has been presented, not merely converted.
 class CHeadlessScreen : public IScreen {
 public:
-    HRESULT Open(const CString& title, std::int32_t width, std::int32_t height) override;
+    HRESULT Open(const CString& title, std::int32_t width, std::int32_t height,
+                 CMessageQueue& queue) override;
     void Show() override;
     void Close() override;
     void SetRotation(std::int32_t effectiveRotation) override;

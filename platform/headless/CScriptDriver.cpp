@@ -262,13 +262,14 @@ bool CScriptDriver::NextLine(Line& out) {
 }
 
 void CScriptDriver::Send(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    if (Succeeded(PostMessageTo(MAIN_WINDOW, message, wParam, lParam)))
+    if (m_queue && Succeeded(m_queue->Post(MAIN_WINDOW, message, wParam, lParam)))
         return;
     std::cerr << "jadewick: script line " << m_current.number << ": the action could not be delivered\n";
     m_error = true;
 }
 
-std::uint64_t CScriptDriver::OnSettled(std::uint64_t now) {
+std::uint64_t CScriptDriver::OnSettled(CMessageQueue& queue, std::uint64_t now) {
+    m_queue = &queue;
     for (;;) {
         if (m_closed)
             return now + AFTER_CLOSE_MS;

@@ -46,7 +46,7 @@ public:
     // Parses one line; false with a reason for a bad one. Empty and comment lines give no command.
     static bool ParseLine(const std::string& text, int number, std::vector<Line>& out, std::string& error);
 
-    std::uint64_t OnSettled(std::uint64_t now) override;
+    std::uint64_t OnSettled(CMessageQueue& queue, std::uint64_t now) override;
     // Any thread: a script read from standard input ends now, as its end would.
     void Interrupt();
     bool IsFinished() const { return m_closed; }
@@ -58,8 +58,8 @@ private:
     bool NextLine(Line& out);
     // The next line of standard input; false at its end or on an interrupt.
     bool ReadStreamLine(std::string& line);
-    // Hands one action of the current line to the main window; an action that
-    // cannot be posted fails the run.
+    // Hands one action of the current line to the main window, through the
+    // queue that asked for it; an action that cannot be posted fails the run.
     void Send(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
 
     std::string m_name;
@@ -76,4 +76,5 @@ private:
     bool m_closed = false;
     bool m_error = false;
     ShotHandler m_shot;
+    CMessageQueue* m_queue = nullptr;
 };

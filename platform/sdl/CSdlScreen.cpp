@@ -68,8 +68,8 @@ bool DisplayLost() {
 }
 
 // The window went away under us: the program closes through its exit path.
-void OnWindowGone() {
-    (void)CMessageQueue::Instance().Post(MAIN_WINDOW, WM_CLOSE);
+void OnWindowGone(void* queue) {
+    (void)static_cast<CMessageQueue*>(queue)->Post(MAIN_WINDOW, WM_CLOSE);
 }
 
 // What SDL's X11 start costs the game without need, set before it starts:
@@ -131,7 +131,8 @@ std::uint32_t KeyOf(const SDL_Keysym& keysym) {
 
 } // namespace
 
-CSdlScreen::CSdlScreen(std::int32_t zoom) : m_requestedZoom(zoom) {}
+CSdlScreen::CSdlScreen(std::int32_t zoom, const CString& programFolder)
+    : m_requestedZoom(zoom), m_programFolder(programFolder) {}
 
 CSdlScreen::~CSdlScreen() {
     Close();
@@ -179,9 +180,11 @@ void CSdlScreen::Shutdown() {
     SDL_Quit();
 }
 
-HRESULT CSdlScreen::Open(const CString& title, std::int32_t width, std::int32_t height) {
+HRESULT CSdlScreen::Open(const CString& title, std::int32_t width, std::int32_t height,
+                         CMessageQueue& queue) {
     if (width <= 0 || height <= 0)
         return E_INVALIDARG;
+    m_queue = &queue;
     m_width = width;
     m_height = height;
     // Sized and placed when it shows (ShowNow), in the shape it shows then.
@@ -200,7 +203,7 @@ HRESULT CSdlScreen::Open(const CString& title, std::int32_t width, std::int32_t 
     LoadIcon();
     x11::AdoptStartupId(m_window);
     SDL_StartTextInput();
-    if (x11::WatchConnection(m_window, OnWindowGone)) {
+    if (x11::WatchConnection(m_window, OnWindowGone, m_queue)) {
         Trace(u"Info: Watching the X connection\n");
         m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     }
@@ -208,7 +211,7 @@ HRESULT CSdlScreen::Open(const CString& title, std::int32_t width, std::int32_t 
 }
 
 void CSdlScreen::LoadIcon() {
-    const std::string folder = GetAppDirectory().ToUtf8();
+    const std::string folder = m_programFolder.ToUtf8();
     std::string path;
     png_image image{};
     const bool found = std::any_of(std::begin(ICON_FILES), std::end(ICON_FILES), [&](const char* file) {
@@ -608,7 +611,7 @@ bool CSdlScreen::PostStylus(std::uint32_t message, std::int32_t wx, std::int32_t
 }
 
 void CSdlScreen::Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    if (Failed(CMessageQueue::Instance().Post(MAIN_WINDOW, message, wParam, lParam)))
+    if (!m_queue || Failed(m_queue->Post(MAIN_WINDOW, message, wParam, lParam)))
         Trace(u"Error: CSdlScreen: message 0x%04X lost\n", message);
 }
 

@@ -25,8 +25,9 @@ union SDL_Event;
 // nothing), moves count only while it is held, typed text arrives as WM_CHAR.
 class CSdlScreen : public IScreen, public IEventPump {
 public:
-    // zoom 0 picks the largest that fits the desktop.
-    explicit CSdlScreen(std::int32_t zoom = 0);
+    // zoom 0 picks the largest that fits the desktop; the window's icon is
+    // looked for from the program folder.
+    explicit CSdlScreen(std::int32_t zoom = 0, const CString& programFolder = CString());
     ~CSdlScreen() override;
     CSdlScreen(const CSdlScreen&) = delete;
     CSdlScreen& operator=(const CSdlScreen&) = delete;
@@ -35,7 +36,8 @@ public:
     static bool InitVideo(CString& reason);
     static void Shutdown();
 
-    HRESULT Open(const CString& title, std::int32_t width, std::int32_t height) override;
+    HRESULT Open(const CString& title, std::int32_t width, std::int32_t height,
+                 CMessageQueue& queue) override;
     void Show() override;
     void Close() override;
     void SetRotation(std::int32_t effectiveRotation) override;
@@ -69,7 +71,7 @@ private:
     // fully on the desktop, about the centre of the given place (null: where it is).
     void ApplyWindowedShape(const Rect* around = nullptr);
     // An event that cannot be posted is lost; the trace says so.
-    static void Post(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+    void Post(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
     void ToggleFullScreen();
     void LoadIcon();
     // The window's real size in window coordinates: under X the window system
@@ -90,6 +92,8 @@ private:
     bool IsQuarter() const;
 
     std::int32_t m_requestedZoom;
+    CString m_programFolder;
+    CMessageQueue* m_queue = nullptr;
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;
     std::int32_t m_rotation = 0;

@@ -15,11 +15,13 @@ namespace {
 
 std::atomic<bool> g_lost{false};
 std::atomic<bool> g_gone{false};
-void (*g_onGone)() = nullptr;
+// Xlib's handlers carry nothing of their own: what to tell is kept here.
+void (*g_onGone)(void*) = nullptr;
+void* g_goneContext = nullptr;
 
 void WindowGone() {
     if (!g_gone.exchange(true) && g_onGone)
-        g_onGone();
+        g_onGone(g_goneContext);
 }
 
 #ifdef JW_WATCH_X11
@@ -53,13 +55,14 @@ int OnProtocolError(Display*, XErrorEvent* e) {
 
 namespace x11 {
 
-bool WatchConnection(SDL_Window* window, void (*onGone)()) {
+bool WatchConnection(SDL_Window* window, void (*onGone)(void* context), void* context) {
 #ifdef JW_WATCH_X11
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
         return false;
     g_onGone = onGone;
+    g_goneContext = context;
     g_window = info.info.x11.window;
     g_display = info.info.x11.display;
     XSetIOErrorHandler(OnIoError);
@@ -70,6 +73,7 @@ bool WatchConnection(SDL_Window* window, void (*onGone)()) {
 #else
     (void)window;
     (void)onGone;
+    (void)context;
     return false;
 #endif
 }

@@ -10,9 +10,10 @@ union SDL_Event;
 // neither SDL's video nor Xlib again.
 namespace x11 {
 
-// Installs the handlers for the window's display. False when the window does
-// not live on X11 (or the build has no Xlib); nothing is watched then.
-bool WatchConnection(SDL_Window* window, void (*onGone)());
+// Installs the handlers for the window's display; onGone is called with the
+// context. False when the window does not live on X11 (or the build has no
+// Xlib); nothing is watched then.
+bool WatchConnection(SDL_Window* window, void (*onGone)(void* context), void* context);
 
 // The connection broke: the display must not be used any more.
 bool IsConnectionLost();

@@ -4,8 +4,6 @@
 #include "platform/DeviceProfile.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
-#include "platform/Memory.h"
-#include "platform/MessageBox.h"
 #include "platform/headless/CHeadlessScreen.h"
 #include "support/Fixtures.h"
 #include "support/ProgramState.h"
@@ -26,9 +24,14 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<std::string> g_boxes;
+std::uint64_t g_memory = 64u << 20;
 
 void RecordBox(const CString& text, const CString& caption, std::uint32_t flags) {
     g_boxes.push_back(caption.ToUtf8() + "|" + text.ToUtf8() + "|" + std::to_string(flags));
+}
+
+std::uint64_t Memory() {
+    return g_memory;
 }
 
 std::string ReadFile(const CString& path) {
@@ -47,39 +50,37 @@ protected:
         fs::remove_all(home);
         fs::create_directories(home);
         state.UseUserFolders(home);
-        state.UseVirtualClock();
         g_boxes.clear();
-        SetMessageBoxHandler(RecordBox);
-        state.AtEnd([] {
-            SetMessageBoxHandler(nullptr);
-            SetAvailableMemoryOverride(std::nullopt);
-        });
+        g_memory = 64u << 20;
     }
     // A program folder holding exactly these files.
     void UseFolder(const std::string& name, std::initializer_list<const char*> files) {
         // CTest runs the tests side by side: each has folders of its own.
-        const std::string folder = home + "app-" + name + "/";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
+        programFolder = home + "app-" + name + "/";
+        fs::remove_all(programFolder);
+        fs::create_directories(programFolder);
         for (const char* f : files)
-            fixtures::WriteFile(folder + f, fixtures::TinyZip());
-        SetAppDirectory(CString::FromUtf8(folder));
+            fixtures::WriteFile(programFolder + f, fixtures::TinyZip());
     }
-    void UseDpi(int dpi) {
-        DeviceProfile p;
-        p.dpiX = p.dpiY = dpi;
-        SetDeviceProfile(p);
+    // What the program would hand an application on that folder; its boxes are recorded.
+    CGameApp::Setup Setup() const { return {CString::FromUtf8(programFolder), nullptr, RecordBox, Memory}; }
+    CApplication::StartParams Params(int dpi) const {
+        CApplication::StartParams params;
+        params.device.dpiX = params.device.dpiY = dpi;
+        return params;
     }
     // A started application whose data folders are this test's own.
-    void Start(CGameApp& a, CHeadlessScreen& s) {
+    void Start() {
         UseFolder("start", {"graph.dat", "snd.dat", "default.jwt"});
-        UseDpi(96);
-        ASSERT_EQ(a.CreateMainWindow({}, &s), S_OK);
+        app.emplace(Setup());
+        app->GetQueue().Clock().UseVirtual(true);
+        ASSERT_EQ(app->CreateMainWindow(Params(96), &screen), S_OK);
     }
     support::ProgramState state;
     std::string home;
+    std::string programFolder;
     CHeadlessScreen screen;
-    CGameApp app;
+    std::optional<CGameApp> app;
 };
 
 TEST_F(GameAppTest, MemoryMustExceedTheFloorOfTheScreen) {
@@ -93,12 +94,11 @@ TEST_F(GameAppTest, MemoryMustExceedTheFloorOfTheScreen) {
     };
     UseFolder("memory", {"graph.dat", "snd.dat", "default.jwt"});
     for (const Case& c : cases) {
-        UseDpi(c.dpi);
         CHeadlessScreen s;
-        CGameApp a;
-        SetAvailableMemoryOverride(c.bytes);
+        CGameApp a(Setup());
+        g_memory = c.bytes;
         g_boxes.clear();
-        EXPECT_EQ(a.CreateMainWindow({}, &s), c.result) << c.dpi << " " << c.bytes;
+        EXPECT_EQ(a.CreateMainWindow(Params(c.dpi), &s), c.result) << c.dpi << " " << c.bytes;
         if (Failed(c.result))
             EXPECT_EQ(g_boxes,
                       (std::vector<std::string>{"Error|Not enough memory to start Jadewick CE!\n|16"}));
@@ -109,7 +109,6 @@ TEST_F(GameAppTest, MemoryMustExceedTheFloorOfTheScreen) {
 
 // Missing or damaged alike: a file that does not open as an archive breaks the installation.
 TEST_F(GameAppTest, EachInstallationFileIsNeeded) {
-    UseDpi(96);
     const char* all[] = {"graph.dat", "snd.dat", "default.jwt"};
     const std::string good = fixtures::TinyZip();
     const std::optional<std::string> faults[] = {std::nullopt, "", "PK\x03\x04 and garbage",
@@ -118,19 +117,19 @@ TEST_F(GameAppTest, EachInstallationFileIsNeeded) {
         for (const std::optional<std::string>& fault : faults) {
             UseFolder("install", {});
             for (const char* f : all) {
-                const std::string path = (GetAppDirectory() + CString::FromUtf8(f)).ToUtf8();
                 if (f != broken || fault)
-                    fixtures::WriteFile(path, f != broken ? good : *fault);
+                    fixtures::WriteFile(programFolder + f, f != broken ? good : *fault);
             }
             g_boxes.clear();
-            EXPECT_EQ(app.CheckInstallation(), E_FAIL) << broken << " " << fault.value_or("missing");
+            EXPECT_EQ(CGameApp(Setup()).CheckInstallation(), E_FAIL)
+                << broken << " " << fault.value_or("missing");
             EXPECT_EQ(g_boxes,
                       (std::vector<std::string>{
                           "Error|Jadewick CE installation is broken!\nPlease reinstall the program|16"}));
         }
     }
     UseFolder("install", {"graph.dat", "snd.dat", "default.jwt"});
-    EXPECT_EQ(app.CheckInstallation(), S_OK);
+    EXPECT_EQ(CGameApp(Setup()).CheckInstallation(), S_OK);
 }
 
 TEST_F(GameAppTest, DenseScreensUseTheirOwnPicturesOrTheOrdinaryOnesEnlarged) {
@@ -150,31 +149,30 @@ TEST_F(GameAppTest, DenseScreensUseTheirOwnPicturesOrTheOrdinaryOnesEnlarged) {
         else
             UseFolder("nohi", {"graph.dat", "snd.dat", "default.jwt"});
         if (c.hi == DAMAGED)
-            fixtures::WriteFile((GetAppDirectory() + u"graph_hi.dat").ToUtf8(), "not an archive");
-        UseDpi(c.dpi);
+            fixtures::WriteFile(programFolder + "graph_hi.dat", "not an archive");
         CHeadlessScreen s;
-        CGameApp a;
-        ASSERT_EQ(a.CreateMainWindow({}, &s), S_OK);
-        EXPECT_EQ(a.GetGraphics().GetArchive(), GetAppDirectory() + CString::FromUtf8(c.archive)) << c.dpi;
+        CGameApp a(Setup());
+        ASSERT_EQ(a.CreateMainWindow(Params(c.dpi), &s), S_OK);
+        EXPECT_EQ(a.GetGraphics().GetArchive().ToUtf8(), programFolder + c.archive) << c.dpi;
         EXPECT_EQ(a.GetGraphics().GetScale(), static_cast<std::uint32_t>(c.scale)) << c.dpi;
     }
 }
 
 TEST_F(GameAppTest, ExitWritesTheGameAndTheScoresThatWereLoaded) {
-    Start(app, screen);
-    ASSERT_EQ(app.LoadData(), S_OK); // neither file exists yet: an empty game and table
-    ASSERT_EQ(app.OnExit(), S_OK);
+    Start();
+    ASSERT_EQ(app->LoadData(), S_OK); // neither file exists yet: an empty game and table
+    ASSERT_EQ(app->OnExit(), S_OK);
     EXPECT_TRUE(FileExists(CGameApp::GetGameFilePath()));
     EXPECT_TRUE(FileExists(CGameApp::GetScoreFilePath()));
 }
 
 // An exit before the loading thread read the files must not replace them with empty state.
 TEST_F(GameAppTest, ExitWithoutALoadKeepsTheStoredFiles) {
-    Start(app, screen);
+    Start();
     fs::create_directories(home + "XDG_DATA_HOME/jadewick");
     std::ofstream(CGameApp::GetGameFilePath().ToUtf8()) << "the player's game";
     std::ofstream(CGameApp::GetScoreFilePath().ToUtf8()) << "the player's scores";
-    ASSERT_EQ(app.OnExit(), S_OK);
+    ASSERT_EQ(app->OnExit(), S_OK);
     EXPECT_EQ(ReadFile(CGameApp::GetGameFilePath()), "the player's game");
     EXPECT_EQ(ReadFile(CGameApp::GetScoreFilePath()), "the player's scores");
 }
@@ -182,13 +180,13 @@ TEST_F(GameAppTest, ExitWithoutALoadKeepsTheStoredFiles) {
 // A settings store that cannot be written costs neither the game nor the
 // scores; the exit names what could not be saved, once every write was tried.
 TEST_F(GameAppTest, FailedSavesAreAllTriedAndNamedAtExit) {
-    Start(app, screen);
-    ASSERT_EQ(app.LoadData(), S_OK);
+    Start();
+    ASSERT_EQ(app->LoadData(), S_OK);
     // A file where the settings folder should be.
     fs::remove_all(home + "XDG_CONFIG_HOME");
     std::ofstream(home + "XDG_CONFIG_HOME") << "";
     g_boxes.clear();
-    EXPECT_EQ(app.OnExit(), STG_E_WRITEFAULT);
+    EXPECT_EQ(app->OnExit(), STG_E_WRITEFAULT);
     EXPECT_TRUE(FileExists(CGameApp::GetGameFilePath()));
     EXPECT_TRUE(FileExists(CGameApp::GetScoreFilePath()));
     ASSERT_EQ(g_boxes.size(), 1u);
@@ -202,8 +200,8 @@ TEST_F(GameAppTest, FailedSavesAreAllTriedAndNamedAtExit) {
         ASSERT_EQ(::mkfifo(path.ToUtf8().c_str(), 0600), 0);
     }
     g_boxes.clear();
-    EXPECT_EQ(app.SaveAll(), E_FAIL);
-    EXPECT_EQ(app.OnExit(), STG_E_WRITEFAULT);
+    EXPECT_EQ(app->SaveAll(), E_FAIL);
+    EXPECT_EQ(app->OnExit(), STG_E_WRITEFAULT);
     ASSERT_EQ(g_boxes.size(), 1u);
     for (const char* what :
          {"The settings could not", "The saved game could not", "The score table could not"})
@@ -228,8 +226,8 @@ TEST_F(GameAppTest, UnreadableStoredFilesAreLeftAsTheyAre) {
     fs::create_directories(data + "jwcestat.dat");
     ASSERT_EQ(::mkfifo((data + "jwcescores.dat").c_str(), 0600), 0);
     fs::create_directories(config + "settings.conf");
-    Start(app, screen);
-    LoadAsAtStart(app);
+    Start();
+    LoadAsAtStart(*app);
     ASSERT_EQ(g_boxes.size(), 1u) << "one box at start";
     const std::string& box = g_boxes[0];
     EXPECT_EQ(box.rfind("Jadewick CE|", 0), 0u) << box;
@@ -240,7 +238,7 @@ TEST_F(GameAppTest, UnreadableStoredFilesAreLeftAsTheyAre) {
     EXPECT_NE(box.find("jwcescores.dat: not a regular file"), std::string::npos) << box;
 
     g_boxes.clear();
-    EXPECT_EQ(app.OnExit(), STG_E_WRITEFAULT);
+    EXPECT_EQ(app->OnExit(), STG_E_WRITEFAULT);
     EXPECT_TRUE(fs::is_directory(data + "jwcestat.dat"));
     EXPECT_TRUE(fs::is_fifo(data + "jwcescores.dat"));
     EXPECT_TRUE(fs::is_directory(config + "settings.conf"));
@@ -265,8 +263,8 @@ TEST_F(GameAppTest, RefusedStoredFilesAreKeptAside) {
     };
     for (const auto& f : stored)
         std::ofstream(f.path) << f.bytes;
-    Start(app, screen);
-    LoadAsAtStart(app);
+    Start();
+    LoadAsAtStart(*app);
     ASSERT_EQ(g_boxes.size(), 1u);
     for (const auto& f : stored) {
         EXPECT_NE(g_boxes[0].find("could not be used and was kept as " + f.path + ".damaged"),
@@ -274,14 +272,14 @@ TEST_F(GameAppTest, RefusedStoredFilesAreKeptAside) {
             << g_boxes[0];
         EXPECT_EQ(ReadFile(CString::FromUtf8(f.path + ".damaged")), f.bytes) << f.path;
     }
-    EXPECT_TRUE(app.GetSettings().sound) << "the settings of a damaged store are the defaults";
+    EXPECT_TRUE(app->GetSettings().sound) << "the settings of a damaged store are the defaults";
     g_boxes.clear();
-    EXPECT_EQ(app.OnExit(), S_OK);
+    EXPECT_EQ(app->OnExit(), S_OK);
     EXPECT_TRUE(g_boxes.empty());
     CBoard board;
     EXPECT_EQ(board.LoadGameFile(CGameApp::GetGameFilePath()), S_OK);
     EXPECT_EQ(board.Scores().LoadScores(CGameApp::GetScoreFilePath()), S_OK);
-    CSettings settings;
+    CSettings settings(CString::FromUtf8(programFolder));
     EXPECT_EQ(settings.Load(), S_OK);
 }
 
@@ -306,7 +304,7 @@ TEST_F(GameAppTest, StartRemovesStaleTemporaryFilesAndNothingElse) {
     for (const auto& list : {stale, kept})
         for (const std::string& f : list)
             std::ofstream(f) << "half";
-    Start(app, screen);
+    Start();
     for (const std::string& f : stale)
         EXPECT_FALSE(fs::exists(f)) << f;
     for (const std::string& f : kept)
@@ -316,7 +314,7 @@ TEST_F(GameAppTest, StartRemovesStaleTemporaryFilesAndNothingElse) {
 // A layout file that loads but cannot be dealt (a position listed twice)
 // leaves the game in progress, its layout and its id as they were.
 TEST_F(GameAppTest, NewGameOnAnUndealableLayoutKeepsTheGameInProgress) {
-    Start(app, screen);
+    Start();
     // The player's own layouts live in the data folder, which the catalogue walks.
     const std::string path = home + "XDG_DATA_HOME/jadewick/twice.jwl";
     fs::create_directories(home + "XDG_DATA_HOME/jadewick");
@@ -329,28 +327,28 @@ TEST_F(GameAppTest, NewGameOnAnUndealableLayoutKeepsTheGameInProgress) {
     }
     xml += "</jw:tiles></layout>";
     std::ofstream(path) << xml;
-    ASSERT_EQ(app.LoadData(), S_OK);
-    ASSERT_GE(FindEntry(app.GetLayouts(), CString::FromUtf8(path)), 1);
+    ASSERT_EQ(app->LoadData(), S_OK);
+    ASSERT_GE(FindEntry(app->GetLayouts(), CString::FromUtf8(path)), 1);
 
-    ASSERT_EQ(app.GetBoard().StartNewGame(), S_OK);
-    const TileGrid before = app.GetBoard().Grid();
-    const CString idBefore = app.GetBoard().LayoutId();
-    app.GetSettings().layoutName = CString::FromUtf8(path);
-    EXPECT_EQ(app.StartNewGameFromSettings(), E_FAIL);
-    EXPECT_EQ(app.GetBoard().Grid().cells, before.cells);
-    EXPECT_EQ(app.GetBoard().LayoutId(), idBefore);
-    EXPECT_NE(app.GetBoard().Layout().name, u"Twice");
+    ASSERT_EQ(app->GetBoard().StartNewGame(), S_OK);
+    const TileGrid before = app->GetBoard().Grid();
+    const CString idBefore = app->GetBoard().LayoutId();
+    app->GetSettings().layoutName = CString::FromUtf8(path);
+    EXPECT_EQ(app->StartNewGameFromSettings(), E_FAIL);
+    EXPECT_EQ(app->GetBoard().Grid().cells, before.cells);
+    EXPECT_EQ(app->GetBoard().LayoutId(), idBefore);
+    EXPECT_NE(app->GetBoard().Layout().name, u"Twice");
 }
 
 // A layout that is no longer in the catalogue: the game is dealt on the
 // built-in layout, and that is what the saved game records.
 TEST_F(GameAppTest, NewGameOnAVanishedLayoutUsesTheBuiltInOne) {
-    Start(app, screen);
-    ASSERT_EQ(app.LoadData(), S_OK);
-    app.GetSettings().layoutName = u"/no/longer/here.jwl";
-    (void)app.StartNewGameFromSettings(); // no game screen in this test: the switch fails, the deal stands
-    EXPECT_EQ(app.GetBoard().LayoutId(), u"*default*");
-    EXPECT_EQ(app.GetBoard().GetGameState(), GAME_PLAYING);
+    Start();
+    ASSERT_EQ(app->LoadData(), S_OK);
+    app->GetSettings().layoutName = u"/no/longer/here.jwl";
+    (void)app->StartNewGameFromSettings(); // no game screen in this test: the switch fails, the deal stands
+    EXPECT_EQ(app->GetBoard().LayoutId(), u"*default*");
+    EXPECT_EQ(app->GetBoard().GetGameState(), GAME_PLAYING);
 }
 
 } // namespace
@@ -361,16 +359,14 @@ namespace {
 // the translation lacks shows in English. The next start keeps the choice.
 TEST_F(GameAppTest, FirstStartTakesTheDesktopsLanguageOverEnglishAndKeepsIt) {
     UseFolder("language", {"graph.dat", "snd.dat", "default.jwt"});
-    const std::string folder = GetAppDirectory().ToUtf8();
-    fixtures::WriteFile(folder + "english.lng", "btn_new_game=New game\nbtn_exit=Exit\n");
-    fixtures::WriteFile(folder + "german.lng", "btn_new_game=Neues Spiel\nbtn_exit=\n");
-    fixtures::WriteFile(folder + "russian.lng", "btn_new_game=Новая игра\n");
-    UseDpi(96);
+    fixtures::WriteFile(programFolder + "english.lng", "btn_new_game=New game\nbtn_exit=Exit\n");
+    fixtures::WriteFile(programFolder + "german.lng", "btn_new_game=Neues Spiel\nbtn_exit=\n");
+    fixtures::WriteFile(programFolder + "russian.lng", "btn_new_game=Новая игра\n");
     state.SetLocale(nullptr, nullptr, "de_DE.UTF-8");
     {
         CHeadlessScreen s;
-        CGameApp a;
-        ASSERT_EQ(a.CreateMainWindow({}, &s), S_OK);
+        CGameApp a(Setup());
+        ASSERT_EQ(a.CreateMainWindow(Params(96), &s), S_OK);
         ASSERT_EQ(a.LoadData(), S_OK);
         EXPECT_EQ(a.GetLanguage().GetVariableText(LANG_BTN_NEW_GAME), u"Neues Spiel");
         EXPECT_EQ(a.GetLanguage().GetVariableText(LANG_BTN_EXIT), u"Exit");
@@ -378,10 +374,10 @@ TEST_F(GameAppTest, FirstStartTakesTheDesktopsLanguageOverEnglishAndKeepsIt) {
     }
     state.SetLocale(nullptr, "ru_RU.UTF-8", nullptr);
     CHeadlessScreen s;
-    CGameApp a;
-    ASSERT_EQ(a.CreateMainWindow({}, &s), S_OK);
+    CGameApp a(Setup());
+    ASSERT_EQ(a.CreateMainWindow(Params(96), &s), S_OK);
     ASSERT_EQ(a.LoadData(), S_OK);
-    EXPECT_EQ(a.GetSettings().languagePath.ToUtf8(), folder + "german.lng");
+    EXPECT_EQ(a.GetSettings().languagePath.ToUtf8(), programFolder + "german.lng");
     EXPECT_EQ(a.GetLanguage().GetVariableText(LANG_BTN_NEW_GAME), u"Neues Spiel");
 }
 

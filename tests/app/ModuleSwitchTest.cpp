@@ -1,7 +1,6 @@
 #include "app/CGameApp.h"
 #include "app/ModuleFactory.h"
 
-#include "platform/Folders.h"
 #include "platform/headless/CHeadlessScreen.h"
 #include "support/Fixtures.h"
 #include "support/ProgramState.h"
@@ -43,10 +42,10 @@ public:
     }
 };
 
-template <std::uint32_t Id> CModule* MakeFake() {
+template <std::uint32_t Id> CModule* MakeFake(CGameApp&) {
     return new FakeModule(Id);
 }
-CModule* NoMemory() {
+CModule* NoMemory(CGameApp&) {
     return nullptr;
 }
 
@@ -60,21 +59,20 @@ protected:
         for (const char* f : {"graph.dat", "snd.dat", "default.jwt"})
             fixtures::WriteFile(home + "app/" + f, fixtures::TinyZip());
         state.UseUserFolders(home);
-        SetAppDirectory(CString::FromUtf8(home + "app/"));
-        state.SetDevice(240, 320, 96);
-        state.UseVirtualClock();
         g_log.clear();
         for (HRESULT& r : g_createResult)
             r = S_OK;
         for (HRESULT& r : g_destroyResult)
             r = S_OK;
-        state.ReplaceModule(ReplaceModuleFactory, MODULE_INTRO, MakeFake<MODULE_INTRO>);
-        state.ReplaceModule(ReplaceModuleFactory, MODULE_MENU, MakeFake<MODULE_MENU>);
-        state.ReplaceModule(ReplaceModuleFactory, MODULE_GAME, MakeFake<MODULE_GAME>);
-        state.ReplaceModule(ReplaceModuleFactory, MODULE_OPTIONS, MakeFake<MODULE_OPTIONS>);
-
-        app = std::make_unique<CGameApp>();
-        ASSERT_EQ(app->CreateMainWindow({}, &screen), S_OK);
+        app = std::make_unique<CGameApp>(CGameApp::Setup{CString::FromUtf8(home + "app/")});
+        app->GetQueue().Clock().UseVirtual(true);
+        app->ReplaceModuleFactory(MODULE_INTRO, MakeFake<MODULE_INTRO>);
+        app->ReplaceModuleFactory(MODULE_MENU, MakeFake<MODULE_MENU>);
+        app->ReplaceModuleFactory(MODULE_GAME, MakeFake<MODULE_GAME>);
+        app->ReplaceModuleFactory(MODULE_OPTIONS, MakeFake<MODULE_OPTIONS>);
+        CApplication::StartParams params;
+        params.device = {240, 320, 96, 96};
+        ASSERT_EQ(app->CreateMainWindow(params, &screen), S_OK);
         EXPECT_EQ(app->ApplyFullScreen(), S_OK);
         ASSERT_EQ(app->SwitchModule(MODULE_INTRO), S_OK);
         g_log.clear();
@@ -133,8 +131,8 @@ struct NoScreenCase {
 class NoScreenAtAll : public ModuleSwitchTest, public ::testing::WithParamInterface<NoScreenCase> {};
 
 TEST_P(NoScreenAtAll, EndsTheProgramInOrder) {
-    state.ReplaceModule(ReplaceModuleFactory, MODULE_GAME, GetParam().gameFactory);
-    state.ReplaceModule(ReplaceModuleFactory, MODULE_MENU, NoMemory);
+    app->ReplaceModuleFactory(MODULE_GAME, GetParam().gameFactory);
+    app->ReplaceModuleFactory(MODULE_MENU, NoMemory);
     g_createResult[MODULE_GAME] = E_FAIL;
     Command(CMD_CONTINUE_GAME);
     EXPECT_EQ(app->GetCurrentModule(), nullptr);

@@ -82,12 +82,4 @@ TEST(CRandom, SeedsItselfFromTheClockOnFirstDraw) {
     EXPECT_NE(Draws(a, 4), Draws(b, 4));
 }
 
-TEST(CRandom, ExplicitSeedDrivesTheProgramGenerator) {
-    SeedRandomGenerator(4357);
-    EXPECT_EQ(ProgramRandom().Next(), 0xd13c8af5u);
-    SeedRandomGenerator(4357);
-    CRandom reference(4357);
-    EXPECT_EQ(RandomBelow(30), reference.RandomBelow(30));
-}
-
 } // namespace

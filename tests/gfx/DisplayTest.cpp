@@ -1,10 +1,10 @@
 #include "gfx/CDisplay.h"
 #include "gfx/OutputConversion.h"
 
+#include "platform/CMessageQueue.h"
 #include "platform/DeviceProfile.h"
 #include "platform/Rotation.h"
 #include "platform/headless/CHeadlessScreen.h"
-#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -30,16 +30,16 @@ struct RecordingOwner : IDisplayOwner {
 
 class DisplayTest : public ::testing::Test {
 protected:
-    void SetUp() override { EXPECT_EQ(screen.Open(u"", 240, 320), S_OK); }
-    void UseDevice(int systemRotation, int depth = 32) {
+    void SetUp() override { EXPECT_EQ(screen.Open(u"", 240, 320, queue), S_OK); }
+    static DeviceProfile Device(int systemRotation, int depth = 32) {
         DeviceProfile p;
         p.width = 240;
         p.height = 320;
         p.systemRotation = systemRotation;
         p.depth = depth;
-        SetDeviceProfile(p);
+        return p;
     }
-    support::ProgramState state;
+    CMessageQueue queue;
     CHeadlessScreen screen;
     RecordingOwner owner;
 };
@@ -82,8 +82,8 @@ TEST(RotationTest, PixelRectangleAndStylusMappingsAgreeBothWays) {
 }
 
 TEST_F(DisplayTest, GeometryFollowsTheRequestedAndSystemRotation) {
-    UseDevice(0);
-    CDisplay display(&screen, &owner);
+
+    CDisplay display(&screen, &owner, Device(0));
     Rect r;
     EXPECT_EQ(display.GetLogicalRect(r), E_INVALIDARG); // no output yet
     EXPECT_EQ(display.GetOutputFormat(), CDisplay::FORMAT_NONE);
@@ -96,11 +96,11 @@ TEST_F(DisplayTest, GeometryFollowsTheRequestedAndSystemRotation) {
     EXPECT_EQ(LogicalToPhysical(90, 320, 240, Point{0, 0}), (Point{239, 0}));
     EXPECT_EQ(PhysicalToLogical(90, 240, 320, Point{239, 0}), (Point{0, 0}));
 
-    UseDevice(90); // the system already shows landscape
-    ASSERT_EQ(display.SetRotation(90), S_OK);
-    EXPECT_EQ(display.GetSystemRotation(), 90);
-    EXPECT_EQ(display.GetEffectiveRotation(), 180);
-    ASSERT_EQ(display.GetLogicalRect(r), S_OK);
+    CDisplay turned(&screen, &owner, Device(90)); // the system already shows landscape
+    ASSERT_EQ(turned.SetGeometry(240, 320, 90), S_OK);
+    EXPECT_EQ(turned.GetSystemRotation(), 90);
+    EXPECT_EQ(turned.GetEffectiveRotation(), 180);
+    ASSERT_EQ(turned.GetLogicalRect(r), S_OK);
     EXPECT_EQ(r, (Rect{0, 0, 240, 320}));
 
     EXPECT_EQ(display.SetGeometry(0, 320, 90), S_FALSE);
@@ -115,21 +115,21 @@ TEST_F(DisplayTest, DepthChoosesTheOutputFormat) {
         int depth, format, bytes;
     } cases[] = {{8, 1, 1}, {16, 3, 2}, {24, 4, 3}, {32, 5, 4}};
     for (const Case& c : cases) {
-        UseDevice(0, c.depth);
-        CDisplay display(&screen, &owner);
+
+        CDisplay display(&screen, &owner, Device(0, c.depth));
         ASSERT_EQ(display.SetGeometry(240, 320, 0), S_OK);
         EXPECT_EQ(display.GetOutputFormat(), c.format);
         EXPECT_EQ(display.GetOutputImage().pitch, 240 * c.bytes);
     }
-    UseDevice(0, 12); // unknown depths keep the format as it was
-    CDisplay display(&screen, &owner);
+    // unknown depths keep the format as it was
+    CDisplay display(&screen, &owner, Device(0, 12));
     ASSERT_EQ(display.SetGeometry(240, 320, 0), S_OK);
     EXPECT_EQ(display.GetOutputFormat(), CDisplay::FORMAT_NONE);
 }
 
 TEST_F(DisplayTest, DirtyRectanglesMergeWhenTheyOverlapAndAreClippedToTheScreen) {
-    UseDevice(0);
-    CDisplay display(&screen, &owner);
+
+    CDisplay display(&screen, &owner, Device(0));
     ASSERT_EQ(display.SetGeometry(240, 320, 0), S_OK);
     EXPECT_EQ(display.AddDirtyRect({0, 0, 0, 10}), S_OK); // empty: not added
     EXPECT_EQ(display.AddDirtyRect({10, 10, 50, 50}), S_OK);
@@ -151,8 +151,8 @@ TEST_F(DisplayTest, DirtyRectanglesMergeWhenTheyOverlapAndAreClippedToTheScreen)
 }
 
 TEST_F(DisplayTest, MergingLooksAgainAfterEachMerge) {
-    UseDevice(0);
-    CDisplay display(&screen, &owner);
+
+    CDisplay display(&screen, &owner, Device(0));
     ASSERT_EQ(display.SetGeometry(240, 320, 0), S_OK);
     // The first rectangle grows with each merge until it meets the second as well.
     EXPECT_EQ(display.AddDirtyRect({0, 0, 10, 10}), S_OK);
@@ -164,8 +164,8 @@ TEST_F(DisplayTest, MergingLooksAgainAfterEachMerge) {
 }
 
 TEST_F(DisplayTest, PaintPresentsTheGivenRectangleAgain) {
-    UseDevice(0);
-    CDisplay display(&screen, &owner);
+
+    CDisplay display(&screen, &owner, Device(0));
     ASSERT_EQ(display.SetGeometry(240, 320, 0), S_OK);
     ASSERT_EQ(display.Paint(0, 0, 240, 100), S_OK);
     EXPECT_EQ(screen.TakeCopiedRects(), (std::vector<Rect>{{0, 0, 240, 100}}));
@@ -192,8 +192,8 @@ TEST_F(DisplayTest, OutputFormatsWriteKnownPixels) {
         {32, 0x4210, 0x00808080},
     };
     for (const Case& c : cases) {
-        UseDevice(0, c.depth);
-        CDisplay display(&screen, &owner);
+
+        CDisplay display(&screen, &owner, Device(0, c.depth));
         ASSERT_EQ(display.SetGeometry(240, 320, 0), S_OK);
         std::uint16_t* px = display.GetBackBuffer().Buffer().Pixels();
         px[5 * 240 + 3] = c.pixel;
@@ -228,8 +228,8 @@ TEST_F(DisplayTest, ConversionRotatesEachPixelToItsPhysicalPlace) {
             for (int r : {0, 90, 270}) {
                 for (int s : {0, 90}) {
                     for (const Rect& asked : parts) {
-                        UseDevice(s, depth);
-                        CDisplay display(&screen, &owner);
+
+                        CDisplay display(&screen, &owner, Device(s, depth));
                         ASSERT_EQ(display.SetGeometry(240, 320, r), S_OK);
                         const int e = display.GetEffectiveRotation();
                         Rect logical;
@@ -272,8 +272,8 @@ TEST_F(DisplayTest, ConversionRotatesEachPixelToItsPhysicalPlace) {
 }
 
 TEST_F(DisplayTest, FlushComposesEachMergedRectangleOnceAndNothingWhenClean) {
-    UseDevice(0);
-    CDisplay display(&screen, &owner);
+
+    CDisplay display(&screen, &owner, Device(0));
     ASSERT_EQ(display.SetGeometry(240, 320, 0), S_OK);
     EXPECT_EQ(display.AddDirtyRect({0, 0, 20, 20}), S_OK);
     EXPECT_EQ(display.AddDirtyRect({10, 10, 30, 30}), S_OK);

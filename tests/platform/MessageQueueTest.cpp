@@ -1,6 +1,4 @@
 #include "platform/CMessageQueue.h"
-#include "platform/Clock.h"
-#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +14,14 @@ struct Tick {
 };
 std::vector<Tick> g_ticks;
 
-void RecordTick(WindowId window, std::uint32_t, std::uintptr_t id, std::uint32_t time) {
+void RecordTick(void*, WindowId window, std::uint32_t, std::uintptr_t id, std::uint32_t time) {
     g_ticks.push_back({window, id, time});
 }
 
 class MessageQueueTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        state.UseVirtualClock();
+        q.Clock().UseVirtual(true);
         g_ticks.clear();
     }
     // Moves the virtual clock to t step by step, taking every message on the way.
@@ -34,21 +32,19 @@ protected:
                 if (!CMessageQueue::CallTimerProc(m))
                     taken.push_back(m);
             }
-            if (NowMs() >= t)
+            if (q.Now() >= t)
                 return;
-            AdvanceVirtualClock(std::min<std::uint64_t>(t, NowMs() + 1));
+            q.Clock().Advance(std::min<std::uint64_t>(t, q.Now() + 1));
         }
     }
-    CMessageQueue& q = CMessageQueue::Instance();
+    CMessageQueue q;
     std::vector<Message> taken;
-
-    support::ProgramState state;
 };
 
 TEST_F(MessageQueueTest, MessagesPostedFromAnotherThreadArriveInOrderAndEndTheWait) {
-    std::thread poster([] {
+    std::thread poster([this] {
         for (std::uintptr_t i = 0; i < 200; ++i)
-            EXPECT_EQ(PostMessageTo(MAIN_WINDOW, WM_USER + 100, i), S_OK);
+            EXPECT_EQ(q.Post(MAIN_WINDOW, WM_USER + 100, i), S_OK);
     });
     std::vector<std::uintptr_t> seen;
     Message m;
@@ -61,10 +57,10 @@ TEST_F(MessageQueueTest, MessagesPostedFromAnotherThreadArriveInOrderAndEndTheWa
 }
 
 TEST_F(MessageQueueTest, TimersWithAndWithoutWindowTickInOrderOnTheVirtualClock) {
-    const std::uint64_t start = NowMs();
-    const std::uintptr_t free1 = SetTimer(NO_WINDOW, 0, 30, RecordTick);
-    ASSERT_EQ(SetTimer(MAIN_WINDOW, 256, 20, nullptr), 256u);
-    const std::uintptr_t free2 = SetTimer(NO_WINDOW, 0, 50, RecordTick);
+    const std::uint64_t start = q.Now();
+    const std::uintptr_t free1 = q.SetTimer(NO_WINDOW, 0, 30, RecordTick);
+    ASSERT_EQ(q.SetTimer(MAIN_WINDOW, 256, 20, nullptr), 256u);
+    const std::uintptr_t free2 = q.SetTimer(NO_WINDOW, 0, 50, RecordTick);
     EXPECT_NE(free1, 0u);
     EXPECT_NE(free2, 0u);
     EXPECT_NE(free1, free2);
@@ -87,32 +83,32 @@ TEST_F(MessageQueueTest, TimersWithAndWithoutWindowTickInOrderOnTheVirtualClock)
 }
 
 TEST_F(MessageQueueTest, PostedMessagesComeBeforeDueTimersAndKilledTimersStop) {
-    const std::uint64_t start = NowMs();
-    const std::uintptr_t id = SetTimer(NO_WINDOW, 0, 10, RecordTick);
-    AdvanceVirtualClock(start + 10);
-    EXPECT_EQ(PostMessageTo(MAIN_WINDOW, WM_USER + 1), S_OK);
+    const std::uint64_t start = q.Now();
+    const std::uintptr_t id = q.SetTimer(NO_WINDOW, 0, 10, RecordTick);
+    q.Clock().Advance(start + 10);
+    EXPECT_EQ(q.Post(MAIN_WINDOW, WM_USER + 1), S_OK);
     Message m;
     ASSERT_TRUE(q.Peek(m, true));
     EXPECT_EQ(m.message, WM_USER + 1);
     ASSERT_TRUE(q.Peek(m, true));
     EXPECT_EQ(m.message, WM_TIMER);
-    EXPECT_TRUE(KillTimer(NO_WINDOW, id));
-    EXPECT_FALSE(KillTimer(NO_WINDOW, id));
-    AdvanceVirtualClock(start + 100);
+    EXPECT_TRUE(q.KillTimer(NO_WINDOW, id));
+    EXPECT_FALSE(q.KillTimer(NO_WINDOW, id));
+    q.Clock().Advance(start + 100);
     EXPECT_FALSE(q.Peek(m, true));
 }
 
 TEST_F(MessageQueueTest, SettingAWindowTimerAgainReplacesIt) {
-    const std::uint64_t start = NowMs();
-    SetTimer(MAIN_WINDOW, 7, 10, nullptr);
-    SetTimer(MAIN_WINDOW, 7, 40, nullptr);
+    const std::uint64_t start = q.Now();
+    q.SetTimer(MAIN_WINDOW, 7, 10, nullptr);
+    q.SetTimer(MAIN_WINDOW, 7, 40, nullptr);
     RunUntil(start + 80);
     ASSERT_EQ(taken.size(), 2u);
     EXPECT_EQ(taken[0].time - start, 40u);
 }
 
 TEST_F(MessageQueueTest, QuitComesAfterThePostedMessages) {
-    EXPECT_EQ(PostMessageTo(MAIN_WINDOW, WM_USER + 1), S_OK);
+    EXPECT_EQ(q.Post(MAIN_WINDOW, WM_USER + 1), S_OK);
     q.PostQuit(0);
     Message m;
     EXPECT_TRUE(q.Get(m));
@@ -126,16 +122,16 @@ TEST_F(MessageQueueTest, QuitComesAfterThePostedMessages) {
 TEST_F(MessageQueueTest, IdleSourceRunsWhenSettledAndMovesTheVirtualClock) {
     struct Source : IIdleSource {
         std::vector<std::uint64_t> calls;
-        std::uint64_t OnSettled(std::uint64_t now) override {
+        std::uint64_t OnSettled(CMessageQueue& queue, std::uint64_t now) override {
             calls.push_back(now);
             if (calls.size() == 1)
                 return now + 25; // "wait 25"
-            EXPECT_EQ(PostMessageTo(NO_WINDOW, WM_USER + 2), S_OK);
+            EXPECT_EQ(queue.Post(NO_WINDOW, WM_USER + 2), S_OK);
             return now;
         }
     } source;
-    const std::uint64_t start = NowMs();
-    SetTimer(NO_WINDOW, 0, 10, RecordTick);
+    const std::uint64_t start = q.Now();
+    q.SetTimer(NO_WINDOW, 0, 10, RecordTick);
     q.SetIdleSource(&source);
     Message m;
     for (;;) {
@@ -153,8 +149,8 @@ TEST_F(MessageQueueTest, IdleSourceRunsWhenSettledAndMovesTheVirtualClock) {
 
 TEST_F(MessageQueueTest, IdleSourceWaitsForWorkersToSettle) {
     struct Source : IIdleSource {
-        std::uint64_t OnSettled(std::uint64_t now) override {
-            EXPECT_EQ(PostMessageTo(NO_WINDOW, WM_USER + 3), S_OK);
+        std::uint64_t OnSettled(CMessageQueue& queue, std::uint64_t now) override {
+            EXPECT_EQ(queue.Post(NO_WINDOW, WM_USER + 3), S_OK);
             return now;
         }
     } source;
@@ -162,7 +158,7 @@ TEST_F(MessageQueueTest, IdleSourceWaitsForWorkersToSettle) {
     q.WorkerStarted();
     std::thread worker([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_EQ(PostMessageTo(NO_WINDOW, WM_USER + 4), S_OK);
+        EXPECT_EQ(q.Post(NO_WINDOW, WM_USER + 4), S_OK);
         q.WorkerEnded();
     });
     Message m;
@@ -174,14 +170,13 @@ TEST_F(MessageQueueTest, IdleSourceWaitsForWorkersToSettle) {
 }
 
 TEST(RealClockQueueTest, WaitReturnsWhenATimerFallsDue) {
-    support::ProgramState state;
-    CMessageQueue& q = CMessageQueue::Instance();
-    const std::uint64_t start = NowMs();
-    SetTimer(MAIN_WINDOW, 1, 30, nullptr);
+    CMessageQueue q;
+    const std::uint64_t start = q.Now();
+    q.SetTimer(MAIN_WINDOW, 1, 30, nullptr);
     Message m;
     ASSERT_TRUE(q.Get(m));
     EXPECT_EQ(m.message, WM_TIMER);
-    EXPECT_GE(NowMs() - start, 30u);
+    EXPECT_GE(q.Now() - start, 30u);
 }
 
 } // namespace

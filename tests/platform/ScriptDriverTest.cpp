@@ -1,8 +1,6 @@
 #include "platform/headless/CScriptDriver.h"
 
-#include "platform/Clock.h"
 #include "platform/Keys.h"
-#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -59,9 +57,8 @@ TEST(ScriptDriverTest, LinesAreCheckedWithAReasonForTheFirstBadOne) {
 // The driver acts only when the queue has settled; a tap holds the stylus down
 // for 20 ms of the clock, a wait lets its time pass, and the end closes.
 TEST(ScriptDriverTest, ActionsBecomeMessagesAtTheirTimes) {
-    support::ProgramState state;
-    state.UseVirtualClock();
-    CMessageQueue& q = CMessageQueue::Instance();
+    CMessageQueue q;
+    q.Clock().UseVirtual(true);
     CScriptDriver driver;
     std::string error;
     ASSERT_EQ(driver.OpenText("tap 10 20\nwait 100\nchar A#\nchar #8\nkey ctrl+z\nkey shift+h\nkey "
@@ -69,7 +66,7 @@ TEST(ScriptDriverTest, ActionsBecomeMessagesAtTheirTimes) {
                               error),
               S_OK);
     q.SetIdleSource(&driver);
-    const std::uint64_t start = NowMs();
+    const std::uint64_t start = q.Now();
     struct Seen {
         std::uint32_t message;
         std::uintptr_t wParam;
@@ -79,7 +76,7 @@ TEST(ScriptDriverTest, ActionsBecomeMessagesAtTheirTimes) {
     std::vector<Seen> seen;
     Message m;
     while (q.Get(m)) {
-        seen.push_back({m.message, m.wParam, m.lParam, NowMs() - start});
+        seen.push_back({m.message, m.wParam, m.lParam, q.Now() - start});
         if (m.message == WM_CLOSE)
             break;
     }

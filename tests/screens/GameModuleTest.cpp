@@ -10,7 +10,6 @@
 #include "platform/Rotation.h"
 #include "screens/CGameModule.h"
 #include "screens/ScreenHandover.h"
-#include "ui/Scale.h"
 #include "ui/Text.h"
 
 #include <set>
@@ -73,7 +72,7 @@ protected:
 
     // A fresh deal on the built-in layout, the same in every run.
     void Deal(std::uint32_t seed = 7) {
-        SeedRandomGenerator(seed);
+        Board().Random().Seed(seed);
         ASSERT_EQ(Board().StartNewGame(), S_OK);
     }
     // A game of these tiles; the rest of the game is recorded as moves.
@@ -345,9 +344,9 @@ TEST_F(GameModuleTest, AMatchedPairFadesOutInNineStepsOnATimer) {
     const auto pair = FreePair();
     const TilePos other = OtherFree(pair);
     TapTile(*game, pair.first);
-    const std::uint64_t start = NowMs();
+    const std::uint64_t start = app->GetQueue().Now();
     TapTile(*game, pair.second);
-    EXPECT_EQ(NowMs(), start);
+    EXPECT_EQ(app->GetQueue().Now(), start);
     const Point face = FaceOf(*game, pair.second);
     const std::uint16_t opaque = SurfacePixel(*game, face);
     std::vector<int> alphas{game->GetFadeAlpha()};
@@ -702,7 +701,7 @@ TEST_P(FortunePlaceTest, TheFortuneStandsInTheMiddleOfItsRoom) {
     CTextView& view = game->GetFortune();
     ASSERT_EQ(view.GetLines().size(), static_cast<std::size_t>(lines));
     const auto lh = static_cast<std::int32_t>(FontHeight(app->GetGraphics().GetFont(CGraphics::FONT_SMALL)));
-    const std::int32_t top = ScaleY(20), room = game->Height() - ScaleY(80);
+    const std::int32_t top = game->ScaleY(20), room = game->Height() - game->ScaleY(80);
     const Rect& r = view.GetRect();
     if (lines * lh >= room) {
         EXPECT_EQ(r.top, top);

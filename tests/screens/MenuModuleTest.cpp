@@ -240,7 +240,7 @@ TEST_F(MenuModuleTest, ALayoutWithoutADealIsToldAndTheGameGoesOn) {
         return CString::FromUtf8(home + "app/" + name);
     };
     const CString pyramidPath = write("pyramid.jwl", pyramid), twicePath = write("twice.jwl", twice);
-    ASSERT_EQ(RefreshLayoutCatalogue(app->GetLayouts(), CatalogueFolders()), S_OK);
+    ASSERT_EQ(RefreshLayoutCatalogue(app->GetLayouts(), CatalogueFolders(app->GetProgramFolder())), S_OK);
     Play(app->GetBoard(), GAME_PLAYING);
     const TileGrid before = app->GetBoard().Grid();
 
@@ -315,7 +315,7 @@ TEST_F(MenuModuleTest, WinnableDealsAreDealtWhileTheMenuSaysSo) {
         xml += "<t i=\"" + std::to_string(x) + "\" j=\"" + std::to_string(y) + "\" k=\"" + std::to_string(z) +
                "\"/>";
     fixtures::WriteFile(home + "app/twice.jwl", xml + "</jw:tiles></l>");
-    ASSERT_EQ(RefreshLayoutCatalogue(app->GetLayouts(), CatalogueFolders()), S_OK);
+    ASSERT_EQ(RefreshLayoutCatalogue(app->GetLayouts(), CatalogueFolders(app->GetProgramFolder())), S_OK);
     Play(app->GetBoard(), GAME_PLAYING);
     app->GetSettings().winnableDeals = 1;
 

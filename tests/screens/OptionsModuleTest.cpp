@@ -6,7 +6,6 @@
 #include "platform/Trace.h"
 #include "screens/COptionsModule.h"
 #include "services/CGraphics.h"
-#include "ui/Scale.h"
 #include "ui/Text.h"
 
 #include <algorithm>
@@ -128,8 +127,8 @@ protected:
         app->PumpReadyMessages();
     }
     // What the settings store holds now.
-    static CSettings Stored() {
-        CSettings stored;
+    CSettings Stored() const {
+        CSettings stored(app->GetProgramFolder());
         (void)stored.Load(); // a missing store gives the defaults
         return stored;
     }
@@ -347,7 +346,7 @@ TEST_P(LayoutPreviewTest, LiesBelowTheNameAndAuthorInsideThePage) {
     CLayoutPage& page = options->GetLayoutPage();
     GoToPage(options, page);
     ASSERT_EQ(page.GetDescription().GetText(), CString(u"Alpha\n\nAnn"));
-    EXPECT_EQ(page.GetCellWidth() < ScaleX(12), GetParam().shrunk);
+    EXPECT_EQ(page.GetCellWidth() < page.ScaleX(12), GetParam().shrunk);
 
     // The tiles are the page's own pixels; the text is a child of its own.
     const CPixelBuffer& b = page.GetSurface().Buffer();
@@ -367,8 +366,8 @@ TEST_P(LayoutPreviewTest, LiesBelowTheNameAndAuthorInsideThePage) {
     EXPECT_GT(tiles.top, textBottom);
     EXPECT_GE(tiles.left, 0);
     EXPECT_LE(tiles.right, page.Width());
-    const bool cornered = tiles.left < ScaleX(24) || tiles.right > page.Width() - ScaleX(24);
-    EXPECT_LE(tiles.bottom, cornered ? page.Height() - ScaleY(24) : page.Height());
+    const bool cornered = tiles.left < page.ScaleX(24) || tiles.right > page.Width() - page.ScaleX(24);
+    EXPECT_LE(tiles.bottom, cornered ? page.Height() - page.ScaleY(24) : page.Height());
 }
 
 INSTANTIATE_TEST_SUITE_P(OptionsModuleTest, LayoutPreviewTest,
@@ -583,7 +582,7 @@ TEST_F(OptionsModuleTest, WithoutAUsableSetTheScreenStaysUntilOneLoads) {
     TapRow(options, 0);
     EXPECT_TRUE(Failed(Leave()));
     EXPECT_EQ(app->GetCurrentModule(), options);
-    EXPECT_EQ(Stored().tilesetPath, GetAppDirectory() + u"default.jwt") << "nothing written";
+    EXPECT_EQ(Stored().tilesetPath, app->GetProgramFolder() + u"default.jwt") << "nothing written";
 
     TapRow(options, 1);
     ASSERT_EQ(Leave(), S_OK);

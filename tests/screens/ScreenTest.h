@@ -8,9 +8,7 @@
 #include "app/ModuleFactory.h"
 #include "game/ISoundSink.h"
 #include "platform/CMessageQueue.h"
-#include "platform/Clock.h"
 #include "platform/DeviceProfile.h"
-#include "platform/Folders.h"
 #include "platform/Keys.h"
 #include "platform/Messages.h"
 #include "platform/Rotation.h"
@@ -233,12 +231,11 @@ protected:
             std::filesystem::create_directories(folder);
             ASSERT_TRUE(MakeProgramFolder(folder));
         }
-        SetAppDirectory(CString::FromUtf8(folder));
-        state->SetDevice(device.width, device.height, device.dpi);
-        state->UseVirtualClock();
-
-        app = std::make_unique<CGameApp>();
-        ASSERT_EQ(app->CreateMainWindow({}, &screen), S_OK);
+        app = std::make_unique<CGameApp>(CGameApp::Setup{CString::FromUtf8(folder)});
+        app->GetQueue().Clock().UseVirtual(true);
+        CApplication::StartParams params;
+        params.device = {device.width, device.height, device.dpi, device.dpi};
+        ASSERT_EQ(app->CreateMainWindow(params, &screen), S_OK);
         EXPECT_EQ(app->ApplyFullScreen(), S_OK);
         if (device.rotation != 0) {
             ASSERT_EQ(app->GetDisplay()->SetRotation(device.rotation), S_OK);
@@ -265,14 +262,14 @@ protected:
         return {app->GetGraphics(), app->GetLanguage(), sound,
                 app->GetBoard(),    commands,           app->GetSettings(),
                 app->GetLayouts(),  app->GetTileSets(), app->GetDisplay(),
-                app->GetHandover()};
+                app->GetHandover(), &app->GetQueue()};
     }
 
     // The screen, made by the module switch with this test's recorders, then drawn.
     template <class Screen> Screen* Show() {
         const std::uint32_t id = Screen::ID;
-        state->ReplaceModule(ReplaceModuleFactory, id,
-                             [] { return static_cast<CModule*>(new Screen(s_current->Context())); });
+        app->ReplaceModuleFactory(
+            id, [](CGameApp&) { return static_cast<CModule*>(new Screen(s_current->Context())); });
         EXPECT_EQ(app->SwitchModule(id), S_OK);
         app->PumpReadyMessages();
         return dynamic_cast<Screen*>(app->GetCurrentModule());
@@ -301,12 +298,13 @@ protected:
     }
     // Lets ms of virtual time pass, delivering what falls due.
     void RunFor(std::uint64_t ms) {
-        const std::uint64_t end = NowMs() + ms;
+        CClock& clock = app->GetQueue().Clock();
+        const std::uint64_t end = clock.Now() + ms;
         for (;;) {
             app->PumpReadyMessages();
-            if (NowMs() >= end)
+            if (clock.Now() >= end)
                 return;
-            AdvanceVirtualClock(NowMs() + 1);
+            clock.Advance(clock.Now() + 1);
         }
     }
     // A key as the window sends it: the key, then the character it types.

@@ -40,10 +40,10 @@ int main(int argc, char** argv) {
     CLayout layout;
     if (Failed(LoadBuiltInLayout(layout, nullptr)))
         return 2;
-    SeedRandomGenerator(seed);
+    CRandom random(seed);
     CPlayGrid plain;
     do {
-        if (Failed(plain.DealTiles(layout, ProgramRandom())))
+        if (Failed(plain.DealTiles(layout, random)))
             return 2;
     } while (HasNoMoves(plain.grid));
     std::printf("%s\n", plain.grid.cells == board.cells ? "plain" : "other");

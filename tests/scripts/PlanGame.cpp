@@ -201,8 +201,8 @@ int main(int argc, char** argv) {
     for (bool found = false; !found; ++seed) {
         if (seed >= first + SEEDS_TRIED)
             return Fail(win ? "no line clears these deals" : "no line runs out of moves");
-        SeedRandomGenerator(seed);
         CBoard board;
+        board.Random().Seed(seed);
         board.Layout() = layout;
         if (Failed(board.StartNewGame()))
             return Fail("cannot deal on the layout");

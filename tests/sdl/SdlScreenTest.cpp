@@ -3,7 +3,6 @@
 #include "platform/CMessageQueue.h"
 #include "platform/Keys.h"
 #include "platform/Rotation.h"
-#include "support/ProgramState.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -22,7 +21,7 @@ protected:
         CString reason;
         if (!CSdlScreen::InitVideo(reason))
             GTEST_SKIP() << "no SDL video: " << reason.ToUtf8();
-        ASSERT_EQ(screen.Open(u"Jadewick CE", W, H), S_OK);
+        ASSERT_EQ(screen.Open(u"Jadewick CE", W, H, queue), S_OK);
         screen.Show();
     }
     void TearDown() override { screen.Close(); }
@@ -38,7 +37,7 @@ protected:
         screen.WaitEvents(0);
         std::vector<Message> out;
         Message m;
-        while (CMessageQueue::Instance().Peek(m, true)) {
+        while (queue.Peek(m, true)) {
             if (m.message != WM_PAINT && m.message != WM_ACTIVATE)
                 out.push_back(m);
         }
@@ -52,7 +51,7 @@ protected:
     }
 
     static constexpr int W = 48, H = 64;
-    support::ProgramState state;
+    CMessageQueue queue;
     CSdlScreen screen{2};
     std::vector<std::uint32_t> bits;
 };

@@ -46,7 +46,7 @@ protected:
     static std::u16string Log() { return trace::TakeCaptured(); }
 
     static inline std::string s_dir;
-    CSettings m_settings;
+    CSettings m_settings{CString::FromUtf8(s_dir)};
     CGraphics m_graphics{m_settings, CString::FromUtf8(s_dir)};
 };
 
@@ -251,10 +251,20 @@ TEST_F(GraphicsTest, FailedTileSetLoadKeepsTheSetInUse) {
     EXPECT_TRUE(m_graphics.IsTileSetLoaded());
 }
 
+// Characters sit a design length of 1 apart on the screen the fonts are for.
+TEST_F(GraphicsTest, FontsTakeTheLetterGapOfTheScreen) {
+    const std::pair<std::int32_t, std::uint32_t> cases[] = {{96, 1}, {130, 1}, {144, 2}, {192, 2}};
+    for (const auto& [dpi, gap] : cases) {
+        m_graphics.SetDpi(dpi, dpi);
+        for (CGraphics::Font f : {CGraphics::FONT_NORMAL, CGraphics::FONT_SMALL})
+            EXPECT_EQ(m_graphics.GetFont(f)->GetLetterGap(), gap) << dpi;
+    }
+}
+
 TEST(GraphicsLifetime, DestroyingReportsPicturesStillReferenced) {
     const std::string dir = fixtures::Folder("graphics-lifetime");
     ASSERT_TRUE(fixtures::Zip(dir + "graph.dat", {{"Common/checkbox.png", "png:2:2:000000"}}));
-    CSettings settings;
+    CSettings settings{CString::FromUtf8(dir)};
     auto graphics = std::make_unique<CGraphics>(settings, CString::FromUtf8(dir));
     EXPECT_EQ(graphics->BuildTable(), S_OK);
     EXPECT_EQ(graphics->SetArchive(CString::FromUtf8(dir + "graph.dat")), S_OK);

@@ -24,7 +24,6 @@ protected:
         m_config = std::string(JW_TEST_SCRATCH) + "config-" + name;
         std::filesystem::remove_all(m_config);
         ::setenv("XDG_CONFIG_HOME", m_config.c_str(), 1);
-        SetAppDirectory(u"/opt/jadewick/");
     }
 
     void WriteStore(const std::string& text) {
@@ -39,6 +38,8 @@ protected:
     }
 
     std::string m_config;
+    // The program folder the settings are made for.
+    CString m_folder = u"/opt/jadewick/";
 
 private:
     support::ProgramState m_state;
@@ -56,7 +57,7 @@ void ExpectDefaults(const CSettings& s) {
 }
 
 TEST_F(SettingsTest, WithoutAStoreEveryFieldTakesItsDefault) {
-    CSettings settings;
+    CSettings settings{m_folder};
     settings.sound = false;
     settings.orientation = 90;
     settings.layoutName = u"x";
@@ -66,14 +67,14 @@ TEST_F(SettingsTest, WithoutAStoreEveryFieldTakesItsDefault) {
 
 TEST_F(SettingsTest, MissingValuesTakeDefaultsOrKeepTheirFields) {
     WriteStore("TileShadows=dword:0\n");
-    CSettings settings;
+    CSettings settings{m_folder};
     EXPECT_EQ(settings.Load(), S_OK);
     EXPECT_FALSE(settings.tileShadows);
     EXPECT_TRUE(settings.sound);
     EXPECT_EQ(settings.layoutName, u"*default*");
     EXPECT_EQ(settings.tilesetPath, u"/opt/jadewick/default.jwt");
 
-    CSettings changed;
+    CSettings changed{m_folder};
     changed.sound = false;
     changed.statusOnTop = true;
     changed.orientation = 270;
@@ -100,7 +101,7 @@ TEST_F(SettingsTest, ValuesAsStored) {
     };
     for (const Case& c : cases) {
         WriteStore(c.store);
-        CSettings settings;
+        CSettings settings{m_folder};
         EXPECT_EQ(settings.Load(), S_OK) << c.store;
         EXPECT_EQ(settings.orientation, c.orientation) << c.store;
         EXPECT_EQ(settings.sound, c.sound) << c.store;
@@ -109,7 +110,7 @@ TEST_F(SettingsTest, ValuesAsStored) {
 
 TEST_F(SettingsTest, FlagsAreSavedAsOneOrZeroAndOtherValuesStay) {
     WriteStore("Sound=dword:7\nKeep=dword:5\n");
-    CSettings settings;
+    CSettings settings{m_folder};
     ASSERT_EQ(settings.Load(), S_OK);
     ASSERT_EQ(settings.Save(), S_OK);
     const std::string text = ReadStore();
@@ -125,7 +126,7 @@ TEST_F(SettingsTest, LanguageFromTheLocaleUntilAChoiceIsStored) {
     std::filesystem::create_directories(folder);
     for (const char* name : {"english.lng", "german.lng", "russian.lng"})
         std::ofstream(folder + name) << "btn_exit=x\n";
-    SetAppDirectory(CString::FromUtf8(folder));
+    m_folder = CString::FromUtf8(folder);
     const std::string german = folder + "german.lng", russian = folder + "russian.lng",
                       english = folder + "english.lng";
     struct Case {
@@ -152,7 +153,7 @@ TEST_F(SettingsTest, LanguageFromTheLocaleUntilAChoiceIsStored) {
             WriteStore(store);
         }
         ::setenv("LANG", c.lang ? c.lang : "", 1);
-        CSettings settings;
+        CSettings settings{m_folder};
         (void)settings.Load();
         EXPECT_EQ(settings.languagePath.ToUtf8(), c.language)
             << (c.store ? c.store : "no store") << " " << (c.lang ? c.lang : "");
@@ -160,17 +161,17 @@ TEST_F(SettingsTest, LanguageFromTheLocaleUntilAChoiceIsStored) {
     // The choice is stored and outlives another locale.
     std::filesystem::remove_all(m_config);
     ::setenv("LANG", "de_DE.UTF-8", 1);
-    CSettings first;
+    CSettings first{m_folder};
     (void)first.Load();
     ASSERT_EQ(first.Save(), S_OK);
     ::setenv("LANG", "ru_RU.UTF-8", 1);
-    CSettings next;
+    CSettings next{m_folder};
     ASSERT_EQ(next.Load(), S_OK);
     EXPECT_EQ(next.languagePath.ToUtf8(), german);
 }
 
 TEST_F(SettingsTest, SaveThenLoadReproducesEveryField) {
-    CSettings saved;
+    CSettings saved{m_folder};
     saved.orientation = 180;
     saved.sound = false;
     saved.hideClosedTiles = true;
@@ -180,7 +181,7 @@ TEST_F(SettingsTest, SaveThenLoadReproducesEveryField) {
     saved.layoutName = CString(std::u16string(u"/line\nbreak\r\t=#\U0001F004\xD800 end"));
     ASSERT_EQ(saved.Save(), S_OK);
 
-    CSettings loaded;
+    CSettings loaded{m_folder};
     ASSERT_EQ(loaded.Load(), S_OK);
     EXPECT_EQ(loaded.orientation, 180);
     EXPECT_FALSE(loaded.sound);
@@ -194,7 +195,7 @@ TEST_F(SettingsTest, SaveThenLoadReproducesEveryField) {
 // The window size starts empty and stays out of the file until the player sizes
 // the window; a size needs both sides.
 TEST_F(SettingsTest, WindowSizeIsStoredOnlyOnceTheWindowWasSized) {
-    CSettings fresh;
+    CSettings fresh{m_folder};
     EXPECT_EQ(fresh.Load(), S_FALSE) << "no file yet";
     EXPECT_EQ(fresh.windowWidth, 0);
     EXPECT_EQ(fresh.windowHeight, 0);
@@ -204,7 +205,7 @@ TEST_F(SettingsTest, WindowSizeIsStoredOnlyOnceTheWindowWasSized) {
     fresh.windowWidth = 700;
     fresh.windowHeight = 930;
     ASSERT_EQ(fresh.Save(), S_OK);
-    CSettings loaded;
+    CSettings loaded{m_folder};
     ASSERT_EQ(loaded.Load(), S_OK);
     EXPECT_EQ(loaded.windowWidth, 700);
     EXPECT_EQ(loaded.windowHeight, 930);
@@ -213,7 +214,7 @@ TEST_F(SettingsTest, WindowSizeIsStoredOnlyOnceTheWindowWasSized) {
                               "WindowWidth=dword:4294967295\nWindowHeight=dword:5\n",
                               "WindowWidth=string:\"700\"\nWindowHeight=dword:5\n"}) {
         WriteStore(store);
-        CSettings half;
+        CSettings half{m_folder};
         ASSERT_EQ(half.Load(), S_OK);
         EXPECT_EQ(half.windowWidth, 0) << store;
         EXPECT_EQ(half.windowHeight, 0) << store;
@@ -223,7 +224,7 @@ TEST_F(SettingsTest, WindowSizeIsStoredOnlyOnceTheWindowWasSized) {
 // Winnable deals start off and stay out of the file until turned on; turned
 // off again, the file says 0.
 TEST_F(SettingsTest, WinnableDealsAreStoredOnceTurnedOn) {
-    CSettings settings;
+    CSettings settings{m_folder};
     EXPECT_EQ(settings.Load(), S_FALSE);
     EXPECT_EQ(settings.winnableDeals, 0u);
     EXPECT_FALSE(settings.WinnableDeals());
@@ -233,7 +234,7 @@ TEST_F(SettingsTest, WinnableDealsAreStoredOnceTurnedOn) {
     settings.winnableDeals = 1;
     ASSERT_EQ(settings.Save(), S_OK);
     EXPECT_NE(ReadStore().find("WinnableDeals=dword:1\n"), std::string::npos) << ReadStore();
-    CSettings loaded;
+    CSettings loaded{m_folder};
     ASSERT_EQ(loaded.Load(), S_OK);
     EXPECT_TRUE(loaded.WinnableDeals());
 
@@ -251,7 +252,7 @@ TEST_F(SettingsTest, WinnableDealsAreStoredOnceTurnedOn) {
 
 TEST_F(SettingsTest, DamagedStoreCountsAsMissingValues) {
     WriteStore("\xFF\xFE\0garbage\nSound=dword:\nTileShadows=string:\"x\nLayout=string:\"ok\"\n"s);
-    CSettings settings;
+    CSettings settings{m_folder};
     EXPECT_EQ(settings.Load(), S_OK);
     EXPECT_TRUE(settings.sound);
     EXPECT_TRUE(settings.tileShadows);
@@ -271,8 +272,8 @@ TEST_F(SettingsTest, ChoicesInsideTheProgramFolderFollowItWhenItMoves) {
         for (const char* name : {"english.lng", "german.lng", "teahouse.jwt", "layouts/pagoda.jwl"})
             std::ofstream(folder + name) << "x";
     }
-    SetAppDirectory(CString::FromUtf8(before));
-    CSettings chosen;
+    m_folder = CString::FromUtf8(before);
+    CSettings chosen{m_folder};
     (void)chosen.Load();
     chosen.tilesetPath = CString::FromUtf8(before + "teahouse.jwt");
     chosen.layoutName = CString::FromUtf8(before + "layouts/pagoda.jwl");
@@ -283,8 +284,8 @@ TEST_F(SettingsTest, ChoicesInsideTheProgramFolderFollowItWhenItMoves) {
                              "Language=string:\"german.lng\"\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
 
-    SetAppDirectory(CString::FromUtf8(after));
-    CSettings moved;
+    m_folder = CString::FromUtf8(after);
+    CSettings moved{m_folder};
     ASSERT_EQ(moved.Load(), S_OK);
     EXPECT_EQ(moved.tilesetPath.ToUtf8(), after + "teahouse.jwt");
     EXPECT_EQ(moved.layoutName.ToUtf8(), after + "layouts/pagoda.jwl");
@@ -303,13 +304,13 @@ TEST_F(SettingsTest, ChoicesInsideTheProgramFolderFollowItWhenItMoves) {
     };
     for (const Case& c : cases) {
         WriteStore("Tileset=string:\"" + c.stored + "\"\nLayout=string:\"" + c.stored + "\"\n");
-        CSettings settings;
+        CSettings settings{m_folder};
         ASSERT_EQ(settings.Load(), S_OK);
         EXPECT_EQ(settings.tilesetPath.ToUtf8(), c.loaded) << c.stored;
         EXPECT_EQ(settings.layoutName.ToUtf8(), c.loaded) << c.stored;
     }
     WriteStore("Language=string:\"/usr/share/games/jadewick/german.lng\"\nLayout=string:\"*default*\"\n");
-    CSettings old;
+    CSettings old{m_folder};
     ASSERT_EQ(old.Load(), S_OK);
     EXPECT_EQ(old.languagePath.ToUtf8(), after + "german.lng") << "not the locale's";
     EXPECT_EQ(old.layoutName, u"*default*");
@@ -323,7 +324,7 @@ TEST_F(SettingsTest, ChoicesInsideTheProgramFolderFollowItWhenItMoves) {
 TEST_F(SettingsTest, UnreadableStoreIsNeverReplaced) {
     const std::string path = CUserStore::SettingsPath().ToUtf8();
     std::filesystem::create_directories(path);
-    CSettings settings;
+    CSettings settings{m_folder};
     EXPECT_EQ(settings.Load(), S_FALSE);
     EXPECT_TRUE(settings.WasUnreadable());
     ExpectDefaults(settings);
@@ -343,7 +344,7 @@ TEST_F(SettingsTest, StoreTooLargeIsKeptAsideAndWrittenAgain) {
     const std::string big = "Sound=dword:0\n" + std::string(1024 * 1024, '#') + "\n";
     WriteStore(big);
     const std::string path = CUserStore::SettingsPath().ToUtf8();
-    CSettings settings;
+    CSettings settings{m_folder};
     EXPECT_EQ(settings.Load(), S_FALSE);
     EXPECT_FALSE(settings.WasUnreadable());
     EXPECT_EQ(settings.SetAsidePath().ToUtf8(), path + ".damaged");
@@ -352,7 +353,7 @@ TEST_F(SettingsTest, StoreTooLargeIsKeptAsideAndWrittenAgain) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), big);
     settings.sound = false;
     EXPECT_EQ(settings.Save(), S_OK);
-    CSettings again;
+    CSettings again{m_folder};
     EXPECT_EQ(again.Load(), S_OK);
     EXPECT_FALSE(again.sound);
     EXPECT_TRUE(again.SetAsidePath().IsEmpty());
@@ -362,7 +363,7 @@ TEST_F(SettingsTest, SaveFailsWithoutTouchingAnything) {
     const std::string blocker = m_config + "-file";
     std::ofstream(blocker) << "not a folder";
     ::setenv("XDG_CONFIG_HOME", blocker.c_str(), 1);
-    CSettings settings;
+    CSettings settings{m_folder};
     EXPECT_EQ(settings.Save(), E_FAIL);
     std::vector<std::uint8_t> bytes;
     ASSERT_EQ(ReadWholeFile(CString::FromUtf8(blocker), bytes), S_OK);

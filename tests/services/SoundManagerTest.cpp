@@ -1,8 +1,7 @@
 #include "services/CSoundManager.h"
 
 #include "platform/Trace.h"
-#include "platform/WavePlayer.h"
-#include "platform/headless/WaveRecorder.h"
+#include "platform/headless/CWaveRecorder.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -23,28 +22,23 @@ protected:
         m_dir = fixtures::Folder("sound");
         ASSERT_TRUE(fixtures::Zip(m_dir + "snd.dat",
                                   {{"tap.wav", "text:RIFF-tap"}, {"select.wav", "text:RIFF-select"}}));
-        InstallWavePlayer(&wave_recorder::Player());
-        wave_recorder::Take();
         EXPECT_EQ(m_manager.Init(CString::FromUtf8(m_dir)), S_OK);
         trace::EnableCapture();
     }
-    void TearDown() override {
-        trace::Disable();
-        wave_recorder::SetRefusing(false);
-        InstallWavePlayer(nullptr);
-    }
+    void TearDown() override { trace::Disable(); }
     void RemoveArchive() { ::unlink((m_dir + "snd.dat").c_str()); }
 
     std::string m_dir;
-    CSettings m_settings;
-    CSoundManager m_manager{m_settings};
+    CSettings m_settings{CString()};
+    CWaveRecorder m_player;
+    CSoundManager m_manager{m_settings, &m_player};
 };
 
 TEST_F(SoundManagerTest, FirstRequestReadsTheArchiveLaterOnesPlayFromMemory) {
     EXPECT_EQ(m_manager.Play(SOUND_TAP), S_OK);
     RemoveArchive();
     EXPECT_EQ(m_manager.Play(SOUND_TAP), S_OK);
-    EXPECT_EQ(wave_recorder::Take(), (Played{Bytes("RIFF-tap"), Bytes("RIFF-tap")}));
+    EXPECT_EQ(m_player.Take(), (Played{Bytes("RIFF-tap"), Bytes("RIFF-tap")}));
     EXPECT_EQ(trace::TakeCaptured(),
               u"Info: Sound Manager: Playing tap.wav\nInfo: Sound Manager: Playing tap.wav\n");
 }
@@ -54,7 +48,7 @@ TEST_F(SoundManagerTest, SoundOffDoesNothingAtAll) {
     RemoveArchive();
     EXPECT_EQ(m_manager.Play(SOUND_TAP), S_OK);
     EXPECT_EQ(m_manager.Play(13), S_OK) << "not even the id is looked up";
-    EXPECT_TRUE(wave_recorder::Take().empty());
+    EXPECT_TRUE(m_player.Take().empty());
     EXPECT_EQ(trace::TakeCaptured(), u"");
 }
 
@@ -65,7 +59,7 @@ TEST_F(SoundManagerTest, ToggleTakesEffectWithTheNextRequestAndKeepsLoadedSounds
     RemoveArchive();
     m_settings.sound = true;
     EXPECT_EQ(m_manager.Play(SOUND_SELECT), S_OK);
-    EXPECT_EQ(wave_recorder::Take(), (Played{Bytes("RIFF-select"), Bytes("RIFF-select")}));
+    EXPECT_EQ(m_player.Take(), (Played{Bytes("RIFF-select"), Bytes("RIFF-select")}));
 }
 
 TEST_F(SoundManagerTest, UnknownIdIsAnInvalidArgumentWithoutMessage) {
@@ -85,14 +79,15 @@ TEST_F(SoundManagerTest, MissingArchiveOrMemberFailsEveryTime) {
                                      u"Error: Sound Manager: Couldn't load sound tap.wav\n"
                                      u"Error: Sound Manager: Couldn't load sound remove.wav\n"
                                      u"Info: Sound Manager: Playing tap.wav\n");
-    EXPECT_EQ(wave_recorder::Take(), (Played{Bytes("RIFF-tap")}));
+    EXPECT_EQ(m_player.Take(), (Played{Bytes("RIFF-tap")}));
 }
 
 TEST_F(SoundManagerTest, PlayerFailureIsReported) {
-    wave_recorder::SetRefusing(true);
+    m_player.SetRefusing(true);
     EXPECT_EQ(m_manager.Play(SOUND_TAP), E_FAIL);
-    InstallWavePlayer(nullptr);
-    EXPECT_EQ(m_manager.Play(SOUND_TAP), E_FAIL) << "no player at all";
+    CSoundManager silent(m_settings, nullptr);
+    EXPECT_EQ(silent.Init(CString::FromUtf8(m_dir)), S_OK);
+    EXPECT_EQ(silent.Play(SOUND_TAP), E_FAIL) << "no player at all";
     EXPECT_EQ(trace::TakeCaptured(), u"Info: Sound Manager: Playing tap.wav\n"
                                      u"Error: Sound Manager: Couldn't play sound tap.wav\n"
                                      u"Info: Sound Manager: Playing tap.wav\n"

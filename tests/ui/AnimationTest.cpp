@@ -16,6 +16,7 @@ protected:
     void Build(int count) {
         for (int i = 0; i < count; ++i)
             frames.push_back(uitest::MakePicture(4, 4, static_cast<std::uint16_t>(i + 1)));
+        anim.SetApplication(&app); // its timer runs on the application's table
         ASSERT_EQ(anim.Create(), S_OK);
         ASSERT_EQ(anim.SetFrameRate(8), S_OK);
         for (auto& f : frames)

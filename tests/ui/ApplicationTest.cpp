@@ -1,10 +1,8 @@
 #include "ui/CApplication.h"
 
 #include "platform/CMessageQueue.h"
-#include "platform/Clock.h"
 #include "platform/Keys.h"
 #include "platform/headless/CHeadlessScreen.h"
-#include "support/ProgramState.h"
 
 #include <gtest/gtest.h>
 
@@ -52,32 +50,36 @@ public:
 
 class ApplicationTest : public ::testing::Test {
 protected:
-    void SetUp() override { state.SetDevice(240, 320, 96); }
     void Create() {
-        ASSERT_EQ(app.CreateMainWindow({}, &screen), S_OK);
+        CApplication::StartParams params;
+        params.device = {240, 320, 96, 96};
+        ASSERT_EQ(app.CreateMainWindow(params, &screen), S_OK);
         // What Run does before its loop: the window takes the device screen.
         EXPECT_EQ(app.ApplyFullScreen(), S_OK);
         app.PumpReadyMessages();
     }
-    support::ProgramState state;
     CHeadlessScreen screen;
     RecordingApp app;
 };
 
-TEST_F(ApplicationTest, SingletonExistsOnlyWithTheWindowAndOnlyOnce) {
-    EXPECT_EQ(CApplication::GetApp(), nullptr);
+// Each application has a queue and a window of its own; a second window is refused.
+TEST_F(ApplicationTest, OneWindowPerApplicationEachOnItsOwnQueue) {
     // Before the window exists a command goes nowhere and that is no failure.
     EXPECT_EQ(app.PostCommand(CMD_MAIN_MENU), S_OK);
     Message m;
-    EXPECT_FALSE(CMessageQueue::Instance().Peek(m, false));
+    EXPECT_FALSE(app.GetQueue().Peek(m, false));
 
     Create();
-    EXPECT_EQ(CApplication::GetApp(), &app);
-    EXPECT_EQ(GetScreenDpiX(), 96);
+    EXPECT_EQ(app.GetDevice().dpiX, 96);
+    CHeadlessScreen again;
+    EXPECT_EQ(app.CreateMainWindow({}, &again), E_FAIL);
     CHeadlessScreen other;
     RecordingApp second;
-    EXPECT_EQ(second.CreateMainWindow({}, &other), E_FAIL);
-    EXPECT_EQ(CApplication::GetApp(), &app);
+    ASSERT_EQ(second.CreateMainWindow({}, &other), S_OK);
+    EXPECT_EQ(second.GetDevice().dpiX, 192) << "the default device";
+    EXPECT_EQ(app.PostCommand(CMD_MAIN_MENU), S_OK);
+    EXPECT_FALSE(second.GetQueue().Peek(m, false));
+    EXPECT_TRUE(app.GetQueue().Peek(m, false));
 }
 
 TEST_F(ApplicationTest, CommandsPostedFromAnotherThreadArriveInOrderOnTheUiThread) {
@@ -110,7 +112,7 @@ TEST_F(ApplicationTest, TwoRedrawRequestsGiveASecondFrameThatCopiesNothing) {
     std::vector<std::uint32_t> renders;
     Message m;
     std::vector<std::vector<Rect>> copiesPerPresent;
-    while (CMessageQueue::Instance().Peek(m, true)) {
+    while (app.GetQueue().Peek(m, true)) {
         app.DispatchMessage(m);
         if (m.message == WM_RENDER_FRAME)
             renders.push_back(m.message);

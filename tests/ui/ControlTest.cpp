@@ -4,7 +4,6 @@
 #include "platform/Keys.h"
 #include "ui/CModule.h"
 #include "ui/CWidget.h"
-#include "ui/Scale.h"
 
 #include <gtest/gtest.h>
 
@@ -72,15 +71,15 @@ class ControlTest : public uitest::UiTest {
 protected:
     // A shown module covering the screen with children a and b attached.
     void Build(CModule& module, std::initializer_list<std::pair<Probe*, Rect>> children) {
+        EXPECT_EQ(app.SetRootControl(&module), S_OK);
         ASSERT_EQ(module.Create({}), S_OK);
         for (auto& [child, rect] : children) {
+            ASSERT_EQ(module.AddChild(child), S_OK);
             ASSERT_EQ(child->Create(rect), S_OK);
             ASSERT_EQ(child->SetVisible(true), S_OK);
-            ASSERT_EQ(module.AddChild(child), S_OK);
         }
         ASSERT_EQ(module.SetVisible(true), S_OK);
         ASSERT_EQ(module.SetRect(0, 0, 240, 320), S_OK);
-        EXPECT_EQ(app.SetRootControl(&module), S_OK);
     }
     // Runs a frame's update pass and composes the whole screen into target.
     void Frame(CControl& root, CSurface& target) {
@@ -386,6 +385,7 @@ TEST_F(ControlTest, ChildrenAndParentsMayBeDestroyedInAnyOrder) {
 
 TEST_F(ControlTest, ADestroyedModalControlNoLongerReceivesInput) {
     auto modal = std::make_unique<Probe>();
+    modal->SetApplication(&app);
     ASSERT_EQ(app.SetModalControl(modal.get()), S_OK);
     modal.reset();
     EXPECT_EQ(app.GetCaptureControl(), nullptr);
@@ -398,30 +398,36 @@ protected:
     HighDpiControlTest() : UiTest(192) {}
 };
 
-TEST_F(ControlTest, ScaleLeavesLengthsAsTheyAreAt96Dpi) {
-    for (std::int32_t l : {0, 1, 16, 216}) {
-        EXPECT_EQ(ScaleX(l), l);
-        EXPECT_EQ(ScaleY(l), l);
-    }
+TEST(Scale, DesignLengthsScaleByTheDpiRoundingHalfUp) {
+    struct Case {
+        std::int32_t dpi, length, pixels;
+    } cases[] = {
+        {96, 0, 0},
+        {96, 1, 1},
+        {96, 216, 216},
+        {192, 1, 2},
+        {192, 16, 32},
+        {192, 216, 432},
+        // 130 / 96 per unit: 1 -> 1.35, 2 -> 2.71, 16 -> 21.67, 24 -> 32.5.
+        {130, 1, 1},
+        {130, 2, 3},
+        {130, 16, 22},
+        {130, 24, 33},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScaleLength(c.length, c.dpi), c.pixels) << c.dpi << " " << c.length;
 }
 
-TEST_F(HighDpiControlTest, ScaleDoublesLengthsAt192Dpi) {
-    for (std::int32_t l : {0, 1, 16, 216}) {
-        EXPECT_EQ(ScaleX(l), 2 * l);
-        EXPECT_EQ(ScaleY(l), 2 * l);
-    }
-}
-
-class OddDpiControlTest : public uitest::UiTest {
-protected:
-    OddDpiControlTest() : UiTest(130) {}
-};
-
-TEST_F(OddDpiControlTest, ScaleRoundsHalfUp) {
-    // 130 / 96 per unit: 1 -> 1.35, 2 -> 2.71, 16 -> 21.67, 24 -> 32.5.
-    const std::pair<std::int32_t, std::int32_t> cases[] = {{1, 1}, {2, 3}, {16, 22}, {24, 33}};
-    for (auto [l, px] : cases)
-        EXPECT_EQ(ScaleX(l), px) << l;
+// A control scales by the screen of the application its tree belongs to.
+TEST_F(HighDpiControlTest, ControlsScaleByTheScreenOfTheirApplication) {
+    CControl root, child;
+    EXPECT_EQ(child.ScaleX(16), 16) << "no application: 96 dpi";
+    ASSERT_EQ(root.AddChild(&child), S_OK);
+    ASSERT_EQ(app.SetRootControl(&root), S_OK);
+    EXPECT_EQ(child.GetApplication(), &app);
+    EXPECT_EQ(child.ScaleX(16), 32);
+    EXPECT_EQ(child.ScaleY(24), 48);
+    ASSERT_EQ(app.SetRootControl(nullptr), S_OK);
 }
 
 } // namespace

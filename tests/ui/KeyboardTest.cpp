@@ -3,7 +3,6 @@
 #include "ui/CEditField.h"
 #include "ui/CKeyboard.h"
 #include "ui/CModule.h"
-#include "ui/Scale.h"
 
 #include <gtest/gtest.h>
 
@@ -34,18 +33,18 @@ protected:
         skin = uitest::MakeColumns(4, 4, {0x0011, 0x0022, 0x0033, 0x0044});
         sheet = uitest::MakeFontSheet(8, 10, {{'A', 0, 4}, {'_', 0, 6}});
         ASSERT_EQ(font.SetPicture(sheet.get()), S_OK);
+        EXPECT_EQ(app.SetRootControl(&module), S_OK);
         ASSERT_EQ(module.Create({}), S_OK);
+        ASSERT_EQ(module.AddChild(&keyboard), S_OK);
         ASSERT_EQ(keyboard.Create({}, skin.get(), &font), S_OK);
         ASSERT_EQ(keyboard.SetRect(10, 200, 216, 88), S_OK);
         ASSERT_EQ(keyboard.SetVisible(true), S_OK);
-        ASSERT_EQ(module.AddChild(&keyboard), S_OK);
+        ASSERT_EQ(module.AddChild(&field), S_OK);
         ASSERT_EQ(field.Create({20, 20, 220, 40}, &font), S_OK);
         field.SetFill(FILL, 255);
         ASSERT_EQ(field.SetVisible(true), S_OK);
-        ASSERT_EQ(module.AddChild(&field), S_OK);
         ASSERT_EQ(module.SetVisible(true), S_OK);
         ASSERT_EQ(module.SetRect(0, 0, 240, 320), S_OK);
-        EXPECT_EQ(app.SetRootControl(&module), S_OK);
     }
     void TapKey(std::uint32_t id) {
         const Rect r = keyboard.GetKey(id)->GetRect();
@@ -220,6 +219,7 @@ TEST_F(KeyboardTest, ALongNameIsCutAtTheTextBoxButKeptWhole) {
 // modal control shown meanwhile (a message box) keeps the input.
 TEST_F(KeyboardTest, DestroyingAFieldEndsOnlyItsOwnCaptureAndFocus) {
     auto other = std::make_unique<CEditField>();
+    other->SetApplication(&app);
     ASSERT_EQ(other->Create({0, 0, 10, 10}, &font), S_OK);
     ASSERT_EQ(app.SetModalControl(&field), S_OK);
     other.reset();
@@ -227,6 +227,7 @@ TEST_F(KeyboardTest, DestroyingAFieldEndsOnlyItsOwnCaptureAndFocus) {
     EXPECT_EQ(app.GetFocusControl(), &field);
 
     auto modal = std::make_unique<CEditField>();
+    modal->SetApplication(&app);
     ASSERT_EQ(modal->Create({0, 0, 10, 10}, &font), S_OK);
     ASSERT_EQ(app.SetModalControl(modal.get()), S_OK);
     modal.reset();
@@ -253,7 +254,7 @@ protected:
 };
 
 TEST_F(HighDpiKeyboardTest, KeyPositionsAndSizesAreScaled) {
-    ASSERT_EQ(keyboard.SetRect(20, 100, ScaleX(216), ScaleY(88)), S_OK);
+    ASSERT_EQ(keyboard.SetRect(20, 100, keyboard.ScaleX(216), keyboard.ScaleY(88)), S_OK);
     EXPECT_EQ(keyboard.GetKey(0)->GetRect(), Rect({28, 108, 60, 140}));
     EXPECT_EQ(keyboard.GetKey(49)->GetRect(), Rect({332, 236, 428, 268}));
 }

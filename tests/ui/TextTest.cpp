@@ -253,15 +253,12 @@ TEST_F(TextTest, LabelDrawsItsTextAtTheTopLeftAndIgnoresTheStylus) {
     EXPECT_EQ(font.RefCount(), 1u);
 }
 
-class HighDpiTextTest : public uitest::UiTest {
-protected:
-    HighDpiTextTest() : UiTest(192) {}
-};
-
-TEST_F(HighDpiTextTest, TheGapBetweenCharactersIsScaled) {
+// The gap is the font's, as loaded for its screen (2 pixels at 192 dpi).
+TEST(FontGapTest, TheGapBetweenCharactersIsTheFonts) {
     auto sheet = uitest::MakeFontSheet(8, 10, {{'A', 1, 4}});
     CBitmapFont font;
     ASSERT_EQ(font.SetPicture(sheet.get()), S_OK);
+    font.SetLetterGap(2);
     EXPECT_EQ(MeasureText(&font, u"AA A"), 3u * 3 + 4 + 4 * 2);
 }
 

@@ -1,8 +1,7 @@
 #include "ui/CTimer.h"
 
 #include "platform/CMessageQueue.h"
-#include "platform/Clock.h"
-#include "support/ProgramState.h"
+#include "ui/CControl.h"
 
 #include <gtest/gtest.h>
 
@@ -21,28 +20,26 @@ struct Counter {
 
 class TimerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        state.EmptyTimerTable<CTimer>();
-        state.UseVirtualClock();
-    }
+    void SetUp() override { queue.Clock().UseVirtual(true); }
     void RunFor(std::uint64_t ms) {
-        const std::uint64_t end = NowMs() + ms;
+        const std::uint64_t end = queue.Now() + ms;
         Message m;
         for (;;) {
-            while (CMessageQueue::Instance().Peek(m, true))
+            while (queue.Peek(m, true))
                 CMessageQueue::CallTimerProc(m);
-            if (NowMs() >= end)
+            if (queue.Now() >= end)
                 return;
-            AdvanceVirtualClock(NowMs() + 1);
+            queue.Clock().Advance(queue.Now() + 1);
         }
     }
 
-    support::ProgramState state;
+    CMessageQueue queue;
+    CTimerTable table{queue};
 };
 
 TEST_F(TimerTest, TwoTimersTickAtTheirOwnIntervalsAndAStoppedOneNeverTicks) {
     Counter fast, slow, idle;
-    CTimer a, b, c;
+    CTimer a{table}, b{table}, c{table};
     ASSERT_EQ(a.SetCallback(&fast, Counter::Tick), S_OK);
     ASSERT_EQ(b.SetCallback(&slow, Counter::Tick), S_OK);
     ASSERT_EQ(c.SetCallback(&idle, Counter::Tick), S_OK);
@@ -65,28 +62,33 @@ TEST_F(TimerTest, TwoTimersTickAtTheirOwnIntervalsAndAStoppedOneNeverTicks) {
 
 TEST_F(TimerTest, MissingTargetOrCallbackIsRefused) {
     Counter counter;
-    CTimer t;
+    CTimer t{table};
     EXPECT_EQ(t.SetCallback(nullptr, Counter::Tick), E_INVALIDARG);
     EXPECT_EQ(t.SetCallback(&counter, nullptr), E_INVALIDARG);
     EXPECT_EQ(t.SetInterval(10), E_FAIL);
     EXPECT_EQ(t.Start(), E_FAIL);
     EXPECT_EQ(t.GetTimerId(), CTimer::NO_TIMER_ID);
+    // A control's timer runs on its application's table: without one there is none.
+    CControl orphan;
+    CTimer owned{orphan};
+    EXPECT_EQ(owned.SetCallback(&counter, Counter::Tick), S_OK);
+    EXPECT_EQ(owned.SetInterval(10), E_FAIL);
 }
 
 TEST_F(TimerTest, TheHundredAndFirstTimerGetsNoSlotUntilOneIsFreed) {
     Counter counter;
     std::vector<std::unique_ptr<CTimer>> timers;
     for (int i = 0; i < 100; ++i) {
-        timers.push_back(std::make_unique<CTimer>());
+        timers.push_back(std::make_unique<CTimer>(table));
         EXPECT_EQ(timers.back()->SetCallback(&counter, Counter::Tick), S_OK);
         ASSERT_EQ(timers.back()->SetInterval(10), S_OK);
     }
-    CTimer extra;
+    CTimer extra{table};
     EXPECT_EQ(extra.SetCallback(&counter, Counter::Tick), S_OK);
     EXPECT_EQ(extra.SetInterval(10), E_FAIL);
 
     timers[42].reset(); // the destructor frees its slot
-    CTimer late;
+    CTimer late{table};
     EXPECT_EQ(late.SetCallback(&counter, Counter::Tick), S_OK);
     EXPECT_EQ(late.SetInterval(10), S_OK);
     EXPECT_EQ(late.Start(), S_OK);
@@ -99,7 +101,7 @@ TEST_F(TimerTest, TheHundredAndFirstTimerGetsNoSlotUntilOneIsFreed) {
 TEST_F(TimerTest, ASecondIntervalRestartsTheOneSlot) {
     Counter counter;
     {
-        CTimer timer;
+        CTimer timer{table};
         ASSERT_EQ(timer.SetCallback(&counter, Counter::Tick), S_OK);
         ASSERT_EQ(timer.SetInterval(100), S_OK);
         ASSERT_EQ(timer.SetInterval(50), S_OK);
@@ -111,7 +113,7 @@ TEST_F(TimerTest, ASecondIntervalRestartsTheOneSlot) {
     EXPECT_EQ(counter.ticks, 2);
     std::vector<std::unique_ptr<CTimer>> timers;
     for (int i = 0; i < 100; ++i) {
-        timers.push_back(std::make_unique<CTimer>());
+        timers.push_back(std::make_unique<CTimer>(table));
         ASSERT_EQ(timers.back()->SetCallback(&counter, Counter::Tick), S_OK);
         EXPECT_EQ(timers.back()->SetInterval(10), S_OK) << "every slot is free again";
     }

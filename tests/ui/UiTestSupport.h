@@ -1,9 +1,7 @@
 #pragma once
 
 #include "gfx/CImage.h"
-#include "platform/Clock.h"
 #include "platform/headless/CHeadlessScreen.h"
-#include "support/ProgramState.h"
 #include "ui/CApplication.h"
 #include "ui/CControl.h"
 #include "ui/CTimer.h"
@@ -108,10 +106,10 @@ protected:
     explicit UiTest(std::int32_t dpi = 96) : m_dpi(dpi) {}
 
     void SetUp() override {
-        state.SetDevice(240, 320, m_dpi);
-        state.EmptyTimerTable<CTimer>();
-        state.UseVirtualClock();
-        ASSERT_EQ(app.CreateMainWindow({}, &screen), S_OK);
+        app.GetQueue().Clock().UseVirtual(true);
+        CApplication::StartParams params;
+        params.device = {240, 320, m_dpi, m_dpi};
+        ASSERT_EQ(app.CreateMainWindow(params, &screen), S_OK);
         EXPECT_EQ(app.ApplyFullScreen(), S_OK);
         app.PumpReadyMessages();
     }
@@ -127,12 +125,13 @@ protected:
     void Pump() { app.PumpReadyMessages(); }
     // Lets ms milliseconds of virtual time pass, delivering what falls due.
     void RunFor(std::uint64_t ms) {
-        const std::uint64_t end = NowMs() + ms;
+        CClock& clock = app.GetQueue().Clock();
+        const std::uint64_t end = clock.Now() + ms;
         for (;;) {
             Pump();
-            if (NowMs() >= end)
+            if (clock.Now() >= end)
                 return;
-            AdvanceVirtualClock(NowMs() + 1);
+            clock.Advance(clock.Now() + 1);
         }
     }
 
@@ -149,8 +148,6 @@ protected:
     }
     void Key(std::uint32_t key) { app.WindowProc(WM_KEYDOWN, key, 0); }
 
-    // First, so that it gives the state back after the application has gone.
-    support::ProgramState state;
     CHeadlessScreen screen;
     RoutingApp app;
 

@@ -1,11 +1,10 @@
-#include "platform/sdl/SdlWavePlayer.h"
+#include "platform/sdl/CSdlWavePlayer.h"
 
 #include <SDL.h>
 
 #include <climits>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 
 namespace {
@@ -15,19 +14,19 @@ struct WavBufferDeleter {
 };
 using WavBuffer = std::unique_ptr<Uint8, WavBufferDeleter>;
 
-std::mutex g_mutex;
-SDL_AudioDeviceID g_device = 0;
-SDL_AudioSpec g_spec{};
-// A machine without audio stays without: opening is not retried on every tap.
-bool g_openFailed = false;
+} // namespace
 
-bool OpenLocked() {
-    if (g_device)
+CSdlWavePlayer::~CSdlWavePlayer() {
+    Close();
+}
+
+bool CSdlWavePlayer::OpenLocked() {
+    if (m_device)
         return true;
-    if (g_openFailed)
+    if (m_openFailed)
         return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        g_openFailed = true;
+        m_openFailed = true;
         return false;
     }
     SDL_AudioSpec want{};
@@ -35,56 +34,47 @@ bool OpenLocked() {
     want.format = AUDIO_S16SYS;
     want.channels = 2;
     want.samples = 1024;
-    g_device = SDL_OpenAudioDevice(nullptr, 0, &want, &g_spec,
+    SDL_AudioSpec got{};
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &got,
                                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-    if (!g_device) {
+    m_format = {got.format, got.channels, got.freq};
+    if (!m_device) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        g_openFailed = true;
+        m_openFailed = true;
         return false;
     }
-    SDL_PauseAudioDevice(g_device, 0);
+    SDL_PauseAudioDevice(m_device, 0);
     return true;
 }
 
-bool Open() {
-    std::lock_guard lock(g_mutex);
+bool CSdlWavePlayer::Open() {
+    std::lock_guard lock(m_mutex);
     return OpenLocked();
 }
 
-// Opening the device can take from milliseconds to a tenth of a second (a
-// sound server to reach, a driver that fails slowly) and holds g_mutex
-// throughout, so it runs on a thread of its own: an SDL thread, so that what
-// SDL keeps per thread (its error text) goes with it.
-struct Opener {
-    SDL_Thread* thread = nullptr;
-    bool joinable() const { return thread != nullptr; }
-    void join() {
-        SDL_WaitThread(thread, nullptr);
-        thread = nullptr;
-    }
-    // A program that ends without closing the player still waits for it.
-    ~Opener() {
-        if (thread)
-            join();
-    }
-} g_opener;
-
-void Prepare() {
-    std::lock_guard lock(g_mutex);
-    if (g_device || g_openFailed || g_opener.joinable())
+void CSdlWavePlayer::Prepare() {
+    std::lock_guard lock(m_mutex);
+    if (m_device || m_openFailed || m_opener)
         return;
     // Without a thread the first sound opens it.
-    g_opener.thread = SDL_CreateThread(
-        [](void*) -> int {
-            (void)Open();
+    m_opener = SDL_CreateThread(
+        [](void* self) -> int {
+            (void)static_cast<CSdlWavePlayer*>(self)->Open();
             return 0;
         },
-        "jw-audio-open", nullptr);
+        "jw-audio-open", this);
 }
 
-bool Play(const std::uint8_t* data, std::size_t size) {
+void CSdlWavePlayer::JoinOpener() {
+    if (m_opener) {
+        SDL_WaitThread(m_opener, nullptr);
+        m_opener = nullptr;
+    }
+}
+
+bool CSdlWavePlayer::Play(const std::uint8_t* data, std::size_t size) {
     // While the device is being opened the sound is dropped, not waited for.
-    std::unique_lock lock(g_mutex, std::try_to_lock);
+    std::unique_lock lock(m_mutex, std::try_to_lock);
     if (!lock.owns_lock() || !data || size == 0 || size > INT_MAX || !OpenLocked())
         return false;
     SDL_AudioSpec fileFormat{};
@@ -95,7 +85,7 @@ bool Play(const std::uint8_t* data, std::size_t size) {
     const WavBuffer wav(raw);
     SDL_AudioCVT cvt{};
     const int needed = SDL_BuildAudioCVT(&cvt, fileFormat.format, fileFormat.channels, fileFormat.freq,
-                                         g_spec.format, g_spec.channels, g_spec.freq);
+                                         m_format.format, m_format.channels, m_format.frequency);
     if (needed < 0)
         return false;
     const Uint8* samples = wav.get();
@@ -117,26 +107,17 @@ bool Play(const std::uint8_t* data, std::size_t size) {
         bytes = static_cast<Uint32>(cvt.len_cvt);
     }
     // At most one effect at a time: the new sound replaces what still plays.
-    SDL_ClearQueuedAudio(g_device);
-    return SDL_QueueAudio(g_device, samples, bytes) == 0;
+    SDL_ClearQueuedAudio(m_device);
+    return SDL_QueueAudio(m_device, samples, bytes) == 0;
 }
 
-void Close() {
-    if (g_opener.joinable())
-        g_opener.join();
-    std::lock_guard lock(g_mutex);
-    if (g_device) {
-        SDL_CloseAudioDevice(g_device);
-        g_device = 0;
+void CSdlWavePlayer::Close() {
+    JoinOpener();
+    std::lock_guard lock(m_mutex);
+    if (m_device) {
+        SDL_CloseAudioDevice(m_device);
+        m_device = 0;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    g_openFailed = false;
-}
-
-const WavePlayerOps OPS{"sdl", Open, Play, Close, Prepare};
-
-} // namespace
-
-const WavePlayerOps& SdlWavePlayer() {
-    return OPS;
+    m_openFailed = false;
 }

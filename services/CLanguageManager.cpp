@@ -101,6 +101,10 @@ constexpr ExtraText EXTRA_TEXTS[] = {
      u"back or forward, Escape goes back."},
     {u"replay_status", LANG_REPLAY_STATUS, u"%s %d/%d %s"},
     {u"msg_layout_unreadable", LANG_MSG_LAYOUT_UNREADABLE, u"This layout cannot be read."},
+    {u"msg_reading_tilesets", LANG_MSG_READING_TILESETS, u"Reading the tile sets..."},
+    {u"msg_layout_not_dealable", LANG_MSG_LAYOUT_NOT_DEALABLE, u"This layout cannot be dealt."},
+    {u"msg_tileset_not_loaded", LANG_MSG_TILESET_NOT_LOADED,
+     u"The tile set %s could not be loaded; the one in use stays."},
 };
 
 std::u16string Numbered(const char* prefix, int n) {

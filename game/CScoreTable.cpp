@@ -89,8 +89,10 @@ CLayoutScores* CScoreTable::FindOrAppend(const CString& layoutName) {
 }
 
 void CScoreTable::CountPlayed(const CString& layoutName) {
-    if (CLayoutScores* record = FindOrAppend(layoutName))
+    if (CLayoutScores* record = FindOrAppend(layoutName)) {
         ++record->played;
+        Changed();
+    }
 }
 
 int CScoreTable::CountWon(const CString& layoutName) {
@@ -98,12 +100,16 @@ int CScoreTable::CountWon(const CString& layoutName) {
     if (!record)
         return 1;
     ++record->won;
+    Changed();
     return 0;
 }
 
 int CScoreTable::AddScore(const CString& layoutName, const CScoreEntry& entry) {
     CLayoutScores* record = entry.empty ? nullptr : FindOrAppend(layoutName);
-    return record ? record->Insert(entry) : -1;
+    const int place = record ? record->Insert(entry) : -1;
+    if (place >= 0)
+        Changed();
+    return place;
 }
 
 int CScoreTable::SetScoreName(const CString& layoutName, int place, const CString& name) {
@@ -114,10 +120,17 @@ int CScoreTable::SetScoreName(const CString& layoutName, int place, const CStrin
     if (entry.empty)
         return 0;
     entry.playerName = name;
+    Changed();
     return 1;
 }
 
 HRESULT CScoreTable::SaveScores(const CString& path) const {
+    std::vector<std::uint8_t> bytes;
+    RETURN_IF_FAILED(ToBytes(bytes));
+    return WriteFileSafely(path, bytes);
+}
+
+HRESULT CScoreTable::ToBytes(std::vector<std::uint8_t>& bytes) const {
     CByteWriter out;
     out.U32(DATA_FILE_MAGIC);
     out.String(DATA_FILE_PRODUCT);
@@ -146,7 +159,8 @@ HRESULT CScoreTable::SaveScores(const CString& path) const {
         Trace(u"Error: CScoreTable::SaveScores: %d bytes are more than a load takes\n", out.Bytes().size());
         return E_FAIL;
     }
-    return WriteFileSafely(path, out.Bytes());
+    bytes = out.Bytes();
+    return S_OK;
 }
 
 HRESULT CScoreTable::LoadScores(const CString& path) {

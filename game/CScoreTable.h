@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/BoardTypes.h"
+#include "game/IChangeSink.h"
 #include "platform/CString.h"
 #include "platform/Status.h"
 
@@ -55,8 +56,14 @@ public:
     // 1 when entry `place` of the layout holds a game and got the name, else 0.
     int SetScoreName(const CString& layoutName, int place, const CString& name);
 
+    // Each change that play makes (counts, entries, names) is told to the
+    // sink; loading and clearing are not.
+    void SetChangeSink(IChangeSink* sink) { m_changes = sink; }
+
     // E_FAIL when the file cannot be written; the old file is then kept.
     HRESULT SaveScores(const CString& path) const;
+    // The bytes SaveScores writes; E_FAIL when there are more than a load takes.
+    HRESULT ToBytes(std::vector<std::uint8_t>& out) const;
     // E_FAIL when the file is missing or damaged, E_FILE_TOO_LARGE when it is
     // far too large to be one, STG_E_READFAULT when it is there but cannot be
     // read; the table is then empty.
@@ -73,6 +80,10 @@ public:
     const CLayoutScores* Find(const CString& layoutName) const;
 
 private:
+    void Changed() const {
+        if (m_changes)
+            m_changes->OnChanged(CHANGED_SCORES);
+    }
     CLayoutScores* FindRecord(const CString& layoutName);
     // Null when the table is full.
     CLayoutScores* FindOrAppend(const CString& layoutName);
@@ -80,4 +91,5 @@ private:
     std::vector<CLayoutScores> m_records;
     // Layout name -> place in m_records, so that a lookup does not compare every name.
     std::unordered_map<std::u16string, std::size_t> m_index;
+    IChangeSink* m_changes = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Trace.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -122,6 +123,27 @@ int CScoreTable::SetScoreName(const CString& layoutName, int place, const CStrin
     entry.playerName = name;
     Changed();
     return 1;
+}
+
+void CScoreTable::MergeNames(std::span<const CString> names, const CString& into) {
+    const auto known = [names](const CString& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    if (std::none_of(m_records.begin(), m_records.end(),
+                     [&](const CLayoutScores& r) { return known(r.layoutName) && r.layoutName != into; }))
+        return;
+    CScoreTable merged;
+    for (const CLayoutScores& record : m_records) {
+        const CString& name = known(record.layoutName) ? into : record.layoutName;
+        for (const CScoreEntry& entry : record.entries)
+            (void)merged.AddScore(name, entry);
+        // No more records than before, so there is one.
+        CLayoutScores* target = merged.FindOrAppend(name);
+        target->played = record.played;
+        target->won = record.won;
+    }
+    m_records = std::move(merged.m_records);
+    m_index = std::move(merged.m_index);
 }
 
 HRESULT CScoreTable::SaveScores(const CString& path) const {

@@ -70,6 +70,11 @@ public:
     HRESULT LoadScores(const CString& path);
     // The same for the bytes of a score file.
     HRESULT ReadScores(std::span<const std::uint8_t> bytes);
+    // One layout known by several names (the built-in one, whose name is the
+    // language's): the records of any of names become one record named into,
+    // merged as two records of one name in a file are (the entries of both,
+    // ranked again; the counts of the later one). Not told as a change.
+    void MergeNames(std::span<const CString> names, const CString& into);
     void ClearScores() {
         m_records.clear();
         m_index.clear();

@@ -224,14 +224,13 @@ SolveVerdict CSolver::Run(const State& start, std::stop_token stop) {
     }
     // Positions refuted in one restart stay refuted in the next.
     m_probeMemo.Clear();
+    m_conflicts.fill(0);
     const std::uint64_t end = m_workLimit;
     const std::uint64_t quickEnd = std::min(end, m_work + m_quickWork);
     std::uint64_t slice = FIRST_SLICE;
     m_probing = false;
-    m_splitting = false;
     for (std::uint64_t restart = 0;; ++restart) {
         m_shuffle = restart == 0 ? 0 : SplitMix(restart);
-        m_splitting = m_probing && !m_splitting;
         m_workLimit = std::min(m_probing ? end : quickEnd, m_work + slice);
         m_aborted = false;
         m_path.clear();
@@ -321,10 +320,9 @@ bool CSolver::Search(const State& entry) {
         }
     }
 
-    // Every other probing restart first fixes how the most constrained class
-    // of four pairs off, so that each lane of the probes below sees it: the
-    // two ways of branching get stuck on different deals.
-    const int split = !lost && m_splitting ? ClassToSplit(s) : -1;
+    // Probing restarts first fix how the classes of four pair off, one class
+    // at a time, so that each lane of the probes below sees those choices.
+    const int split = !lost && m_probing ? ClassToSplit(s) : -1;
     if (split >= 0) {
         if (SplitClass(s, split))
             return true;
@@ -425,23 +423,35 @@ int CSolver::AlivePairings(const State& s, int c, std::array<int, 3>& alive, std
     return count;
 }
 
-// The class of four with the fewest pairings left, at least two; of those,
-// the one with the most free tiles. -1 when there is none.
+// Of the classes of four with at least two pairings left, the one that ran
+// out of pairings in the most probes of this run for each pairing it has
+// left: the deadlocks of a lost deal keep coming back to the same few classes,
+// and fixing those first refutes it soon. Ties go to the fewest pairings
+// left, then to the most free tiles. -1 when there is none.
 int CSolver::ClassToSplit(const State& s) const {
     int best = -1;
+    std::uint32_t bestConflicts = 0;
     int bestAlive = 4;
     int bestFree = -1;
     for (const int c : m_classes) {
-        if (c == UNMATCHABLE || s.remaining[static_cast<std::size_t>(c)] != 4)
+        const std::size_t u = static_cast<std::size_t>(c);
+        if (c == UNMATCHABLE || s.remaining[u] != 4)
             continue;
         std::array<int, 3> alive{};
         std::uint8_t t[4];
         const int n = AlivePairings(s, c, alive, t);
         if (n < 2)
             continue;
-        const int freeTiles = (s.free & m_classTiles[static_cast<std::size_t>(c)]).Count();
-        if (n < bestAlive || (n == bestAlive && freeTiles > bestFree)) {
+        const int freeTiles = (s.free & m_classTiles[u]).Count();
+        // conflicts / n against bestConflicts / bestAlive, without division.
+        const auto n32 = static_cast<std::uint32_t>(n);
+        const auto best32 = static_cast<std::uint32_t>(bestAlive);
+        const std::uint64_t mine = std::uint64_t{m_conflicts[u]} * best32;
+        const std::uint64_t theirs = std::uint64_t{bestConflicts} * n32;
+        if (best < 0 || mine > theirs ||
+            (mine == theirs && (n < bestAlive || (n == bestAlive && freeTiles > bestFree)))) {
             best = c;
+            bestConflicts = m_conflicts[u];
             bestAlive = n;
             bestFree = freeTiles;
         }
@@ -858,8 +868,10 @@ bool CSolver::Probe(const State& s) {
             Forbid(m_lanes[k].tiles[0], m_lanes[k].tiles[1], false);
             Forbid(m_lanes[k].tiles[2], m_lanes[k].tiles[3], false);
         }
-        if (alive == 0)
+        if (alive == 0) {
+            ++m_conflicts[static_cast<std::size_t>(c)];
             return false;
+        }
     }
     return true;
 }

@@ -183,8 +183,8 @@ private:
     std::uint64_t m_workLimit = 0;
     bool m_aborted = false;
     bool m_probing = false;
-    // This restart branches on how classes of four pair off.
-    bool m_splitting = false;
+    // Per class, the probes of this run that found it without a pairing.
+    std::array<std::uint32_t, CLASS_SLOTS> m_conflicts{};
     // Seeds the shuffling of pairs that score alike; 0 for none.
     std::uint64_t m_shuffle = 0;
 

@@ -74,10 +74,7 @@ HRESULT CSolver::FindWinnableUndo(const CPlayGrid& game, UndoAdvice& advice, std
     m_refuted.Clear();
     m_work = 0;
     m_conflicts.fill(0);
-    // Most positions asked about lie near a dead end and are often barely
-    // lost: probing starts sooner than for a deal.
     const std::uint64_t quick = m_quickWork;
-    m_quickWork = std::min(m_quickWork, ADVICE_QUICK_WORK);
     const int deal = static_cast<int>(positions.size()) - 1;
     // Every position up to `lost` undos back is lost, the one `won` back can
     // be won by `line`; -1 and deal + 1 while nothing is known.
@@ -98,6 +95,8 @@ HRESULT CSolver::FindWinnableUndo(const CPlayGrid& game, UndoAdvice& advice, std
     bool decided = decide(0);
     if (decided && won > 0 && deal > 0)
         decided = decide(deal);
+    // The positions in between are often barely lost: probing starts sooner.
+    m_quickWork = std::min(m_quickWork, ADVICE_QUICK_WORK);
     while (decided && won - lost > 1 && lost < deal)
         decided = decide(lost + (won - lost) / 2);
     if (lost == deal) {

@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "support/Fixtures.h"
 #include "support/ProgramState.h"
+#include "support/VirtualTime.h"
 
 #include <gtest/gtest.h>
 
@@ -30,17 +31,7 @@ protected:
                            }});
         }
     }
-    void RunFor(std::uint64_t ms) {
-        const std::uint64_t end = NowMs() + ms;
-        Message m;
-        for (;;) {
-            while (CMessageQueue::Instance().Peek(m, true))
-                CMessageQueue::CallTimerProc(m);
-            if (NowMs() >= end)
-                return;
-            AdvanceVirtualClock(NowMs() + 1);
-        }
-    }
+    void RunFor(std::uint64_t ms) { support::RunVirtualTime(ms, support::DeliverTimers); }
     std::string Stored(const char* name) { return fixtures::ReadFile(dir + name); }
 
     support::ProgramState state;

@@ -253,7 +253,10 @@ INSTANTIATE_TEST_SUITE_P(Devices, GameLayoutTest,
                                                       {104, 264, 536, 440},
                                                       {220, 380, 420, 420},
                                                       {36, 48, 8},
-                                                      {50, 48}}));
+                                                      {50, 48}}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& param) {
+                             return CaseName(param.param.device) + (param.param.onTop ? "_barOnTop" : "");
+                         });
 
 struct DeviceCase {
     Device device;
@@ -289,7 +292,8 @@ TEST_P(GameHitTest, TheTileDrawnUnderThePointIsTheTileHit) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, GameHitTest,
                          ::testing::Values(DeviceCase{{240, 320, 96, 0}}, DeviceCase{{240, 320, 96, 90}},
-                                           DeviceCase{{480, 640, 192, 0}}, DeviceCase{{480, 640, 192, 270}}));
+                                           DeviceCase{{480, 640, 192, 0}}, DeviceCase{{480, 640, 192, 270}}),
+                         DeviceNamed());
 
 TEST_F(GameModuleTest, TapsSelectUnselectAndMatchOnlyWhatTheRulesAllow) {
     Deal();
@@ -772,7 +776,10 @@ TEST_P(FortunePlaceTest, TheFortuneStandsInTheMiddleOfItsRoom) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(GameModuleTest, FortunePlaceTest, ::testing::Values(1, 3, 60));
+INSTANTIATE_TEST_SUITE_P(GameModuleTest, FortunePlaceTest, ::testing::Values(1, 3, 60),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return std::to_string(param.param) + "_lines";
+                         });
 
 TEST_F(GameModuleTest, AWinStillOnTheFortuneIsKeptAtExit) {
     Lay({{TilePos::At(0, 0, 0), 1}, {TilePos::At(4, 0, 0), 1}}, {0, 0, 2, 0});
@@ -979,7 +986,8 @@ TEST_P(GameKeysTest, ArrowsFrameFreeTilesAlongTheScreensAxes) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, GameKeysTest,
                          ::testing::Values(DeviceCase{{240, 320, 96, 0}}, DeviceCase{{240, 320, 96, 90}},
-                                           DeviceCase{{480, 640, 192, 270}}));
+                                           DeviceCase{{480, 640, 192, 270}}),
+                         DeviceNamed());
 
 // Enter and Space tap the framed tile: the same sounds, status and board as
 // taps of the stylus on the same tiles.

@@ -38,15 +38,25 @@ public:
             }
             // Large reads (member data) bypass the window.
             const bool direct = size - done >= WINDOW_BYTES;
-            const ssize_t n = PRead(direct ? out + done : m_window, direct ? size - done : WINDOW_BYTES);
+            // The search for the end records walks back from the end a kilobyte
+            // at a time: a read before the window gets a window that ends with it.
+            std::uint64_t start = m_position;
+            if (!direct && m_windowLength > 0 && m_position < m_windowStart) {
+                const std::uint64_t end = std::min<std::uint64_t>(m_size, m_position + (size - done));
+                start = end > WINDOW_BYTES ? end - WINDOW_BYTES : 0;
+            }
+            const ssize_t n =
+                PRead(direct ? out + done : m_window, direct ? size - done : WINDOW_BYTES, start);
             if (n <= 0)
                 break;
             if (direct) {
                 done += static_cast<std::size_t>(n);
                 m_position += static_cast<std::uint64_t>(n);
             } else {
-                m_windowStart = m_position;
+                m_windowStart = start;
                 m_windowLength = static_cast<std::size_t>(n);
+                if (m_position >= m_windowStart + m_windowLength)
+                    break; // past the end of the file
             }
         }
         return done;
@@ -57,11 +67,11 @@ public:
     std::uint64_t Size() const { return m_size; }
 
 private:
-    ssize_t PRead(std::uint8_t* out, std::size_t size) {
-        if (m_position > static_cast<std::uint64_t>(LLONG_MAX))
+    ssize_t PRead(std::uint8_t* out, std::size_t size, std::uint64_t position) {
+        if (position > static_cast<std::uint64_t>(LLONG_MAX))
             return 0;
         for (;;) {
-            const ssize_t n = ::pread(m_fd, out, size, static_cast<off_t>(m_position));
+            const ssize_t n = ::pread(m_fd, out, size, static_cast<off_t>(position));
             if (n >= 0 || errno != EINTR)
                 return n;
         }

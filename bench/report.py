@@ -90,8 +90,8 @@ def startup_rows(t, s):
     row("headless_cpu_s", "headless: CPU of that run", "s", digits=3)
     row("rss_mib", "window: resident memory at the menu", "MiB", 16, digits=1)
     row("idle_cpu_s", "window: CPU of an idle minute at the menu", "s", 0, digits=2)
-    row("new_game_ms", "window: New game (its release) to the drawn board", "ms", digits=1)
-    row("select_ms", "window: tile click (its release) to the painted selection", "ms", digits=2)
+    row("new_game_ms", "window: New game click to the drawn board", "ms", digits=1)
+    row("select_ms", "window: tile click to the painted selection", "ms", digits=2)
 
 
 # The figures measured beside the bare Xlib peer (xmahjongg) in the same run,

@@ -8,6 +8,7 @@
 #include "gfx/Blit.h"
 #include "gfx/Primitives.h"
 #include "platform/Keys.h"
+#include "platform/ParallelFor.h"
 #include "platform/Trace.h"
 #include "screens/ScreenHandover.h"
 #include "services/CGraphics.h"
@@ -18,6 +19,7 @@
 #include "ui/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 namespace {
@@ -118,14 +120,19 @@ HRESULT CGameModule::CreateQuestion() {
 HRESULT CGameModule::LoadTapPictures() {
     CGraphics& graphics = Context().graphics;
     const std::uint32_t scale = graphics.GetScale();
-    for (int i = 0; i < TAP_PICTURES; ++i) {
-        CImage& picture = m_tapPictures[static_cast<std::size_t>(i)];
-        HRESULT hr =
-            LoadImageFromArchive(picture, graphics.GetArchive(), CString::Formatted(u"Animation/ha%d.png", i),
-                                 true, IMAGE_FORMAT_PNG);
+    // Decoded side by side, as the tile set's pictures are: they hold up every new game.
+    std::array<HRESULT, TAP_PICTURES> results{};
+    ParallelFor(TAP_PICTURES, TAP_DECODE_THREADS, [&](std::size_t i) {
+        CImage& picture = m_tapPictures[i];
+        HRESULT hr = LoadImageFromArchive(picture, graphics.GetPictureArchive(),
+                                          CString::Formatted(u"Animation/ha%d.png", static_cast<int>(i)),
+                                          true, IMAGE_FORMAT_PNG);
         if (Succeeded(hr) && scale != 1)
             hr = Resize(picture, picture.width * static_cast<std::int32_t>(scale),
                         picture.height * static_cast<std::int32_t>(scale), RESIZE_NEAREST);
+        results[i] = hr;
+    });
+    for (const HRESULT hr : results) {
         if (Failed(hr))
             return hr;
     }

@@ -45,6 +45,7 @@ public:
     static constexpr std::uint8_t FADE_LAST = 31; // below this the pair goes
     // The tap animation: picture 0 four times, then 1 to 15, looping from frame 11.
     static constexpr int TAP_PICTURES = 16;
+    static constexpr std::size_t TAP_DECODE_THREADS = 4;
     static constexpr std::uint32_t TAP_FRAME_RATE = 8;
     static constexpr std::uint32_t TAP_LOOP_FRAME = 11;
     static constexpr char16_t ENTER = 13;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -61,8 +62,11 @@ HRESULT CGameModule::OnCreate() {
     RETURN_IF_FAILED(m_clock.SetInterval(CLOCK_INTERVAL_MS));
     RETURN_IF_FAILED(m_clock.Start());
     RETURN_IF_FAILED(m_fadeTimer.SetCallback(this, &CGameModule::FadeTick));
-    // A game continued from the menu shows its selection again.
+    // A game continued from the menu shows its selection again, and the frame
+    // where the keyboard left it; the lights of a hint went with the visit.
     Board().RestoreSelectionMark();
+    Board().ClearMatches();
+    m_cursor = Context().handover.gameCursor;
     m_hints.Build(Board().Grid());
     UpdateHintButton();
     UpdateUndoButton();
@@ -152,6 +156,7 @@ HRESULT CGameModule::CreateTapAnimation() {
 
 HRESULT CGameModule::OnDestroy() {
     (void)Board().FinishRemoval(m_hints);
+    Context().handover.gameCursor = m_cursor;
     HRESULT hr = StopFade();
     return FirstFailure(hr, CScreenModule::OnDestroy());
 }
@@ -174,6 +179,7 @@ HRESULT CGameModule::OnSize(std::int32_t width, std::int32_t height) {
     if (m_question.IsVisible() == S_OK)
         RETURN_IF_FAILED(PlaceBox(m_question));
     m_painter.LayOut(width, height, Board().Layout().grid);
+    KeepCursorOnBoard();
     return RefreshStatus();
 }
 
@@ -200,11 +206,20 @@ HRESULT CGameModule::OnDraw() {
 // Input.
 
 HRESULT CGameModule::OnLButtonDown(std::int32_t x, std::int32_t y) {
+    // A tap during the fade ends it, and then counts on the board that
+    // results; after the last pair or the last move there is nothing to tap,
+    // and the lift must not take the continue button that came up.
+    m_inputUsedUp = false;
+    if (m_state == ScreenState::Removing) {
+        RETURN_IF_FAILED(EndFade());
+        if (m_state != ScreenState::Playing) {
+            m_inputUsedUp = true;
+            return S_OK;
+        }
+    }
     HRESULT hr = CScreenModule::OnLButtonDown(x, y);
     if (Failed(hr) || hr == S_OK)
         return hr;
-    if (m_state == ScreenState::Removing)
-        return S_OK;
     return PressOnBoard(x, y, Geometry().HitTest(Board().Grid(), x, y));
 }
 
@@ -247,6 +262,11 @@ bool CGameModule::BarButtonTakes(std::int32_t x, std::int32_t y) const {
 }
 
 HRESULT CGameModule::OnLButtonUp(std::int32_t x, std::int32_t y) {
+    if (std::exchange(m_inputUsedUp, false))
+        return S_OK;
+    // A fade started by a key while the stylus was down.
+    if (m_state == ScreenState::Removing)
+        RETURN_IF_FAILED(EndFade());
     // A press that began on the board ends also when a button takes the
     // release; before the button acts, so that a hint it shows stays.
     HRESULT hr = S_OK;
@@ -259,8 +279,6 @@ HRESULT CGameModule::OnLButtonUp(std::int32_t x, std::int32_t y) {
         return hr;
     if (hr == S_OK)
         return m_stylusDown ? EndPress() : S_OK;
-    if (m_state == ScreenState::Removing)
-        return S_OK;
     return ReleaseOnBoard(Geometry().HitTest(Board().Grid(), x, y));
 }
 
@@ -350,6 +368,8 @@ HRESULT CGameModule::HideTapAnimation() {
 
 HRESULT CGameModule::OnChar(std::uint32_t character) {
     const auto c = static_cast<char16_t>(character & 0xFFFFu);
+    if (std::exchange(m_inputUsedUp, false))
+        return S_OK;
     // After a win Enter or Space takes the continue button: as the character,
     // the last message of the key, so that nothing of it reaches the name.
     if (m_state == ScreenState::Won && (c == ENTER || c == u' ') && m_continue.IsOnScreen())
@@ -369,9 +389,20 @@ HRESULT CGameModule::OnChar(std::uint32_t character) {
 // The keyboard.
 
 HRESULT CGameModule::OnKey(std::uint32_t key) {
+    m_inputUsedUp = false;
     // While a name is typed the keys are text.
     if (m_state == ScreenState::NameEntry)
         return S_FALSE;
+    // A key during the fade ends it, and then counts, as a tap does; one that
+    // ended the game is used up, its character too (it would take the
+    // continue button before the fortune was seen).
+    if (m_state == ScreenState::Removing) {
+        RETURN_IF_FAILED(EndFade());
+        if (m_state != ScreenState::Playing) {
+            m_inputUsedUp = true;
+            return S_OK;
+        }
+    }
     const std::uint32_t code = KeyCode(key), modifiers = KeyModifiers(key);
     // A key of the bar does what its button does, and only while it can be tapped.
     const auto press = [this](CButton& button, HRESULT (CGameModule::*handler)(CWidget*)) {
@@ -425,6 +456,21 @@ HRESULT CGameModule::OnHelpKey(CWidget*) {
     return S_OK;
 }
 
+void CGameModule::KeepCursorOnBoard(bool onFreeTile) {
+    const TileGrid& grid = Board().Grid();
+    // An undo may cover the framed tile: the frame stays there, so that a
+    // redo finds it where it was.
+    if (!m_cursor.IsInGrid() || (onFreeTile ? IsTileFree(grid, m_cursor) : grid.At(m_cursor).IsPresent()))
+        return;
+    // On an empty board the frame keeps its place for the next deal.
+    const TilePos closest = ClosestFreeTile(grid, m_cursor, Geometry().Axes());
+    if (!closest.IsValid())
+        return;
+    MarkTile(m_cursor);
+    m_cursor = closest;
+    MarkTile(m_cursor);
+}
+
 HRESULT CGameModule::MoveCursor(CursorDirection direction) {
     const TilePos next = NearestFreeTile(Board().Grid(), m_cursor, direction, Geometry().Axes());
     if (!next.IsValid())
@@ -437,7 +483,7 @@ HRESULT CGameModule::MoveCursor(CursorDirection direction) {
 
 HRESULT CGameModule::TapAtCursor() {
     // Exactly a stylus tap on the tile: down and up on it at once.
-    if (m_state == ScreenState::Removing || !m_cursor.IsInGrid() || !Board().Grid().At(m_cursor).IsPresent())
+    if (!m_cursor.IsInGrid() || !Board().Grid().At(m_cursor).IsPresent())
         return S_OK;
     const Rect face = Geometry().FaceRect(m_cursor);
     const HRESULT hr = PressOnBoard((face.left + face.right) / 2, (face.top + face.bottom) / 2, m_cursor);
@@ -471,6 +517,8 @@ HRESULT CGameModule::OnClockTick() {
             m_statusHoldActive = false;
             if (board.GetGameState() == GAME_PLAYING)
                 m_statusMode = StatusMode::Time;
+            else if (board.GetGameState() == GAME_NO_MOVES && m_solverQuestion == SolverQuestion::None)
+                m_statusMode = StatusMode::TilesLeftFinal;
         }
     }
     const TilePos pending = board.Pending();
@@ -566,6 +614,7 @@ HRESULT CGameModule::EndFade() {
 }
 
 HRESULT CGameModule::AfterRemoval(RemovalOutcome outcome) {
+    KeepCursorOnBoard();
     HRESULT hr = S_OK;
     switch (outcome) {
     case RemovalOutcome::Won:
@@ -620,8 +669,11 @@ HRESULT CGameModule::ShowNoMoves() {
 }
 
 HRESULT CGameModule::AskCanBeWon() {
-    // A question up disables the bar: the answer would come to a board no one looks at.
-    if (m_state != ScreenState::Playing || m_solver.IsRunning() || m_menu.IsDisabled())
+    // Wherever a board is shown, after the no-moves question too (how many
+    // undos lead back); a question up disables the bar, and the answer would
+    // come to a board no one looks at.
+    const bool board = m_state == ScreenState::Playing || m_state == ScreenState::NoMoves;
+    if (!board || m_solver.IsRunning() || m_menu.IsDisabled())
         return S_OK;
     if (Failed(m_solver.StartUndoAdvice(Board().PlayGrid(), CMD_SOLVER_ANSWER)))
         return S_OK;
@@ -744,8 +796,9 @@ HRESULT CGameModule::OnContinueClicked(CWidget*) {
         Post(CMD_TOP_SCORES);
         return S_OK;
     }
-    // The field offers the last name: Enter alone keeps it.
-    RETURN_IF_FAILED(m_nameEdit.SetText(board.PlayerName()));
+    // The field opens empty, so that what is typed is the name; Enter alone
+    // keeps the last one.
+    RETURN_IF_FAILED(m_nameEdit.SetText(CString()));
     for (CControl* c : {static_cast<CControl*>(&m_nameLabel), static_cast<CControl*>(&m_nameEdit),
                         static_cast<CControl*>(&m_keyboard)})
         RETURN_IF_FAILED(c->SetVisible(true));
@@ -852,6 +905,7 @@ HRESULT CGameModule::ResumePlay(HRESULT sofar) {
     // A pair caught in its fade is back on the board or gone with it.
     sofar = FirstFailure(sofar, StopFade());
     m_state = ScreenState::Playing;
+    KeepCursorOnBoard();
     UpdateUndoButton();
     UpdateHintButton();
     sofar = FirstFailure(sofar, RefreshStatus());
@@ -901,8 +955,7 @@ HRESULT CGameModule::BeginNewGame() {
     m_stylusDown = false;
     board.ClearMatches();
     m_hints.Build(board.Grid());
-    // The frame named a tile of the old board.
-    m_cursor = TilePos::None();
+    KeepCursorOnBoard(true);
     return ResumePlay(hidden);
 }
 

@@ -88,7 +88,8 @@ public:
     CEditField& GetNameEdit() { return m_nameEdit; }
     CKeyboard& GetKeyboard() { return m_keyboard; }
     CAnimation& GetTapAnimation() { return m_tap; }
-    // The keyboard's cursor: no position until an arrow key is pressed.
+    // The keyboard's cursor: no position until an arrow key is pressed (in
+    // this or an earlier visit of the screen).
     TilePos GetCursor() const { return m_cursor; }
     bool IsSolving() const { return m_solver.IsRunning(); }
 
@@ -113,6 +114,9 @@ private:
     HRESULT PressOnBoard(std::int32_t x, std::int32_t y, TilePos hit);
     HRESULT ReleaseOnBoard(TilePos hit);
     HRESULT MoveCursor(CursorDirection direction);
+    // After the board changed: a frame whose tile is gone (or, on a new
+    // board, not free) goes to the nearest free tile.
+    void KeepCursorOnBoard(bool onFreeTile = false);
     HRESULT TapAtCursor();
     HRESULT Redo();
     HRESULT ApplyTap(TilePos p);
@@ -171,6 +175,9 @@ private:
     int m_scorePosition = -1;
     CBoardPainter m_painter{*this};
     TilePos m_cursor;
+    // The tap or key that ended the game during a fade: its lift or its
+    // character does nothing.
+    bool m_inputUsedUp = false;
 
     CTimer m_clock;
     CTimer m_fadeTimer;

@@ -13,6 +13,7 @@
 #include "ui/Scale.h"
 #include "ui/Text.h"
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -338,7 +339,7 @@ TEST_F(GameModuleTest, TapsSelectUnselectAndMatchOnlyWhatTheRulesAllow) {
 }
 
 // The pair is drawn at 255, 225, ..., 15, one step every 50 ms of the clock
-// (no sleep: time moves only as the test lets it), and taps wait until it is gone.
+// (no sleep: time moves only as the test lets it).
 TEST_F(GameModuleTest, AMatchedPairFadesOutInNineStepsOnATimer) {
     Deal();
     CGameModule* game = Open();
@@ -354,9 +355,6 @@ TEST_F(GameModuleTest, AMatchedPairFadesOutInNineStepsOnATimer) {
     for (int step = 0; step < 8; ++step) {
         RunFor(CGameModule::FADE_INTERVAL_MS);
         alphas.push_back(game->GetFadeAlpha());
-        // Taps during the fade reach nothing.
-        TapTile(*game, other);
-        EXPECT_EQ(Board().Selected(), pair.first);
     }
     EXPECT_EQ(alphas, (std::vector<int>{255, 225, 195, 165, 135, 105, 75, 45, 15}));
     EXPECT_EQ(game->GetScreenState(), State::Removing);
@@ -372,6 +370,83 @@ TEST_F(GameModuleTest, AMatchedPairFadesOutInNineStepsOnATimer) {
               CString::Formatted(u"%d tiles %d hints", 142, game->Hints().Count()));
     TapTile(*game, other);
     EXPECT_EQ(Board().Selected(), other);
+}
+
+// A tap or a key during the fade ends it, as leaving the screen does, and
+// then counts on the board that results: no input of a fast player is lost.
+TEST_F(GameModuleTest, ATapOrKeyDuringTheFadeEndsItAndThenCounts) {
+    const TilePos a = TilePos::At(0, 0, 0), b = TilePos::At(4, 0, 0), c = TilePos::At(0, 4, 0),
+                  d = TilePos::At(4, 4, 0);
+    enum class Input { TapNext, KeyOnNext, UndoButton };
+    for (const Input input : {Input::TapNext, Input::KeyOnNext, Input::UndoButton}) {
+        Lay({{a, 1}, {b, 1}, {c, 2}, {d, 2}, {TilePos::At(8, 8, 0), 3}, {TilePos::At(12, 8, 0), 3}});
+        ASSERT_EQ(app->SwitchModule(MODULE_MENU), S_OK);
+        app->GetHandover().gameCursor = c; // the frame of an earlier visit
+        CGameModule* game = Open();
+        ASSERT_EQ(game->GetCursor(), c);
+        const std::uint32_t moves = Board().MoveCount();
+        TapTile(*game, a);
+        TapTile(*game, b);
+        ASSERT_EQ(game->GetScreenState(), State::Removing);
+        RunFor(100);
+        switch (input) {
+        case Input::TapNext:
+            TapTile(*game, c);
+            break;
+        case Input::KeyOnNext:
+            Key(VK_RETURN);
+            break;
+        case Input::UndoButton:
+            TapAt(Centre(game->GetUndoButton().GetRect()));
+            break;
+        }
+        const int step = static_cast<int>(input);
+        EXPECT_FALSE(game->GetFadeAlpha() < 255) << step;
+        if (input == Input::UndoButton) {
+            // The undo takes back the pair just matched, not the one before.
+            EXPECT_EQ(Board().MoveCount(), moves);
+            EXPECT_TRUE(Board().Grid().At(a).IsPresent());
+            EXPECT_EQ(sound.played, (std::vector<std::int32_t>{SOUND_SELECT, SOUND_REMOVE, SOUND_UNDO}));
+            continue;
+        }
+        EXPECT_EQ(Board().MoveCount(), moves + 1) << step;
+        EXPECT_EQ(Board().Selected(), c) << step;
+        TapTile(*game, d);
+        RunFor(500);
+        EXPECT_EQ(Board().MoveCount(), moves + 2) << step;
+        EXPECT_EQ(Board().PlayGrid().history[moves],
+                  (MoveRecord{b, TileCell::WithKind(1), a, TileCell::WithKind(1)}));
+        EXPECT_EQ(Board().PlayGrid().history[moves + 1],
+                  (MoveRecord{d, TileCell::WithKind(2), c, TileCell::WithKind(2)}));
+        EXPECT_EQ(sound.played,
+                  (std::vector<std::int32_t>{SOUND_SELECT, SOUND_REMOVE, SOUND_SELECT, SOUND_REMOVE}));
+        // The frame was on a tile of the pair: it is on the nearest free tile.
+        EXPECT_TRUE(IsTileFree(Board().Grid(), game->GetCursor())) << step;
+    }
+}
+
+// The last pair: the input that ends its fade shows the fortune and is used
+// up there; Space or Enter does not go on to take the continue button.
+TEST_F(GameModuleTest, AnInputThatEndsTheLastFadeIsUsedUp) {
+    for (const bool key : {false, true}) {
+        Lay({{TilePos::At(0, 0, 0), 1}, {TilePos::At(4, 0, 0), 1}});
+        ASSERT_EQ(app->SwitchModule(MODULE_MENU), S_OK);
+        app->GetHandover().gameCursor = TilePos::At(0, 0, 0);
+        CGameModule* game = Open();
+        TapTile(*game, TilePos::At(0, 0, 0));
+        TapTile(*game, TilePos::At(4, 0, 0));
+        ASSERT_EQ(game->GetScreenState(), State::Removing);
+        if (key)
+            Key(VK_SPACE);
+        else
+            TapAt(Centre(game->GetContinueButton().GetRect()));
+        EXPECT_EQ(game->GetScreenState(), State::Won) << key;
+        EXPECT_EQ(Count(SOUND_GAMEWON), 1);
+        EXPECT_TRUE(Visible(game->GetContinueButton()));
+        EXPECT_TRUE(commands.posted.empty());
+        Key(VK_RETURN);
+        EXPECT_NE(game->GetScreenState(), State::Won) << "the next key takes the continue button";
+    }
 }
 
 TEST_F(GameModuleTest, HoldsLightPartnersNameBlockedTilesAndCycleHints) {
@@ -526,6 +601,64 @@ TEST_F(GameModuleTest, KeyWTellsWhetherTheGameCanStillBeWon) {
     EXPECT_NE(game->GetStatusMode(), Mode::Solver);
 }
 
+// W answers wherever a board is shown: after No on the no-moves question it
+// says how many undos lead back, then the status line says what it said.
+TEST_F(GameModuleTest, KeyWAnswersAfterTheNoMovesQuestionWasClosed) {
+    Lay({{TilePos::At(0, 0, 0), 1},
+         {TilePos::At(4, 0, 0), 1},
+         {TilePos::At(10, 4, 0), 2},
+         {TilePos::At(10, 4, 1), 2}});
+    CGameModule* game = Open();
+    TapTile(*game, TilePos::At(0, 0, 0));
+    TapTile(*game, TilePos::At(4, 0, 0));
+    RunFor(500);
+    Answer(*game);
+    ASSERT_TRUE(Visible(game->GetQuestion()));
+    Key('W');
+    EXPECT_FALSE(game->IsSolving()) << "the question takes the keys";
+    TapAt(Centre(game->GetQuestion().GetNoButton().GetRect()));
+    ASSERT_EQ(game->GetScreenState(), State::NoMoves);
+    Key('W');
+    ASSERT_TRUE(game->IsSolving());
+    Answer(*game);
+    EXPECT_EQ(game->GetStatusLine().GetText(),
+              CString::Formatted(u"Undo %d moves to win", Board().MoveCount() - 1));
+    EXPECT_FALSE(Visible(game->GetQuestion()));
+    RunFor(4 * CGameModule::CLOCK_INTERVAL_MS);
+    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"2 tiles 0 hints"));
+}
+
+// The blue lights of a hint name tiles of one board: any change of the board
+// puts them out (undo by button or key, redo, a new game), and so does a
+// visit to the menu.
+TEST_F(GameModuleTest, HintLightsGoWhenTheBoardChanges) {
+    Deal();
+    CGameModule* game = Open();
+    const auto pair = FreePair();
+    TapTile(*game, pair.first);
+    TapTile(*game, pair.second);
+    RunFor(500);
+    const std::vector<std::function<void()>> changes = {
+        [&] { TapAt(Centre(game->GetUndoButton().GetRect())); },
+        [&] { Key('Y' | KEYMOD_CTRL); },
+        [&] { Key('Z' | KEYMOD_CTRL); },
+        [&] {
+            ASSERT_EQ(app->SwitchModule(MODULE_MENU), S_OK);
+            game = Open();
+        },
+        [&] {
+            Key('N');
+            Key(VK_RETURN);
+        },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        Key('H');
+        ASSERT_GT(Board().MatchCount(), 1u) << i;
+        changes[i]();
+        EXPECT_EQ(Board().MatchCount(), 0u) << i;
+    }
+}
+
 // With "HideClosedTiles" a blocked tile shows the closed face; a tile with a
 // tile directly above draws no face at all (the bodies here are invisible,
 // so a face drawn beneath would show where the upper face does not reach).
@@ -610,9 +743,9 @@ TEST_F(GameModuleTest, AWinEndsWithTheNameInTheTopScores) {
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->entries[0].time, (PlayTime{0, 0, 3, 0}));
 
-    // The field offers the last name; the player types another over it.
-    EXPECT_EQ(game->GetNameEdit().GetText(), CString(u"Ann"));
-    for (char16_t c : std::u16string(u"\b\b\bZoe"))
+    // The field opens empty: what is typed is the name.
+    EXPECT_EQ(game->GetNameEdit().GetText(), CString());
+    for (char16_t c : std::u16string(u"Zoe"))
         Char(c);
     sound.played.clear();
     Char(CGameModule::ENTER);
@@ -622,19 +755,19 @@ TEST_F(GameModuleTest, AWinEndsWithTheNameInTheTopScores) {
     EXPECT_EQ(Board().PlayerName(), CString(u"Zoe"));
 }
 
-// Enter on the name as offered keeps it; a field emptied is no name: the last
-// name stays, or the default name where none was stored.
+// Enter on the empty field keeps the last name, or the default one where
+// none was stored; a name typed and erased again is no name either.
 TEST_F(GameModuleTest, AnEmptyNameKeepsTheLastOneOrTheDefault) {
     struct Case {
         const char16_t* stored;
-        const char16_t* typed; // after the field's text
+        const char16_t* typed;
         bool erase;
         const char16_t* entered;
     } const cases[] = {
         {u"Ann", u"", false, u"Ann"},
-        {u"Ann", u"", true, u"Ann"},
-        {u"", u"", true, u"Player"},
-        {u"Ann", u"ie", false, u"Annie"},
+        {u"Ann", u"Bo", true, u"Ann"},
+        {u"", u"", false, u"Player"},
+        {u"Ann", u"ie", false, u"ie"},
     };
     for (const Case& c : cases) {
         Lay({{TilePos::At(0, 0, 0), 1}, {TilePos::At(4, 0, 0), 1}}, {0, 0, 1, 0});
@@ -646,12 +779,12 @@ TEST_F(GameModuleTest, AnEmptyNameKeepsTheLastOneOrTheDefault) {
         RunFor(500);
         TapAt(Centre(game->GetContinueButton().GetRect()));
         ASSERT_EQ(game->GetScreenState(), State::NameEntry);
-        EXPECT_EQ(game->GetNameEdit().GetText(), CString(c.stored));
-        if (c.erase)
-            for (std::size_t i = 0; i < CString(c.stored).GetLength(); ++i)
-                Char(u'\b');
+        EXPECT_EQ(game->GetNameEdit().GetText(), CString());
         for (char16_t ch : std::u16string(c.typed))
             Char(ch);
+        if (c.erase)
+            for (std::size_t i = 0; i < CString(c.typed).GetLength(); ++i)
+                Char(u'\b');
         Char(CGameModule::ENTER);
         const CLayoutScores* record = Board().Scores().Find(u"Turtle");
         ASSERT_NE(record, nullptr);
@@ -830,17 +963,22 @@ TEST_F(GameModuleTest, ANewWinnableGameIsDealtWhileTheQuestionWaits) {
     EXPECT_EQ(result.verdict, SolveVerdict::Winnable);
 }
 
-// The game lives on in the board: Continue shows its selection again, and a
-// pair left in its fade is off, as the fade would have taken it.
+// The game lives on in the board: Continue shows its selection and the
+// keyboard's frame again, and a pair left in its fade is off, as the fade
+// would have taken it.
 TEST_F(GameModuleTest, LeavingAndContinuingKeepsTheBoard) {
     Deal();
     CGameModule* game = Open();
     auto pair = FreePair();
     TapTile(*game, pair.first);
+    Key(VK_RIGHT);
+    const TilePos framed = game->GetCursor();
+    ASSERT_TRUE(framed.IsValid());
     ASSERT_EQ(app->SwitchModule(MODULE_MENU), S_OK);
     game = Open();
     EXPECT_EQ(Board().Selected(), pair.first);
     EXPECT_TRUE(Board().Grid().At(pair.first).IsSelected());
+    EXPECT_EQ(game->GetCursor(), framed) << "the frame is where the keys left it";
 
     TapTile(*game, pair.second);
     ASSERT_EQ(game->GetScreenState(), State::Removing);
@@ -1032,7 +1170,7 @@ TEST_F(GameModuleTest, TheBarsKeysAndTheQuestion) {
     Key(VK_RETURN);
     EXPECT_FALSE(Visible(game->GetQuestion())) << "Enter is its Yes";
     EXPECT_NE(Board().PlayGrid().grid.cells, dealt.grid.cells) << "a new game";
-    EXPECT_FALSE(game->GetCursor().IsValid()) << "the frame went with the old board";
+    EXPECT_TRUE(IsTileFree(Board().Grid(), game->GetCursor())) << "the frame is on the new board";
     EXPECT_EQ(game->GetScreenState(), State::Playing);
 
     Key(VK_ESCAPE);
@@ -1060,11 +1198,11 @@ TEST_F(GameModuleTest, KeysAreTextWhileANameIsTyped) {
     for (const std::uint32_t k : std::initializer_list<std::uint32_t>{
              'H' | KEYMOD_SHIFT, 'N', 'Z' | KEYMOD_CTRL, VK_LEFT, VK_SPACE, 'I'})
         Key(k);
-    EXPECT_EQ(game->GetNameEdit().GetText(), CString(u"AnnHn i")) << "after the last name";
+    EXPECT_EQ(game->GetNameEdit().GetText(), CString(u"Hn i"));
     EXPECT_EQ(Board().MatchCount(), 0u);
     Key(VK_RETURN);
     EXPECT_EQ(commands.posted, (std::vector<std::uint32_t>{CMD_TOP_SCORES}));
-    EXPECT_EQ(Board().Scores().Find(u"Turtle")->entries[0].playerName, CString(u"AnnHn i"));
+    EXPECT_EQ(Board().Scores().Find(u"Turtle")->entries[0].playerName, CString(u"Hn i"));
 }
 
 } // namespace

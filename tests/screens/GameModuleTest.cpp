@@ -115,6 +115,20 @@ protected:
         app->PumpReadyMessages();
     }
 
+    // A board whose one free pair, once taken, leaves a stacked pair and no
+    // move: the screen after that pair, its question waiting for the solver.
+    CGameModule* RunOutOfMoves() {
+        Lay({{TilePos::At(0, 0, 0), 1},
+             {TilePos::At(4, 0, 0), 1},
+             {TilePos::At(10, 4, 0), 2},
+             {TilePos::At(10, 4, 1), 2}});
+        CGameModule* game = Open();
+        TapTile(*game, TilePos::At(0, 0, 0));
+        TapTile(*game, TilePos::At(4, 0, 0));
+        RunFor(500);
+        return game;
+    }
+
     // The free tiles of the board, and the first free pair among them.
     std::vector<TilePos> FreeTiles() {
         std::vector<TilePos> free;
@@ -511,14 +525,7 @@ TEST_F(GameModuleTest, APressReleasedOverAButtonStillEnds) {
 // Removing the last free pair leaves tiles but no move: the question comes
 // up, modal; its second button closes it, and undo leads back into the game.
 TEST_F(GameModuleTest, NoMovesLeftAsksAndUndoLeadsBack) {
-    Lay({{TilePos::At(0, 0, 0), 1},
-         {TilePos::At(4, 0, 0), 1},
-         {TilePos::At(10, 4, 0), 2},
-         {TilePos::At(10, 4, 1), 2}});
-    CGameModule* game = Open();
-    TapTile(*game, TilePos::At(0, 0, 0));
-    TapTile(*game, TilePos::At(4, 0, 0));
-    RunFor(500);
+    CGameModule* game = RunOutOfMoves();
     EXPECT_EQ(Board().GetGameState(), std::uint32_t(GAME_NO_MOVES));
     EXPECT_EQ(game->GetScreenState(), State::NoMoves);
     CMessageBox& question = game->GetQuestion();
@@ -604,14 +611,7 @@ TEST_F(GameModuleTest, KeyWTellsWhetherTheGameCanStillBeWon) {
 // W answers wherever a board is shown: after No on the no-moves question it
 // says how many undos lead back, then the status line says what it said.
 TEST_F(GameModuleTest, KeyWAnswersAfterTheNoMovesQuestionWasClosed) {
-    Lay({{TilePos::At(0, 0, 0), 1},
-         {TilePos::At(4, 0, 0), 1},
-         {TilePos::At(10, 4, 0), 2},
-         {TilePos::At(10, 4, 1), 2}});
-    CGameModule* game = Open();
-    TapTile(*game, TilePos::At(0, 0, 0));
-    TapTile(*game, TilePos::At(4, 0, 0));
-    RunFor(500);
+    CGameModule* game = RunOutOfMoves();
     Answer(*game);
     ASSERT_TRUE(Visible(game->GetQuestion()));
     Key('W');
@@ -659,6 +659,133 @@ TEST_F(GameModuleTest, HintLightsGoWhenTheBoardChanges) {
     }
 }
 
+// P, or the window going behind another one, pauses: the board is not drawn
+// and the clock stands still until a tap or a key, which does nothing else.
+TEST_F(GameModuleTest, APauseHidesTheBoardAndStopsTheClock) {
+    enum class Start { Key, WindowBehind };
+    enum class End { Tap, Key };
+    for (const Start start : {Start::Key, Start::WindowBehind}) {
+        for (const End end : {End::Tap, End::Key}) {
+            Lay({{TilePos::At(0, 0, 0), 1},
+                 {TilePos::At(4, 0, 0), 1},
+                 {TilePos::At(8, 8, 0), 2},
+                 {TilePos::At(12, 8, 0), 2}},
+                {0, 0, 1, 0});
+            CGameModule* game = Open();
+            const TilePos tile = TilePos::At(0, 0, 0);
+            const Point face = FaceOf(*game, tile);
+            const std::uint16_t shown = SurfacePixel(*game, face);
+            ASSERT_EQ(shown, FaceColour(1));
+            if (start == Start::Key)
+                Key('P');
+            else
+                app->WindowProc(WM_ACTIVATE, WA_INACTIVE, 0);
+            ASSERT_TRUE(game->IsPaused());
+            app->WindowProc(WM_ACTIVATE, WA_ACTIVE, 0);
+            RunFor(5000);
+            EXPECT_TRUE(game->IsPaused()) << "the pause waits for the player, not for the window";
+            EXPECT_TRUE(Visible(game->GetPauseBox()));
+            EXPECT_EQ(game->GetPauseBox().GetLines()[0], CString(u"Paused"));
+            EXPECT_NE(SurfacePixel(*game, face), shown) << "no board beneath the pause";
+            EXPECT_EQ(Board().Time(), (PlayTime{0, 0, 1, 0}));
+            if (end == End::Tap)
+                TapTile(*game, tile);
+            else
+                Key(VK_RIGHT);
+            EXPECT_FALSE(game->IsPaused());
+            EXPECT_FALSE(Visible(game->GetPauseBox()));
+            EXPECT_FALSE(Board().Selected().IsValid()) << "the tap that ends the pause selects nothing";
+            EXPECT_FALSE(game->GetCursor().IsValid()) << "nor does the key move the frame";
+            EXPECT_TRUE(sound.played.empty());
+            EXPECT_EQ(SurfacePixel(*game, face), shown);
+            RunFor(1000);
+            EXPECT_EQ(Board().Time(), (PlayTime{0, 0, 1, 1})) << "the clock runs again";
+        }
+    }
+}
+
+// No pause over a question, after a win or in the middle of a fade: the
+// question keeps the keys, the fortune stays, and a fade ends first.
+TEST_F(GameModuleTest, APauseOnlyHidesABoardInPlay) {
+    Lay({{TilePos::At(0, 0, 0), 1},
+         {TilePos::At(4, 0, 0), 1},
+         {TilePos::At(8, 8, 0), 2},
+         {TilePos::At(12, 8, 0), 2}});
+    CGameModule* game = Open();
+    Key('N');
+    ASSERT_TRUE(Visible(game->GetQuestion()));
+    app->WindowProc(WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_FALSE(game->IsPaused());
+    app->WindowProc(WM_ACTIVATE, WA_ACTIVE, 0);
+    Key(VK_ESCAPE);
+    TapTile(*game, TilePos::At(0, 0, 0));
+    TapTile(*game, TilePos::At(4, 0, 0));
+    ASSERT_EQ(game->GetScreenState(), State::Removing);
+    Key('P');
+    EXPECT_TRUE(game->IsPaused());
+    EXPECT_FALSE(Board().Grid().At(TilePos::At(0, 0, 0)).IsPresent()) << "the pair came off first";
+    Key(VK_SPACE);
+    TapTile(*game, TilePos::At(8, 8, 0));
+    TapTile(*game, TilePos::At(12, 8, 0));
+    RunFor(500);
+    ASSERT_EQ(game->GetScreenState(), State::Won);
+    Key('P');
+    app->WindowProc(WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_FALSE(game->IsPaused());
+    EXPECT_TRUE(Visible(game->GetContinueButton()));
+}
+
+// R asks, and Yes takes every pair back to the deal in one step; the clock
+// keeps the time played, and redo can take the pairs off again.
+TEST_F(GameModuleTest, RestartReachesTheDealAndKeepsTheTime) {
+    Deal();
+    CGameModule* game = Open();
+    const CPlayGrid dealt = Board().PlayGrid();
+    Key('R');
+    EXPECT_FALSE(Visible(game->GetQuestion())) << "nothing to start again yet";
+    for (int i = 0; i < 2; ++i) {
+        const auto pair = FreePair();
+        TapTile(*game, pair.first);
+        TapTile(*game, pair.second);
+        RunFor(500);
+    }
+    RunFor(3000);
+    const PlayTime played = Board().Time();
+    ASSERT_EQ(Board().MoveCount(), 2u);
+    Key('R');
+    ASSERT_TRUE(Visible(game->GetQuestion()));
+    EXPECT_EQ(game->GetQuestion().GetText(),
+              CString(u"Start this deal again? The clock keeps the time played."));
+    Key(VK_ESCAPE);
+    EXPECT_EQ(Board().MoveCount(), 2u) << "No keeps the game";
+    Key('R');
+    sound.played.clear();
+    Key(VK_RETURN);
+    EXPECT_FALSE(Visible(game->GetQuestion()));
+    EXPECT_EQ(Board().PlayGrid().grid.cells, dealt.grid.cells);
+    EXPECT_EQ(Board().MoveCount(), 0u);
+    EXPECT_EQ(Board().Time(), played);
+    EXPECT_EQ(Count(SOUND_UNDO), 1);
+    EXPECT_TRUE(game->GetUndoButton().IsDisabled());
+    EXPECT_EQ(game->GetScreenState(), State::Playing);
+    Key('Y' | KEYMOD_CTRL);
+    EXPECT_EQ(Board().MoveCount(), 1u) << "redo takes the first pair off again";
+}
+
+// Out of moves, R (once the question is closed) leads back to the deal.
+TEST_F(GameModuleTest, RestartLeadsBackFromNoMoves) {
+    CGameModule* game = RunOutOfMoves();
+    Answer(*game);
+    TapAt(Centre(game->GetQuestion().GetNoButton().GetRect()));
+    ASSERT_EQ(game->GetScreenState(), State::NoMoves);
+    Key('R');
+    TapAt(Centre(game->GetQuestion().GetYesButton().GetRect()));
+    EXPECT_EQ(Board().MoveCount(), 0u);
+    EXPECT_EQ(Board().GetGameState(), std::uint32_t(GAME_PLAYING));
+    EXPECT_EQ(game->GetScreenState(), State::Playing);
+    EXPECT_EQ(CountTiles(Board().Grid()), 144u);
+}
+
 // With "HideClosedTiles" a blocked tile shows the closed face; a tile with a
 // tile directly above draws no face at all (the bodies here are invisible,
 // so a face drawn beneath would show where the upper face does not reach).
@@ -701,7 +828,8 @@ TEST_F(GameModuleTest, StatusTexts) {
         CGameModule* game = Open();
         EXPECT_EQ(game->GetStatusLine().GetText(), CString(c.text));
     }
-    // The clock counts only while the window is active.
+    // The clock counts only while the window is active (behind another one
+    // the game pauses, until a tap).
     CGameModule* game = Open();
     RunFor(2000);
     EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"T 2d 0:04:11"));
@@ -709,6 +837,7 @@ TEST_F(GameModuleTest, StatusTexts) {
     RunFor(5000);
     EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"T 2d 0:04:11"));
     app->WindowProc(WM_ACTIVATE, WA_ACTIVE, 0);
+    TapAt({2, 2});
     RunFor(1000);
     EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"T 2d 0:04:12"));
 }
@@ -793,6 +922,49 @@ TEST_F(GameModuleTest, AnEmptyNameKeepsTheLastOneOrTheDefault) {
     }
 }
 
+// The line above the fortune: the game's time as the top scores show it,
+// and the place it is about to take (an equal time ranks before the listed
+// one), or the time alone when it is too slow for the table.
+TEST_F(GameModuleTest, TheWinSaysItsTimeAndItsPlace) {
+    struct Case {
+        std::vector<PlayTime> listed;
+        int place;
+        const char16_t* line;
+    } const cases[] = {
+        {{}, 0, u"3:00, a new best on Turtle!"},
+        {{{0, 0, 1, 0}, {0, 0, 3, 0}}, 1, u"3:00, 2nd best on Turtle"},
+        {{{0, 0, 1, 0}, {0, 0, 2, 0}, {0, 0, 2, 59}}, 3, u"3:00, 4th best on Turtle"},
+        {std::vector<PlayTime>(CLayoutScores::ENTRIES, PlayTime{0, 0, 2, 0}), -1, u"Cleared in 3:00"},
+    };
+    for (const Case& c : cases) {
+        Lay({{TilePos::At(0, 0, 0), 1}, {TilePos::At(4, 0, 0), 1}}, {0, 0, 3, 0});
+        Board().Scores().ClearScores();
+        for (const PlayTime& t : c.listed) {
+            CScoreEntry entry;
+            entry.empty = false;
+            entry.time = t;
+            ASSERT_GE(Board().Scores().AddScore(u"Turtle", entry), 0);
+        }
+        CGameModule* game = Open();
+        TapTile(*game, TilePos::At(0, 0, 0));
+        TapTile(*game, TilePos::At(4, 0, 0));
+        RunFor(500);
+        ASSERT_EQ(game->GetScreenState(), State::Won);
+        CTextView& line = game->GetWinLine();
+        EXPECT_TRUE(Visible(line));
+        EXPECT_EQ(line.GetText(), CString(c.line));
+        // It heads the room, as high as its lines; the fortune stands below it.
+        const auto lh =
+            static_cast<std::int32_t>(FontHeight(app->GetGraphics().GetFont(CGraphics::FONT_NORMAL)));
+        EXPECT_EQ(line.GetRect().top, ScaleY(20));
+        EXPECT_EQ(line.GetRect().Height(), static_cast<std::int32_t>(line.GetLines().size()) * lh);
+        EXPECT_GE(game->GetFortune().GetRect().top, line.GetRect().bottom);
+        TapAt(Centre(game->GetContinueButton().GetRect()));
+        EXPECT_FALSE(Visible(line));
+        EXPECT_EQ(game->GetScorePosition(), c.place) << "the place shown is the place taken";
+    }
+}
+
 TEST_F(GameModuleTest, AWinTooSlowForTheTableGoesStraightToTheTopScores) {
     CScoreEntry fast;
     fast.empty = false;
@@ -813,8 +985,9 @@ TEST_F(GameModuleTest, AWinTooSlowForTheTableGoesStraightToTheTopScores) {
 }
 
 // A win not yet offered when the program ends is entered under the last name.
-// A fortune that fits stands in the middle of the room above the continue
-// button; one longer than the room takes all of it and scrolls.
+// A fortune that fits stands in the middle of the room between the line of
+// the win's time and the continue button; one longer than the room takes all
+// of it and scrolls.
 class FortunePlaceTest : public GameModuleTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(FortunePlaceTest, TheFortuneStandsInTheMiddleOfItsRoom) {
@@ -835,7 +1008,9 @@ TEST_P(FortunePlaceTest, TheFortuneStandsInTheMiddleOfItsRoom) {
     CTextView& view = game->GetFortune();
     ASSERT_EQ(view.GetLines().size(), static_cast<std::size_t>(lines));
     const auto lh = static_cast<std::int32_t>(FontHeight(app->GetGraphics().GetFont(CGraphics::FONT_SMALL)));
-    const std::int32_t top = ScaleY(20), room = game->Height() - ScaleY(80);
+    // The room runs from below the line of the win's time to above the continue button.
+    const std::int32_t top = game->GetWinLine().GetRect().bottom + ScaleY(6),
+                       room = game->Height() - ScaleY(60) - top;
     const Rect& r = view.GetRect();
     if (lines * lh >= room) {
         EXPECT_EQ(r.top, top);

@@ -93,9 +93,9 @@ constexpr ExtraText EXTRA_TEXTS[] = {
     {u"help_keys", LANG_HELP_KEYS,
      u"THE KEYBOARD\n"
      u"Arrow keys move a frame over the free tiles; Enter or Space takes the framed tile. Ctrl+Z undo, "
-     u"Ctrl+Y or Ctrl+Shift+Z redo, H hint, W whether the game can still be won, N new game, P pause (so "
-     u"does the window going behind another one), R start this deal again (the clock keeps its time), "
-     u"Escape menu, F1 this page, F11 full screen. In a question, Enter is Yes, Escape No.\n"
+     u"Ctrl+Y or Ctrl+Shift+Z redo, H hint, W whether the game can still be won, N new game, P pause, R "
+     u"start the deal again, Escape menu, F1 this page, F11 full screen. In a question, Enter is Yes, Escape "
+     u"No.\n"
      u"\n"
      u"WATCHING A TOP SCORE\n"
      u"Tap a game in the top scores to watch it again. Space pauses and plays, the arrow keys step a pair "

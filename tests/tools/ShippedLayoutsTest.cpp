@@ -100,7 +100,7 @@ TEST(ShippedLayouts, LoadWith144SlotsDealAndPlayAtLeastAsWellAsTheBuiltInOne) {
     const double baseline = AverageRemoved(builtIn, GAMES);
 
     const std::vector<fs::path> files = ShippedLayouts();
-    EXPECT_GE(files.size(), 6u);
+    EXPECT_GE(files.size(), 23u);
     for (const fs::path& file : files) {
         CLayout layout;
         ASSERT_EQ(LoadLayoutFile(layout, CString::FromUtf8(file.string())), S_OK) << file;
@@ -148,7 +148,6 @@ TEST_P(ShippedLayoutDeals, TheSolverWinsAtLeast95PercentOfSeeds1To200) {
         else
             (result.verdict == SolveVerdict::NotWinnable ? lost : undecided) += " " + std::to_string(seed);
     }
-    std::printf("%u of %u won; lost:%s; undecided:%s\n", winnable, SEEDS, lost.c_str(), undecided.c_str());
     EXPECT_GE(winnable * 100, SEEDS * 95)
         << winnable << " of " << SEEDS << " won; lost:" << lost << "; undecided:" << undecided;
 }

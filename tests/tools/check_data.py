@@ -712,8 +712,8 @@ def check_tilesets(program_dir):
 def check_layouts(program_dir):
     folder = os.path.join(program_dir, "layouts")
     files = sorted(f for f in os.listdir(folder) if f.endswith(".jwl")) if os.path.isdir(folder) else []
-    if len(files) < 6:
-        fault("the layouts folder holds %d layout files, expected at least six" % len(files))
+    if len(files) < 23:
+        fault("the layouts folder holds %d layout files, expected at least 23" % len(files))
     shapes = set()
     for f in files:
         try:

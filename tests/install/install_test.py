@@ -277,7 +277,7 @@ close
 # With the game of the first run in progress (six menu buttons): Options, the
 # tile-set page scrolled to its last entry (the player's, after the three
 # shipped sets) and picked; the layout page paged to its last entry (the
-# player's, after the built-in one and the six shipped files); back to the
+# player's, after the built-in one and the 23 shipped files); back to the
 # menu, and a new game on it, confirmed.
 CHOOSE_OWN = """wait 3000
 tap 120 190
@@ -293,7 +293,7 @@ tap 120 115
 wait 200
 tap 218 298
 wait 500
-""" + "tap 214 270\n" * 8 + """wait 200
+""" + "tap 214 270\n" * 25 + """wait 200
 tap 45 70
 wait 1000
 tap 120 160

@@ -114,7 +114,7 @@ TEST_F(SettingsTest, FlagsAreSavedAsOneOrZeroAndOtherValuesStay) {
     ASSERT_EQ(settings.Save(), S_OK);
     const std::string text = ReadStore();
     EXPECT_NE(text.find("Sound=dword:1\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("Language=string:\"/opt/jadewick/english.lng\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Language=string:\"english.lng\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Keep=dword:5\n"), std::string::npos) << "other values stay";
 }
 
@@ -177,7 +177,7 @@ TEST_F(SettingsTest, SaveThenLoadReproducesEveryField) {
     saved.tileShadows = false;
     saved.statusOnTop = true;
     saved.tilesetPath = u"/home/p\u00E4t/tiles \"best\"\\set.jwt";
-    saved.layoutName = CString(std::u16string(u"line\nbreak\r\t=#\U0001F004\xD800 end"));
+    saved.layoutName = CString(std::u16string(u"/line\nbreak\r\t=#\U0001F004\xD800 end"));
     ASSERT_EQ(saved.Save(), S_OK);
 
     CSettings loaded;
@@ -255,27 +255,107 @@ TEST_F(SettingsTest, DamagedStoreCountsAsMissingValues) {
     EXPECT_EQ(settings.Load(), S_OK);
     EXPECT_TRUE(settings.sound);
     EXPECT_TRUE(settings.tileShadows);
-    EXPECT_EQ(settings.layoutName, u"ok");
+    EXPECT_EQ(settings.layoutName, u"/opt/jadewick/ok") << "a path from the program folder";
 }
 
-// A store that is there but cannot be read (here: over its size cap, which
-// root cannot read either) gives the defaults and is never replaced: its
-// values would be lost.
+// Choices inside the program folder are stored by their path from it, so that
+// they hold when the folder moves (another prefix); other files keep their full
+// path. Full paths of earlier releases into an installed folder that is gone
+// find the same file in the folder of today.
+TEST_F(SettingsTest, ChoicesInsideTheProgramFolderFollowItWhenItMoves) {
+    const std::string root = m_config + "-prefixes/";
+    const std::string before = root + "usr/lib/x86_64-linux-gnu/jadewick/",
+                      after = root + "opt/share/jadewick/", own = root + "home/.local/share/jadewick/";
+    for (const std::string& folder : {before, after, own}) {
+        std::filesystem::create_directories(folder + "layouts");
+        for (const char* name : {"english.lng", "german.lng", "teahouse.jwt", "layouts/pagoda.jwl"})
+            std::ofstream(folder + name) << "x";
+    }
+    SetAppDirectory(CString::FromUtf8(before));
+    CSettings chosen;
+    (void)chosen.Load();
+    chosen.tilesetPath = CString::FromUtf8(before + "teahouse.jwt");
+    chosen.layoutName = CString::FromUtf8(before + "layouts/pagoda.jwl");
+    chosen.languagePath = CString::FromUtf8(before + "german.lng");
+    ASSERT_EQ(chosen.Save(), S_OK);
+    const std::string text = ReadStore();
+    for (const char* line : {"Tileset=string:\"teahouse.jwt\"\n", "Layout=string:\"layouts/pagoda.jwl\"\n",
+                             "Language=string:\"german.lng\"\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+
+    SetAppDirectory(CString::FromUtf8(after));
+    CSettings moved;
+    ASSERT_EQ(moved.Load(), S_OK);
+    EXPECT_EQ(moved.tilesetPath.ToUtf8(), after + "teahouse.jwt");
+    EXPECT_EQ(moved.layoutName.ToUtf8(), after + "layouts/pagoda.jwl");
+    EXPECT_EQ(moved.languagePath.ToUtf8(), after + "german.lng");
+
+    struct Case {
+        std::string stored;
+        std::string loaded;
+    } cases[] = {
+        {before + "teahouse.jwt", before + "teahouse.jwt"},       // there: as it is
+        {own + "teahouse.jwt", own + "teahouse.jwt"},             // the player's own
+        {"/gone/jadewick/teahouse.jwt", after + "teahouse.jwt"},  // an installed folder that moved
+        {"/gone/jadewick/mine.jwt", "/gone/jadewick/mine.jwt"},   // not in this folder either
+        {"/gone/tiles/teahouse.jwt", "/gone/tiles/teahouse.jwt"}, // never an installed folder
+        {"layouts/pagoda.jwl", after + "layouts/pagoda.jwl"},
+    };
+    for (const Case& c : cases) {
+        WriteStore("Tileset=string:\"" + c.stored + "\"\nLayout=string:\"" + c.stored + "\"\n");
+        CSettings settings;
+        ASSERT_EQ(settings.Load(), S_OK);
+        EXPECT_EQ(settings.tilesetPath.ToUtf8(), c.loaded) << c.stored;
+        EXPECT_EQ(settings.layoutName.ToUtf8(), c.loaded) << c.stored;
+    }
+    WriteStore("Language=string:\"/usr/share/games/jadewick/german.lng\"\nLayout=string:\"*default*\"\n");
+    CSettings old;
+    ASSERT_EQ(old.Load(), S_OK);
+    EXPECT_EQ(old.languagePath.ToUtf8(), after + "german.lng") << "not the locale's";
+    EXPECT_EQ(old.layoutName, u"*default*");
+    ASSERT_EQ(old.Save(), S_OK);
+    EXPECT_NE(ReadStore().find("Layout=string:\"*default*\"\n"), std::string::npos) << ReadStore();
+}
+
+// A store that is there but cannot be read (here: a folder, which root
+// cannot read either) gives the defaults and is never replaced: its values
+// would be lost.
 TEST_F(SettingsTest, UnreadableStoreIsNeverReplaced) {
-    const std::string big = "Sound=dword:0\n" + std::string(1024 * 1024, '#') + "\n";
-    WriteStore(big);
+    const std::string path = CUserStore::SettingsPath().ToUtf8();
+    std::filesystem::create_directories(path);
     CSettings settings;
     EXPECT_EQ(settings.Load(), S_FALSE);
     EXPECT_TRUE(settings.WasUnreadable());
     ExpectDefaults(settings);
     EXPECT_EQ(settings.Save(), STG_E_READFAULT);
-    std::ifstream in(CUserStore::SettingsPath().ToUtf8(), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), big);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
 
+    std::filesystem::remove(path);
     WriteStore("Sound=dword:0\n");
     EXPECT_EQ(settings.Load(), S_OK);
     EXPECT_FALSE(settings.WasUnreadable());
     EXPECT_EQ(settings.Save(), S_OK);
+}
+
+// One too large to be a store is damaged: kept aside as NAME.damaged, the
+// defaults hold, and the next save writes the settings again.
+TEST_F(SettingsTest, StoreTooLargeIsKeptAsideAndWrittenAgain) {
+    const std::string big = "Sound=dword:0\n" + std::string(1024 * 1024, '#') + "\n";
+    WriteStore(big);
+    const std::string path = CUserStore::SettingsPath().ToUtf8();
+    CSettings settings;
+    EXPECT_EQ(settings.Load(), S_FALSE);
+    EXPECT_FALSE(settings.WasUnreadable());
+    EXPECT_EQ(settings.SetAsidePath().ToUtf8(), path + ".damaged");
+    ExpectDefaults(settings);
+    std::ifstream in(path + ".damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), big);
+    settings.sound = false;
+    EXPECT_EQ(settings.Save(), S_OK);
+    CSettings again;
+    EXPECT_EQ(again.Load(), S_OK);
+    EXPECT_FALSE(again.sound);
+    EXPECT_TRUE(again.SetAsidePath().IsEmpty());
 }
 
 TEST_F(SettingsTest, SaveFailsWithoutTouchingAnything) {

@@ -11,6 +11,9 @@ namespace {
 // A language file is a few hundred lines; anything this large is not one.
 constexpr std::uint64_t MAX_LANGUAGE_FILE_BYTES = 16ull * 1024 * 1024;
 
+// Lines naming a layout: "layout.Rainbow Bridge=Regenbogenbrücke".
+constexpr std::u16string_view LAYOUT_PREFIX = u"layout.";
+
 struct Variable {
     const char16_t* name;
     std::int32_t id;
@@ -173,6 +176,13 @@ CString CLanguageManager::GetVariableText(std::int32_t id) const {
     return CString();
 }
 
+CString CLanguageManager::GetLayoutName(const CString& name) const {
+    CString key = name;
+    key.Trim().MakeLower();
+    const auto it = m_layoutNames.find(key.Str());
+    return it != m_layoutNames.end() ? it->second : name;
+}
+
 void CLanguageManager::DefineLine(const CString& rawLine, TextLayer layer) {
     CString line = rawLine;
     line.Trim();
@@ -184,6 +194,12 @@ void CLanguageManager::DefineLine(const CString& rawLine, TextLayer layer) {
     CString name = line.Left(equals);
     name.Trim().MakeLower();
     CString value = Unescape(line.View().substr(equals + 1));
+    if (name.View().starts_with(LAYOUT_PREFIX) && name.GetLength() > LAYOUT_PREFIX.size()) {
+        // An empty text leaves the layout its own name.
+        if (!value.Trim().IsEmpty())
+            m_layoutNames[name.Mid(LAYOUT_PREFIX.size()).Str()] = value;
+        return;
+    }
     const std::int32_t id = FindVariable(name.Str());
     if (id == 0) {
         Trace(u"Warning: Language Manager: Undefined variable '%s'\n", name);

@@ -128,10 +128,18 @@ public:
     // The id of a variable name, or 0 when the name is not in the table.
     std::int32_t FindVariable(const std::u16string& name) const;
 
+    // A layout's name in this language: the text of the line "layout.NAME",
+    // NAME as the layout's file gives it (in any case), or the name itself
+    // when the file has no such line. The score table keeps the file's name,
+    // so a game's records do not depend on the language.
+    CString GetLayoutName(const CString& name) const;
+
 private:
     void Register(const std::u16string& name, std::int32_t id) { m_variables[name] = id; }
     void DefineLine(const CString& line, TextLayer layer);
 
     std::unordered_map<std::u16string, std::int32_t> m_variables;
     std::map<std::int32_t, CString> m_texts;
+    // Lower-case layout name -> its name in this language.
+    std::unordered_map<std::u16string, CString> m_layoutNames;
 };

@@ -356,12 +356,36 @@ def shown_texts(program_dir, name):
     return texts
 
 
+LAYOUT_PREFIX = "layout."
+
+
+def layout_names(program_dir):
+    """The names the shipped layout files give, as the language files name them."""
+    folder = os.path.join(program_dir, "layouts")
+    names = []
+    for f in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        try:
+            root = ET.parse(os.path.join(folder, f)).getroot()
+        except ET.ParseError:
+            continue
+        names += [(e.text or "").strip() for e in root if e.tag.split("}")[-1] == "name"][-1:]
+    return names
+
+
 def check_language(program_dir):
     english = read_language(program_dir)
+    shipped = {n.lower() for n in layout_names(program_dir)}
     for lng in languages(program_dir):
         texts = read_language(program_dir, lng)
+        named = {k[len(LAYOUT_PREFIX):] for k, v in texts.items() if k.startswith(LAYOUT_PREFIX) and v}
         for name in sorted(set(texts) - set(FORMATS)):
-            fault("%s: unknown variable %s" % (lng, name))
+            if not name.startswith(LAYOUT_PREFIX):
+                fault("%s: unknown variable %s" % (lng, name))
+        for name in sorted(named - shipped):
+            fault("%s: names the layout %s, which is not shipped" % (lng, name))
+        # every shipped layout in the language's own words, as the built-in one is
+        for name in sorted(shipped - named) if lng != "english.lng" else ():
+            fault("%s: the layout %s has no name in this language" % (lng, name))
         for name, wanted in FORMATS.items():
             if not texts.get(name):
                 fault("%s: %s is not defined" % (lng, name))
@@ -536,6 +560,13 @@ def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
         fits(small, sample(texts.get(name, ""), 99999), 210 * s, "score count")
     centred(small, sample(texts.get("lbl_layout_name", ""), texts.get("default_layout_name", "")),
             210 * s - 2 * 16 * s, "score title")
+    # the shipped layouts' names: on the score page's title, and on one line of
+    # the layout page's description (the page less 5 units a side, wrapped 20
+    # pixels short of its width)
+    for name in layout_names(program_dir):
+        shown = texts.get(LAYOUT_PREFIX + name.lower()) or name
+        centred(small, sample(texts.get("lbl_layout_name", ""), shown), 210 * s - 2 * 16 * s, "score title")
+        fits(normal, shown, 210 * s - 20, "layout description")
     # message boxes, 180 units wide: the lines on their backing from 4 pixels
     # below the top, wrapped 4 units inside the backing's sides, and 10 pixels
     # above the 20-unit buttons (10 above the bottom). A box grows upwards for
@@ -701,8 +732,8 @@ def check_tilesets(program_dir):
 def check_layouts(program_dir):
     folder = os.path.join(program_dir, "layouts")
     files = sorted(f for f in os.listdir(folder) if f.endswith(".jwl")) if os.path.isdir(folder) else []
-    if len(files) < 6:
-        fault("the layouts folder holds %d layout files, expected at least six" % len(files))
+    if len(files) < 23:
+        fault("the layouts folder holds %d layout files, expected at least 23" % len(files))
     shapes = set()
     for f in files:
         try:

@@ -27,7 +27,9 @@ Script lines are those of the game's --script option, except that:
     expect matched;
   - "absent TEXT": TEXT must not appear between the previous expect's match
     and the next expect's;
-  - "repeat N LINE" stands for N copies of LINE;
+  - "repeat N LINE" stands for N copies of LINE, and "repeat N {" up to a
+    line "}" for N copies of the lines between, "{i}" in them standing for
+    the copy's number (01, 02, ...);
   - "turned ANGLE": the screen was turned to ANGLE (0, 90 or 270) by the line
     before; the points and shots after it follow the new orientation.
   - "setting NAME VALUE": the stored setting NAME is VALUE (as the settings
@@ -165,9 +167,10 @@ FACE_REACH = 14
 
 
 def source_lines(path):
-    """(number, line) without comments and blank lines."""
+    """(number, line) without comments and blank lines, repeated blocks written out."""
     with open(path, encoding="utf-8") as f:
         source = f.read().splitlines()
+    lines = []
     for number, raw in enumerate(source, 1):
         line = raw.strip()
         if line.startswith("#"):
@@ -175,7 +178,30 @@ def source_lines(path):
         elif not line.startswith("char "):
             line = line.split(" #", 1)[0].strip()
         if line:
-            yield number, line
+            lines.append((number, line))
+    return expand_blocks(path, lines)
+
+
+def expand_blocks(path, lines):
+    out, i = [], 0
+    while i < len(lines):
+        number, line = lines[i]
+        words = line.split()
+        if len(words) == 3 and words[0] == "repeat" and words[2] == "{":
+            depth, j = 1, i + 1
+            while j < len(lines) and depth:
+                depth += {"}": -1}.get(lines[j][1], 1 if lines[j][1].endswith(" {") else 0)
+                j += 1
+            if depth:
+                raise SystemExit("%s:%d: the block has no end" % (path, number))
+            body = expand_blocks(path, lines[i + 1:j - 1])
+            for k in range(1, int(words[1]) + 1):
+                out += [(n, text.replace("{i}", "%02d" % k)) for n, text in body]
+            i = j
+            continue
+        out.append((number, line))
+        i += 1
+    return out
 
 
 def directives(path, program_dir):

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/CAutoSave.h"
 #include "app/ModuleFactory.h"
 #include "content/CCatalogue.h"
 #include "game/CBoard.h"
+#include "platform/CFileWriter.h"
 #include "platform/CSignalWatch.h"
 #include "platform/CThread.h"
 #include "platform/Memory.h"
@@ -54,6 +56,7 @@ public:
     HRESULT OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t notches) override;
     HRESULT OnChar(std::uint32_t character) override;
     HRESULT OnKey(std::uint32_t keyCode) override;
+    HRESULT OnActivate(bool active) override;
     HRESULT OnCreate() override;
     HRESULT OnStart() override;
     // SaveAll; a failed save is reported in a message box naming what could
@@ -98,7 +101,13 @@ public:
     // A status the program must end with after an orderly exit (no screen could be shown).
     HRESULT GetFatalStatus() const { return m_fatalStatus; }
     // The saves hold off a signal that would end the process at once.
-    void SetSignalWatch(CSignalWatch* signals) { m_signals = signals; }
+    void SetSignalWatch(CSignalWatch* signals) {
+        m_signals = signals;
+        m_writer.SetSignalWatch(signals);
+    }
+    // Saves the game and the scores as they are played.
+    CAutoSave& GetAutoSave() { return m_autoSave; }
+    CFileWriter& GetFileWriter() { return m_writer; }
 
 private:
     // How far a stored file (saved game, score table) may be written at exit.
@@ -133,6 +142,9 @@ private:
     CString m_programFolder;
     MessageBoxHandler m_messageBox;
     std::uint64_t (*m_availableMemory)();
+    // Before the board, which tells the saver of its changes.
+    CFileWriter m_writer{&GetQueue()};
+    CAutoSave m_autoSave{m_writer, GetTimers()};
     CSettings m_settings;
     CGraphics m_graphics;
     CBoard m_board;

@@ -109,6 +109,7 @@ void CBoard::BeginDealtGame(const CPlayGrid& deal, const CLayout& layout, const 
     m_selected = TilePos::None();
     m_pending = TilePos::None();
     m_matchCount = 0;
+    Changed(CHANGED_GAME);
 }
 
 void CBoard::ResetGameState() {
@@ -142,11 +143,13 @@ void CBoard::GameWon() {
     m_grid.moveCount = 0;
     m_redoCount = 0;
     m_gameState = GAME_NONE;
+    Changed(CHANGED_GAME);
 }
 
 void CBoard::GameOver() {
     Play(SOUND_GAMEOVER);
     m_gameState = GAME_NO_MOVES;
+    Changed(CHANGED_GAME);
 }
 
 void CBoard::TickPlayTime() {
@@ -213,10 +216,13 @@ RemovalOutcome CBoard::CompleteRemoval(CHintList& hints) {
     m_redoCount = 0;
     m_selected = TilePos::None();
     m_pending = TilePos::None();
+    Changed(CHANGED_GAME);
     return ContinueAfterRemoval(hints);
 }
 
 RemovalOutcome CBoard::ContinueAfterRemoval(CHintList& hints) {
+    // Lights of a hint name the board before the removal.
+    m_matchCount = 0;
     if (CountTiles(m_grid.grid) == 0) {
         GameWon();
         return RemovalOutcome::Won;
@@ -230,11 +236,21 @@ RemovalOutcome CBoard::ContinueAfterRemoval(CHintList& hints) {
 }
 
 bool CBoard::Undo(CHintList& hints) {
-    if (m_grid.moveCount == 0)
+    return UndoMoves(1, hints);
+}
+
+bool CBoard::RestartDeal(CHintList& hints) {
+    return UndoMoves(m_grid.moveCount, hints);
+}
+
+bool CBoard::UndoMoves(std::uint32_t count, CHintList& hints) {
+    if (m_grid.moveCount == 0 || count == 0)
         return false;
     Play(SOUND_UNDO);
-    m_grid.UndoMove();
-    ++m_redoCount;
+    for (std::uint32_t i = 0; i < count && m_grid.moveCount > 0; ++i) {
+        m_grid.UndoMove();
+        ++m_redoCount;
+    }
     // A pair caught in its fade stays on the board.
     for (const TilePos p : {m_selected, m_pending}) {
         if (p.IsInGrid()) {
@@ -244,8 +260,10 @@ bool CBoard::Undo(CHintList& hints) {
     }
     m_selected = TilePos::None();
     m_pending = TilePos::None();
+    m_matchCount = 0;
     m_gameState = GAME_PLAYING;
     hints.Build(m_grid.grid);
+    Changed(CHANGED_GAME);
     return true;
 }
 
@@ -279,6 +297,7 @@ std::optional<RemovalOutcome> CBoard::Redo(CHintList& hints) {
     Play(SOUND_REMOVE);
     m_grid.RemovePair(move.first, move.second);
     --m_redoCount;
+    Changed(CHANGED_GAME);
     return ContinueAfterRemoval(hints);
 }
 
@@ -313,6 +332,12 @@ void CBoard::HighlightMatches(TilePos p) {
     }
 }
 
+void CBoard::HighlightPair(TilePos first, TilePos second) {
+    m_matchList[0] = first;
+    m_matchList[1] = second;
+    m_matchCount = 2;
+}
+
 void CBoard::ShowNextHint(CHintList& hints) {
     const TilePos hint = hints.Next();
     if (hint.IsValid())
@@ -320,6 +345,10 @@ void CBoard::ShowNextHint(CHintList& hints) {
 }
 
 HRESULT CBoard::SaveGameFile(const CString& path) const {
+    return WriteFileSafely(path, GameFileBytes());
+}
+
+std::vector<std::uint8_t> CBoard::GameFileBytes() const {
     SavedGame saved;
     saved.variant = m_variant;
     saved.variantExtra = m_variant == 4 ? m_variant4Extra : m_variant7Extra;
@@ -335,7 +364,7 @@ HRESULT CBoard::SaveGameFile(const CString& path) const {
     }
     saved.layoutId = m_layoutId;
     saved.playerName = m_playerName;
-    return WriteFileSafely(path, saved.ToBytes());
+    return saved.ToBytes();
 }
 
 HRESULT CBoard::LoadGameFile(const CString& path) {

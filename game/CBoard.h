@@ -6,6 +6,7 @@
 #include "game/CRandom.h"
 #include "game/CScoreTable.h"
 #include "game/CSolver.h"
+#include "game/IChangeSink.h"
 #include "platform/CString.h"
 #include "platform/Status.h"
 
@@ -14,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <stop_token>
+#include <vector>
 
 class CHintList;
 class IGameOptions;
@@ -51,6 +53,13 @@ public:
     void SetLanguage(const IGameTexts* language) { m_language = language; }
     // Without options the plain deal is used: deal until a move exists.
     void SetOptions(const IGameOptions* options) { m_options = options; }
+    // Hears of every change play makes to the saved game and the score table
+    // (a deal, a removal, an undo or redo, the end of a game, a name), so that
+    // they can be saved as they are played. Loading and resetting are not told.
+    void SetChangeSink(IChangeSink* sink) {
+        m_changes = sink;
+        m_scores.SetChangeSink(sink);
+    }
     bool WantsWinnableDeals() const;
     // The generator the deals draw from.
     CRandom& Random() const;
@@ -98,8 +107,12 @@ public:
     RemovalOutcome CompleteRemoval(CHintList& hints);
     // The undo button: puts the last pair back, drops the selection, resumes
     // a game that ran out of moves and rebuilds the hints. False when there
-    // is nothing to undo; nothing changes then.
+    // is nothing to undo; nothing changes then. Every change of the board
+    // (this, a removal, a redo, a new game) puts out the lights of a hint.
     bool Undo(CHintList& hints);
+    // Undo back to the deal, with one sound; the clock keeps the time played,
+    // and redo can take the pairs off again. False with nothing to undo.
+    bool RestartDeal(CHintList& hints);
     // Ends the fade of a pair that the screen could not finish (it went, or
     // the program ends) as the fade would have: the pair comes off, and a win
     // it makes, which no screen will offer, goes to the score table under the
@@ -119,6 +132,8 @@ public:
     void RestoreSelectionMark();
     // Lists p followed by the free tiles that match it.
     void HighlightMatches(TilePos p);
+    // Lists the two tiles of one pair alone.
+    void HighlightPair(TilePos first, TilePos second);
     void ClearMatches() { m_matchCount = 0; }
     // Highlights the next hint of the list.
     void ShowNextHint(CHintList& hints);
@@ -127,6 +142,8 @@ public:
 
     // E_FAIL when the file cannot be written; the old file is then kept.
     HRESULT SaveGameFile(const CString& path) const;
+    // The bytes SaveGameFile writes.
+    std::vector<std::uint8_t> GameFileBytes() const;
     // E_FAIL when the file is missing, damaged or not a game this program
     // wrote, E_FILE_TOO_LARGE when it is far too large to be one,
     // STG_E_READFAULT when it is there but cannot be read; the caller
@@ -157,15 +174,23 @@ public:
     CScoreTable& Scores() { return m_scores; }
     const CScoreTable& Scores() const { return m_scores; }
     const CString& PlayerName() const { return m_playerName; }
-    void SetPlayerName(const CString& name) { m_playerName = name; }
+    void SetPlayerName(const CString& name) {
+        m_playerName = name;
+        Changed(CHANGED_GAME);
+    }
     // The won game waiting to be offered to the score table.
     CScoreEntry& CurrentGame() { return m_currentGame; }
     const CScoreEntry& CurrentGame() const { return m_currentGame; }
 
 private:
     void Play(std::int32_t sound) const;
+    void Changed(std::uint32_t parts) const {
+        if (m_changes)
+            m_changes->OnChanged(parts);
+    }
     // After a pair came off: the win, no moves, or the hints of the new board.
     RemovalOutcome ContinueAfterRemoval(CHintList& hints);
+    bool UndoMoves(std::uint32_t count, CHintList& hints);
     CString DefaultPlayerName() const;
 
     ISoundSink* m_sounds = nullptr;
@@ -173,6 +198,7 @@ private:
     CRandom* m_random = nullptr;
     mutable CRandom m_ownRandom;
     const IGameOptions* m_options = nullptr;
+    IChangeSink* m_changes = nullptr;
 
     std::uint32_t m_variant = 0;
     CString m_layoutId;

@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Trace.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -51,18 +52,24 @@ void CScoreEntry::Reset() {
     moves.fill(MoveRecord::Empty());
 }
 
-int CLayoutScores::Insert(const CScoreEntry& entry) {
-    const std::int32_t total = entry.time.TotalSeconds();
+int CLayoutScores::PlaceOf(const PlayTime& time) const {
+    const std::int32_t total = time.TotalSeconds();
     for (int i = 0; i < ENTRIES; ++i) {
         const CScoreEntry& listed = entries[static_cast<std::size_t>(i)];
-        if (listed.empty || total <= listed.time.TotalSeconds()) {
-            for (int j = ENTRIES - 1; j > i; --j)
-                entries[static_cast<std::size_t>(j)] = entries[static_cast<std::size_t>(j - 1)];
-            entries[static_cast<std::size_t>(i)] = entry;
+        if (listed.empty || total <= listed.time.TotalSeconds())
             return i;
-        }
     }
     return -1;
+}
+
+int CLayoutScores::Insert(const CScoreEntry& entry) {
+    const int place = PlaceOf(entry.time);
+    if (place < 0)
+        return -1;
+    for (int j = ENTRIES - 1; j > place; --j)
+        entries[static_cast<std::size_t>(j)] = entries[static_cast<std::size_t>(j - 1)];
+    entries[static_cast<std::size_t>(place)] = entry;
+    return place;
 }
 
 const CLayoutScores* CScoreTable::Find(const CString& layoutName) const {
@@ -89,8 +96,10 @@ CLayoutScores* CScoreTable::FindOrAppend(const CString& layoutName) {
 }
 
 void CScoreTable::CountPlayed(const CString& layoutName) {
-    if (CLayoutScores* record = FindOrAppend(layoutName))
+    if (CLayoutScores* record = FindOrAppend(layoutName)) {
         ++record->played;
+        Changed();
+    }
 }
 
 int CScoreTable::CountWon(const CString& layoutName) {
@@ -98,12 +107,23 @@ int CScoreTable::CountWon(const CString& layoutName) {
     if (!record)
         return 1;
     ++record->won;
+    Changed();
     return 0;
 }
 
 int CScoreTable::AddScore(const CString& layoutName, const CScoreEntry& entry) {
     CLayoutScores* record = entry.empty ? nullptr : FindOrAppend(layoutName);
-    return record ? record->Insert(entry) : -1;
+    const int place = record ? record->Insert(entry) : -1;
+    if (place >= 0)
+        Changed();
+    return place;
+}
+
+int CScoreTable::PlaceOf(const CString& layoutName, const PlayTime& time) const {
+    if (const CLayoutScores* record = Find(layoutName))
+        return record->PlaceOf(time);
+    // AddScore makes the record, unless the table has no room for one.
+    return m_records.size() < MAX_RECORDS ? 0 : -1;
 }
 
 int CScoreTable::SetScoreName(const CString& layoutName, int place, const CString& name) {
@@ -114,10 +134,38 @@ int CScoreTable::SetScoreName(const CString& layoutName, int place, const CStrin
     if (entry.empty)
         return 0;
     entry.playerName = name;
+    Changed();
     return 1;
 }
 
+void CScoreTable::MergeNames(std::span<const CString> names, const CString& into) {
+    const auto known = [names](const CString& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    if (std::none_of(m_records.begin(), m_records.end(),
+                     [&](const CLayoutScores& r) { return known(r.layoutName) && r.layoutName != into; }))
+        return;
+    CScoreTable merged;
+    for (const CLayoutScores& record : m_records) {
+        const CString& name = known(record.layoutName) ? into : record.layoutName;
+        for (const CScoreEntry& entry : record.entries)
+            (void)merged.AddScore(name, entry);
+        // No more records than before, so there is one.
+        CLayoutScores* target = merged.FindOrAppend(name);
+        target->played = record.played;
+        target->won = record.won;
+    }
+    m_records = std::move(merged.m_records);
+    m_index = std::move(merged.m_index);
+}
+
 HRESULT CScoreTable::SaveScores(const CString& path) const {
+    std::vector<std::uint8_t> bytes;
+    RETURN_IF_FAILED(ToBytes(bytes));
+    return WriteFileSafely(path, bytes);
+}
+
+HRESULT CScoreTable::ToBytes(std::vector<std::uint8_t>& bytes) const {
     CByteWriter out;
     out.U32(DATA_FILE_MAGIC);
     out.String(DATA_FILE_PRODUCT);
@@ -146,7 +194,8 @@ HRESULT CScoreTable::SaveScores(const CString& path) const {
         Trace(u"Error: CScoreTable::SaveScores: %d bytes are more than a load takes\n", out.Bytes().size());
         return E_FAIL;
     }
-    return WriteFileSafely(path, out.Bytes());
+    bytes = out.Bytes();
+    return S_OK;
 }
 
 HRESULT CScoreTable::LoadScores(const CString& path) {

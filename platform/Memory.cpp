@@ -2,23 +2,10 @@
 
 #include <fstream>
 #include <limits>
-#include <mutex>
 #include <sstream>
 #include <string>
 
-namespace {
-
-std::mutex g_mutex;
-std::optional<std::uint64_t> g_override;
-
-} // namespace
-
 std::uint64_t GetAvailablePhysicalMemory() {
-    {
-        std::lock_guard lock(g_mutex);
-        if (g_override)
-            return *g_override;
-    }
     std::ifstream meminfo("/proc/meminfo");
     std::string line;
     while (std::getline(meminfo, line)) {
@@ -30,9 +17,4 @@ std::uint64_t GetAvailablePhysicalMemory() {
             return kib * 1024;
     }
     return std::numeric_limits<std::uint32_t>::max();
-}
-
-void SetAvailableMemoryOverride(std::optional<std::uint64_t> bytes) {
-    std::lock_guard lock(g_mutex);
-    g_override = bytes;
 }

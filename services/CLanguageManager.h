@@ -83,7 +83,23 @@ enum LanguageVariable : std::int32_t {
     LANG_REPLAY_STATUS = 191, // format: the player, pairs off, all pairs, the time
     // The options screen's layout page, on a layout file that cannot be read.
     LANG_MSG_LAYOUT_UNREADABLE = 192,
+    // The tile-set page while its packages are read; the layout page on a
+    // layout no game can be dealt on; the options closing on a tile set that
+    // cannot be loaded.
+    LANG_MSG_READING_TILESETS = 193,
+    LANG_MSG_LAYOUT_NOT_DEALABLE = 194,
+    LANG_MSG_TILESET_NOT_LOADED = 195, // format: the package's file name
+    // The game screen's pause, the question of R, and the line of a win
+    // above its fortune: its time alone, or its time, place and layout.
+    LANG_PAUSED = 210,
+    LANG_PAUSE_GO_ON = 211,
+    LANG_MSG_RESTART_DEAL = 212,
+    LANG_WIN_TIME = 213, // format: the time (a string)
+    LANG_WIN_PLACE_FIRST =
+        214, // "win_place1" .. "win_place10": 213 + place; format: the time, the layout (strings)
 };
+
+constexpr int WIN_PLACES = 10;
 
 constexpr int COOKIE_COUNT = 64;
 
@@ -118,10 +134,18 @@ public:
     // The id of a variable name, or 0 when the name is not in the table.
     std::int32_t FindVariable(const std::u16string& name) const;
 
+    // A layout's name in this language: the text of the line "layout.NAME",
+    // NAME as the layout's file gives it (in any case), or the name itself
+    // when the file has no such line. The score table keeps the file's name,
+    // so a game's records do not depend on the language.
+    CString GetLayoutName(const CString& name) const;
+
 private:
     void Register(const std::u16string& name, std::int32_t id) { m_variables[name] = id; }
     void DefineLine(const CString& line, TextLayer layer);
 
     std::unordered_map<std::u16string, std::int32_t> m_variables;
     std::map<std::int32_t, CString> m_texts;
+    // Lower-case layout name -> its name in this language.
+    std::unordered_map<std::u16string, CString> m_layoutNames;
 };

@@ -7,6 +7,11 @@ if(TARGET jadewick)
   # Deals a run's board and plans where its script taps.
   add_executable(jw_plan_game "${CMAKE_CURRENT_SOURCE_DIR}/scripts/PlanGame.cpp")
   target_link_libraries(jw_plan_game PRIVATE jadewick_core jw_warnings)
+  # The program's own tests play planned games too.
+  if(TARGET tests_app)
+    target_compile_definitions(tests_app PRIVATE JW_PLAN_GAME="$<TARGET_FILE:jw_plan_game>")
+    add_dependencies(tests_app jw_plan_game)
+  endif()
   find_package(Python3 COMPONENTS Interpreter)
   if(Python3_Interpreter_FOUND)
     set(jw_screen_scripts "${CMAKE_CURRENT_SOURCE_DIR}/screens/scripts")
@@ -60,6 +65,18 @@ if(TARGET jadewick)
         list(SORT scripts)
         jw_screen_run(${name} ${device} ${angle} ${language}.UTF-8 "${scripts}")
       endforeach()
+    endforeach()
+    # Every shipped layout in its preview and on the board, on both handhelds
+    # in both orientations.
+    foreach(run "portrait;240x320@96;0" "landscape;240x320@96;90" "portrait;480x640@192;0"
+                "landscape;480x640@192;270")
+      list(GET run 0 orientation)
+      list(GET run 1 device)
+      list(GET run 2 angle)
+      string(REGEX REPLACE "^.*@" "" dpi "${device}")
+      file(GLOB scripts "${jw_screen_scripts}/layouts/${orientation}/*.txt")
+      list(SORT scripts)
+      jw_screen_run(screens_layouts_${orientation}_${dpi} ${device} ${angle} C "${scripts}")
     endforeach()
     # A game won and watched again, and a game played with the keyboard
     # against the same moves made with taps: on both handhelds, each turned

@@ -79,7 +79,10 @@ TEST_P(ScoresArrowTest, ShowOnlyWhereThereIsARecordToStepTo) {
 INSTANTIATE_TEST_SUITE_P(ScoresModuleTest, ScoresArrowTest,
                          ::testing::Values(ArrowCase{{}, 0, {{false, false}}},
                                            ArrowCase{{}, 1, {{false, false}}},
-                                           ArrowCase{{}, 3, {{false, true}, {true, true}, {true, false}}}));
+                                           ArrowCase{{}, 3, {{false, true}, {true, true}, {true, false}}}),
+                         [](const ::testing::TestParamInfo<ArrowCase>& param) {
+                             return std::to_string(param.param.records) + "_records";
+                         });
 
 TEST_F(ScoresModuleTest, BackButtonReturnsToTheMenu) {
     CScoresModule* scores = Show<CScoresModule>();
@@ -217,15 +220,21 @@ TEST_F(ScoresModuleTest, RecordLinesKeepTheirPlaces) {
         EXPECT_EQ(TextOnRow(*scores, firstEntry + i * (h + 2)), i < 2) << i;
     EXPECT_FALSE(TextOnRow(*scores, firstEntry + 10 * (h + 2)));
 
-    // The title is centred: "[Turtle]" is 8 glyphs as wide as their cells, a pixel apart.
-    const CPixelBuffer& b = scores->GetSurface().Buffer();
+    // The title is centred: "[Turtle]" is 8 glyphs as wide as their cells, a
+    // pixel apart; the language file may name the layout in its own words.
+    const auto titleLeft = [&](CScoresModule* shown) {
+        const CPixelBuffer& b = shown->GetSurface().Buffer();
+        const Rect& c = shown->GetContentRect();
+        for (std::int32_t x = c.left; x < c.right; ++x)
+            if (IsText(b.Pixels()[std::int64_t(title) * b.Width() + x]))
+                return x;
+        return -1;
+    };
     const Rect& c = scores->GetContentRect();
-    const std::int32_t width = 8 * (SMALL_CELL + 1);
-    std::int32_t first = -1;
-    for (std::int32_t x = c.left; x < c.right && first < 0; ++x)
-        if (IsText(b.Pixels()[std::int64_t(title) * b.Width() + x]))
-            first = x;
-    EXPECT_EQ(first, c.left + (c.Width() - width) / 2);
+    EXPECT_EQ(titleLeft(scores), c.left + (c.Width() - 8 * (SMALL_CELL + 1)) / 2);
+    app->GetLanguage().LoadLanguageText("layout.Turtle=Schildkröte\n");
+    EXPECT_EQ(titleLeft(Show<CScoresModule>()), c.left + (c.Width() - 13 * (SMALL_CELL + 1)) / 2);
+    EXPECT_NE(Table().Find(u"Turtle"), nullptr) << "the record keeps the file's name";
 }
 
 // Every place doubles on a 192-dpi screen; landscape moves the column right;
@@ -274,7 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {30, 270, 62, 302},
                   {418, 270, 450, 302},
                   {20, 200, 160, 240},
-                  {30, 270, 450, 690}}));
+                  {30, 270, 450, 690}}),
+    DeviceNamed());
 
 // A screen that is up while the orientation changes shows the picture drawn
 // for the new orientation, not the old one stretched or cut.

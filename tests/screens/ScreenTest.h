@@ -14,8 +14,10 @@
 #include "platform/Rotation.h"
 #include "platform/headless/CHeadlessScreen.h"
 #include "screens/ScreenContext.h"
+#include "support/CaseNames.h"
 #include "support/Fixtures.h"
 #include "support/ProgramState.h"
+#include "support/VirtualTime.h"
 #include "ui/CModule.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +213,17 @@ struct Device {
     bool shippedData = false; // the generated program folder in place of the small archive
 };
 
+inline std::string CaseName(const Device& d) {
+    return support::DeviceCaseName(d.width, d.height, d.dpi, d.rotation);
+}
+
+// Names a table's cases by their device.
+struct DeviceNamed {
+    template <class Case> std::string operator()(const ::testing::TestParamInfo<Case>& param) const {
+        return CaseName(param.param.device);
+    }
+};
+
 class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override { Start(Device{}); }
@@ -298,14 +311,7 @@ protected:
     }
     // Lets ms of virtual time pass, delivering what falls due.
     void RunFor(std::uint64_t ms) {
-        CClock& clock = app->GetQueue().Clock();
-        const std::uint64_t end = clock.Now() + ms;
-        for (;;) {
-            app->PumpReadyMessages();
-            if (clock.Now() >= end)
-                return;
-            clock.Advance(clock.Now() + 1);
-        }
+        support::RunVirtualTime(app->GetQueue(), ms, [this] { app->PumpReadyMessages(); });
     }
     // A key as the window sends it: the key, then the character it types.
     void Key(std::uint32_t key) {

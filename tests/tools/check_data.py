@@ -301,7 +301,10 @@ FORMATS = {
     "status_can_win": "", "status_undo_to_win_1": "", "status_undo_to_win": "d",
     "status_cannot_win": "", "status_win_unknown": "", "status_dealing": "",
     "help_keys": "", "replay_status": "sdds", "msg_layout_unreadable": "",
+    "msg_reading_tilesets": "", "msg_layout_not_dealable": "", "msg_tileset_not_loaded": "s",
+    "paused": "", "pause_go_on": "", "msg_restart_deal": "", "win_time": "s",
 }
+FORMATS.update({"win_place%d" % k: "ss" for k in range(1, 11)})
 FORMATS.update({"tile%d" % k: "" for k in range(1, 43)})
 FORMATS.update({"cookie%d" % k: "" for k in range(1, 65)})
 
@@ -354,12 +357,36 @@ def shown_texts(program_dir, name):
     return texts
 
 
+LAYOUT_PREFIX = "layout."
+
+
+def layout_names(program_dir):
+    """The names the shipped layout files give, as the language files name them."""
+    folder = os.path.join(program_dir, "layouts")
+    names = []
+    for f in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        try:
+            root = ET.parse(os.path.join(folder, f)).getroot()
+        except ET.ParseError:
+            continue
+        names += [(e.text or "").strip() for e in root if e.tag.split("}")[-1] == "name"][-1:]
+    return names
+
+
 def check_language(program_dir):
     english = read_language(program_dir)
+    shipped = {n.lower() for n in layout_names(program_dir)}
     for lng in languages(program_dir):
         texts = read_language(program_dir, lng)
+        named = {k[len(LAYOUT_PREFIX):] for k, v in texts.items() if k.startswith(LAYOUT_PREFIX) and v}
         for name in sorted(set(texts) - set(FORMATS)):
-            fault("%s: unknown variable %s" % (lng, name))
+            if not name.startswith(LAYOUT_PREFIX):
+                fault("%s: unknown variable %s" % (lng, name))
+        for name in sorted(named - shipped):
+            fault("%s: names the layout %s, which is not shipped" % (lng, name))
+        # every shipped layout in the language's own words, as the built-in one is
+        for name in sorted(shipped - named) if lng != "english.lng" else ():
+            fault("%s: the layout %s has no name in this language" % (lng, name))
         for name, wanted in FORMATS.items():
             if not texts.get(name):
                 fault("%s: %s is not defined" % (lng, name))
@@ -534,6 +561,13 @@ def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
         fits(small, sample(texts.get(name, ""), 99999), 210 * s, "score count")
     centred(small, sample(texts.get("lbl_layout_name", ""), texts.get("default_layout_name", "")),
             210 * s - 2 * 16 * s, "score title")
+    # the shipped layouts' names: on the score page's title, and on one line of
+    # the layout page's description (the page less 5 units a side, wrapped 20
+    # pixels short of its width)
+    for name in layout_names(program_dir):
+        shown = texts.get(LAYOUT_PREFIX + name.lower()) or name
+        centred(small, sample(texts.get("lbl_layout_name", ""), shown), 210 * s - 2 * 16 * s, "score title")
+        fits(normal, shown, 210 * s - 20, "layout description")
     # message boxes, 180 units wide: the lines on their backing from 4 pixels
     # below the top, wrapped 4 units inside the backing's sides, and 10 pixels
     # above the 20-unit buttons (10 above the bottom). A box grows upwards for
@@ -545,7 +579,12 @@ def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
     for name, text in (("msg_start_new_game", texts.get("msg_start_new_game", "")),
                        ("msg_no_deal", texts.get("msg_no_deal", "")),
                        ("msg_undo_to_win_1", game_over + " " + texts.get("msg_undo_to_win_1", "")),
-                       ("msg_undo_to_win", game_over + " " + sample(texts.get("msg_undo_to_win", ""), 71))):
+                       ("msg_undo_to_win", game_over + " " + sample(texts.get("msg_undo_to_win", ""), 71)),
+                       ("msg_restart_deal", texts.get("msg_restart_deal", "")),
+                       # the pause: a box without buttons, the title, the time and how to go on
+                       ("paused", "\n\n".join((texts.get("paused", ""),
+                                               sample(texts.get("time_played_hours", ""), 23, 59, 59),
+                                               texts.get("pause_go_on", ""))))):
         lines = normal.wrap(text, 180 * s - 10 - 8 * s)
         needed = 4 + len(lines) * normal.cell_h + 10 + 20 * s + 10
         if needed > box_bottom:
@@ -560,9 +599,22 @@ def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
         keys = tileset_keys(z, package) if z else {}
         for key in ("name", "author"):
             left(normal, keys.get(key, ""), 180 * s, "tile set " + key)
+    # a won game's line above its fortune, in the normal font, wrapped 20
+    # pixels short of the portrait screen less 20 units around: at most two
+    # lines, with a time of hours and the built-in layout's name
+    win_width = (240 - 40) * s - 20
+    longest = sample(texts.get("time_hours", ""), 23, 59, 59)
+    win_lines = [normal.wrap(sample(texts.get("win_time", ""), longest), win_width)]
+    for k in range(1, 11):
+        win_lines.append(normal.wrap(sample(texts.get("win_place%d" % k, ""), longest,
+                                            texts.get("default_layout_name", "")), win_width))
+    win_rows = max(len(lines) for lines in win_lines)
+    if win_rows > 2:
+        fault("%s, %s: the line of a win needs %d lines, 2 fit" % (lng, archive, win_rows))
     # a won game's fortune: a text view of the portrait screen less 20 units
-    # around and 60 below, wrapped 20 pixels short of its width, read without scrolling
-    fortune_rows = ((320 - 80) * s) // small.cell_h
+    # around and 60 below and the win's line (6 units above it), wrapped 20
+    # pixels short of its width, read without scrolling
+    fortune_rows = ((320 - 80) * s - win_rows * normal.cell_h - 6 * s) // small.cell_h
     for k in range(1, 65):
         lines = small.wrap(texts.get("cookie%d" % k, ""), (240 - 40) * s - 20)
         if len(lines) > fortune_rows:
@@ -681,8 +733,8 @@ def check_tilesets(program_dir):
 def check_layouts(program_dir):
     folder = os.path.join(program_dir, "layouts")
     files = sorted(f for f in os.listdir(folder) if f.endswith(".jwl")) if os.path.isdir(folder) else []
-    if len(files) < 6:
-        fault("the layouts folder holds %d layout files, expected at least six" % len(files))
+    if len(files) < 23:
+        fault("the layouts folder holds %d layout files, expected at least 23" % len(files))
     shapes = set()
     for f in files:
         try:

@@ -1,6 +1,7 @@
 #include "ui/CTimer.h"
 
 #include "platform/CMessageQueue.h"
+#include "support/VirtualTime.h"
 #include "ui/CControl.h"
 
 #include <gtest/gtest.h>
@@ -22,15 +23,7 @@ class TimerTest : public ::testing::Test {
 protected:
     void SetUp() override { queue.Clock().UseVirtual(true); }
     void RunFor(std::uint64_t ms) {
-        const std::uint64_t end = queue.Now() + ms;
-        Message m;
-        for (;;) {
-            while (queue.Peek(m, true))
-                CMessageQueue::CallTimerProc(m);
-            if (queue.Now() >= end)
-                return;
-            queue.Clock().Advance(queue.Now() + 1);
-        }
+        support::RunVirtualTime(queue, ms, [this] { support::DeliverTimers(queue); });
     }
 
     CMessageQueue queue;

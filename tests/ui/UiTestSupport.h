@@ -2,6 +2,7 @@
 
 #include "gfx/CImage.h"
 #include "platform/headless/CHeadlessScreen.h"
+#include "support/VirtualTime.h"
 #include "ui/CApplication.h"
 #include "ui/CControl.h"
 #include "ui/CTimer.h"
@@ -125,14 +126,7 @@ protected:
     void Pump() { app.PumpReadyMessages(); }
     // Lets ms milliseconds of virtual time pass, delivering what falls due.
     void RunFor(std::uint64_t ms) {
-        CClock& clock = app.GetQueue().Clock();
-        const std::uint64_t end = clock.Now() + ms;
-        for (;;) {
-            Pump();
-            if (clock.Now() >= end)
-                return;
-            clock.Advance(clock.Now() + 1);
-        }
+        support::RunVirtualTime(app.GetQueue(), ms, [this] { Pump(); });
     }
 
     // A stylus event as the main window receives it (device and logical points agree).

@@ -206,10 +206,10 @@ TEST_F(KeyboardTest, TheCaretBlinksOnlyWhileTheFieldHasTheFocus) {
 // the text keeps every character.
 TEST_F(KeyboardTest, ALongNameScrollsToItsEndAndTheCaret) {
     CEditField narrow;
+    ASSERT_EQ(module.AddChild(&narrow), S_OK);
     ASSERT_EQ(narrow.Create({0, 100, 40, 120}, &font), S_OK);
     narrow.SetFill(FILL, 255);
     ASSERT_EQ(narrow.SetVisible(true), S_OK);
-    ASSERT_EQ(module.AddChild(&narrow), S_OK);
     const CString name(20, u'A');
     ASSERT_EQ(narrow.SetText(name), S_OK);
     ASSERT_EQ(app.SetFocusControl(&narrow), S_OK);

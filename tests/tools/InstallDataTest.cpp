@@ -43,6 +43,9 @@ TEST_P(InstallData, PassesIndependentCheck) {
 // sound, tilesets, layouts: the other archives and files.
 INSTANTIATE_TEST_SUITE_P(ProgramFolder, InstallData,
                          testing::Values("graph", "icons", "fonts", "language", "texts", "sound", "tilesets",
-                                         "layouts"));
+                                         "layouts"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param);
+                         });
 
 } // namespace

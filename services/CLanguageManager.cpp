@@ -96,14 +96,29 @@ constexpr ExtraText EXTRA_TEXTS[] = {
     {u"help_keys", LANG_HELP_KEYS,
      u"THE KEYBOARD\n"
      u"Arrow keys move a frame over the free tiles; Enter or Space takes the framed tile. Ctrl+Z undo, "
-     u"Ctrl+Y or Ctrl+Shift+Z redo, H hint, W whether the game can still be won, N new game, Escape menu, "
-     u"F1 this page, F11 full screen. In a question, Enter is Yes, Escape No.\n"
+     u"Ctrl+Y or Ctrl+Shift+Z redo, H hint, W whether the game can still be won, N new game, P pause, R "
+     u"start the deal again, Escape menu, F1 this page, F11 full screen. In a question, Enter is Yes, Escape "
+     u"No.\n"
      u"\n"
      u"WATCHING A TOP SCORE\n"
      u"Tap a game in the top scores to watch it again. Space pauses and plays, the arrow keys step a pair "
      u"back or forward, Escape goes back."},
     {u"replay_status", LANG_REPLAY_STATUS, u"%s %d/%d %s"},
     {u"msg_layout_unreadable", LANG_MSG_LAYOUT_UNREADABLE, u"This layout cannot be read."},
+    {u"paused", LANG_PAUSED, u"Paused"},
+    {u"pause_go_on", LANG_PAUSE_GO_ON, u"Tap or press a key to play on."},
+    {u"msg_restart_deal", LANG_MSG_RESTART_DEAL, u"Start this deal again? The clock keeps the time played."},
+    {u"win_time", LANG_WIN_TIME, u"Cleared in %s"},
+    {u"win_place1", LANG_WIN_PLACE_FIRST, u"%s, a new best on %s!"},
+    {u"win_place2", LANG_WIN_PLACE_FIRST + 1, u"%s, 2nd best on %s"},
+    {u"win_place3", LANG_WIN_PLACE_FIRST + 2, u"%s, 3rd best on %s"},
+    {u"win_place4", LANG_WIN_PLACE_FIRST + 3, u"%s, 4th best on %s"},
+    {u"win_place5", LANG_WIN_PLACE_FIRST + 4, u"%s, 5th best on %s"},
+    {u"win_place6", LANG_WIN_PLACE_FIRST + 5, u"%s, 6th best on %s"},
+    {u"win_place7", LANG_WIN_PLACE_FIRST + 6, u"%s, 7th best on %s"},
+    {u"win_place8", LANG_WIN_PLACE_FIRST + 7, u"%s, 8th best on %s"},
+    {u"win_place9", LANG_WIN_PLACE_FIRST + 8, u"%s, 9th best on %s"},
+    {u"win_place10", LANG_WIN_PLACE_FIRST + 9, u"%s, 10th best on %s"},
 };
 
 std::u16string Numbered(const char* prefix, int n) {

@@ -83,7 +83,17 @@ enum LanguageVariable : std::int32_t {
     LANG_REPLAY_STATUS = 191, // format: the player, pairs off, all pairs, the time
     // The options screen's layout page, on a layout file that cannot be read.
     LANG_MSG_LAYOUT_UNREADABLE = 192,
+    // The game screen's pause, the question of R, and the line of a win
+    // above its fortune: its time alone, or its time, place and layout.
+    LANG_PAUSED = 210,
+    LANG_PAUSE_GO_ON = 211,
+    LANG_MSG_RESTART_DEAL = 212,
+    LANG_WIN_TIME = 213, // format: the time (a string)
+    LANG_WIN_PLACE_FIRST =
+        214, // "win_place1" .. "win_place10": 213 + place; format: the time, the layout (strings)
 };
+
+constexpr int WIN_PLACES = 10;
 
 constexpr int COOKIE_COUNT = 64;
 

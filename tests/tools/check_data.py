@@ -301,7 +301,9 @@ FORMATS = {
     "status_can_win": "", "status_undo_to_win_1": "", "status_undo_to_win": "d",
     "status_cannot_win": "", "status_win_unknown": "", "status_dealing": "",
     "help_keys": "", "replay_status": "sdds", "msg_layout_unreadable": "",
+    "paused": "", "pause_go_on": "", "msg_restart_deal": "", "win_time": "s",
 }
+FORMATS.update({"win_place%d" % k: "ss" for k in range(1, 11)})
 FORMATS.update({"tile%d" % k: "" for k in range(1, 43)})
 FORMATS.update({"cookie%d" % k: "" for k in range(1, 65)})
 
@@ -576,7 +578,12 @@ def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
     for name, text in (("msg_start_new_game", texts.get("msg_start_new_game", "")),
                        ("msg_no_deal", texts.get("msg_no_deal", "")),
                        ("msg_undo_to_win_1", game_over + " " + texts.get("msg_undo_to_win_1", "")),
-                       ("msg_undo_to_win", game_over + " " + sample(texts.get("msg_undo_to_win", ""), 71))):
+                       ("msg_undo_to_win", game_over + " " + sample(texts.get("msg_undo_to_win", ""), 71)),
+                       ("msg_restart_deal", texts.get("msg_restart_deal", "")),
+                       # the pause: a box without buttons, the title, the time and how to go on
+                       ("paused", "\n\n".join((texts.get("paused", ""),
+                                               sample(texts.get("time_played_hours", ""), 23, 59, 59),
+                                               texts.get("pause_go_on", ""))))):
         lines = normal.wrap(text, 180 * s - 10 - 8 * s)
         needed = 4 + len(lines) * normal.cell_h + 10 + 20 * s + 10
         if needed > box_bottom:
@@ -591,9 +598,22 @@ def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
         keys = tileset_keys(z, package) if z else {}
         for key in ("name", "author"):
             left(normal, keys.get(key, ""), 180 * s, "tile set " + key)
+    # a won game's line above its fortune, in the normal font, wrapped 20
+    # pixels short of the portrait screen less 20 units around: at most two
+    # lines, with a time of hours and the built-in layout's name
+    win_width = (240 - 40) * s - 20
+    longest = sample(texts.get("time_hours", ""), 23, 59, 59)
+    win_lines = [normal.wrap(sample(texts.get("win_time", ""), longest), win_width)]
+    for k in range(1, 11):
+        win_lines.append(normal.wrap(sample(texts.get("win_place%d" % k, ""), longest,
+                                            texts.get("default_layout_name", "")), win_width))
+    win_rows = max(len(lines) for lines in win_lines)
+    if win_rows > 2:
+        fault("%s, %s: the line of a win needs %d lines, 2 fit" % (lng, archive, win_rows))
     # a won game's fortune: a text view of the portrait screen less 20 units
-    # around and 60 below, wrapped 20 pixels short of its width, read without scrolling
-    fortune_rows = ((320 - 80) * s) // small.cell_h
+    # around and 60 below and the win's line (6 units above it), wrapped 20
+    # pixels short of its width, read without scrolling
+    fortune_rows = ((320 - 80) * s - win_rows * normal.cell_h - 6 * s) // small.cell_h
     for k in range(1, 65):
         lines = small.wrap(texts.get("cookie%d" % k, ""), (240 - 40) * s - 20)
         if len(lines) > fortune_rows:

@@ -83,6 +83,12 @@ enum LanguageVariable : std::int32_t {
     LANG_REPLAY_STATUS = 191, // format: the player, pairs off, all pairs, the time
     // The options screen's layout page, on a layout file that cannot be read.
     LANG_MSG_LAYOUT_UNREADABLE = 192,
+    // The tile-set page while its packages are read; the layout page on a
+    // layout no game can be dealt on; the options closing on a tile set that
+    // cannot be loaded.
+    LANG_MSG_READING_TILESETS = 193,
+    LANG_MSG_LAYOUT_NOT_DEALABLE = 194,
+    LANG_MSG_TILESET_NOT_LOADED = 195, // format: the package's file name
     // The game screen's pause, the question of R, and the line of a win
     // above its fortune: its time alone, or its time, place and layout.
     LANG_PAUSED = 210,

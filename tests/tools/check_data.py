@@ -301,6 +301,7 @@ FORMATS = {
     "status_can_win": "", "status_undo_to_win_1": "", "status_undo_to_win": "d",
     "status_cannot_win": "", "status_win_unknown": "", "status_dealing": "",
     "help_keys": "", "replay_status": "sdds", "msg_layout_unreadable": "",
+    "msg_reading_tilesets": "", "msg_layout_not_dealable": "", "msg_tileset_not_loaded": "s",
     "paused": "", "pause_go_on": "", "msg_restart_deal": "", "win_time": "s",
 }
 FORMATS.update({"win_place%d" % k: "ss" for k in range(1, 11)})

@@ -88,7 +88,7 @@ enum LanguageVariable : std::int32_t {
     // cannot be loaded.
     LANG_MSG_READING_TILESETS = 193,
     LANG_MSG_LAYOUT_NOT_DEALABLE = 194,
-    LANG_MSG_TILESET_NOT_LOADED = 195, // format: the package's file name
+    LANG_MSG_TILESET_NOT_LOADED = 195, // format: the set's name (or its file's)
     // The game screen's pause, the question of R, and the line of a win
     // above its fortune: its time alone, or its time, place and layout.
     LANG_PAUSED = 210,

@@ -101,6 +101,13 @@ const Row ROWS[] = {
     {LANG_STATUS_CANNOT_WIN, ""},
     {LANG_STATUS_WIN_UNKNOWN, ""},
     {LANG_STATUS_DEALING, ""},
+    {LANG_BTN_YES, ""},
+    {LANG_BTN_NO, ""},
+    {LANG_BTN_OK, ""},
+    {LANG_KEY_ENTER, ""},
+    {LANG_KEY_ESCAPE, ""},
+    {LANG_ABOUT_CREDITS, ""},
+    {LANG_LANGUAGE_CODE, ""},
 };
 
 // Each shipped file on its own, without the English texts beneath: a

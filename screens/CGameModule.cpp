@@ -95,6 +95,9 @@ HRESULT CGameModule::CreateEndControls() {
     RETURN_IF_FAILED(m_nameEdit.Create(Rect{}, Font(false)));
     RETURN_IF_FAILED(AddChild(&m_nameEdit));
     RETURN_IF_FAILED(m_keyboard.Create(Rect{}, graphics.GetImage(PIC_BUTTON_SMALL), Font(true)));
+    // A Russian player types a name in Cyrillic first; the layout key still switches.
+    if (CString(Text(LANG_LANGUAGE_CODE)).MakeLower() == u"ru")
+        RETURN_IF_FAILED(m_keyboard.SetLayout(CKeyboard::LAYOUT_CYRILLIC));
     RETURN_IF_FAILED(AddChild(&m_keyboard));
     m_fortune.SetTextFlags(TEXT_HCENTER);
     m_nameEdit.SetBorder(BOX_FILL, 255);

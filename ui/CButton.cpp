@@ -95,7 +95,7 @@ HRESULT CButton::DrawLabel(CSurface& surface, const Rect& label) {
     const std::int32_t pad = ScaleX(2), gap = ScaleX(4);
     const std::int32_t capW =
         static_cast<std::int32_t>(MeasureText(m_keyHintFont.Get(), m_keyHint.View())) + 2 * pad;
-    const std::int32_t capH = static_cast<std::int32_t>(FontHeight(m_keyHintFont.Get())) + ScaleY(2);
+    const std::int32_t capH = static_cast<std::int32_t>(FontHeight(m_keyHintFont.Get())) + ScaleY(4);
     const std::int32_t total = textW + gap + capW;
     if (total > label.Width() || capH > label.Height())
         return DrawText(surface, m_text, label, m_font.Get(), TEXT_CENTER);

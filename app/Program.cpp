@@ -12,7 +12,9 @@
 #include "platform/headless/CHeadlessScreen.h"
 #include "platform/headless/CScriptDriver.h"
 #include "platform/headless/WaveRecorder.h"
+#include "screens/CScreenModule.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <sys/utsname.h>
@@ -110,6 +112,20 @@ int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) 
     if (!options.appDir.empty())
         SetAppDirectory(CString::FromUtf8(options.appDir));
     SetDeviceProfile(options.device);
+    // Smaller than the screens' design the menu and the options would run off
+    // the edge: refused with the size that works.
+    std::int32_t frameW = 0, frameH = 0;
+    CScreenModule::DesignFrameSize(options.device.dpiX, options.device.dpiY, frameW, frameH);
+    const DeviceProfile& device = options.device;
+    if (std::min(device.width, device.height) < std::min(frameW, frameH) ||
+        std::max(device.width, device.height) < std::max(frameW, frameH)) {
+        std::fprintf(stderr,
+                     "%s: the device screen %dx%d is too small at %d dpi: the smallest that works is %dx%d "
+                     "(or %dx%d)\n",
+                     program.c_str(), device.width, device.height, device.dpiX, frameW, frameH, frameH,
+                     frameW);
+        return EXIT_USAGE;
+    }
 
     if (!options.script.empty() && Failed(script.Open(options.script, error))) {
         std::fprintf(stderr, "%s: script %s\n", program.c_str(), error.c_str());

@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace bench {
 
@@ -23,15 +25,26 @@ inline CString ProgramFolder() {
 }
 
 // A per-user folder of its own, so that no saved game or setting of the
-// person running the benchmarks is read or written.
+// person running the benchmarks is read or written; it goes when the
+// benchmarks end.
 inline void UseScratchHome() {
-    static const std::string home = [] {
-        std::string t = "/tmp/jadewick-bench-XXXXXX";
-        const char* made = ::mkdtemp(t.data());
-        return std::string(made ? made : "/tmp");
-    }();
+    struct Scratch {
+        std::string path;
+        Scratch() {
+            std::string t = (std::filesystem::temp_directory_path() / "jadewick-bench-XXXXXX").string();
+            if (::mkdtemp(t.data()))
+                path = t;
+        }
+        ~Scratch() {
+            std::error_code ignored;
+            if (!path.empty())
+                std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Scratch home;
+    const std::string& folder = home.path.empty() ? std::string("/tmp") : home.path;
     for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-        ::setenv(name, home.c_str(), 1);
+        ::setenv(name, folder.c_str(), 1);
 }
 
 } // namespace bench

@@ -8,20 +8,62 @@
 #include "platform/Folders.h"
 #include "platform/Messages.h"
 #include "platform/headless/CHeadlessScreen.h"
+#include "platform/sdl/CSdlScreen.h"
 #include "screens/CGameModule.h"
 #include "ui/CControl.h"
 #include "ui/CModule.h"
 
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 // Repaints through the real program: the application with the shipped data on
 // the 480 x 640 screen at 192 dpi, its module and control tree, the display
-// (32-bit output) and the in-memory screen. A full repaint draws every control
-// again, composes and converts the whole screen and presents it.
+// (32-bit output) and the window's screen at zoom 1 (SDL's offscreen driver:
+// the picture drawn into the window's pixels, without a window system to send
+// it to). A full repaint draws every control again, composes and converts the
+// whole screen and presents it. Without SDL's video the in-memory screen
+// stands in (the benchmark's label says so).
 
 namespace {
 
 using bench::Ok;
+
+// The screen that the frames present to, counting what they copy.
+class CCountingScreen : public IScreen {
+public:
+    explicit CCountingScreen(std::unique_ptr<IScreen> screen) : m_screen(std::move(screen)) {}
+    HRESULT Open(const CString& title, std::int32_t width, std::int32_t height) override {
+        return m_screen->Open(title, width, height);
+    }
+    void Show() override { m_screen->Show(); }
+    void Close() override { m_screen->Close(); }
+    void SetRotation(std::int32_t effectiveRotation) override { m_screen->SetRotation(effectiveRotation); }
+    bool CopyRect(const OutputImage& image, const Rect& rect) override {
+        ++m_copied;
+        return m_screen->CopyRect(image, rect);
+    }
+    void Flip() override { m_screen->Flip(); }
+    void Raise() override {}
+    IEventPump* GetEventPump() override { return nullptr; }
+    // The rectangles copied since the last call.
+    int TakeCopied() { return std::exchange(m_copied, 0); }
+
+private:
+    std::unique_ptr<IScreen> m_screen;
+    int m_copied = 0;
+};
+
+// The window's screen when SDL's offscreen video starts, else the in-memory one.
+std::unique_ptr<IScreen> FrameScreen(bool& window) {
+    bench::UseScratchHome(); // before SDL's start, which makes a cache folder
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    CString reason;
+    window = CSdlScreen::InitVideo(reason);
+    if (window)
+        return std::make_unique<CSdlScreen>(1);
+    return std::make_unique<CHeadlessScreen>();
+}
 
 class CRunningProgram {
 public:
@@ -31,6 +73,7 @@ public:
         SetAppDirectory(bench::ProgramFolder());
         bench::UseScratchHome();
         HRESULT hr = app.CreateMainWindow({}, &screen);
+        screen.Show();
         if (Succeeded(hr))
             hr = app.ApplyFullScreen(); // the window's size makes the display
         if (Succeeded(hr))
@@ -78,12 +121,13 @@ public:
         return Presented(S_OK);
     }
 
-    CHeadlessScreen screen;
+    bool window = false;
+    CCountingScreen screen{FrameScreen(window)};
     CGameApp app;
 
 private:
     // A repaint that presents nothing measured nothing.
-    HRESULT Presented(HRESULT hr) { return screen.TakeCopiedRects().empty() ? E_FAIL : hr; }
+    HRESULT Presented(HRESULT hr) { return screen.TakeCopied() == 0 ? E_FAIL : hr; }
 
     static HRESULT InvalidateTree(CControl* control) {
         HRESULT hr = control->Invalidate();
@@ -98,6 +142,7 @@ void FullRepaints(benchmark::State& state, HRESULT (CRunningProgram::*start)()) 
     CRunningProgram program;
     if (!Ok(state, (program.*start)()))
         return;
+    state.SetLabel(program.window ? "window" : "in memory");
     for (auto _ : state) {
         if (!Ok(state, program.FullRepaint()))
             break;
@@ -141,6 +186,7 @@ void BM_RepaintAfterSelect(benchmark::State& state) {
     }
     if (!tile.IsValid())
         return state.SkipWithError("no free tile");
+    state.SetLabel(program.window ? "window" : "in memory");
     for (auto _ : state) {
         if (!Ok(state, program.Tap(x, y)))
             break;

@@ -90,7 +90,8 @@ def startup_rows(t, s):
     row("headless_cpu_s", "headless: CPU of that run", "s", digits=3)
     row("rss_mib", "window: resident memory at the menu", "MiB", 16, digits=1)
     row("idle_cpu_s", "window: CPU of an idle minute at the menu", "s", 0, digits=2)
-    row("new_game_ms", "window: New game to the drawn screen", "ms")
+    row("new_game_ms", "window: New game (its release) to the drawn board", "ms", digits=1)
+    row("select_ms", "window: tile click (its release) to the painted selection", "ms", digits=2)
 
 
 def bench_rows(t, m):
@@ -112,6 +113,13 @@ def bench_rows(t, m):
         b = get(f"BM_FlushButton/{rot}")
         if b:
             t.add(f"`Flush` + `Present` of a 400x60 button, rotation {rot}", fmt_time(seconds(b)))
+    for args, what in (("480/640/0/0", "whole, zoom 1"), ("1280/960/90/0", "whole, zoom 2, turned"),
+                       ("1100/825/90/0", "whole, 1100x825 (a resized window), turned"),
+                       ("1440/1080/90/0", "whole, 1440x1080 (full screen on 1920x1080), turned"),
+                       ("1440/1080/90/1", "a tile's rectangle, 1440x1080, turned")):
+        b = get(f"BM_ScalePicture/{args}")
+        if b:
+            t.add(f"the window's drawing of the output image: {what}", fmt_time(seconds(b)))
 
     cache = get("BM_MemcpyPixels/307200")
     memory = get("BM_MemcpyPixels/33554432")
@@ -142,12 +150,13 @@ def bench_rows(t, m):
                     t.add(f"{what}, {w}x{h}, target {'with' if ta else 'without'} alpha", f"{mps:.0f} Mpixel/s{share}")
 
     for name, figure, limit in (("BM_RepaintMenu", "full repaint of the menu (draw, compose, flush, present)", None),
-                                ("BM_RepaintGame", "full repaint of the game screen, 144 tiles with shadows", 2e-3),
-                                ("BM_RepaintAfterSelect", "repaint after a tap that selects a tile", 0.2e-3)):
+                                ("BM_RepaintGame", "full repaint of the game screen, 144 tiles with shadows, presented", 2e-3),
+                                ("BM_RepaintAfterSelect", "repaint after a tap that selects a tile, presented", 0.2e-3)):
         b = get(name)
         if b:
             s = seconds(b)
-            t.add(figure, fmt_time(s), "" if limit is None else f"under {fmt_time(limit)}",
+            where = f" (into the {b['label']} screen)" if b.get("label") else ""
+            t.add(figure + where, fmt_time(s), "" if limit is None else f"under {fmt_time(limit)}",
                   None if limit is None else s < limit)
         elif limit is not None:
             t.add(figure, "not built", f"under {fmt_time(limit)}")
@@ -175,7 +184,7 @@ def main():
     ap.add_argument("--idle", type=float, default=60.0)
     # The figures of this table; the readers' and the solver's benchmarks report on their own.
     ap.add_argument("--filter", default="BM_(Flush|Memcpy|Blt|AlphaBlt|BltSurface|FillRect|Repaint|StartNewGame|"
-                                        "HasNoMoves|Load|Idle)")
+                                        "HasNoMoves|Load|Idle|ScalePicture)")
     ap.add_argument("--no-startup", action="store_true")
     args = ap.parse_args()
 

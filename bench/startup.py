@@ -6,9 +6,13 @@ its screen in a file (-fbdir); the script reads it every millisecond and notes
 when the first pixels appear and when the screen stops changing (the fully
 drawn menu). At that point it reads the resident memory and kills the game:
 the CPU time the kernel hands back with the killed child is what the start
-cost. Other runs tap New game on the drawn menu and time it to the drawn board
-(the click goes through xdotool, whose start of a few milliseconds is part of
-the figure). One run stays at the menu for the idle check.
+cost. Other runs tap New game on the drawn menu and time it to the drawn
+board, then tap a tile and time it to the painted selection. Taps are sent
+with the X server's test extension (libXtst through ctypes), and each figure
+runs from the moment the button's release, the event the game acts on, is
+sent to the server (flushed with XSync) to the picture in the server's
+framebuffer. One run
+stays at the menu for the idle check.
 
 Headless starts are timed too: from exec to the trace line of the menu screen,
 and to the end of a run that closes at the menu.
@@ -18,6 +22,7 @@ Prints medians (and min, max) of every figure; --json writes them for report.py.
 """
 
 import argparse
+import ctypes
 import json
 import mmap
 import os
@@ -34,6 +39,9 @@ STABLE_S = 0.4                 # no change for this long: the picture is drawn
 SAMPLE_S = 0.001
 TIMEOUT_S = 15.0
 NEW_GAME = (240, 280)          # the New game button of the 480 x 640 menu (logical 120, 140 at 192 dpi)
+TOP_TILE = (280, 268)          # the face of the built-in layout's topmost tile on the 480 x 640 game screen
+# The portrait screen of the handheld, whatever the shape of the benchmark's desktop.
+GAME_ARGS = ["--seed", "1", "--zoom", "1", "--system-rotation", "0"]
 
 
 def fresh_home(root):
@@ -76,9 +84,10 @@ class Xvfb:
         self.proc.wait()
 
 
-def watch(fb, since, initial, stop_when_stable=True):
-    """Samples the screen until it has not changed for STABLE_S. Returns the
-    times (from since) of the first change from initial and of the last change."""
+def watch(fb, since, initial, stable_s=STABLE_S, need_change=True, sample_s=SAMPLE_S):
+    """Samples the screen until it has not changed for stable_s (after a first
+    change, when need_change). Returns the times (from since) of the first
+    change from initial and of the last change."""
     prev = initial
     first = last = None
     deadline = since + TIMEOUT_S
@@ -90,11 +99,12 @@ def watch(fb, since, initial, stop_when_stable=True):
             if first is None and cur != initial:
                 first = now
             prev = cur
-        elif last is not None and now - last >= STABLE_S:
-            break
+        elif last is not None or not need_change:
+            if now - (last if last is not None else since) >= stable_s:
+                break
         if now > deadline:
             break
-        time.sleep(SAMPLE_S)
+        time.sleep(sample_s)
     ms = lambda t: None if t is None else (t - since) * 1000.0
     return ms(first), ms(last)
 
@@ -113,18 +123,59 @@ def cpu_ticks(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def xdotool(display, *args):
-    subprocess.run(["xdotool", *args], env=dict(os.environ, DISPLAY=display), check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+class Pointer:
+    """The pointer of an X display, moved and clicked through the XTEST
+    extension; each call returns once the server has handled it."""
+
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.xtst = ctypes.CDLL("libXtst.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
+                                                   ctypes.c_ulong]
+        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.dpy = self.x11.XOpenDisplay(display.encode())
+        if not self.dpy:
+            raise SystemExit(f"startup.py: cannot open the display {display}")
+
+    def move(self, x, y):
+        self.xtst.XTestFakeMotionEvent(self.dpy, 0, x, y, 0)
+        self.x11.XSync(self.dpy, 0)
+
+    def button(self, press):
+        """Returns the time at which the event left for the server: the game may
+        have drawn its answer before the server's reply to the sync is back."""
+        self.xtst.XTestFakeButtonEvent(self.dpy, 1, 1 if press else 0, 0)
+        sent = time.perf_counter()
+        self.x11.XSync(self.dpy, 0)
+        return sent
+
+    def close(self):
+        self.x11.XCloseDisplay(self.dpy)
 
 
-def window_start(program, fb, root, new_game=False, idle=0.0):
+def tap(fb, pointer, x, y):
+    """Presses at (x, y), lets the press's own picture come (the tap
+    animation's first picture stays for three of its frames), releases, and
+    times the release to the first and the last change of the screen."""
+    pointer.move(x, y)
+    settled = fb.frame()
+    pointer.button(True)
+    watch(fb, time.perf_counter(), settled, stable_s=0.03, need_change=False)
+    shown = fb.frame()
+    return watch(fb, pointer.button(False), shown, sample_s=0.0002)
+
+
+def window_start(program, fb, pointer, root, new_game=False, idle=0.0):
     home, env = fresh_home(root)
     env["DISPLAY"] = fb.display
-    xdotool(fb.display, "mousemove", "0", "0")
+    pointer.move(0, 0)
     initial = fb.frame()
     t0 = time.perf_counter()
-    proc = subprocess.Popen([program, "--seed", "1", "--zoom", "1"], env=env, stdin=subprocess.DEVNULL,
+    proc = subprocess.Popen([program, *GAME_ARGS], env=env, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     first, menu = watch(fb, t0, initial)
     result = {"first_pixels_ms": first, "menu_ms": menu, "rss_mib": rss_mib(proc.pid)}
@@ -133,15 +184,10 @@ def window_start(program, fb, root, new_game=False, idle=0.0):
         time.sleep(idle)
         result["idle_cpu_s"] = cpu_ticks(proc.pid) - before
     if new_game:
-        x = (SCREEN_W - 480) // 2 + NEW_GAME[0]
-        y = (SCREEN_H - 640) // 2 + NEW_GAME[1]
-        xdotool(fb.display, "mousemove", str(x), str(y))
-        time.sleep(0.05)
-        shown = fb.frame()
-        t1 = time.perf_counter()
-        xdotool(fb.display, "click", "1")
-        _, board = watch(fb, t1, shown)
+        left, top = (SCREEN_W - 480) // 2, (SCREEN_H - 640) // 2
+        _, board = tap(fb, pointer, left + NEW_GAME[0], top + NEW_GAME[1])
         result["new_game_ms"] = board
+        result["select_ms"], _ = tap(fb, pointer, left + TOP_TILE[0], top + TOP_TILE[1])
     proc.send_signal(signal.SIGKILL)
     _, _, usage = os.wait4(proc.pid, 0)
     if not new_game and idle == 0:
@@ -193,13 +239,15 @@ def main():
             runs.append(headless_start(program, root))
         if not args.no_window:
             fb = Xvfb(root)
+            pointer = Pointer(fb.display)
             try:
-                window_start(program, fb, root)  # warm-up: the page cache, Xvfb's first client
+                window_start(program, fb, pointer, root)  # warm-up: the page cache, Xvfb's first client
                 for i in range(args.runs):
-                    runs.append(window_start(program, fb, root, new_game=i % 2 == 1))
+                    runs.append(window_start(program, fb, pointer, root, new_game=i % 2 == 1))
                 if args.idle > 0:
-                    runs.append(window_start(program, fb, root, idle=args.idle))
+                    runs.append(window_start(program, fb, pointer, root, idle=args.idle))
             finally:
+                pointer.close()
                 fb.close()
     finally:
         shutil.rmtree(root, ignore_errors=True)

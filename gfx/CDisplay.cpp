@@ -73,7 +73,9 @@ HRESULT CDisplay::SetGeometry(std::int32_t width, std::int32_t height, std::int3
     m_dirty.clear();
     m_present.clear();
 
-    const std::int32_t s = GetDeviceProfile().systemRotation;
+    std::int32_t s = GetDeviceProfile().systemRotation;
+    if (s == SYSTEM_ROTATION_OF_SCREEN)
+        s = m_screen ? m_screen->QuerySystemRotation() : 0;
     m_systemRotation = (s == 90 || s == 180 || s == 270) ? s : 0;
     m_requestedRotation = requestedRotation;
     m_effectiveRotation = EffectiveRotation(m_systemRotation, requestedRotation);

@@ -63,6 +63,8 @@ public:
     virtual void Raise() = 0;
     // The backend's events, for the message queue's wait; none for the headless screen.
     virtual IEventPump* GetEventPump() = 0;
+    // The system's orientation query: 0, 90, 180 or 270.
+    virtual std::int32_t QuerySystemRotation() const { return 0; }
     // The window's size as the player left it, in the device screen's own
     // (unturned) shape; false while it is the size the window opened with.
     virtual bool GetPlayerWindowSize(std::int32_t& width, std::int32_t& height) const {

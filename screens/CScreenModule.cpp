@@ -112,6 +112,13 @@ HRESULT CScreenModule::OnDraw() {
     return DrawBackground();
 }
 
+void CScreenModule::DesignFrameSize(std::int32_t dpiX, std::int32_t dpiY, std::int32_t& width,
+                                    std::int32_t& height) {
+    // ScaleX and ScaleY at densities not yet in force.
+    width = (DESIGN_SHORT * dpiX + 48) / 96;
+    height = (DESIGN_LONG * dpiY + 48) / 96;
+}
+
 Rect CScreenModule::DesignFrame(std::int32_t width, std::int32_t height) {
     const bool portrait = height > width;
     const std::int32_t w = ScaleX(portrait ? DESIGN_SHORT : DESIGN_LONG);

@@ -54,6 +54,10 @@ public:
     // art and controls stay together; on a screen of the design's size it is
     // the whole screen.
     static Rect DesignFrame(std::int32_t width, std::int32_t height);
+    // The design's screen upright at a density (pixels per inch across and
+    // down): a device screen must be as large either way up, turned or not.
+    static void DesignFrameSize(std::int32_t dpiX, std::int32_t dpiY, std::int32_t& width,
+                                std::int32_t& height);
     // The module's frame; its corner is the origin of the design positions.
     Rect Frame() const { return DesignFrame(Width(), Height()); }
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Fails on any #include that runs against the layer order.
+"""Fails on any #include that runs against the layer graph.
 
-usage: check_layers.py SOURCE_DIR LAYER...   (the layers from the bottom up)
+usage: check_layers.py SOURCE_DIR LAYER=BELOW,...   (the layers from the bottom up,
+       each with the layers it stands on, as CMakeLists.txt states them)
 
-A source folder may include its own headers and those of the layers below it.
+A source folder may include its own headers and those of the layers it stands
+on, directly or through others.
 The window backends (platform/sdl, platform/headless) sit on platform/ and are
 chosen by the shell, so only app/ and the tests may include them. The data
 generator (tools/) stands apart and shares platform/ only. Tests follow the
@@ -30,13 +32,27 @@ def folder_of(relpath, layers):
     return top if top in layers or top == "tools" else None
 
 
-def allowed(source, layers, test):
+def parse_graph(entries):
+    """The layers in order, and each one's folders below it, direct or not."""
+    layers, below = [], {}
+    for entry in entries:
+        layer, _, on = entry.partition("=")
+        direct = [name for name in on.split(",") if name]
+        for name in direct:
+            if name not in below:
+                raise SystemExit(f"{layer} stands on {name}, which is not stated before it")
+        below[layer] = set(direct).union(*(below[name] for name in direct))
+        layers.append(layer)
+    return layers, below
+
+
+def allowed(source, graph, test):
     """The folders that files of `source` may include."""
     if source in BACKENDS:
         return {"platform", source}
     if source == "tools":
         return {"platform", "tools"}
-    below = set(layers[: layers.index(source) + 1])
+    below = graph[source] | {source}
     if source == "app" or test:
         below |= set(BACKENDS)
     if test and source == "screens":
@@ -57,7 +73,8 @@ def main():
     if len(sys.argv) < 3:
         print(__doc__)
         return 2
-    root, layers = sys.argv[1], sys.argv[2:]
+    root = sys.argv[1]
+    layers, graph = parse_graph(sys.argv[2:])
     checked = {}
     for top in layers + ["tools", "tests"]:
         for dirpath, _, files in os.walk(os.path.join(root, top)):
@@ -81,7 +98,7 @@ def main():
     for rel, (source, test) in sorted(checked.items()):
         if source is None:
             continue
-        ok = allowed(source, layers, test)
+        ok = allowed(source, graph, test)
         with open(os.path.join(root, rel), encoding="utf-8") as f:
             for number, line in enumerate(f, 1):
                 m = INCLUDE.match(line)
@@ -94,10 +111,11 @@ def main():
                 print(f"{rel}:{number}: includes \"{m.group(1)}\" from {target}/; "
                       f"{'tests of ' if test else ''}{source}/ may include only {', '.join(order)}")
                 faults += 1
+    stated = "; ".join(f"{layer} on {', '.join(sorted(graph[layer])) or 'nothing'}" for layer in layers)
     if faults:
-        print(f"{faults} include(s) against the layer order: {' <- '.join(layers)}")
+        print(f"{faults} include(s) against the layer graph: {stated}")
         return 1
-    print(f"{len(checked)} files follow the layer order: {' <- '.join(layers)}")
+    print(f"{len(checked)} files follow the layer graph: {stated}")
     return 0
 
 

@@ -1,7 +1,8 @@
 # The game in a real window under Xvfb (skipped when Xvfb or xdotool is missing),
 # one X server at a time, since their timing suffers most on a loaded machine:
-# a start, a click, a shot and the exit; and the window's geometry (fit at any
-# zoom, resize, full screen, the stored size).
+# a start, a click, a shot and the exit; the window's geometry (fit at any
+# zoom, resize, full screen, the stored size); and the first start on desktops
+# of either shape.
 if(TARGET jadewick)
   add_test(NAME RealWindow.StartClickShotAndClose
            COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/scripts/real_window_test.sh" "$<TARGET_FILE:jadewick>"
@@ -9,8 +10,22 @@ if(TARGET jadewick)
   add_test(NAME RealWindow.FitsResizesAndMapsClicks
            COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/scripts/window_geometry_test.sh" "$<TARGET_FILE:jadewick>"
                    "${JW_TEST_SCRATCH}/window-geometry")
+  # The first start on a landscape and on a portrait desktop, on both handhelds.
+  set(jw_fill_tests "")
+  foreach(run "landscape;1920x1080" "portrait;1080x1920")
+    list(GET run 0 shape)
+    list(GET run 1 desktop)
+    foreach(device 480x640@192 240x320@96)
+      string(REGEX REPLACE "^.*@" "" dpi "${device}")
+      set(name RealWindow.FillsTheDesktop.${shape}_${dpi})
+      add_test(NAME ${name}
+               COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/scripts/window_fill_test.sh" "$<TARGET_FILE:jadewick>"
+                       "${JW_TEST_SCRATCH}/window-fill-${shape}-${dpi}" ${desktop} ${device})
+      list(APPEND jw_fill_tests ${name})
+    endforeach()
+  endforeach()
   # X and SDL keep a few allocations until the process ends; they are not ours.
-  set_tests_properties(RealWindow.StartClickShotAndClose RealWindow.FitsResizesAndMapsClicks PROPERTIES
+  set_tests_properties(RealWindow.StartClickShotAndClose RealWindow.FitsResizesAndMapsClicks ${jw_fill_tests} PROPERTIES
     SKIP_RETURN_CODE 77 TIMEOUT 180 RESOURCE_LOCK x_server
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/scripts/lsan-desktop.supp")
 endif()

@@ -2,6 +2,8 @@
 
 #include "tools/ImageCodecs.h"
 
+#include "platform/PngEncoder.h"
+
 CCanvas::CCanvas(int width, int height, double scale) : m_width(width), m_height(height), m_scale(scale) {
     m_surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     m_cr = cairo_create(m_surface);
@@ -91,7 +93,10 @@ HRESULT CCanvas::EncodePng(std::vector<std::uint8_t>& out, bool withAlpha) const
             }
         }
     }
-    return ::EncodePng(pixels, m_width, m_height, withAlpha, out);
+    // Review sheets are big and only looked at: they take the quick packing.
+    const bool big = pixels.size() > (4u << 20);
+    return ::EncodePng(pixels, m_width, m_height, withAlpha ? PngChannels::Rgba : PngChannels::Rgb,
+                       big ? PngPacking::Fast : PngPacking::Small, out);
 }
 
 HRESULT CCanvas::EncodeJpeg(std::vector<std::uint8_t>& out, int quality) const {

@@ -1,20 +1,9 @@
 #include "platform/headless/CHeadlessScreen.h"
 
 #include "platform/FileSystem.h"
+#include "platform/PngEncoder.h"
 
 #include <cstring>
-#include <png.h>
-
-namespace {
-
-void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-void FlushNothing(png_structp) {}
-
-} // namespace
 
 std::uint32_t OutputPixelToRgb(std::int32_t format, const std::uint8_t* p) {
     switch (format) {
@@ -135,33 +124,8 @@ HRESULT WriteOutputImagePng(const OutputImage& image, const CString& path) {
         }
     }
 
+    // Shots are for looking at and comparing, not for keeping.
     std::vector<std::uint8_t> file;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png)
-        return E_FAIL;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return E_FAIL;
-    }
-    std::vector<png_bytep> rows(static_cast<std::size_t>(h));
-    for (std::int32_t y = 0; y < h; ++y)
-        rows[static_cast<std::size_t>(y)] = &rgb[static_cast<std::size_t>(y) * w * 3];
-    // libpng reports errors by jumping back here.
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return E_FAIL;
-    }
-    png_set_write_fn(png, &file, AppendToVector, FlushNothing);
-    // Shots are for looking at and comparing, not for keeping: zlib's fastest
-    // level writes them in a fraction of the default's time.
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows.data());
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    RETURN_IF_FAILED(EncodePng(rgb, w, h, PngChannels::Rgb, PngPacking::Fast, file));
     return WriteFileSafely(path, file);
 }

@@ -28,21 +28,6 @@ namespace {
 // shows the desktop's default.
 constexpr char16_t ICON_FILE[] = u"icons/hicolor/128x128/apps/jadewick.png";
 
-std::uint32_t TextureFormatFor(std::int32_t outputFormat) {
-    switch (outputFormat) {
-    case FORMAT_RGB565:
-        return SDL_PIXELFORMAT_RGB565;
-    case FORMAT_RGB555:
-        return SDL_PIXELFORMAT_RGB555;
-    case FORMAT_BGR24:
-        return SDL_PIXELFORMAT_BGR24;
-    case FORMAT_XRGB32:
-        return SDL_PIXELFORMAT_RGB888;
-    default:
-        return SDL_PIXELFORMAT_RGB332; // the zero bytes of small depths show black
-    }
-}
-
 // The part of the desktop that windows may use (without panels and docks).
 Rect UsableDesktop(SDL_Window* window) {
     const int display = window ? std::max(0, SDL_GetWindowDisplayIndex(window)) : 0;
@@ -61,6 +46,10 @@ Rect Centred(std::int32_t width, std::int32_t height, const Rect& usable) {
 struct SurfaceFree {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
+
+// The desktop file's id: the compositor and the window manager find the
+// launcher's icon and name by it.
+constexpr char APP_ID[] = "org.jadewick.Jadewick";
 
 // Once the X connection broke, nothing may call SDL's video again: the calls
 // would hang on the dead connection.
@@ -87,6 +76,10 @@ void PrepareVideoEnvironment() {
         const char* v = std::getenv(name);
         return v && *v;
     };
+    for (const char* name : {"SDL_VIDEO_WAYLAND_WMCLASS", "SDL_VIDEO_X11_WMCLASS"}) {
+        if (!isSet(name))
+            ::setenv(name, APP_ID, 1);
+    }
     if (!isSet("DBUS_SESSION_BUS_ADDRESS"))
         ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     if (!isSet("XCOMPOSECACHE")) {
@@ -135,12 +128,6 @@ CSdlScreen::~CSdlScreen() {
 }
 
 bool CSdlScreen::InitVideo(CString& reason) {
-    // The software renderer starts in well under a millisecond; OpenGL's takes a
-    // noticeable part of a second on machines without a GPU.
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    // Behind the window surface SDL would put a GPU renderer again; the
-    // driver's own framebuffer (shared memory on X11) is what we want.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // The program's own signal watch ends it through the exit path.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -161,6 +148,12 @@ bool CSdlScreen::InitVideo(CString& reason) {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     Trace(u"Info: Video driver: %s\n", driver ? driver : "none");
+    // Behind the window surface SDL would put a GPU renderer, whose start
+    // takes a noticeable part of a second on machines without a GPU; where the
+    // driver has a framebuffer of its own (shared memory on X11) it is what we
+    // want. Wayland has none: there the renderer stays.
+    if (driver && std::strcmp(driver, "wayland") != 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!driverChosen && driver &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -181,23 +174,12 @@ HRESULT CSdlScreen::Open(const CString& title, std::int32_t width, std::int32_t 
         return E_INVALIDARG;
     m_width = width;
     m_height = height;
-    const Rect usable = UsableDesktop(nullptr);
-    const WindowSize fit = FitDeviceWindow(width, height, m_requestedZoom, usable.Width(), usable.Height());
-    if (fit.lowered) {
-        // One line, so that a player who asked for a zoom learns why the window is smaller.
-        if (fit.zoom > 0)
-            std::fprintf(stderr, "jadewick: --zoom %d does not fit the desktop (%dx%d); using --zoom %d\n",
-                         m_requestedZoom, usable.Width(), usable.Height(), fit.zoom);
-        else
-            std::fprintf(stderr,
-                         "jadewick: --zoom %d does not fit the desktop (%dx%d); the window is %dx%d\n",
-                         m_requestedZoom, usable.Width(), usable.Height(), fit.width, fit.height);
-    }
-    m_windowedWidth = m_openedWidth = fit.width;
-    m_windowedHeight = m_openedHeight = fit.height;
-    const Rect place = Centred(fit.width, fit.height, usable);
+    // Sized and placed when it shows (ShowNow), in the shape it shows then.
+    m_windowedWidth = m_openedWidth = width;
+    m_windowedHeight = m_openedHeight = height;
+    const Rect place = Centred(width, height, UsableDesktop(nullptr));
     m_wakeEvent = SDL_RegisterEvents(1);
-    m_window = SDL_CreateWindow(title.ToUtf8().c_str(), place.left, place.top, fit.width, fit.height,
+    m_window = SDL_CreateWindow(title.ToUtf8().c_str(), place.left, place.top, width, height,
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_RESIZABLE);
     if (!m_window) {
         Trace(u"Error: SDL_CreateWindow: %s\n", SDL_GetError());
@@ -205,12 +187,6 @@ HRESULT CSdlScreen::Open(const CString& title, std::int32_t width, std::int32_t 
     }
     const int smallest = std::max(32, std::min(width, height) / 4);
     SDL_SetWindowMinimumSize(m_window, smallest, smallest);
-    m_renderer = SDL_CreateRenderer(m_window, -1, 0);
-    if (!m_renderer) {
-        Trace(u"Error: SDL_CreateRenderer: %s\n", SDL_GetError());
-        Close();
-        return E_FAIL;
-    }
     LoadIcon();
     SDL_StartTextInput();
     if (x11::WatchConnection(m_window, OnWindowGone)) {
@@ -245,8 +221,44 @@ void CSdlScreen::LoadIcon() {
 }
 
 void CSdlScreen::Show() {
+    // The first picture maps it: by then the saved orientation has given the window its shape.
+    m_showPending = m_window != nullptr;
+}
+
+void CSdlScreen::ShowNow() {
+    m_showPending = false;
     if (!m_window || DisplayLost())
         return;
+    const Rect usable = UsableDesktop(m_window);
+    const bool quarter = IsQuarter();
+    if (!m_restored) {
+        const std::int32_t shownW = quarter ? m_height : m_width, shownH = quarter ? m_width : m_height;
+        const WindowSize fit =
+            FitDeviceWindow(shownW, shownH, m_requestedZoom, usable.Width(), usable.Height());
+        if (fit.lowered) {
+            // One line, so that a player who asked for a zoom learns why the window is smaller.
+            if (fit.zoom > 0)
+                std::fprintf(stderr,
+                             "jadewick: --zoom %d does not fit the desktop (%dx%d); using --zoom %d\n",
+                             m_requestedZoom, usable.Width(), usable.Height(), fit.zoom);
+            else
+                std::fprintf(stderr,
+                             "jadewick: --zoom %d does not fit the desktop (%dx%d); the window is %dx%d\n",
+                             m_requestedZoom, usable.Width(), usable.Height(), fit.width, fit.height);
+        }
+        m_windowedWidth = m_openedWidth = quarter ? fit.height : fit.width;
+        m_windowedHeight = m_openedHeight = quarter ? fit.width : fit.height;
+    }
+    const std::int32_t w = quarter ? m_windowedHeight : m_windowedWidth;
+    const std::int32_t h = quarter ? m_windowedWidth : m_windowedHeight;
+    m_mapped = true;
+    const Rect centred = Centred(w, h, usable);
+    ApplyWindowedShape(&centred);
+    if (m_restored) {
+        m_openedWidth = m_windowedWidth;
+        m_openedHeight = m_windowedHeight;
+    }
+    m_placeStale = true;
     SDL_ShowWindow(m_window);
     SDL_RaiseWindow(m_window);
 }
@@ -257,23 +269,23 @@ void CSdlScreen::Close() {
     m_wakeFd = -1;
     if (DisplayLost()) {
         // What SDL holds of the dead connection goes with the process.
-        m_texture = nullptr;
-        m_renderer = nullptr;
+        (void)m_staging.release();
+        m_surface = nullptr;
         m_window = nullptr;
         return;
     }
-    if (m_texture)
-        SDL_DestroyTexture(m_texture);
-    if (m_renderer)
-        SDL_DestroyRenderer(m_renderer);
+    m_staging.reset();
     if (m_window) {
         SDL_DestroyWindow(m_window);
         x11::Sync();
     }
-    m_texture = nullptr;
-    m_renderer = nullptr;
     m_window = nullptr;
-    m_textureFormat = -1;
+    m_surface = nullptr;
+    m_mapped = m_showPending = false;
+}
+
+void CSdlScreen::SurfaceFree::operator()(SDL_Surface* s) const {
+    SDL_FreeSurface(s);
 }
 
 bool CSdlScreen::IsQuarter() const {
@@ -285,8 +297,19 @@ void CSdlScreen::SetRotation(std::int32_t effectiveRotation) {
         return;
     const bool turned = IsQuarterTurn(effectiveRotation) != IsQuarter();
     m_rotation = effectiveRotation;
+    m_placeStale = true;
     if (turned)
         ApplyWindowedShape();
+}
+
+std::int32_t CSdlScreen::QuerySystemRotation() const {
+    if (DisplayLost())
+        return 0;
+    const int display = m_window ? std::max(0, SDL_GetWindowDisplayIndex(m_window)) : 0;
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0)
+        return 0;
+    return bounds.w > bounds.h ? 90 : 0;
 }
 
 bool CSdlScreen::GetPlayerWindowSize(std::int32_t& width, std::int32_t& height) const {
@@ -301,11 +324,14 @@ void CSdlScreen::RestorePlayerWindowSize(std::int32_t width, std::int32_t height
     // A zoom given on the command line is the player's latest word.
     if (!m_window || m_requestedZoom > 0 || width <= 0 || height <= 0)
         return;
-    m_windowedWidth = width;
-    m_windowedHeight = height;
-    ApplyWindowedShape();
-    m_openedWidth = m_windowedWidth;
-    m_openedHeight = m_windowedHeight;
+    m_windowedWidth = m_openedWidth = width;
+    m_windowedHeight = m_openedHeight = height;
+    m_restored = true;
+    if (m_mapped) {
+        ApplyWindowedShape();
+        m_openedWidth = m_windowedWidth;
+        m_openedHeight = m_windowedHeight;
+    }
 }
 
 Rect CSdlScreen::WindowPlace() const {
@@ -316,7 +342,7 @@ Rect CSdlScreen::WindowPlace() const {
 }
 
 void CSdlScreen::ApplyWindowedShape(const Rect* around) {
-    if (!m_window || m_fullScreen || DisplayLost())
+    if (!m_window || !m_mapped || m_fullScreen || DisplayLost())
         return;
     const int w = IsQuarter() ? m_windowedHeight : m_windowedWidth;
     const int h = IsQuarter() ? m_windowedWidth : m_windowedHeight;
@@ -342,6 +368,7 @@ void CSdlScreen::ToggleFullScreen() {
     // turned meanwhile).
     if (!m_fullScreen)
         ApplyWindowedShape(&m_beforeFullScreen);
+    m_placeStale = true;
     Post(WM_PAINT);
 }
 
@@ -354,87 +381,124 @@ void CSdlScreen::RealWindowSize(int& width, int& height) const {
 }
 
 double CSdlScreen::PixelRatio() const {
-    int ww = 1, wh = 1, ow = 1, oh = 1;
+    int ww = 1, wh = 1, pw = 1, ph = 1;
     SDL_GetWindowSize(m_window, &ww, &wh);
-    SDL_GetRendererOutputSize(m_renderer, &ow, &oh);
-    return ww > 0 && ow > 0 ? static_cast<double>(ow) / ww : 1.0;
+    SDL_GetWindowSizeInPixels(m_window, &pw, &ph);
+    return ww > 0 && pw > 0 ? static_cast<double>(pw) / ww : 1.0;
 }
 
-PicturePlace CSdlScreen::Picture() const {
+Rect CSdlScreen::Picture(std::int32_t limitWidth, std::int32_t limitHeight) const {
     const int uw = IsQuarter() ? m_height : m_width;
     const int uh = IsQuarter() ? m_width : m_height;
-    if (!m_renderer)
+    if (!m_window)
         return PlacePicture(uw, uh, uw, uh);
-    // The part of the renderer's output that the window shows.
-    int rw = 0, rh = 0, ow = 0, oh = 0;
+    // The part of the window's pixels that the window shows.
+    int rw = 0, rh = 0;
     RealWindowSize(rw, rh);
-    SDL_GetRendererOutputSize(m_renderer, &ow, &oh);
     const double ratio = PixelRatio();
-    const int shownW = std::min(ow, static_cast<int>(rw * ratio + 0.5));
-    const int shownH = std::min(oh, static_cast<int>(rh * ratio + 0.5));
+    const int shownW = std::min(limitWidth, static_cast<int>(rw * ratio + 0.5));
+    const int shownH = std::min(limitHeight, static_cast<int>(rh * ratio + 0.5));
     return PlacePicture(uw, uh, shownW, shownH);
 }
 
-bool CSdlScreen::EnsureTexture(const OutputImage& image) {
-    if (m_texture && m_textureFormat == image.format)
-        return true;
-    if (m_texture)
-        SDL_DestroyTexture(m_texture);
-    m_texture = SDL_CreateTexture(m_renderer, TextureFormatFor(image.format), SDL_TEXTUREACCESS_STREAMING,
-                                  m_width, m_height);
-    m_textureFormat = m_texture ? image.format : -1;
-    return m_texture != nullptr;
+std::uint32_t* CSdlScreen::Target(const OutputImage& image, std::int32_t& pitch) {
+    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+    if (!surface) {
+        Trace(u"Error: SDL_GetWindowSurface: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    const bool resized =
+        surface != m_surface || surface->w != m_surfaceWidth || surface->h != m_surfaceHeight;
+    if (resized) {
+        m_surface = surface;
+        m_surfaceWidth = surface->w;
+        m_surfaceHeight = surface->h;
+        m_staging.reset();
+        if (surface->format->format != SDL_PIXELFORMAT_RGB888 &&
+            surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            m_staging.reset(
+                SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888));
+            if (!m_staging)
+                return nullptr;
+        }
+    }
+    SDL_Surface* target = m_staging ? m_staging.get() : surface;
+    if (resized || m_placeStale) {
+        // A new size, shape or place: the bars black, the whole picture drawn and sent.
+        m_placeStale = false;
+        m_scaler.SetPlace(image.width, image.height, m_rotation, Picture(m_surfaceWidth, m_surfaceHeight));
+        SDL_FillRect(target, nullptr, 0);
+        (void)m_scaler.Draw(image, Rect{0, 0, image.width, image.height},
+                            static_cast<std::uint32_t*>(target->pixels), target->pitch);
+        m_updateAll = true;
+    }
+    pitch = target->pitch;
+    return static_cast<std::uint32_t*>(target->pixels);
 }
 
 bool CSdlScreen::CopyRect(const OutputImage& image, const Rect& rect) {
-    if (!m_renderer || !image.bits || image.width != m_width || image.height != m_height || DisplayLost())
+    if (!m_window || !image.bits || image.width != m_width || image.height != m_height || DisplayLost())
         return false;
-    if (!EnsureTexture(image))
+    if (m_showPending)
+        ShowNow();
+    std::int32_t pitch = 0;
+    std::uint32_t* target = Target(image, pitch);
+    if (!target)
         return false;
-    const Rect r = Intersect(rect, Rect{0, 0, m_width, m_height});
-    if (r.IsEmpty())
+    if (m_updateAll)
         return true;
-    const SDL_Rect area{r.left, r.top, r.Width(), r.Height()};
-    const std::uint8_t* first = image.bits + static_cast<std::ptrdiff_t>(r.top) * image.pitch +
-                                static_cast<std::ptrdiff_t>(r.left) * OutputBytesPerPixel(image.format);
-    return SDL_UpdateTexture(m_texture, &area, first, image.pitch) == 0;
+    const Rect drawn = m_scaler.Draw(image, rect, target, pitch);
+    if (!drawn.IsEmpty())
+        m_updates.push_back(drawn);
+    return true;
 }
 
 void CSdlScreen::Flip() {
-    if (!m_renderer || !m_texture || DisplayLost())
-        return;
-    const PicturePlace place = Picture();
-    const Rect& picture = place.rect;
-    SDL_Rect dst{picture.left, picture.top, picture.Width(), picture.Height()};
-    if (IsQuarter()) {
-        // The texture keeps the physical shape; turned about its centre it fills the picture.
-        dst.w = picture.Height();
-        dst.h = picture.Width();
-        dst.x = picture.left + (picture.Width() - dst.w) / 2;
-        dst.y = picture.top + (picture.Height() - dst.h) / 2;
+    const bool all = m_updateAll;
+    m_updateAll = false;
+    std::vector<Rect> updates;
+    updates.swap(m_updates);
+    if (!m_window || DisplayLost() || !m_surface || SDL_GetWindowSurface(m_window) != m_surface)
+        return; // resized meanwhile: the paint that follows brings it all
+    if (m_staging) {
+        // Converted to the window's format, only where drawn.
+        if (all) {
+            SDL_BlitSurface(m_staging.get(), nullptr, m_surface, nullptr);
+        } else {
+            for (const Rect& r : updates) {
+                SDL_Rect area{r.left, r.top, r.Width(), r.Height()};
+                SDL_BlitSurface(m_staging.get(), &area, m_surface, &area);
+            }
+        }
     }
-    // Whole-number steps keep the pixels sharp; below the device's size they are blended.
-    SDL_SetTextureScaleMode(m_texture, place.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
-    SDL_RenderCopyEx(m_renderer, m_texture, nullptr, &dst, static_cast<double>((360 - m_rotation) % 360),
-                     nullptr, SDL_FLIP_NONE);
-    SDL_RenderPresent(m_renderer);
+    if (all) {
+        SDL_UpdateWindowSurface(m_window);
+        return;
+    }
+    if (updates.empty())
+        return;
+    std::vector<SDL_Rect> rects;
+    rects.reserve(updates.size());
+    for (const Rect& r : updates)
+        rects.push_back(SDL_Rect{r.left, r.top, r.Width(), r.Height()});
+    SDL_UpdateWindowSurfaceRects(m_window, rects.data(), static_cast<int>(rects.size()));
 }
 
 bool CSdlScreen::ReadShownPixels(std::vector<std::uint32_t>& out, std::int32_t& width,
                                  std::int32_t& height) const {
-    if (!m_renderer || DisplayLost())
+    SDL_Surface* shown = m_staging ? m_staging.get() : m_surface;
+    if (!m_window || !shown || DisplayLost())
         return false;
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(m_renderer, &w, &h);
-    out.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGB888, out.data(), w * 4) != 0)
-        return false;
-    for (std::uint32_t& p : out)
-        p &= 0xFFFFFFu;
-    width = w;
-    height = h;
+    width = shown->w;
+    height = shown->h;
+    out.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(shown->pixels) + std::ptrdiff_t(y) * shown->pitch);
+        for (int x = 0; x < width; ++x)
+            out[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
+                row[x] & 0xFFFFFFu;
+    }
     return true;
 }
 
@@ -442,7 +506,7 @@ void CSdlScreen::GetWindowPixelSize(std::int32_t& width, std::int32_t& height) c
     int w = 0, h = 0;
     if (!DisplayLost())
         RealWindowSize(w, h);
-    const double ratio = m_renderer && !DisplayLost() ? PixelRatio() : 1.0;
+    const double ratio = m_window && !DisplayLost() ? PixelRatio() : 1.0;
     width = static_cast<std::int32_t>(w * ratio + 0.5);
     height = static_cast<std::int32_t>(h * ratio + 0.5);
 }
@@ -450,6 +514,8 @@ void CSdlScreen::GetWindowPixelSize(std::int32_t& width, std::int32_t& height) c
 void CSdlScreen::Raise() {
     if (!m_window || DisplayLost())
         return;
+    if (m_showPending)
+        ShowNow();
     SDL_RestoreWindow(m_window);
     SDL_RaiseWindow(m_window);
 }
@@ -499,11 +565,11 @@ void CSdlScreen::WaitEvents(std::int64_t timeoutMs) {
 
 bool CSdlScreen::PostStylus(std::uint32_t message, std::int32_t wx, std::int32_t wy, bool clampToPicture,
                             std::uintptr_t wParam) {
-    if (!m_window || !m_renderer)
+    if (!m_window)
         return false;
     // The window shows the logical picture upright; turn the point into the
     // physical pixel that the device's stylus would have touched.
-    const Rect picture = Picture().rect;
+    const Rect picture = m_surface && !m_placeStale ? m_scaler.Place() : Picture();
     if (picture.IsEmpty())
         return false;
     const double ratio = PixelRatio();
@@ -546,11 +612,13 @@ void CSdlScreen::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             // The player's size, kept for turning the screen, for leaving full
             // screen and for the next start.
-            if (!m_fullScreen && !(SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) &&
-                e.window.data1 > 0 && e.window.data2 > 0) {
+            if (m_mapped && !m_fullScreen &&
+                !(SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) && e.window.data1 > 0 &&
+                e.window.data2 > 0) {
                 m_windowedWidth = IsQuarter() ? e.window.data2 : e.window.data1;
                 m_windowedHeight = IsQuarter() ? e.window.data1 : e.window.data2;
             }
+            m_placeStale = true;
             Post(WM_PAINT);
             break;
         case SDL_WINDOWEVENT_EXPOSED:

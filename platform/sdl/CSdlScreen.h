@@ -2,24 +2,27 @@
 
 #include "platform/CMessageQueue.h"
 #include "platform/IScreen.h"
+#include "platform/sdl/CPictureScaler.h"
 #include "platform/sdl/WindowFit.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
+struct SDL_Rect;
 union SDL_Event;
 
-// The device screen in a desktop window: a streaming texture of the physical
-// size, updated by changed rectangles and shown upright, scaled to the window
-// with its shape kept (whole-number steps where the window allows, smoothly
-// below the device's own size) and black bars beside it. The window opens at
-// a zoom that fits the desktop, can be resized, and F11 toggles desktop full
-// screen. Input becomes window messages: the left button is the stylus (a
-// press on the bars reaches nothing), moves count only while it is held, typed
-// text arrives as WM_CHAR.
+// The device screen in a desktop window: the output image drawn upright into
+// the window's own pixels, as large as fits with its shape kept (pixel-exact
+// at whole multiples, sharp between them) and black bars beside it; only the
+// window pixels that show a changed rectangle are drawn and sent to the
+// window system. The window opens, once the first picture is ready, at the
+// largest whole zoom of the shape shown that fits the desktop; it can be
+// resized and maximised, and F11 toggles desktop full screen. Input becomes
+// window messages: the left button is the stylus (a press on the bars reaches
+// nothing), moves count only while it is held, typed text arrives as WM_CHAR.
 class CSdlScreen : public IScreen, public IEventPump {
 public:
     // zoom 0 picks the largest that fits the desktop.
@@ -40,6 +43,8 @@ public:
     void Flip() override;
     void Raise() override;
     IEventPump* GetEventPump() override { return this; }
+    // The desktop's shape: wider than tall answers a quarter turn.
+    std::int32_t QuerySystemRotation() const override;
     bool GetPlayerWindowSize(std::int32_t& width, std::int32_t& height) const override;
     void RestorePlayerWindowSize(std::int32_t width, std::int32_t height) override;
 
@@ -71,11 +76,15 @@ private:
     // is asked, since SDL reports full screen as done even when no window
     // manager carried it out.
     void RealWindowSize(int& width, int& height) const;
-    // Renderer pixels per window coordinate.
+    // Window pixels per window coordinate.
     double PixelRatio() const;
-    // The upright picture's place in the renderer's output, in pixels.
-    PicturePlace Picture() const;
-    bool EnsureTexture(const OutputImage& image);
+    // The upright picture's place in the window, in pixels, within a surface of the limits.
+    Rect Picture(std::int32_t limitWidth = INT32_MAX, std::int32_t limitHeight = INT32_MAX) const;
+    // Sizes, places and maps the window, in the shape it shows now.
+    void ShowNow();
+    // The pixels to draw into: the window's, or a copy of them where the
+    // window's format is not 0x00RRGGBB. A new window size repaints it all.
+    std::uint32_t* Target(const OutputImage& image, std::int32_t& pitch);
     // The window's place on the desktop, as SDL has it.
     Rect WindowPlace() const;
     bool IsQuarter() const;
@@ -94,9 +103,22 @@ private:
     // Where the window was before full screen, to come back there.
     Rect m_beforeFullScreen;
     SDL_Window* m_window = nullptr;
-    SDL_Renderer* m_renderer = nullptr;
-    SDL_Texture* m_texture = nullptr;
-    std::int32_t m_textureFormat = -1;
+    // The window is mapped with its first picture, in its final shape.
+    bool m_showPending = false;
+    bool m_mapped = false;
+    bool m_restored = false;
+    // The window's surface as last drawn (SDL owns it), and where the picture lies in it.
+    SDL_Surface* m_surface = nullptr;
+    std::int32_t m_surfaceWidth = 0;
+    std::int32_t m_surfaceHeight = 0;
+    bool m_placeStale = true;
+    struct SurfaceFree {
+        void operator()(SDL_Surface* s) const;
+    };
+    std::unique_ptr<SDL_Surface, SurfaceFree> m_staging;
+    CPictureScaler m_scaler;
+    std::vector<Rect> m_updates;
+    bool m_updateAll = false;
     std::uint32_t m_wakeEvent = 0;
     // On X11: the wake of the wait (an eventfd), in place of SDL's wake event.
     int m_wakeFd = -1;

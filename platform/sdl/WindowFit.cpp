@@ -2,27 +2,27 @@
 
 #include <algorithm>
 
-WindowSize FitDeviceWindow(std::int32_t deviceWidth, std::int32_t deviceHeight, std::int32_t zoom,
+WindowSize FitDeviceWindow(std::int32_t width, std::int32_t height, std::int32_t zoom,
                            std::int32_t usableWidth, std::int32_t usableHeight) {
     WindowSize out;
-    if (deviceWidth <= 0 || deviceHeight <= 0)
+    if (width <= 0 || height <= 0)
         return out;
-    const std::int64_t longest = std::max(deviceWidth, deviceHeight);
-    const std::int64_t room = std::max<std::int32_t>(1, std::min(usableWidth, usableHeight));
-    const auto fitting = static_cast<std::int32_t>(room / longest);
+    const std::int32_t roomW = std::max(1, usableWidth), roomH = std::max(1, usableHeight);
+    const std::int32_t fitting = std::min(roomW / width, roomH / height);
     out.zoom = zoom > 0 ? zoom : std::max(1, fitting);
     if (out.zoom > fitting) {
         out.lowered = zoom > 0;
         out.zoom = fitting;
     }
     if (out.zoom > 0) {
-        out.width = deviceWidth * out.zoom;
-        out.height = deviceHeight * out.zoom;
+        out.width = width * out.zoom;
+        out.height = height * out.zoom;
         return out;
     }
-    // Not even the device's own size fits: as large as fits, in its shape.
-    out.width = std::max<std::int32_t>(1, static_cast<std::int32_t>(deviceWidth * room / longest));
-    out.height = std::max<std::int32_t>(1, static_cast<std::int32_t>(deviceHeight * room / longest));
+    // Not even the screen's own size fits: as large as fits, in its shape.
+    const Rect place = PlacePicture(width, height, roomW, roomH);
+    out.width = place.Width();
+    out.height = place.Height();
     return out;
 }
 
@@ -48,30 +48,19 @@ Rect PlaceOnDesktop(const Rect& window, const Rect& usable) {
             static_cast<std::int32_t>(left + w), static_cast<std::int32_t>(top + h)};
 }
 
-PicturePlace PlacePicture(std::int32_t pictureWidth, std::int32_t pictureHeight, std::int32_t outputWidth,
-                          std::int32_t outputHeight) {
-    PicturePlace out;
+Rect PlacePicture(std::int32_t pictureWidth, std::int32_t pictureHeight, std::int32_t outputWidth,
+                  std::int32_t outputHeight) {
     if (pictureWidth <= 0 || pictureHeight <= 0 || outputWidth <= 0 || outputHeight <= 0)
-        return out;
-    const std::int32_t whole = std::min(outputWidth / pictureWidth, outputHeight / pictureHeight);
-    std::int32_t w = 0, h = 0;
-    if (whole >= 1) {
-        w = pictureWidth * whole;
-        h = pictureHeight * whole;
-    } else {
-        out.smooth = true;
-        // The side that overflows more decides; the other follows the shape.
-        if (std::int64_t(outputWidth) * pictureHeight < std::int64_t(outputHeight) * pictureWidth) {
-            w = outputWidth;
-            h = static_cast<std::int32_t>(std::int64_t(pictureHeight) * outputWidth / pictureWidth);
-        } else {
-            h = outputHeight;
-            w = static_cast<std::int32_t>(std::int64_t(pictureWidth) * outputHeight / pictureHeight);
-        }
-        w = std::max(1, w);
-        h = std::max(1, h);
-    }
-    const std::int32_t left = (outputWidth - w) / 2, top = (outputHeight - h) / 2;
-    out.rect = {left, top, left + w, top + h};
-    return out;
+        return {};
+    std::int64_t w = outputWidth, h = outputHeight;
+    // The side that is shorter for the shape decides; the other follows it, rounded.
+    if (w * pictureHeight <= h * pictureWidth)
+        h = (std::int64_t(pictureHeight) * 2 * w + pictureWidth) / (2 * std::int64_t(pictureWidth));
+    else
+        w = (std::int64_t(pictureWidth) * 2 * h + pictureHeight) / (2 * std::int64_t(pictureHeight));
+    w = std::clamp<std::int64_t>(w, 1, outputWidth);
+    h = std::clamp<std::int64_t>(h, 1, outputHeight);
+    const auto left = static_cast<std::int32_t>((outputWidth - w) / 2);
+    const auto top = static_cast<std::int32_t>((outputHeight - h) / 2);
+    return {left, top, left + static_cast<std::int32_t>(w), top + static_cast<std::int32_t>(h)};
 }

@@ -39,6 +39,11 @@ TEST(ProgramTest, HelpVersionAndBadOptions) {
         // Neither an endless device nor a folder is a script.
         {{"--headless", "--script", "/dev/zero"}, "cannot read the script /dev/zero: not a regular file"},
         {{"--headless", "--script", s}, "not a regular file"},
+        // Smaller than the screens' design either way up, at its density.
+        {{"--headless", "--device", "240x240@96"},
+         "240x240 is too small at 96 dpi: the smallest that works is 240x320"},
+        {{"--headless", "--device", "320x239@96"}, "the smallest that works is 240x320 (or 320x240)"},
+        {{"--headless", "--device", "480x640@193"}, "the smallest that works is 483x643"},
     };
     int i = 0;
     for (const Case& c : cases) {

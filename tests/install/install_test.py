@@ -175,9 +175,11 @@ class Player:
         env.update({"HOME": self.home, "LANG": lang})
         return env
 
-    def shell(self, script, what):
-        """Runs a shell script as the player, in the home folder."""
-        result = run(self.command + ["bash", "-euo", "pipefail", "-c", script], env=self.environment(),
+    def shell(self, script, what, tmp):
+        """Runs a shell script as the player, in the home folder, with tmp as TMPDIR."""
+        env = self.environment()
+        env["TMPDIR"] = tmp
+        result = run(self.command + ["bash", "-euo", "pipefail", "-c", script], env=env,
                      cwd=self.home, stdin=subprocess.DEVNULL, timeout=600)
         if result.returncode != 0:
             fault("%s failed (%d):\n%s%s" % (what, result.returncode, result.stdout, result.stderr))
@@ -315,6 +317,17 @@ def check_prefix(build_dir, source_dir):
         before = listing(prefix)
         player = Player(prefix, ordinary_user())
 
+        # The README's own examples make them, in a home where the game never ran,
+        # and leave nothing behind but what they make.
+        scratch = os.path.join(player.home, "tmp")
+        os.mkdir(scratch)
+        player.give(scratch)
+        for tag in ("layout", "tile set"):
+            player.shell(readme_example(source_dir, tag), "the README's example of a " + tag, tmp=scratch)
+        left = sorted(set(os.listdir(player.home)) - {".local"}) + os.listdir(scratch)
+        if left != ["tmp"]:
+            fault("the README's examples left behind: %s" % left)
+
         trace = player.play(NEW_GAME)
         expect(trace, "Button 'New game' clicked", "new game")
         expect(trace, "Info: CGameModule::OnCreate", "the game screen")
@@ -333,9 +346,6 @@ def check_prefix(build_dir, source_dir):
         if player.settings().get("Tileset") != os.path.join(folder, "default.jwt"):
             fault("the settings do not name the installed default tile set: %s" % player.settings())
 
-        # The README's own examples make them.
-        for tag in ("layout", "tile set"):
-            player.shell(readme_example(source_dir, tag), "the README's example of a " + tag)
         layout = os.path.join(player.data, "layouts", "double-block.jwl")
         tile_set = os.path.join(player.data, "plain.jwt")
         trace = player.play(CHOOSE_OWN)

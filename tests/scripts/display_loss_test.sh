@@ -29,7 +29,7 @@ reference="$scratch/reference/data/jadewick/jwcestat.dat"
 
 use_home "$scratch/window"
 start_xvfb
-start_game --seed 7
+start_game --seed 7 --system-rotation 0 # the taps are those of the portrait menu
 wait_for_trace "Info: CMenuModule::OnCreate" 300 || fail "the menu did not come"
 sleep 0.5
 

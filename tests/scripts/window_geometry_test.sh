@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The game's window under Xvfb on a 1024x768 desktop without a window manager:
-#   1. at any --zoom the window lies fully on the desktop, and a zoom that
-#      cannot fit is lowered with one line on standard error;
-#   2. a resized window shows the screen in its shape (whole-number steps, or
-#      smaller than the device) and a click on a button reaches that button;
+#   1. at any --zoom the window lies fully on the desktop in the shape shown
+#      (landscape there), and a zoom that cannot fit is lowered with one line
+#      on standard error;
+#   2. a resized window shows the screen as large as fits in its shape, and a
+#      click on a button reaches that button;
 #   3. F11 and back keep clicks mapped by the window's real size;
 #   4. the size the player left the window at is the size of the next start.
 # usage: window_geometry_test.sh PROGRAM SCRATCH_DIR
@@ -42,36 +43,21 @@ stop() {
   game=
   [[ $status -eq 0 ]] || fail "exit status $status: $(cat "$scratch/stderr.log")"
 }
-# Sets x, y, w, h to the window's place and size as the X server has them.
-geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/\1=/p')"
-  x=$X y=$Y w=$WIDTH h=$HEIGHT
-}
-# Clicks the logical point (lx, ly) of a 240x320 portrait screen, placed in the
-# window as the game places it: centred, at a whole zoom, or smaller than the device.
-click_logical() {
-  local lx=$1 ly=$2
-  geometry
-  read -r px py < <(awk -v w="$w" -v h="$h" -v lx="$lx" -v ly="$ly" 'BEGIN {
-    s = w / 240; if (h / 320 < s) s = h / 320
-    if (s >= 1) s = int(s)
-    pw = int(240 * s); ph = int(320 * s)
-    printf "%d %d\n", int((w - pw) / 2) + int((lx + 0.5) * s), int((h - ph) / 2) + int((ly + 0.5) * s) }')
-  xdotool mousemove --window "$window" "$px" "$py" click 1
-  sleep 0.6
-}
+# Clicks the logical point (lx, ly) of the 240x320 portrait screen.
+click_logical() { click_design "$1" "$2" 240 320 96; }
 clicks() { grep -c "Button '$1' clicked" "$scratch/trace.log"; }
 
 # 1. Fit at any zoom.
 # device;zoom;lines on standard error
-for run in "480x640@192;;0" "480x640@192;1;0" "480x640@192;2;1" "240x320@96;2;0" "240x320@96;3;1" \
-           "240x320@96;16;1"; do
+for run in "480x640@192;;0" "480x640@192;1;0" "480x640@192;2;1" "240x320@96;2;0" "240x320@96;3;0" \
+           "240x320@96;4;1" "240x320@96;16;1"; do
   IFS=';' read -r device zoom expected <<<"$run"
   if [[ -n "$zoom" ]]; then start --device "$device" --zoom "$zoom"; else start --device "$device"; fi
   sleep 0.5
   geometry
   ((x >= 0 && y >= 0 && x + w <= 1024 && y + h <= 768)) ||
     fail "--device $device --zoom '$zoom': the window ${w}x${h} at $x,$y leaves the desktop"
+  ((w > h)) || fail "--device $device: a ${w}x${h} window on a landscape desktop"
   lines=$(grep -c "does not fit" "$scratch/stderr.log")
   [[ $lines -eq $expected ]] || fail "--zoom '$zoom': $lines lines about the zoom, not $expected"
   echo "fit: --device $device --zoom '${zoom:-auto}': ${w}x${h} at $x,$y"
@@ -79,8 +65,9 @@ for run in "480x640@192;;0" "480x640@192;1;0" "480x640@192;2;1" "240x320@96;2;0"
 done
 rm -f "$scratch/config/jadewick/settings.conf"
 
-# 2. Resized: zoom 2 with bars above and below, then three quarters of the device.
-start --device 240x320@96 --zoom 1
+# 2. Resized: a little over zoom 2 with bars above and below, then three
+# quarters of the device. The portrait screen, as the system's orientation says.
+start --device 240x320@96 --zoom 1 --system-rotation 0
 wait_for_menu
 # Without a window manager nothing keeps a resized window on the desktop.
 xdotool windowmove "$window" 0 0
@@ -89,9 +76,12 @@ sleep 0.8
 geometry
 [[ "$w $h" == "500 700" ]] || fail "the window did not take 500x700 (${w}x${h})"
 import -window "$window" "$scratch/resized.png" || fail "no screenshot"
-bar=$(convert "$scratch/resized.png" -format '%[fx:int(255*p{250,15}.r)],%[fx:int(255*p{5,350}.g)]' info:)
-inside=$(convert "$scratch/resized.png" -crop 480x640+10+30 +repage -format '%k' info:)
-[[ "$bar" == "0,0" && $inside -gt 16 ]] || fail "the picture is not at zoom 2 between bars ($bar, $inside colours)"
+# 500 x 667 from row 16 down to row 682.
+bars=$(convert "$scratch/resized.png" -format '%[fx:int(255*p{250,15}.r)],%[fx:int(255*p{250,683}.g)]' info:)
+inside=$(convert "$scratch/resized.png" -crop 500x667+0+16 +repage -format '%k' info:)
+edges=$(convert "$scratch/resized.png" -format '%[fx:p{0,350}.g>0 && p{499,350}.g>0 && p{250,16}.g>0 && p{250,682}.g>0]' info:)
+[[ "$bars" == "0,0" && $inside -gt 16 && "$edges" == 1 ]] ||
+  fail "the picture does not fill the window's width between bars ($bars, $inside colours, edges $edges)"
 click_logical 120 230 # Help
 [[ $(clicks Help) -eq 1 ]] || fail "a click on Help in the resized window did not reach it"
 xdotool windowsize "$window" 180 240
@@ -117,12 +107,12 @@ grep -q "WindowWidth=dword:180" "$scratch/config/jadewick/settings.conf" &&
   grep -q "WindowHeight=dword:240" "$scratch/config/jadewick/settings.conf" || fail "the size was not stored"
 
 # 4. The next start opens at that size; an explicit zoom still wins.
-start --device 240x320@96
+start --device 240x320@96 --system-rotation 0
 sleep 0.5
 geometry
 [[ "$w $h" == "180 240" ]] || fail "the next start opened at ${w}x${h}, not the stored 180x240"
 stop
-start --device 240x320@96 --zoom 1
+start --device 240x320@96 --zoom 1 --system-rotation 0
 sleep 0.5
 geometry
 [[ "$w $h" == "240 320" ]] || fail "--zoom 1 opened at ${w}x${h}"

@@ -109,3 +109,32 @@ wait_for_trace() {
   done
   return 1
 }
+
+# Sets x, y, w, h to the window's place and size as the X server has them.
+geometry() {
+  eval "$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=/\1=/p')"
+  x=$X y=$Y w=$WIDTH h=$HEIGHT
+}
+
+# Where the game places a picture of $1 x $2 in the window: as large as fits
+# with its shape kept, centred. Prints left, top, width and height.
+picture_place() {
+  awk -v w="$w" -v h="$h" -v lw="$1" -v lh="$2" 'BEGIN {
+    if (w * lh <= h * lw) { pw = w; ph = int((lh * 2 * w + lw) / (2 * lw)) }
+    else { ph = h; pw = int((lw * 2 * h + lh) / (2 * lh)) }
+    printf "%d %d %d %d\n", int((w - pw) / 2), int((h - ph) / 2), pw, ph }'
+}
+
+# Clicks the design point ($1, $2) in 96-dpi units of a screen of logical
+# $3 x $4 pixels at $5 dpi, where the game shows it in the window.
+click_design() {
+  local left top pw ph px py
+  geometry
+  read -r left top pw ph < <(picture_place "$3" "$4")
+  read -r px py < <(awk -v ux="$1" -v uy="$2" -v lw="$3" -v lh="$4" -v dpi="$5" -v l="$left" -v t="$top" \
+    -v pw="$pw" -v ph="$ph" 'BEGIN {
+      lx = int((ux * dpi + 48) / 96); ly = int((uy * dpi + 48) / 96)
+      printf "%d %d\n", l + int((lx + 0.5) * pw / lw), t + int((ly + 0.5) * ph / lh) }')
+  xdotool mousemove --window "$window" "$px" "$py" click 1
+  sleep 0.6
+}

@@ -45,6 +45,11 @@ protected:
         return out;
     }
     void Push(SDL_Event e) { SDL_PushEvent(&e); }
+    // The first picture maps the window, in the shape of the rotation.
+    void ShowPicture() {
+        ASSERT_TRUE(screen.CopyRect(Image({}), Rect{0, 0, W, H}));
+        screen.Flip();
+    }
 
     static constexpr int W = 48, H = 64;
     support::ProgramState state;
@@ -79,6 +84,7 @@ TEST_F(SdlScreenTest, TurnedScreenIsShownUprightAtTheZoom) {
 // that the handheld's stylus would have touched; moves count only while held.
 TEST_F(SdlScreenTest, LeftButtonIsTheStylusInPhysicalPoints) {
     screen.SetRotation(90);
+    ShowPicture();
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
     e.motion.x = 10;
@@ -116,14 +122,15 @@ TEST_F(SdlScreenTest, LeftButtonIsTheStylusInPhysicalPoints) {
     EXPECT_EQ(PhysicalToLogical(90, W, H, p1), (Point{5, 3}));
 }
 
-// A resized window shows the picture at whole-number steps, or smaller when
-// it must, with bars beside it; points map through the same scaling, and a
-// press on a bar reaches nothing (nor does the release that follows it).
+// A resized window shows the picture as large as fits with its shape kept,
+// bars beside it; points map through the same scaling, and a press on a bar
+// reaches nothing (nor does the release that follows it).
 TEST_F(SdlScreenTest, ResizedWindowMapsPointsAndBarsTakeNoPress) {
     SDL_Window* window = nullptr;
     for (Uint32 id = 1; id < 1000 && !window; ++id)
         window = SDL_GetWindowFromID(id);
     ASSERT_NE(window, nullptr);
+    ShowPicture();
     const auto press = [&](std::uint32_t type, int x, int y) {
         SDL_Event e{};
         e.type = type;
@@ -136,9 +143,10 @@ TEST_F(SdlScreenTest, ResizedWindowMapsPointsAndBarsTakeNoPress) {
         int width, height;
         Point inside, physical, bar;
     } cases[] = {
-        {150, 100, {51 + 5, 18 + 7}, {5, 7}, {10, 50}},            // zoom 1 between bars left and right
-        {100, 300, {2 + 2 * 20, 86 + 2 * 30}, {20, 30}, {50, 10}}, // zoom 2, bars above and below
-        {36, 48, {30, 45}, {40, 60}, {-1, -1}},                    // smaller than the device: no bars
+        {150, 100, {45, 11}, {5, 7}, {10, 50}},    // 75 x 100 between bars left and right
+        {100, 300, {42, 146}, {20, 30}, {50, 10}}, // 100 x 133, bars above and below
+        {96, 128, {41, 61}, {20, 30}, {-1, -1}},   // zoom 2 exactly: no bars
+        {36, 48, {30, 45}, {40, 60}, {-1, -1}},    // smaller than the device
     };
     for (const auto& c : cases) {
         SDL_SetWindowSize(window, c.width, c.height);
@@ -176,7 +184,8 @@ TEST_F(SdlScreenTest, WheelNotchesArriveAtThePointerOnThePicture) {
     for (Uint32 id = 1; id < 1000 && !window; ++id)
         window = SDL_GetWindowFromID(id);
     ASSERT_NE(window, nullptr);
-    SDL_SetWindowSize(window, 150, 100); // zoom 1 between bars left and right
+    ShowPicture();
+    SDL_SetWindowSize(window, 150, 100); // 75 x 100 between bars left and right
     TakeMessages();
     const auto wheel = [&](int x, int y, int across, int up, Uint32 direction) {
         SDL_Event e{};
@@ -188,10 +197,10 @@ TEST_F(SdlScreenTest, WheelNotchesArriveAtThePointerOnThePicture) {
         e.wheel.direction = direction;
         Push(e);
     };
-    wheel(51 + 5, 18 + 7, 0, 2, SDL_MOUSEWHEEL_NORMAL);
-    wheel(51 + 5, 18 + 7, 0, 1, SDL_MOUSEWHEEL_FLIPPED);
+    wheel(45, 11, 0, 2, SDL_MOUSEWHEEL_NORMAL);
+    wheel(45, 11, 0, 1, SDL_MOUSEWHEEL_FLIPPED);
     wheel(10, 50, 0, 1, SDL_MOUSEWHEEL_NORMAL);
-    wheel(51 + 5, 18 + 7, 3, 0, SDL_MOUSEWHEEL_NORMAL);
+    wheel(45, 11, 3, 0, SDL_MOUSEWHEEL_NORMAL);
     const std::vector<Message> m = TakeMessages();
     ASSERT_EQ(m.size(), 2u);
     for (const Message& one : m) {

@@ -4,24 +4,26 @@
 
 namespace {
 
-// The window fits the usable area either way up; a zoom that does not fit is
-// lowered, and a device larger than the desktop gets a smaller window.
-TEST(WindowFit, WindowFitsTheDesktopAtAnyZoom) {
+// The window fits the usable area in the shape shown; a zoom that does not
+// fit is lowered, and a screen larger than the desktop gets a smaller window.
+TEST(WindowFit, WindowFitsTheDesktopInTheShapeShown) {
     struct Case {
         std::int32_t w, h, zoom, usableW, usableH;
         WindowSize want;
     };
     const Case cases[] = {
         {480, 640, 0, 1024, 768, {480, 640, 1, false}},
-        {480, 640, 2, 1280, 1024, {480, 640, 1, true}}, // 1280 high would not fit
+        {640, 480, 0, 1920, 1080, {1280, 960, 2, false}}, // landscape on a landscape desktop
+        {640, 480, 2, 1920, 1080, {1280, 960, 2, false}}, // an explicit zoom of the turned shape fits
+        {480, 640, 2, 1920, 1080, {480, 640, 1, true}},   // portrait: 1280 high does not
+        {480, 640, 0, 1080, 1920, {960, 1280, 2, false}}, // a portrait monitor
         {240, 320, 0, 1024, 768, {480, 640, 2, false}},
-        {240, 320, 2, 1024, 768, {480, 640, 2, false}},
         {240, 320, 3, 1024, 768, {480, 640, 2, true}},
         {240, 320, 16, 1920, 1080, {720, 960, 3, true}},
         {240, 320, 1, 1920, 1080, {240, 320, 1, false}}, // an explicit zoom below the largest stays
-        {320, 240, 0, 1024, 768, {640, 480, 2, false}},
-        {800, 480, 0, 1024, 768, {768, 460, 0, false}}, // not even zoom 1 fits either way up
-        {800, 480, 1, 1024, 768, {768, 460, 0, true}},
+        {320, 240, 0, 1024, 768, {960, 720, 3, false}},
+        {800, 480, 0, 640, 1000, {640, 384, 0, false}}, // not even zoom 1 fits
+        {800, 480, 1, 640, 1000, {640, 384, 0, true}},
     };
     for (const Case& c : cases) {
         const WindowSize got = FitDeviceWindow(c.w, c.h, c.zoom, c.usableW, c.usableH);
@@ -29,7 +31,8 @@ TEST(WindowFit, WindowFitsTheDesktopAtAnyZoom) {
         EXPECT_EQ(got.height, c.want.height) << c.w << "x" << c.h << " zoom " << c.zoom;
         EXPECT_EQ(got.zoom, c.want.zoom) << c.w << "x" << c.h << " zoom " << c.zoom;
         EXPECT_EQ(got.lowered, c.want.lowered) << c.w << "x" << c.h << " zoom " << c.zoom;
-        EXPECT_LE(std::max(got.width, got.height), std::min(c.usableW, c.usableH));
+        EXPECT_LE(got.width, c.usableW);
+        EXPECT_LE(got.height, c.usableH);
     }
 }
 
@@ -43,26 +46,33 @@ TEST(WindowFit, PlacedFullyOnTheDesktopKeepingItsShape) {
     EXPECT_EQ(PlaceOnDesktop({0, 0, 2048, 369}, usable), (Rect{0, 92, 1024, 276}));
 }
 
-TEST(WindowFit, PictureTakesWholeStepsOrShrinksSmoothly) {
+// The picture fills the output as far as its shape allows, centred, with bars
+// only on the side where the shapes differ.
+TEST(WindowFit, PictureFillsTheOutputWithItsShapeKept) {
     struct Case {
-        std::int32_t ow, oh;
+        std::int32_t pw, ph, ow, oh;
         Rect rect;
-        bool smooth;
     };
-    // A 240 x 320 picture.
     const Case cases[] = {
-        {240, 320, {0, 0, 240, 320}, false},      {500, 700, {10, 30, 490, 670}, false}, // zoom 2
-        {479, 1000, {119, 340, 359, 660}, false}, // not quite 2: zoom 1, never blurred
-        {1024, 768, {272, 64, 752, 704}, false},  {180, 240, {0, 0, 180, 240}, true}, // three quarters
-        {120, 400, {0, 120, 120, 280}, true},     {400, 160, {140, 0, 260, 160}, true},
+        {240, 320, 240, 320, {0, 0, 240, 320}},
+        {240, 320, 480, 640, {0, 0, 480, 640}}, // whole multiples
+        {240, 320, 500, 700, {0, 16, 500, 683}},
+        {240, 320, 1100, 900, {212, 0, 887, 900}},
+        {640, 480, 1100, 900, {0, 37, 1100, 862}},
+        {640, 480, 1920, 1080, {240, 0, 1680, 1080}},
+        {480, 640, 1920, 1080, {555, 0, 1365, 1080}},
+        {240, 320, 180, 240, {0, 0, 180, 240}},
+        {240, 320, 120, 400, {0, 120, 120, 280}},
+        {240, 320, 400, 160, {140, 0, 260, 160}},
     };
     for (const Case& c : cases) {
-        const PicturePlace got = PlacePicture(240, 320, c.ow, c.oh);
-        EXPECT_EQ(got.rect, c.rect) << c.ow << "x" << c.oh;
-        EXPECT_EQ(got.smooth, c.smooth) << c.ow << "x" << c.oh;
-        EXPECT_EQ(got.rect.Width() * 320, got.rect.Height() * 240) << "the shape is kept";
+        const Rect got = PlacePicture(c.pw, c.ph, c.ow, c.oh);
+        EXPECT_EQ(got, c.rect) << c.pw << "x" << c.ph << " in " << c.ow << "x" << c.oh;
+        EXPECT_TRUE(got.Width() == c.ow || got.Height() == c.oh) << "it fills one side";
+        EXPECT_NEAR(double(got.Width()) / got.Height(), double(c.pw) / c.ph, 1.0 / got.Height())
+            << "its shape";
     }
-    EXPECT_TRUE(PlacePicture(240, 320, 0, 100).rect.IsEmpty());
+    EXPECT_TRUE(PlacePicture(240, 320, 0, 100).IsEmpty());
 }
 
 } // namespace

@@ -119,6 +119,8 @@ HRESULT CGameApp::OnCreate() {
     (void)m_settings.Load(); // missing values take their defaults
     if (m_settings.WasUnreadable())
         m_startNotices.push_back({LANG_NAME_SETTINGS, LANG_MSG_FILE_NOT_READ, GetLastFileError()});
+    else if (!m_settings.SetAsidePath().IsEmpty())
+        m_startNotices.push_back({LANG_NAME_SETTINGS, LANG_MSG_FILE_SET_ASIDE, m_settings.SetAsidePath()});
     // Before the window shows: the size the player left it at, if any.
     if (IScreen* screen = GetScreen())
         screen->RestorePlayerWindowSize(m_settings.windowWidth, m_settings.windowHeight);
@@ -282,6 +284,8 @@ HRESULT CGameApp::SaveAll() {
     // just played. What was never loaded is not written over the stored files,
     // nor is a file that was there but could not be read.
     m_saveFailures.clear();
+    // A second Ctrl+C waits for the files.
+    const CSignalWatch::CHold hold(m_signals);
     Trace(u"Info: CGameApp::SaveAll started\n");
     // A pair caught in its fade comes off, as the fade would have taken it, and
     // a win the player had no time to enter a name for still counts.

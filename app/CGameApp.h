@@ -2,6 +2,7 @@
 
 #include "content/CCatalogue.h"
 #include "game/CBoard.h"
+#include "platform/CSignalWatch.h"
 #include "platform/CThread.h"
 #include "screens/CSolverTask.h"
 #include "screens/ScreenContext.h"
@@ -76,6 +77,8 @@ public:
     CModule* GetCurrentModule() const { return m_module; }
     // A status the program must end with after an orderly exit (no screen could be shown).
     HRESULT GetFatalStatus() const { return m_fatalStatus; }
+    // The saves hold off a signal that would end the process at once.
+    void SetSignalWatch(CSignalWatch* signals) { m_signals = signals; }
 
 private:
     // How far a stored file (saved game, score table) may be written at exit.
@@ -125,6 +128,7 @@ private:
     bool m_soundPrepared = false;
     std::vector<Notice> m_saveFailures;
     HRESULT m_fatalStatus = S_OK;
+    CSignalWatch* m_signals = nullptr;
 
     // The worker's command comes back through the window's queue.
     class CSelfCommands final : public ICommandSink {

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <sys/utsname.h>
 
@@ -23,6 +24,9 @@ namespace {
 
 constexpr int INSTANCE_TRIES = 25;
 constexpr std::uint32_t INSTANCE_RETRY_MS = 100;
+// How long a start waits, in all, for a running instance that takes its raise
+// requests but does not answer (stopped, or hung), before it gives up.
+constexpr std::int64_t UNANSWERED_BUDGET_MS = 1000;
 
 CString MachineName() {
     utsname u{};
@@ -31,18 +35,30 @@ CString MachineName() {
     return CString::FromUtf8(std::string(u.sysname) + " " + u.release + " " + u.machine);
 }
 
+std::int64_t RealMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // S_OK: this is the only instance. S_FALSE: another one runs; raised tells
 // whether its window came forward. The lock alone decides: two instances
 // would write over each other's files.
 HRESULT CheckSingleInstance(CInstanceLock& lock, bool& raised) {
     raised = false;
+    std::int64_t unanswered = 0;
     for (int attempt = 1; attempt <= INSTANCE_TRIES; ++attempt) {
         const HRESULT hr = lock.TryAcquire();
         if (Failed(hr))
             return hr;
         if (hr == S_OK)
             return S_OK;
-        const CInstanceLock::RaiseResult raise = lock.RequestRaise();
+        const std::int64_t left = UNANSWERED_BUDGET_MS - unanswered;
+        if (left <= 0)
+            break;
+        const std::int64_t asked = RealMs();
+        const CInstanceLock::RaiseResult raise = lock.RequestRaise(
+            static_cast<int>(std::min<std::int64_t>(left, CInstanceLock::REPLY_TIMEOUT_MS)));
         if (raise == CInstanceLock::RaiseResult::Raised) {
             raised = true;
             return S_FALSE;
@@ -50,6 +66,8 @@ HRESULT CheckSingleInstance(CInstanceLock& lock, bool& raised) {
         Trace(u"Info: Another instance runs without a window it could raise (attempt %d)\n", attempt);
         if (raise == CInstanceLock::RaiseResult::NoWindow)
             SleepMs(INSTANCE_RETRY_MS);
+        else
+            unanswered += RealMs() - asked;
     }
     Trace(u"Info: Another instance holds the lock; this start ends\n");
     return S_FALSE;
@@ -181,6 +199,7 @@ int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) 
     CApplication::StartParams params;
     params.title = u"Jadewick CE";
     params.fullScreen = true;
+    theApp.SetSignalWatch(&signals);
     hr = theApp.CreateMainWindow(params, screen.get());
     if (Succeeded(hr)) {
         stage = RunStage::Running;
@@ -202,6 +221,7 @@ int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) 
         stage = RunStage::Ended;
         CMessageQueue::Instance().SetIdleSource(nullptr);
     }
+    theApp.SetSignalWatch(nullptr);
     lock.StopListening();
     theApp.DetachScreen();
     screen.reset();

@@ -30,8 +30,8 @@ struct PictureJob {
     CString member;
     std::int32_t w, h;
     CString loaded;
-    std::vector<std::uint8_t> bytes;
     HRESULT hr = S_OK;
+    CArchive::Failure failure = CArchive::Failure::None;
 };
 
 // Decoding and fitting are most of a set's load and need nothing shared.
@@ -55,7 +55,7 @@ HRESULT CTileGraphics::Load(const CString& path, bool vertical, std::int32_t dpi
     std::vector<PictureJob> jobs;
     const auto add = [&jobs](CImage& picture, const CString& member, std::int32_t w, std::int32_t h,
                              const CString& loaded) {
-        jobs.push_back({&picture, member, w, h, loaded, {}, S_OK});
+        jobs.push_back({&picture, member, w, h, loaded, S_OK, CArchive::Failure::None});
     };
     try {
         jobs.reserve(3 + KINDS);
@@ -71,31 +71,28 @@ HRESULT CTileGraphics::Load(const CString& path, bool vertical, std::int32_t dpi
         return E_OUTOFMEMORY;
     }
 
-    // The members are read in order up to the first that fails, the pictures
-    // before it decoded side by side; then the outcome is told in order, as if
-    // one picture after the other had been loaded, stopping at the first failure.
-    std::size_t readable = 0;
-    CArchive::Failure failure = CArchive::Failure::None;
-    HRESULT readFailure = S_OK;
-    for (; readable < jobs.size(); ++readable) {
-        readFailure = package.Read(jobs[readable].member, jobs[readable].bytes, failure);
-        if (Failed(readFailure))
-            break;
-    }
-    ParallelFor(readable, MAX_DECODE_THREADS, [&jobs](std::size_t i) {
+    // Member by member, side by side: each job reads its member (no further
+    // than its picture can need), decodes and fits it, and lets the bytes go,
+    // so that only the members in hand are held. Then the outcome is told in
+    // order, as if one picture after the other had been loaded, stopping at
+    // the first failure.
+    ParallelFor(jobs.size(), MAX_DECODE_THREADS, [&jobs, &package](std::size_t i) {
         PictureJob& job = jobs[i];
-        job.hr = LoadImageFromBytes(*job.picture, std::move(job.bytes), true, IMAGE_FORMAT_PNG);
+        std::vector<std::uint8_t> bytes;
+        job.hr = ReadPictureMember(package, job.member, bytes, job.failure, IMAGE_FORMAT_PNG);
+        if (Failed(job.hr))
+            return;
+        job.failure = CArchive::Failure::None;
+        job.hr = LoadImageFromBytes(*job.picture, std::move(bytes), true, IMAGE_FORMAT_PNG);
         if (Succeeded(job.hr))
             job.hr = FitPicture(*job.picture, job.w, job.h);
     });
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
-        if (i == readable) {
-            TraceMemberFailure(failure, path, jobs[i].member);
-            return readFailure;
+    for (const PictureJob& job : jobs) {
+        if (Failed(job.hr)) {
+            TraceMemberFailure(job.failure, path, job.member);
+            return job.hr;
         }
-        if (Failed(jobs[i].hr))
-            return jobs[i].hr;
-        Trace(u"%s", jobs[i].loaded);
+        Trace(u"%s", job.loaded);
     }
 
     // Move the new pixels into the pictures that holders already point at.

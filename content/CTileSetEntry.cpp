@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr std::uint64_t MAX_INI_BYTES = 64 * 1024;
+
 std::int32_t Scale(std::int32_t length, std::int32_t dpi) {
     return (length * dpi + 48) / 96;
 }
@@ -33,7 +35,11 @@ HRESULT LoadTileSetEntry(CTileSetEntry& entry, const CString& path, std::int32_t
         RETURN_IF_FAILED(Resize(p.picture, Scale(p.w, dpiX), Scale(p.h, dpiY), RESIZE_NEAREST));
     }
     std::vector<std::uint8_t> ini;
-    const HRESULT hr = package.Read(u"tileset.ini", ini);
+    CArchive::Failure failure;
+    // Two lines: a member far larger is no such file, and is not inflated.
+    const HRESULT hr =
+        package.Read(u"tileset.ini", ini, failure,
+                     [](std::span<const std::uint8_t>) -> std::uint64_t { return MAX_INI_BYTES; });
     if (Failed(hr))
         return hr;
     CKeyValueText values;

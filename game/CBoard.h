@@ -128,7 +128,8 @@ public:
     // E_FAIL when the file cannot be written; the old file is then kept.
     HRESULT SaveGameFile(const CString& path) const;
     // E_FAIL when the file is missing, damaged or not a game this program
-    // wrote, STG_E_READFAULT when it is there but cannot be read; the caller
+    // wrote, E_FILE_TOO_LARGE when it is far too large to be one,
+    // STG_E_READFAULT when it is there but cannot be read; the caller
     // then resets. Only a layout file that cannot be read
     // changes the board on failure: it gets the built-in layout.
     HRESULT LoadGameFile(const CString& path);

@@ -57,8 +57,9 @@ public:
 
     // E_FAIL when the file cannot be written; the old file is then kept.
     HRESULT SaveScores(const CString& path) const;
-    // E_FAIL when the file is missing or damaged, STG_E_READFAULT when it is
-    // there but cannot be read; the table is then empty.
+    // E_FAIL when the file is missing or damaged, E_FILE_TOO_LARGE when it is
+    // far too large to be one, STG_E_READFAULT when it is there but cannot be
+    // read; the table is then empty.
     HRESULT LoadScores(const CString& path);
     // The same for the bytes of a score file.
     HRESULT ReadScores(std::span<const std::uint8_t> bytes);

@@ -19,6 +19,12 @@ void TraceMemberFailure(CArchive::Failure failure, const CString& archive, const
         Trace(u"Error: Unzip: Couldn't locate %s in %s\n", member, archive);
 }
 
+HRESULT ReadPictureMember(CArchive& archive, const CString& member, std::vector<std::uint8_t>& out,
+                          CArchive::Failure& failure, std::uint32_t format) {
+    // A PNG is read no further than a picture of its size can need.
+    return archive.Read(member, out, failure, format == IMAGE_FORMAT_PNG ? &PngFileBytesNeeded : nullptr);
+}
+
 HRESULT LoadImageFromArchive(CImage& picture, const CString& archive, const CString& member, bool keepDecoded,
                              std::uint32_t format) {
     CArchive zip(archive);
@@ -30,7 +36,7 @@ HRESULT LoadImageFromArchive(CImage& picture, CArchive& archive, const CString& 
     (void)picture.Unload();
     std::vector<std::uint8_t> bytes;
     CArchive::Failure failure;
-    const HRESULT hr = archive.Read(member, bytes, failure);
+    const HRESULT hr = ReadPictureMember(archive, member, bytes, failure, format);
     TraceMemberFailure(failure, archive.GetPath(), member);
     if (Failed(hr))
         return hr;

@@ -23,6 +23,11 @@ HRESULT LoadImageFromArchive(CImage& picture, const CString& archive, const CStr
 HRESULT LoadImageFromArchive(CImage& picture, CArchive& archive, const CString& member, bool keepDecoded,
                              std::uint32_t format);
 
+// Reads the bytes of a picture member; a PNG that holds more than a picture
+// of its size can need is refused before it is inflated (E_FAIL).
+HRESULT ReadPictureMember(CArchive& archive, const CString& member, std::vector<std::uint8_t>& out,
+                          CArchive::Failure& failure, std::uint32_t format);
+
 // The error line of a picture load that stopped there (none for None and Other).
 void TraceMemberFailure(CArchive::Failure failure, const CString& archive, const CString& member);
 

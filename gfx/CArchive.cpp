@@ -27,7 +27,9 @@ public:
 
     std::size_t Read(std::uint8_t* out, std::size_t size) {
         std::size_t done = 0;
-        while (done < size) {
+        // Nothing lies past the end: no call asks the system again (a damaged
+        // member list points there over and over).
+        while (done < size && m_position < m_size) {
             if (m_position >= m_windowStart && m_position < m_windowStart + m_windowLength) {
                 const auto offset = static_cast<std::size_t>(m_position - m_windowStart);
                 const std::size_t n = std::min(m_windowLength - offset, size - done);
@@ -38,15 +40,21 @@ public:
             }
             // Large reads (member data) bypass the window.
             const bool direct = size - done >= WINDOW_BYTES;
-            const ssize_t n = PRead(direct ? out + done : m_window, direct ? size - done : WINDOW_BYTES);
+            // The window starts on a multiple of its size, so that a small
+            // archive is read in one call however minizip moves about in it.
+            const std::uint64_t start = direct ? m_position : m_position - m_position % WINDOW_BYTES;
+            const ssize_t n =
+                PRead(direct ? out + done : m_window, direct ? size - done : WINDOW_BYTES, start);
             if (n <= 0)
                 break;
             if (direct) {
                 done += static_cast<std::size_t>(n);
                 m_position += static_cast<std::uint64_t>(n);
             } else {
-                m_windowStart = m_position;
+                m_windowStart = start;
                 m_windowLength = static_cast<std::size_t>(n);
+                if (m_position >= m_windowStart + m_windowLength)
+                    break; // the file is shorter than it was
             }
         }
         return done;
@@ -57,11 +65,11 @@ public:
     std::uint64_t Size() const { return m_size; }
 
 private:
-    ssize_t PRead(std::uint8_t* out, std::size_t size) {
-        if (m_position > static_cast<std::uint64_t>(LLONG_MAX))
+    ssize_t PRead(std::uint8_t* out, std::size_t size, std::uint64_t position) {
+        if (position > static_cast<std::uint64_t>(LLONG_MAX))
             return 0;
         for (;;) {
-            const ssize_t n = ::pread(m_fd, out, size, static_cast<off_t>(m_position));
+            const ssize_t n = ::pread(m_fd, out, size, static_cast<off_t>(position));
             if (n >= 0 || errno != EINTR)
                 return n;
         }
@@ -242,7 +250,8 @@ HRESULT CArchive::Read(const CString& member, std::vector<std::uint8_t>& out) {
     return Read(member, out, failure);
 }
 
-HRESULT CArchive::Read(const CString& member, std::vector<std::uint8_t>& out, Failure& failure) {
+HRESULT CArchive::Read(const CString& member, std::vector<std::uint8_t>& out, Failure& failure,
+                       SizeLimit limit) {
     out.clear();
     const std::lock_guard guard(m_lock);
     failure = Failure::Open;
@@ -260,32 +269,49 @@ HRESULT CArchive::Read(const CString& member, std::vector<std::uint8_t>& out, Fa
     if (info.uncompressed_size > MAX_MEMBER_BYTES)
         return E_FAIL;
     const auto size = static_cast<std::size_t>(info.uncompressed_size);
-    try {
-        out.resize(size);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
     if (size == 0) {
         failure = Failure::None;
         return S_OK;
     }
-    // A damaged member is caught by its length alone; its contents surface as a
-    // decoding failure later.
+    if (unzOpenCurrentFile(m_zip) != UNZ_OK)
+        return E_FAIL;
+    // A damaged member is caught by its length alone; its contents surface as
+    // a decoding failure later.
+    HRESULT hr = S_OK;
     std::size_t done = 0;
-    if (unzOpenCurrentFile(m_zip) == UNZ_OK) {
+    bool head = true;
+    try {
         while (done < size) {
-            const auto chunk = static_cast<unsigned>(std::min<std::size_t>(size - done, INT_MAX));
-            const int n = unzReadCurrentFile(m_zip, out.data() + done, chunk);
-            if (n <= 0)
+            // The head first, then doubling: a header that claims more than
+            // the data holds costs what the data holds.
+            const std::size_t next = head ? std::min(size, HEAD_BYTES)
+                                          : std::min(size, std::max<std::size_t>(done * 2, 64 * 1024));
+            out.resize(next);
+            while (done < next) {
+                const auto chunk = static_cast<unsigned>(std::min<std::size_t>(next - done, INT_MAX));
+                const int n = unzReadCurrentFile(m_zip, out.data() + done, chunk);
+                if (n <= 0)
+                    break;
+                done += static_cast<std::size_t>(n);
+            }
+            if (done < next)
                 break;
-            done += static_cast<std::size_t>(n);
+            if (head && limit && size > limit(std::span(out.data(), done))) {
+                hr = E_FAIL; // more than what it holds can need
+                break;
+            }
+            head = false;
         }
-        unzCloseCurrentFile(m_zip);
+    } catch (const std::bad_alloc&) {
+        hr = E_OUTOFMEMORY;
     }
-    if (done < size) {
+    unzCloseCurrentFile(m_zip);
+    if (Succeeded(hr) && done < size)
+        hr = E_FAIL;
+    if (Failed(hr)) {
         out.clear();
         out.shrink_to_fit();
-        return E_FAIL;
+        return hr;
     }
     failure = Failure::None;
     return S_OK;

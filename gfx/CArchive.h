@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -45,12 +46,20 @@ public:
     std::size_t GetMemberCount() const;
     bool HasMember(const CString& member);
 
+    // What a member may hold at most, told by its first bytes: HEAD_BYTES of
+    // them, or all of a shorter member.
+    using SizeLimit = std::uint64_t (*)(std::span<const std::uint8_t> head);
+    static constexpr std::size_t HEAD_BYTES = 64;
+
     // Reads a whole member into out (emptied first). E_FAIL when the archive
-    // cannot be opened, the member is missing, larger than MAX_MEMBER_BYTES, or
-    // delivers fewer bytes than its header promised; E_OUTOFMEMORY when the
-    // bytes cannot be held.
+    // cannot be opened, the member is missing, larger than MAX_MEMBER_BYTES or
+    // than limit allows, or delivers fewer bytes than its header promised;
+    // E_OUTOFMEMORY when the bytes cannot be held. Nothing past the head is
+    // inflated for a member that the limit refuses, and the buffer grows with
+    // what arrives, not with what the header claims.
     HRESULT Read(const CString& member, std::vector<std::uint8_t>& out);
-    HRESULT Read(const CString& member, std::vector<std::uint8_t>& out, Failure& failure);
+    HRESULT Read(const CString& member, std::vector<std::uint8_t>& out, Failure& failure,
+                 SizeLimit limit = nullptr);
 
 private:
     HRESULT OpenLocked();

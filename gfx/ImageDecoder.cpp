@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdio>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <jerror.h>
 #include <jpeglib.h>
 #include <png.h>
@@ -194,7 +196,21 @@ struct PngJob {
     CMemoryStream* stream;
     png_bytep rows;
     char message[256];
+    // Decoding, which reads progressively so that it can stop once the rows are in.
+    CPixelBuffer* dest;
+    HRESULT status; // why a callback stopped the decode
+    std::int32_t depth;
+    png_uint_32 width;
+    png_uint_32 height;
+    std::uint64_t rowBytes;
+    int passes;
+    int lastPass;
+    bool done;
 };
+
+// The passes of an interlaced file: first column and row, and their steps.
+constexpr int ADAM7[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                             {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
 
 void PngRead(png_structp png, png_bytep data, png_size_t length) {
     auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
@@ -217,6 +233,11 @@ void PngCleanup(PngJob& job) {
     png_destroy_read_struct(&job.png, &job.info, nullptr);
 }
 
+[[noreturn]] void PngStop(PngJob& job, HRESULT status, const char* why) {
+    job.status = status;
+    png_error(job.png, why);
+}
+
 void ConvertPngRow(const png_byte* p, std::int32_t depth, std::uint16_t* pixels, std::uint8_t* alpha,
                    std::int64_t n, std::int64_t y) {
     if (depth == 24) {
@@ -230,9 +251,76 @@ void ConvertPngRow(const png_byte* p, std::int32_t depth, std::uint16_t* pixels,
     }
 }
 
+// The header has been read (the first image data is next): the format is
+// checked and the transformations asked for.
+void PngInfo(png_structp png, png_infop info) {
+    PngJob& job = *static_cast<PngJob*>(png_get_progressive_ptr(png));
+    job.width = png_get_image_width(png, info);
+    job.height = png_get_image_height(png, info);
+    if (TooLarge(job.width, job.height))
+        PngStop(job, E_FAIL, "too large");
+    // The file's own pixel format, before any transformation: only 8-bit RGB
+    // and RGBA decode. Checked before any row is read, as rows of other formats
+    // would not fit the row buffer. The depth alone does not tell them: 16-bit
+    // grey with alpha has 32 bits a pixel too.
+    const std::int32_t bitDepth = png_get_bit_depth(png, info);
+    const std::int32_t colourType = png_get_color_type(png, info);
+    job.depth = bitDepth * png_get_channels(png, info);
+    if (bitDepth != 8 || (colourType != PNG_COLOR_TYPE_RGB && colourType != PNG_COLOR_TYPE_RGB_ALPHA))
+        PngStop(job, E_NOTIMPL, "not 8-bit RGB or RGBA");
+    png_color_16p background = nullptr;
+    if (job.depth != 32) {
+        if (png_get_bKGD(png, info, &background))
+            png_set_background(png, background, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
+        else {
+            png_color_16 grey{0, 192, 192, 192, 192};
+            png_set_background(png, &grey, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
+        }
+    } else {
+        png_get_bKGD(png, info, &background);
+        if (const HRESULT hr = job.dest->SetAlpha(true); Failed(hr))
+            PngStop(job, hr, "no alpha plane");
+    }
+    png_set_bgr(png);
+    job.passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    // The last pass that holds pixels ends the picture.
+    job.lastPass = 0;
+    for (int p = 1; p < job.passes && p < 7; ++p) {
+        if (job.width > png_uint_32(ADAM7[p][0]) && job.height > png_uint_32(ADAM7[p][1]))
+            job.lastPass = p;
+    }
+    // An interlaced file fills each row over several passes, a few pixels at
+    // a time, so every row keeps its own bytes until the last pass.
+    job.rowBytes = std::max<std::uint64_t>(png_get_rowbytes(png, info),
+                                           std::uint64_t((job.depth + 7) / 8) * job.width + 10);
+    job.rows = static_cast<png_bytep>(std::calloc(job.passes > 1 ? job.height : 1, job.rowBytes));
+    if (!job.rows)
+        PngStop(job, E_OUTOFMEMORY, "no row buffer");
+}
+
+// One row of a pass (none where the pass leaves the row as it was).
+void PngRow(png_structp png, png_bytep newRow, png_uint_32 y, int pass) {
+    PngJob& job = *static_cast<PngJob*>(png_get_progressive_ptr(png));
+    if (job.done || y >= job.height)
+        return;
+    png_bytep row = job.rows + (job.passes > 1 ? y * job.rowBytes : 0);
+    png_progressive_combine_row(png, row, newRow);
+    // Each pass brings the row closer; the last one leaves it whole.
+    const std::int64_t first = std::int64_t(y) * job.width;
+    const std::int64_t n = RowRoom(*job.dest, first, job.width);
+    std::uint8_t* alpha = job.dest->Alpha();
+    if (n > 0)
+        ConvertPngRow(row, job.depth, job.dest->Pixels() + first, alpha ? alpha + first : nullptr, n, y);
+    if (pass == job.lastPass && y + 1 == job.height)
+        job.done = true;
+}
+
 // Reads the header, and with dest the whole picture. No destructors in this frame.
 HRESULT RunPng(PngJob& job, CImage& picture, CMemoryStream& stream, CPixelBuffer* dest) {
     job.stream = &stream;
+    job.dest = dest;
+    job.status = S_OK;
     job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, PngError, PngWarning);
     if (!job.png)
         return E_FAIL;
@@ -243,18 +331,21 @@ HRESULT RunPng(PngJob& job, CImage& picture, CMemoryStream& stream, CPixelBuffer
     }
     if (setjmp(png_jmpbuf(job.png))) {
         PngCleanup(job);
-        return E_FAIL;
+        return Failed(job.status) ? job.status : E_FAIL;
     }
-    png_set_read_fn(job.png, &job, PngRead);
-    png_read_info(job.png, job.info);
-
-    const png_uint_32 width = png_get_image_width(job.png, job.info);
-    const png_uint_32 height = png_get_image_height(job.png, job.info);
-    if (TooLarge(width, height)) {
-        PngCleanup(job);
-        return E_FAIL;
-    }
+    // Metadata the pictures never use is skipped, not inflated.
+    static constexpr png_byte SKIPPED[] = "iCCP\0iTXt\0tEXt\0zTXt\0sPLT\0eXIf\0tIME\0pHYs";
+    png_set_keep_unknown_chunks(job.png, PNG_HANDLE_CHUNK_NEVER, SKIPPED,
+                                static_cast<int>(sizeof SKIPPED / 5));
     if (!dest) {
+        png_set_read_fn(job.png, &job, PngRead);
+        png_read_info(job.png, job.info);
+        const png_uint_32 width = png_get_image_width(job.png, job.info);
+        const png_uint_32 height = png_get_image_height(job.png, job.info);
+        if (TooLarge(width, height)) {
+            PngCleanup(job);
+            return E_FAIL;
+        }
         picture.state = IMAGE_COMPRESSED_PNG;
         picture.width = static_cast<std::int32_t>(width);
         picture.height = static_cast<std::int32_t>(height);
@@ -263,64 +354,17 @@ HRESULT RunPng(PngJob& job, CImage& picture, CMemoryStream& stream, CPixelBuffer
         return S_OK;
     }
 
-    // The file's own pixel format, before any transformation: only 8-bit RGB and
-    // RGBA decode. Checked before any row is read, as rows of other formats would
-    // not fit the row buffer. The depth alone does not tell them: 16-bit grey
-    // with alpha has 32 bits a pixel too.
-    const std::int32_t bitDepth = png_get_bit_depth(job.png, job.info);
-    const std::int32_t colourType = png_get_color_type(job.png, job.info);
-    const std::int32_t depth = bitDepth * png_get_channels(job.png, job.info);
-    if (bitDepth != 8 || (colourType != PNG_COLOR_TYPE_RGB && colourType != PNG_COLOR_TYPE_RGB_ALPHA)) {
-        PngCleanup(job);
-        return E_NOTIMPL;
+    // The data goes in a piece at a time until the last row is out: what
+    // follows the rows (the end of the image data, and whatever a hostile
+    // file packs after them) is never inflated.
+    png_set_progressive_read_fn(job.png, &job, PngInfo, PngRow, nullptr);
+    png_byte piece[4096];
+    while (!job.done) {
+        const std::size_t n = stream.Read(piece, 1, sizeof piece);
+        if (n == 0)
+            png_error(job.png, "Read Error");
+        png_process_data(job.png, job.info, piece, n);
     }
-    png_color_16p background = nullptr;
-    if (depth != 32) {
-        if (png_get_bKGD(job.png, job.info, &background))
-            png_set_background(job.png, background, PNG_BACKGROUND_GAMMA_FILE, 1, 1.0);
-        else {
-            png_color_16 grey{0, 192, 192, 192, 192};
-            png_set_background(job.png, &grey, PNG_BACKGROUND_GAMMA_SCREEN, 0, 1.0);
-        }
-    } else {
-        png_get_bKGD(job.png, job.info, &background);
-        const HRESULT hr = dest->SetAlpha(true);
-        if (Failed(hr)) {
-            PngCleanup(job);
-            return hr;
-        }
-    }
-    png_set_bgr(job.png);
-    const int passes = png_set_interlace_handling(job.png);
-    png_read_update_info(job.png, job.info);
-
-    // An interlaced file fills each row over several passes, a few pixels at a
-    // time, so every row keeps its own bytes until the last pass.
-    const std::uint64_t rowBytes = std::max<std::uint64_t>(png_get_rowbytes(job.png, job.info),
-                                                           std::uint64_t((depth + 7) / 8) * width + 10);
-    const std::uint64_t rowCount = passes > 1 ? height : 1;
-    job.rows = static_cast<png_bytep>(std::calloc(rowCount, rowBytes));
-    if (!job.rows) {
-        PngCleanup(job);
-        return E_OUTOFMEMORY;
-    }
-    std::uint16_t* pixels = dest->Pixels();
-    std::uint8_t* alpha = dest->Alpha();
-    for (int pass = 0; pass < passes; ++pass) {
-        for (png_uint_32 y = 0; y < height; ++y) {
-            png_bytep row = job.rows + (passes > 1 ? y * rowBytes : 0);
-            png_read_row(job.png, row, nullptr);
-            if (pass + 1 < passes)
-                continue;
-            const std::int64_t first = std::int64_t(y) * width;
-            const std::int64_t n = RowRoom(*dest, first, width);
-            if (n > 0)
-                ConvertPngRow(row, depth, pixels + first, alpha ? alpha + first : nullptr, n, y);
-        }
-    }
-    std::free(job.rows);
-    job.rows = nullptr;
-    png_read_end(job.png, nullptr);
     PngCleanup(job);
     return S_OK;
 }
@@ -346,6 +390,42 @@ HRESULT CheckFormat(std::uint32_t format) {
 }
 
 } // namespace
+
+std::uint64_t PngFileBytesNeeded(std::span<const std::uint8_t> head) {
+    // The signature, then IHDR: length 13, type, width, height, bit depth, colour type, ..., interlace.
+    static constexpr std::uint8_t START[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                             0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    constexpr std::size_t IHDR_END = sizeof(START) + 13;
+    if (head.size() < IHDR_END || !std::equal(std::begin(START), std::end(START), head.begin()))
+        return head.size();
+    const auto u32 = [&head](std::size_t at) {
+        return (std::uint64_t(head[at]) << 24) | (std::uint64_t(head[at + 1]) << 16) |
+               (std::uint64_t(head[at + 2]) << 8) | head[at + 3];
+    };
+    const std::uint64_t width = u32(16), height = u32(20);
+    if (TooLarge(width, height))
+        return head.size();
+    const std::uint64_t bitDepth = head[24];
+    std::uint64_t channels = 1;
+    switch (head[25]) {
+    case PNG_COLOR_TYPE_RGB:
+        channels = 3;
+        break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        channels = 2;
+        break;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        channels = 4;
+        break;
+    default:
+        break;
+    }
+    // A filter byte a row, and in an interlaced file one a row of each of its seven passes.
+    const std::uint64_t rows = ((width * channels * bitDepth + 7) / 8 + 1) * height + 7 * (height + 1);
+    // Metadata such as an embedded colour profile or text, and data split into small chunks.
+    constexpr std::uint64_t ROOM = 256 * 1024;
+    return 2 * rows + ROOM;
+}
 
 HRESULT ReadHeader(CImage& picture, CMemoryStream& stream) {
     const HRESULT hr = CheckFormat(stream.Format());

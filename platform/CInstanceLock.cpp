@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 #include "platform/Trace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,7 +20,6 @@ namespace {
 
 constexpr char RAISE_REQUEST[] = "raise\n";
 constexpr char RAISE_REPLY[] = "ok\n";
-constexpr int REPLY_TIMEOUT_MS = 1000;
 
 // The socket's address. A folder too long for sun_path (108 bytes) is reached
 // through a descriptor of it, "/proc/self/fd/N/NAME", while the address lives.
@@ -64,12 +64,36 @@ bool PeerIsThisUser(int fd) {
     return cred.uid == getuid();
 }
 
+CString WithSlash(CString folder) {
+    if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != u'/')
+        folder += u'/';
+    return folder;
+}
+
+// The private folder lies below a folder that others write to: it must be a
+// folder of this user's that no one else may enter, not a link planted there.
+bool IsPrivateFolder(const CString& folder) {
+    struct stat st {};
+    std::string path = folder.ToUtf8();
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
 } // namespace
 
 CInstanceLock::CInstanceLock(CString folder)
-    : m_folder(folder.IsEmpty() ? GetUserRuntimeDirectory() : folder) {
-    if (!m_folder.IsEmpty() && m_folder[m_folder.GetLength() - 1] != u'/')
-        m_folder += u'/';
+    : CInstanceLock(folder.IsEmpty()
+                        ? std::vector<CString>{GetUserRuntimeDirectory(), GetPrivateRuntimeDirectory()}
+                        : std::vector<CString>{folder}) {}
+
+CInstanceLock::CInstanceLock(std::vector<CString> folders) : m_folders(std::move(folders)) {
+    if (m_folders.empty())
+        m_folders.emplace_back();
+    for (CString& folder : m_folders)
+        folder = WithSlash(folder);
+    m_folder = m_folders.front();
 }
 
 CInstanceLock::~CInstanceLock() {
@@ -81,10 +105,26 @@ CInstanceLock::~CInstanceLock() {
 HRESULT CInstanceLock::TryAcquire() {
     if (m_lockFd >= 0)
         return S_OK;
-    // A folder that cannot be made shows as the lock file that cannot be opened.
-    (void)CreateFolders(m_folder);
-    const std::string path = GetLockPath().ToUtf8();
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A runtime folder that is read-only, or cannot be made, gives way to the next.
+    for (std::size_t i = 0; i < m_folders.size(); ++i) {
+        const HRESULT hr = TryFolder(m_folders[i]);
+        if (hr != E_FAIL)
+            return hr;
+    }
+    m_folder = m_folders.front();
+    return E_FAIL;
+}
+
+HRESULT CInstanceLock::TryFolder(const CString& folder) {
+    // Made for this user alone, as a runtime folder is.
+    (void)CreateFolders(folder, 0700);
+    const bool shared = m_folders.size() > 1 && folder == m_folders.back();
+    if (shared && !IsPrivateFolder(folder)) {
+        Trace(u"Error: %s is not a folder of this user's alone; no lock is made there\n", folder);
+        return E_FAIL;
+    }
+    const std::string path = (folder + u"jadewick.lock").ToUtf8();
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         Trace(u"Error: Cannot open the instance lock %s: %s\n", path, std::strerror(errno));
         return E_FAIL;
@@ -92,32 +132,38 @@ HRESULT CInstanceLock::TryAcquire() {
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         close(fd);
-        if (error == EWOULDBLOCK)
+        if (error == EWOULDBLOCK) {
+            m_folder = folder;
             return S_FALSE;
+        }
         Trace(u"Error: Cannot lock %s: %s\n", path, std::strerror(error));
         return E_FAIL;
     }
+    m_folder = folder;
     m_lockFd = fd;
     return S_OK;
 }
 
-CInstanceLock::RaiseResult CInstanceLock::RequestRaise() const {
+CInstanceLock::RaiseResult CInstanceLock::RequestRaise(int timeoutMs) const {
     const SocketAddress address(m_folder, SOCKET_NAME);
     if (!address.IsValid())
         return RaiseResult::NoWindow;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Never blocking: a stopped holder takes no connection off its backlog.
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return RaiseResult::NoWindow;
     if (connect(fd, address.Get(), address.Size()) != 0) {
+        const int error = errno;
         close(fd);
-        return RaiseResult::NoWindow;
+        // A full backlog: someone listens there, but takes nothing.
+        return error == EAGAIN ? RaiseResult::NotRaised : RaiseResult::NoWindow;
     }
     // Only a listener of our own user may hear from us, and answer.
     RaiseResult result = RaiseResult::NotRaised;
     if (PeerIsThisUser(fd) && send(fd, RAISE_REQUEST, sizeof(RAISE_REQUEST) - 1, MSG_NOSIGNAL) > 0) {
         pollfd p{fd, POLLIN, 0};
         char reply[8] = {};
-        if (poll(&p, 1, REPLY_TIMEOUT_MS) == 1 && recv(fd, reply, sizeof(reply) - 1, 0) > 0 &&
+        if (poll(&p, 1, std::max(0, timeoutMs)) == 1 && recv(fd, reply, sizeof(reply) - 1, 0) > 0 &&
             std::strcmp(reply, RAISE_REPLY) == 0)
             result = RaiseResult::Raised;
     }
@@ -169,8 +215,8 @@ void CInstanceLock::Serve() {
         }
         pollfd in{peer, POLLIN, 0};
         char request[16] = {};
-        if (poll(&in, 1, REPLY_TIMEOUT_MS) == 1 && recv(peer, request, sizeof(request) - 1, 0) > 0 &&
-            std::strcmp(request, RAISE_REQUEST) == 0) {
+        if (poll(&in, 1, CInstanceLock::REPLY_TIMEOUT_MS) == 1 &&
+            recv(peer, request, sizeof(request) - 1, 0) > 0 && std::strcmp(request, RAISE_REQUEST) == 0) {
             Trace(u"Info: Raise request from another start\n");
             if (m_onRaise)
                 m_onRaise();

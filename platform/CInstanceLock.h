@@ -8,28 +8,37 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 // One running instance per user: a lock file in the user's runtime folder
-// decides it. Beside it a Unix socket, on which the holder takes "raise your
+// decides it (or, where that folder cannot hold one, in a private folder of
+// the user's). Beside it a Unix socket, on which the holder takes "raise your
 // window" requests from the same user only (checked with the peer's
 // credentials), only brings the holder's window forward.
 class CInstanceLock {
 public:
     enum class RaiseResult { Raised, NoWindow, NotRaised };
+    // How long a raise request waits for an answer, at most.
+    static constexpr int REPLY_TIMEOUT_MS = 1000;
 
-    // folder empty: the user's runtime folder.
+    // folder empty: the user's runtime folder, then the private one.
     explicit CInstanceLock(CString folder = CString());
+    // The folders to try in order; the last of two or more lies below a
+    // folder others write to, and is used only when it is private.
+    explicit CInstanceLock(std::vector<CString> folders);
     ~CInstanceLock();
     CInstanceLock(const CInstanceLock&) = delete;
     CInstanceLock& operator=(const CInstanceLock&) = delete;
 
     // S_OK when this process now holds the lock, S_FALSE when another does,
-    // E_FAIL when the lock file cannot be made.
+    // E_FAIL when no lock file can be made in any of the folders.
     HRESULT TryAcquire();
     bool IsHeld() const { return m_lockFd >= 0; }
 
-    // Asks the instance that listens to bring its window forward.
-    RaiseResult RequestRaise() const;
+    // Asks the instance that listens to bring its window forward, waiting at
+    // most timeoutMs for it to take the request and answer. NotRaised when it
+    // does not (it is stopped or hung), NoWindow when nothing listens.
+    RaiseResult RequestRaise(int timeoutMs = REPLY_TIMEOUT_MS) const;
 
     // The holder's window exists: answer raise requests, calling onRaise (on
     // the listening thread) for each. E_FAIL when the socket cannot be made.
@@ -42,7 +51,11 @@ public:
 
 private:
     void Serve();
+    // Opens and locks the lock file in folder: S_OK, S_FALSE (another holds
+    // it) or E_FAIL; m_folder is the folder once this returns S_OK or S_FALSE.
+    HRESULT TryFolder(const CString& folder);
 
+    std::vector<CString> m_folders;
     CString m_folder;
     int m_lockFd = -1;
     int m_listenFd = -1;

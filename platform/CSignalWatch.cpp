@@ -1,6 +1,7 @@
 #include "platform/CSignalWatch.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <pthread.h>
@@ -59,16 +60,46 @@ void CSignalWatch::EndAsTheSignalWould(int signal) {
     std::_Exit(128 + signal); // a signal whose default is not to end
 }
 
+CSignalWatch::CHold::CHold(CSignalWatch* watch) : m_watch(watch) {
+    if (m_watch) {
+        const std::lock_guard lock(m_watch->m_mutex);
+        ++m_watch->m_holds;
+    }
+}
+
+CSignalWatch::CHold::~CHold() {
+    if (m_watch) {
+        const std::lock_guard lock(m_watch->m_mutex);
+        if (--m_watch->m_holds == 0)
+            m_watch->m_released.notify_all();
+    }
+}
+
+void CSignalWatch::WaitForHolds() {
+    std::unique_lock lock(m_mutex);
+    m_released.wait(lock, [this] { return m_holds == 0; });
+}
+
 void CSignalWatch::Watch() {
-    int seen = 0;
+    bool seen = false;
+    auto first = std::chrono::steady_clock::time_point();
     while (m_stop.WaitReadable(m_signalFd)) {
         signalfd_siginfo info{};
         if (read(m_signalFd, &info, sizeof(info)) != static_cast<ssize_t>(sizeof(info)))
             continue;
         const int signal = static_cast<int>(info.ssi_signo);
-        if (++seen > 1)
-            EndAsTheSignalWould(signal);
-        if (m_handler)
-            m_handler(signal);
+        if (!seen) {
+            seen = true;
+            first = std::chrono::steady_clock::now();
+            if (m_handler)
+                m_handler(signal);
+            continue;
+        }
+        // The exit is under way: what comes with the first signal waits for it.
+        const auto since = std::chrono::steady_clock::now() - first;
+        if (signal == SIGHUP || since < std::chrono::milliseconds(GRACE_MS))
+            continue;
+        WaitForHolds();
+        EndAsTheSignalWould(signal);
     }
 }

@@ -23,8 +23,9 @@ public:
     // The settings file in the user's configuration folder.
     static CString SettingsPath();
 
-    // Reads the file at path. E_FAIL when there is none, STG_E_READFAULT when
-    // it is there but cannot be read; the store is then empty.
+    // Reads the file at path. E_FAIL when there is none, E_FILE_TOO_LARGE for
+    // one too large to be a store, STG_E_READFAULT when it is there but cannot
+    // be read; the store is then empty.
     HRESULT Open(const CString& path);
     // Writes every value to path through a temporary file, creating the
     // folder. E_FAIL when that fails; the old file is then kept.

@@ -104,12 +104,19 @@ HRESULT ResolveSaveTarget(const std::string& path, std::string& target, bool& ex
 
 constexpr char TEMP_CHARS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::size_t TEMP_SUFFIX = 6;
+// ".NAME.jwsave-XXXXXX": hidden, and of a form no player gives a copy of
+// their own, so that the clean-up at start can never take one.
+constexpr char TEMP_MARKER[] = ".jwsave-";
+
+std::string TemporaryPrefix(const std::string& base) {
+    return "." + base + TEMP_MARKER;
+}
 
 bool IsTemporaryOf(const std::string& name, const std::string& base) {
-    if (name.size() != base.size() + 1 + TEMP_SUFFIX || name.compare(0, base.size(), base) != 0 ||
-        name[base.size()] != '.')
+    const std::string prefix = TemporaryPrefix(base);
+    if (name.size() != prefix.size() + TEMP_SUFFIX || name.compare(0, prefix.size(), prefix) != 0)
         return false;
-    for (std::size_t i = base.size() + 1; i < name.size(); ++i) {
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
         const char c = name[i];
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
             return false;
@@ -117,9 +124,11 @@ bool IsTemporaryOf(const std::string& name, const std::string& base) {
     return true;
 }
 
-// A new file target.XXXXXX, opened for writing. Created with mode, less the
-// umask, so that a new stored file gets what the umask gives.
+// A new temporary file beside target, opened for writing. Created with mode,
+// less the umask, so that a new stored file gets what the umask gives.
 int CreateTemporary(const std::string& target, mode_t mode, std::string& temp) {
+    const std::string folder = FolderOf(target);
+    const std::string prefix = (folder == "/" ? "" : folder) + "/" + TemporaryPrefix(NameOf(target));
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned char random[TEMP_SUFFIX] = {};
         if (::getrandom(random, sizeof(random), 0) != static_cast<ssize_t>(sizeof(random))) {
@@ -128,7 +137,7 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& temp) {
             for (std::size_t i = 0; i < TEMP_SUFFIX; ++i)
                 random[i] = static_cast<unsigned char>(seed >> (i * 5));
         }
-        temp = target + '.';
+        temp = prefix;
         for (const unsigned char r : random)
             temp += TEMP_CHARS[r % (sizeof(TEMP_CHARS) - 1)];
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
@@ -162,7 +171,7 @@ HRESULT ReadWholeFile(const CString& path, std::vector<std::uint8_t>& out, std::
     if (!S_ISREG(st.st_mode))
         return Fail(STG_E_READFAULT, p, "not a regular file");
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
-        return Fail(STG_E_READFAULT, p, "larger than " + std::to_string(maxBytes) + " bytes");
+        return Fail(E_FILE_TOO_LARGE, p, "larger than " + std::to_string(maxBytes) + " bytes");
     out.resize(static_cast<std::size_t>(st.st_size));
     std::size_t done = 0;
     while (done < out.size()) {
@@ -219,36 +228,28 @@ HRESULT SetFileAside(const CString& path, CString& aside) {
 }
 
 std::size_t RemoveStaleTemporaryFiles(const CString& path) {
-    // The writer puts its temporary files beside what it replaces: the path,
-    // or the file that a link at the path leads to.
-    std::vector<std::string> targets{path.ToUtf8()};
-    if (char* real = ::realpath(targets[0].c_str(), nullptr)) {
-        if (targets[0] != real)
-            targets.emplace_back(real);
-        std::free(real);
+    // Only the game's own folder is looked at, never the folder a link leads
+    // to: that one belongs to the player.
+    const std::string p = path.ToUtf8();
+    const std::string folder = FolderOf(p), base = NameOf(p);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(dir)) {
+        if (IsTemporaryOf(e->d_name, base))
+            stale.emplace_back(folder + "/" + e->d_name);
     }
+    ::closedir(dir);
     std::size_t removed = 0;
-    for (const std::string& target : targets) {
-        const std::string folder = FolderOf(target), base = NameOf(target);
-        DIR* dir = ::opendir(folder.c_str());
-        if (!dir)
+    for (const std::string& name : stale) {
+        FileDescriptor fd(::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat st {};
+        if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
             continue;
-        std::vector<std::string> stale;
-        while (const dirent* e = ::readdir(dir)) {
-            if (IsTemporaryOf(e->d_name, base))
-                stale.emplace_back(folder + "/" + e->d_name);
-        }
-        ::closedir(dir);
-        for (const std::string& name : stale) {
-            FileDescriptor fd(
-                ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-            struct stat st {};
-            if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) ||
-                ::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0)
-                continue;
-            if (::unlink(name.c_str()) == 0)
-                ++removed;
-        }
+        if (::unlink(name.c_str()) == 0)
+            ++removed;
     }
     return removed;
 }
@@ -301,14 +302,14 @@ HRESULT ListDirectory(const CString& folder, std::vector<DirEntry>& out) {
     return S_OK;
 }
 
-HRESULT CreateFolders(const CString& path) {
+HRESULT CreateFolders(const CString& path, std::uint32_t mode) {
     const std::string p = path.ToUtf8();
     if (p.empty())
         return E_FAIL;
     for (std::size_t i = 1; i <= p.size(); ++i) {
         if (i == p.size() || p[i] == '/') {
             const std::string part = p.substr(0, i);
-            if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+            if (::mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST)
                 return FailErrno(E_FAIL, part, errno);
         }
     }

@@ -10,13 +10,14 @@
 // Files and folders. Paths are CStrings with "/" as the separator.
 
 // Reads a whole regular file. E_FAIL when there is no file at path;
-// STG_E_READFAULT when one is there but cannot be read: no permission, not a
-// regular file, larger than maxBytes, or a read error.
+// E_FILE_TOO_LARGE when it holds more than maxBytes, which no file the reader
+// takes does; STG_E_READFAULT when one is there but cannot be read: no
+// permission, not a regular file, or a read error.
 HRESULT ReadWholeFile(const CString& path, std::vector<std::uint8_t>& out,
                       std::uint64_t maxBytes = 64ull * 1024 * 1024);
 
-// Replaces the file at path with bytes: writes a temporary file NAME.XXXXXX
-// beside it, checks every write, syncs it and renames it over the old file. A
+// Replaces the file at path with bytes: writes a temporary file
+// ".NAME.jwsave-XXXXXX" beside it, checks every write, syncs it and renames it over the old file. A
 // symbolic link to a regular file is followed and that file replaced; a path
 // that names anything else than a regular file or nothing is refused. A
 // replaced file keeps its mode, a new one gets the mode the umask gives. Any
@@ -30,9 +31,10 @@ CString GetLastFileError();
 // older one. S_OK when moved, S_FALSE when there was no file, else E_FAIL.
 HRESULT SetFileAside(const CString& path, CString& aside);
 
-// Removes the temporary files that WriteFileSafely leaves when it is killed
-// while it replaces path, unless a running writer still holds them. Returns
-// how many went.
+// Removes the temporary files that WriteFileSafely leaves beside path when it
+// is killed while it replaces it, unless a running writer still holds them.
+// Nothing else is touched: no other name, and nothing beside the file a link
+// at path leads to. Returns how many went.
 std::size_t RemoveStaleTemporaryFiles(const CString& path);
 
 // A regular file that can be opened for reading.
@@ -57,5 +59,5 @@ struct DirEntry {
 // walks give the same order on every run. E_FAIL when it cannot be listed.
 HRESULT ListDirectory(const CString& folder, std::vector<DirEntry>& out);
 
-// Creates a folder and its missing parents.
-HRESULT CreateFolders(const CString& path);
+// Creates a folder and its missing parents, each with mode (less the umask).
+HRESULT CreateFolders(const CString& path, std::uint32_t mode = 0755);

@@ -76,3 +76,11 @@ CString GetUserRuntimeDirectory() {
         return WithSlash(CString::FromUtf8(v));
     return XdgFolder("XDG_CACHE_HOME", ".cache");
 }
+
+CString GetPrivateRuntimeDirectory() {
+    std::string temporary = "/tmp";
+    if (const char* v = std::getenv("TMPDIR"); v && v[0] == '/')
+        temporary = v;
+    return WithSlash(CString::FromUtf8(temporary)) +
+           CString::FromUtf8("jadewick-" + std::to_string(::getuid())) + u"/";
+}

@@ -23,3 +23,7 @@ CString GetUserCacheDirectory();
 
 // $XDG_RUNTIME_DIR (fallback: the user's cache folder) for the instance lock.
 CString GetUserRuntimeDirectory();
+// Where the instance lock goes when the runtime folder cannot hold it: a
+// folder of the user's own below the temporary folder ($TMPDIR, else /tmp),
+// "jadewick-UID/". Not created here.
+CString GetPrivateRuntimeDirectory();

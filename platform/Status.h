@@ -20,8 +20,11 @@ constexpr HRESULT E_POINTER = MakeStatus(0x80004003u);
 constexpr HRESULT E_INVALIDARG = MakeStatus(0x80070057u);
 constexpr HRESULT E_NOTIMPL = MakeStatus(0x80004001u);
 // A file that is there but could not be read (no permission, not a regular
-// file, over its size cap), as opposed to E_FAIL for one that is missing.
+// file), as opposed to E_FAIL for one that is missing.
 constexpr HRESULT STG_E_READFAULT = MakeStatus(0x8003001Eu);
+// A file larger than its reader takes: damaged, as no file it reads is that
+// large (the value of ERROR_FILE_TOO_LARGE).
+constexpr HRESULT E_FILE_TOO_LARGE = MakeStatus(0x800700DFu);
 // A save at exit that could not be made; the player has been told which.
 constexpr HRESULT STG_E_WRITEFAULT = MakeStatus(0x8003001Du);
 

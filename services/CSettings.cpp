@@ -44,8 +44,14 @@ HRESULT CSettings::Load() {
     languagePath = ChooseLanguageFile(programFolder);
 
     CUserStore store;
-    const HRESULT hr = store.Open(CUserStore::SettingsPath());
+    const CString path = CUserStore::SettingsPath();
+    const HRESULT hr = store.Open(path);
     m_unreadable = hr == STG_E_READFAULT;
+    m_setAside = CString();
+    // One too large to be a settings file is damaged: kept aside, so that the
+    // next save can write the settings again.
+    if (hr == E_FILE_TOO_LARGE && Failed(SetFileAside(path, m_setAside)))
+        m_unreadable = true;
     if (Failed(hr)) {
         statusOnTop = false;
         tileShadows = true;

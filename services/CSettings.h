@@ -37,7 +37,10 @@ public:
     HRESULT Save() const;
     // The last Load found a store that is there but could not be read.
     bool WasUnreadable() const { return m_unreadable; }
+    // Where the last Load kept a store too large to be one; empty when it did not.
+    const CString& SetAsidePath() const { return m_setAside; }
 
 private:
     bool m_unreadable = false;
+    CString m_setAside;
 };

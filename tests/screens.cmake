@@ -1,6 +1,8 @@
 # The screens driven end to end: the game runs headless through the scripts of
 # tests/screens/scripts/, on both device screens and two of other shapes, in
-# both orientations. The shots stay in build/<dir>/screens-runs/<test>/ for a look.
+# both orientations. The shots stay in build/<dir>/screens-runs/<test>/ for a look;
+# those with a picture in tests/screens/references/<test>/ must equal it
+# (scripts/shots.sh reviews and accepts them).
 if(TARGET jadewick)
   # Deals a run's board and plans where its script taps.
   add_executable(jw_plan_game "${CMAKE_CURRENT_SOURCE_DIR}/scripts/PlanGame.cpp")
@@ -13,7 +15,8 @@ if(TARGET jadewick)
     function(jw_screen_run name device angle lang scripts)
       add_test(NAME ${name}
                COMMAND ${Python3_EXECUTABLE} "${jw_screen_scripts}/run_scripts.py"
-                       --planner $<TARGET_FILE:jw_plan_game> $<TARGET_FILE:jadewick>
+                       --planner $<TARGET_FILE:jw_plan_game>
+                       --references "${CMAKE_CURRENT_SOURCE_DIR}/screens/references/${name}" $<TARGET_FILE:jadewick>
                        "${CMAKE_BINARY_DIR}/screens-runs/${name}" ${device} ${angle} ${scripts})
       set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "LANG=${lang}")
     endfunction()

@@ -25,9 +25,10 @@ class ChildProcess {
 public:
     // folder: a scratch folder of the test for the child's output; its XDG
     // folders live below home (by default the same folder), so two children
-    // with one home are the same user's two starts.
+    // with one home are the same user's two starts. extraEnv: NAME=VALUE
+    // entries that replace those made here.
     ChildProcess(std::string folder, std::vector<std::string> args, bool pipeStdin = false,
-                 std::string home = {}, bool pipeStderr = false)
+                 std::string home = {}, bool pipeStderr = false, std::vector<std::string> extraEnv = {})
         : m_folder(std::move(folder)) {
         std::filesystem::create_directories(m_folder);
         if (home.empty())
@@ -45,6 +46,11 @@ public:
         env.push_back("XDG_CONFIG_HOME=" + home + "config");
         env.push_back("XDG_CACHE_HOME=" + home + "cache");
         std::filesystem::create_directories(home + "run");
+        for (const std::string& extra : extraEnv) {
+            const std::string name = extra.substr(0, extra.find('=') + 1);
+            std::erase_if(env, [&name](const std::string& v) { return v.rfind(name, 0) == 0; });
+            env.push_back(extra);
+        }
 
         std::vector<std::string> argv{std::string(JW_PROGRAM_DIR) + "jadewick"};
         argv.insert(argv.end(), args.begin(), args.end());

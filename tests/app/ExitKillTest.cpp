@@ -53,7 +53,8 @@ private:
 };
 
 std::vector<std::string> TemporaryFiles(const std::string& home) {
-    static const std::regex temporary(R"((settings\.conf|jwcestat\.dat|jwcescores\.dat)\.[A-Za-z0-9]{6})");
+    static const std::regex temporary(
+        R"(\.(settings\.conf|jwcestat\.dat|jwcescores\.dat)\.jwsave-[A-Za-z0-9]{6})");
     std::vector<std::string> found;
     for (const char* folder : {"config/jadewick", "data/jadewick"}) {
         std::error_code ec;

@@ -220,16 +220,14 @@ void LoadAsAtStart(CGameApp& a) {
     a.PumpReadyMessages();
 }
 
-// Stored files that are there but cannot be read (a pipe, a folder, a store
-// over its size cap, which root cannot read either) are named at start and
-// never replaced; the exit says they were not saved.
+// Stored files that are there but cannot be read (a pipe, a folder, which
+// root cannot read either) are named at start and never replaced; the exit
+// says they were not saved.
 TEST_F(GameAppTest, UnreadableStoredFilesAreLeftAsTheyAre) {
     const std::string data = home + "XDG_DATA_HOME/jadewick/", config = home + "XDG_CONFIG_HOME/jadewick/";
     fs::create_directories(data + "jwcestat.dat");
     ASSERT_EQ(::mkfifo((data + "jwcescores.dat").c_str(), 0600), 0);
-    fs::create_directories(config);
-    const std::string settings = "Sound=dword:0\n" + std::string(1024 * 1024, '#');
-    std::ofstream(config + "settings.conf") << settings;
+    fs::create_directories(config + "settings.conf");
     Start(app, screen);
     LoadAsAtStart(app);
     ASSERT_EQ(g_boxes.size(), 1u) << "one box at start";
@@ -245,49 +243,74 @@ TEST_F(GameAppTest, UnreadableStoredFilesAreLeftAsTheyAre) {
     EXPECT_EQ(app.OnExit(), STG_E_WRITEFAULT);
     EXPECT_TRUE(fs::is_directory(data + "jwcestat.dat"));
     EXPECT_TRUE(fs::is_fifo(data + "jwcescores.dat"));
-    EXPECT_EQ(ReadFile(CString::FromUtf8(config + "settings.conf")), settings);
+    EXPECT_TRUE(fs::is_directory(config + "settings.conf"));
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_NE(g_boxes[0].find("The saved game could not be saved"), std::string::npos) << g_boxes[0];
 }
 
-// A file that was read and refused is kept aside once; the exit then writes
-// new ones, and a good file is left alone.
+// A file that was read and refused is kept aside once, and so is one too
+// large to be read at all; the exit then writes new ones, and a good file is
+// left alone.
 TEST_F(GameAppTest, RefusedStoredFilesAreKeptAside) {
-    const std::string data = home + "XDG_DATA_HOME/jadewick/";
+    const std::string data = home + "XDG_DATA_HOME/jadewick/", config = home + "XDG_CONFIG_HOME/jadewick/";
     fs::create_directories(data);
-    std::ofstream(data + "jwcestat.dat") << "not a saved game";
-    std::ofstream(data + "jwcescores.dat") << "not a score table";
+    fs::create_directories(config);
+    const struct {
+        std::string path;
+        std::string bytes;
+    } stored[] = {
+        {data + "jwcestat.dat", std::string(1024 * 1024 + 1, 'x')},
+        {data + "jwcescores.dat", "not a score table"},
+        {config + "settings.conf", "Sound=dword:0\n" + std::string(1024 * 1024, '#')},
+    };
+    for (const auto& f : stored)
+        std::ofstream(f.path) << f.bytes;
     Start(app, screen);
     LoadAsAtStart(app);
     ASSERT_EQ(g_boxes.size(), 1u);
-    for (const char* name : {"jwcestat.dat", "jwcescores.dat"})
-        EXPECT_NE(
-            g_boxes[0].find(std::string("could not be used and was kept as ") + data + name + ".damaged"),
-            std::string::npos)
+    for (const auto& f : stored) {
+        EXPECT_NE(g_boxes[0].find("could not be used and was kept as " + f.path + ".damaged"),
+                  std::string::npos)
             << g_boxes[0];
-    EXPECT_EQ(ReadFile(CString::FromUtf8(data + "jwcestat.dat.damaged")), "not a saved game");
-    EXPECT_EQ(ReadFile(CString::FromUtf8(data + "jwcescores.dat.damaged")), "not a score table");
+        EXPECT_EQ(ReadFile(CString::FromUtf8(f.path + ".damaged")), f.bytes) << f.path;
+    }
+    EXPECT_TRUE(app.GetSettings().sound) << "the settings of a damaged store are the defaults";
     g_boxes.clear();
     EXPECT_EQ(app.OnExit(), S_OK);
     EXPECT_TRUE(g_boxes.empty());
     CBoard board;
     EXPECT_EQ(board.LoadGameFile(CGameApp::GetGameFilePath()), S_OK);
     EXPECT_EQ(board.Scores().LoadScores(CGameApp::GetScoreFilePath()), S_OK);
+    CSettings settings;
+    EXPECT_EQ(settings.Load(), S_OK);
 }
 
-// What a save killed half-way left beside the stored files goes at the next start.
-TEST_F(GameAppTest, StartRemovesStaleTemporaryFiles) {
+// What a save killed half-way left beside the stored files goes at the next
+// start; the player's own copies beside them stay, and so does everything
+// beside the file a linked settings file leads to.
+TEST_F(GameAppTest, StartRemovesStaleTemporaryFilesAndNothingElse) {
     const std::string data = home + "XDG_DATA_HOME/jadewick/", config = home + "XDG_CONFIG_HOME/jadewick/";
-    fs::create_directories(data);
-    fs::create_directories(config);
-    for (const std::string& f : {data + "jwcestat.dat.Ab12Cd", data + "jwcescores.dat.xY98zW",
-                                 config + "settings.conf.q1W2e3", data + "keep.Ab12Cd"})
-        std::ofstream(f) << "half";
+    const std::string dotfiles = home + "dotfiles/";
+    for (const std::string& folder : {data, config, dotfiles})
+        fs::create_directories(folder);
+    std::ofstream(dotfiles + "settings.conf") << "Sound=dword:1\n";
+    fs::create_symlink(dotfiles + "settings.conf", config + "settings.conf");
+    const std::vector<std::string> stale = {data + ".jwcestat.dat.jwsave-Ab12Cd",
+                                            data + ".jwcescores.dat.jwsave-xY98zW",
+                                            config + ".settings.conf.jwsave-q1W2e3"};
+    const std::vector<std::string> kept = {
+        data + "jwcescores.dat.backup",      data + "jwcestat.dat.before",
+        data + "jwcescores.dat.2024v1",      data + "keep.Ab12Cd",
+        data + ".jwcestat.dat.jwsave-Ab12C", config + "settings.conf.2024v1",
+        dotfiles + "settings.conf.before",   dotfiles + ".settings.conf.jwsave-q1W2e3"};
+    for (const auto& list : {stale, kept})
+        for (const std::string& f : list)
+            std::ofstream(f) << "half";
     Start(app, screen);
-    EXPECT_FALSE(fs::exists(data + "jwcestat.dat.Ab12Cd"));
-    EXPECT_FALSE(fs::exists(data + "jwcescores.dat.xY98zW"));
-    EXPECT_FALSE(fs::exists(config + "settings.conf.q1W2e3"));
-    EXPECT_TRUE(fs::exists(data + "keep.Ab12Cd"));
+    for (const std::string& f : stale)
+        EXPECT_FALSE(fs::exists(f)) << f;
+    for (const std::string& f : kept)
+        EXPECT_TRUE(fs::exists(f)) << f;
 }
 
 // A layout file that loads but cannot be dealt (a position listed twice)

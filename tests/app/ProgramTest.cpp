@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "game/CBoard.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,57 @@ TEST(ProgramTest, NeverStartsBesideAnInstanceThatHoldsTheLock) {
     EXPECT_EQ(status, 1);
 }
 
+// Waits for the trace file to say text; false after a minute.
+bool WaitForTrace(const std::string& trace, const char* text) {
+    for (int i = 0; i < 1200; ++i) {
+        if (ChildProcess::Read(trace).find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// A first instance that is stopped (SIGSTOP, a debugger) takes no raise
+// request: a second start gives up on it soon, with status 1 and its message.
+TEST(ProgramTest, AStoppedFirstInstanceDoesNotHoldUpASecondStart) {
+    const std::string s = fixtures::Folder("program/stopped");
+    ChildProcess first(s + "first/", {"--headless", "--script", "-", "--trace", s + "first.log"}, true, s);
+    ASSERT_TRUE(WaitForTrace(s + "first.log", "Info: Loaded OK"));
+    first.Signal(SIGSTOP);
+    for (int start = 0; start < 2; ++start) {
+        const auto began = std::chrono::steady_clock::now();
+        ChildProcess second(s + "second/", {"--headless"}, false, s);
+        const int status = second.Wait();
+        const auto took = std::chrono::steady_clock::now() - began;
+        EXPECT_EQ(status, 1) << second.Stderr();
+        EXPECT_NE(second.Stderr().find("Jadewick CE is already running"), std::string::npos)
+            << second.Stderr();
+        EXPECT_LT(took, std::chrono::seconds(2)) << "start " << start;
+    }
+    first.Signal(SIGCONT);
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(), 0) << first.Stderr();
+}
+
+// A runtime folder that takes no lock file (read-only: /proc takes none, not
+// even from root) gives way to a private folder of the user's: the game
+// starts, and a second start finds the first there.
+TEST(ProgramTest, AReadOnlyRuntimeFolderStillStarts) {
+    const std::string s = fixtures::Folder("program/readonly-run");
+    const std::string temporary = s + "tmp";
+    fs::create_directories(temporary);
+    const std::vector<std::string> env{"XDG_RUNTIME_DIR=/proc/", "TMPDIR=" + temporary};
+    ChildProcess first(s + "first/", {"--headless", "--script", "-", "--trace", s + "first.log"}, true, s,
+                       false, env);
+    ASSERT_TRUE(WaitForTrace(s + "first.log", "Info: Loaded OK")) << first.Stderr();
+    const std::string lock = temporary + "/jadewick-" + std::to_string(getuid()) + "/jadewick.lock";
+    EXPECT_TRUE(fs::exists(lock));
+    ChildProcess second(s + "second/", {"--headless"}, false, s, false, env);
+    EXPECT_EQ(second.Wait(), 1) << second.Stderr();
+    first.Signal(SIGTERM);
+    EXPECT_EQ(first.Wait(), 0) << first.Stderr();
+}
+
 // The desktop's ways to end a program go through the exit path, which writes
 // the player's files.
 TEST(ProgramTest, HangupInterruptAndTerminateSaveEverything) {
@@ -122,6 +174,27 @@ TEST(ProgramTest, HangupInterruptAndTerminateSaveEverything) {
         for (const char* file :
              {"data/jadewick/jwcestat.dat", "data/jadewick/jwcescores.dat", "config/jadewick/settings.conf"})
             EXPECT_TRUE(fs::exists(s + "run/" + file)) << signal << " " << file;
+    }
+}
+
+// A service manager sends SIGHUP right after SIGTERM, and a closing terminal
+// sends two signals: the second waits for the exit save, which keeps the game
+// dealt since the start.
+TEST(ProgramTest, ASecondSignalDuringTheExitSaveKeepsTheGame) {
+    for (int round = 0; round < 5; ++round) {
+        const std::string s = fixtures::Folder("program/two-signals-" + std::to_string(round));
+        // New game in the menu, and then the script waits for more: nothing is saved yet.
+        ChildProcess p(s + "run/", {"--headless", "--device", "240x320@96", "--script", "-", "--trace", "-"},
+                       true, {}, true);
+        p.Write("wait 3000\ntap 120 140\n");
+        ASSERT_TRUE(p.WaitForStderr("Info: CGameModule::OnCreate", std::chrono::minutes(1))) << p.Stderr();
+        p.Signal(SIGTERM);
+        ASSERT_TRUE(p.WaitForStderr("Info: CGameApp::SaveAll started", std::chrono::minutes(1)));
+        p.Signal(SIGHUP);
+        EXPECT_EQ(p.Wait(), 0) << round;
+        CBoard board;
+        EXPECT_EQ(board.LoadGameFile(CString::FromUtf8(s + "run/data/jadewick/jwcestat.dat")), S_OK) << round;
+        EXPECT_EQ(board.GetGameState(), GAME_PLAYING) << round;
     }
 }
 

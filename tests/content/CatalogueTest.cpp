@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <unistd.h>
 
 namespace {
@@ -171,6 +173,29 @@ TEST_F(TileSetEntryTest, ReadsNameAuthorAndScaledPreviews) {
     CTileSetEntry big;
     ASSERT_EQ(LoadTileSetEntry(big, Package("good.jwt"), 192, 192), S_OK);
     EXPECT_EQ(big.verticalBody.width, 56);
+}
+
+// Previews that are data bombs, or a "tileset.ini" padded far past two lines,
+// leave the package out at once.
+TEST_F(TileSetEntryTest, PackagesThatHoldMoreThanTheyNeedAreLeftOut) {
+    const std::vector<fixtures::Member> bombs = {{"tileset.ini", "text:Name=x"},
+                                                 {"Horizontal/01.png", "bomb:36:48:1024"},
+                                                 {"Horizontal/tile.png", "bomb:44:56:1024"},
+                                                 {"Vertical/19.png", "bomb:48:36:1024"},
+                                                 {"Vertical/tile.png", "bomb:56:44:1024"}};
+    ASSERT_TRUE(fixtures::Zip(s_dir + "bombs.jwt", bombs));
+    std::vector<fixtures::Member> ini = {
+        fixtures::Bytes("tileset.ini", "Name=x\n" + std::string(1 << 20, ' '))};
+    ini.insert(ini.end(), bombs.begin() + 1, bombs.end());
+    for (std::size_t i = 1; i < ini.size(); ++i)
+        ini[i].source = "png:36:48:ffffff";
+    ASSERT_TRUE(fixtures::Zip(s_dir + "long-ini.jwt", ini));
+    for (const char* name : {"bombs.jwt", "long-ini.jwt"}) {
+        CTileSetEntry entry;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(LoadTileSetEntry(entry, Package(name), 96, 96), E_FAIL) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << name;
+    }
 }
 
 TEST_F(TileSetEntryTest, MissingIniOrPreviewFails) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 class TileGraphicsTest : public ::testing::Test {
@@ -115,6 +117,27 @@ TEST_F(TileGraphicsTest, TheFirstFailureInOrderEndsTheLoad) {
     EXPECT_EQ(log, u"Info: tile body loaded\nInfo: shadow loaded\nInfo: face loaded\nInfo: tile 1 loaded\n"
                    u"Info: tile 2 loaded\nInfo: tile 3 loaded\nInfo: tile 4 loaded\n");
     EXPECT_FALSE(tiles.IsLoaded());
+}
+
+// A package whose pictures hold far more than pictures of their size can
+// need (each a gibibyte data bomb, or padded with zeros) is refused at once,
+// without inflating them.
+TEST_F(TileGraphicsTest, PicturesThatHoldMoreThanTheyNeedAreRefused) {
+    auto bombs = fixtures::TilePictures("Horizontal");
+    for (std::size_t i = 3; i < bombs.size(); ++i)
+        bombs[i].source = "bomb:36:48:1024";
+    ASSERT_TRUE(fixtures::Zip(s_dir + "bombs.jwt", bombs));
+    auto padded = fixtures::TilePictures("Horizontal");
+    padded[3] = fixtures::Bytes("Horizontal/01.png",
+                                fixtures::SourceBytes("png:36:48:000001") + std::string(8 << 20, '\0'));
+    ASSERT_TRUE(fixtures::Zip(s_dir + "padded-members.jwt", padded));
+    for (const char* name : {"bombs.jwt", "padded-members.jwt"}) {
+        CTileGraphics tiles;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(tiles.Load(Package(name), false, 96, 96), E_FAIL) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << name;
+        EXPECT_FALSE(tiles.IsLoaded());
+    }
 }
 
 // 200,000 empty members besides the pictures: the package's member list is

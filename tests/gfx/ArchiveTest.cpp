@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 class ArchiveTest : public ::testing::Test {
@@ -152,6 +154,30 @@ TEST_F(ArchiveTest, MembersWhoseSizesLieAreRefused) {
     EXPECT_EQ(ReadMember(CString::FromUtf8(huge), u"m.bin", out), E_FAIL) << "beyond the member size limit";
     ASSERT_EQ(ReadMember(CString::FromUtf8(shorter), u"m.bin", out), S_OK);
     EXPECT_EQ(out.size(), 10u) << "no more than the header promised";
+}
+
+// A picture member that holds more than a picture of its size can need (a
+// data bomb, a picture padded with zeros) is refused before it is inflated;
+// other members are read whole, up to the member cap.
+TEST_F(ArchiveTest, PictureMembersAreReadNoFurtherThanTheirPicturesNeed) {
+    const std::string dir = fixtures::Folder("archive-bombs");
+    const std::string png = fixtures::SourceBytes("png:36:48:808080");
+    const std::string padded = png + std::string(8 << 20, '\0');
+    ASSERT_TRUE(fixtures::Zip(dir + "set.jwt", {{"bomb.png", "bomb:36:48:1024"},
+                                                fixtures::Bytes("padded.png", padded),
+                                                fixtures::Bytes("fine.png", png)}));
+    const CString path = CString::FromUtf8(dir + "set.jwt");
+    CArchive archive(path);
+    CImage picture;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(LoadImageFromArchive(picture, archive, u"bomb.png", true, IMAGE_FORMAT_PNG), E_FAIL);
+    EXPECT_EQ(LoadImageFromArchive(picture, archive, u"padded.png", true, IMAGE_FORMAT_PNG), E_FAIL);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(picture.IsLoaded());
+    EXPECT_EQ(LoadImageFromArchive(picture, archive, u"fine.png", true, IMAGE_FORMAT_PNG), S_OK);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_EQ(archive.Read(u"padded.png", bytes), S_OK);
+    EXPECT_EQ(bytes.size(), padded.size());
 }
 
 TEST_F(ArchiveTest, UnsupportedFormatsLeaveThePictureUnloaded) {

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <span>
 
 namespace {
 
@@ -147,6 +150,34 @@ TEST(PngDecode, BadDataFails) {
         EXPECT_EQ(DecodeWhole(picture, data, IMAGE_FORMAT_PNG), E_FAIL) << data.size();
         EXPECT_EQ(picture.state, IMAGE_NONE);
     }
+}
+
+// Image data that runs on past the rows (here: a gibibyte of zeros, a data
+// bomb in a 1 MB file) is never inflated: the picture is done once its rows are.
+TEST(PngDecode, DataPastTheRowsIsNotInflated) {
+    const std::string bomb = fixtures::SourceBytes("bomb:36:48:1024");
+    ASSERT_GT(bomb.size(), 1'000'000u);
+    CImage picture;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(DecodeWhole(picture, bomb, IMAGE_FORMAT_PNG), S_OK);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(pixels::At(picture, 35, 47), 0x4210);
+}
+
+// What a PNG of a size can need: its rows twice, and room for metadata; a
+// head that is no PNG, or a size beyond a picture's, gets its own length.
+TEST(PngDecode, BytesAFileCanNeedFollowItsRows) {
+    const std::string png = fixtures::Png(36, 48, 2, 8, std::string(36 * 48 * 3, '\x10'));
+    const auto head = [](const std::string& s) {
+        return std::span(reinterpret_cast<const std::uint8_t*>(s.data()),
+                         std::min<std::size_t>(s.size(), 64));
+    };
+    EXPECT_EQ(PngFileBytesNeeded(head(png)), 2 * ((36 * 3 + 1) * 48 + 7 * 49) + 256 * 1024u);
+    EXPECT_GE(PngFileBytesNeeded(head(png)), png.size());
+    EXPECT_EQ(PngFileBytesNeeded(head(fixtures::Png(1, 1, 6, 8, "abcd"))), 2 * (5 + 14) + 256 * 1024u);
+    EXPECT_EQ(PngFileBytesNeeded(head("not a png at all")), 16u);
+    const std::string absurd = fixtures::Png(1, 1, 2, 8, "abc", {"claim=100000,100000"});
+    EXPECT_EQ(PngFileBytesNeeded(head(absurd)), 64u);
 }
 
 TEST(PngDecode, HeaderRewindsAndDecodeStartsOver) {

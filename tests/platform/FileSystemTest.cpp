@@ -69,7 +69,7 @@ TEST(FileSystem, ReadTellsAMissingFileFromOneThatCannotBeRead) {
         {dir + u"four.bin/below", 100, E_FAIL},
         {CString(), 100, E_FAIL},
         {four, 4, S_OK},
-        {four, 3, STG_E_READFAULT},
+        {four, 3, E_FILE_TOO_LARGE},
         {fifo, 100, STG_E_READFAULT},
         {dir, 100, STG_E_READFAULT},
     };
@@ -157,26 +157,29 @@ TEST(FileSystem, ReplacedFilesKeepTheirModeAndNewOnesGetTheUmasks) {
     ::umask(oldMask);
 }
 
-// What a save killed half-way leaves, NAME.XXXXXX beside the file, goes at the
-// next start; temporary files a writer still holds, other names and the kept
-// damaged file stay.
+// What a save killed half-way leaves, ".NAME.jwsave-XXXXXX" beside the file,
+// goes at the next start; temporary files a writer still holds, every other
+// name and whatever lies beside the file a link leads to stay.
 TEST(FileSystem, StaleTemporaryFilesOfAStoredFileAreRemoved) {
     const std::string dir = Scratch("fs-stale/").ToUtf8();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir + "real");
     std::filesystem::create_symlink("real/game.dat", dir + "game.dat");
-    for (const char* name :
-         {"real/game.dat", "game.dat.aZ09xy", "real/game.dat.Q1w2E3", "game.dat.aZ09x", "game.dat.aZ09xyz",
-          "game.dat.damaged", "score.dat.aZ09xy", "game.dat.aZ-9xy", "real/game.dat.held1"})
+    for (const char* name : {"real/game.dat", ".game.dat.jwsave-aZ09xy", ".game.dat.jwsave-Q1w2E3",
+                             ".game.dat.jwsave-held1", "real/.game.dat.jwsave-Q1w2E3", "game.dat.aZ09xy",
+                             ".game.dat.jwsave-aZ09x", ".game.dat.jwsave-aZ09xyz", "game.dat.damaged",
+                             ".score.dat.jwsave-aZ09xy", ".game.dat.jwsave-aZ-9xy", "game.dat.jwsave-aZ09xy"})
         std::ofstream(dir + name) << "part";
-    const int held = ::open((dir + "real/game.dat.held1").c_str(), O_RDONLY);
+    const int held = ::open((dir + ".game.dat.jwsave-held1").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     EXPECT_EQ(RemoveStaleTemporaryFiles(CString::FromUtf8(dir + "game.dat")), 2u);
     ::close(held);
-    for (const char* gone : {"game.dat.aZ09xy", "real/game.dat.Q1w2E3"})
+    for (const char* gone : {".game.dat.jwsave-aZ09xy", ".game.dat.jwsave-Q1w2E3"})
         EXPECT_FALSE(std::filesystem::exists(dir + gone)) << gone;
-    for (const char* kept : {"game.dat.aZ09x", "game.dat.aZ09xyz", "game.dat.damaged", "score.dat.aZ09xy",
-                             "game.dat.aZ-9xy", "real/game.dat.held1"})
+    for (const char* kept :
+         {"real/game.dat", ".game.dat.jwsave-held1", "real/.game.dat.jwsave-Q1w2E3", "game.dat.aZ09xy",
+          ".game.dat.jwsave-aZ09x", ".game.dat.jwsave-aZ09xyz", "game.dat.damaged",
+          ".score.dat.jwsave-aZ09xy", ".game.dat.jwsave-aZ-9xy", "game.dat.jwsave-aZ09xy"})
         EXPECT_TRUE(std::filesystem::exists(dir + kept)) << kept;
 }
 

@@ -258,24 +258,45 @@ TEST_F(SettingsTest, DamagedStoreCountsAsMissingValues) {
     EXPECT_EQ(settings.layoutName, u"ok");
 }
 
-// A store that is there but cannot be read (here: over its size cap, which
-// root cannot read either) gives the defaults and is never replaced: its
-// values would be lost.
+// A store that is there but cannot be read (here: a folder, which root
+// cannot read either) gives the defaults and is never replaced: its values
+// would be lost.
 TEST_F(SettingsTest, UnreadableStoreIsNeverReplaced) {
-    const std::string big = "Sound=dword:0\n" + std::string(1024 * 1024, '#') + "\n";
-    WriteStore(big);
+    const std::string path = CUserStore::SettingsPath().ToUtf8();
+    std::filesystem::create_directories(path);
     CSettings settings;
     EXPECT_EQ(settings.Load(), S_FALSE);
     EXPECT_TRUE(settings.WasUnreadable());
     ExpectDefaults(settings);
     EXPECT_EQ(settings.Save(), STG_E_READFAULT);
-    std::ifstream in(CUserStore::SettingsPath().ToUtf8(), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), big);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
 
+    std::filesystem::remove(path);
     WriteStore("Sound=dword:0\n");
     EXPECT_EQ(settings.Load(), S_OK);
     EXPECT_FALSE(settings.WasUnreadable());
     EXPECT_EQ(settings.Save(), S_OK);
+}
+
+// One too large to be a store is damaged: kept aside as NAME.damaged, the
+// defaults hold, and the next save writes the settings again.
+TEST_F(SettingsTest, StoreTooLargeIsKeptAsideAndWrittenAgain) {
+    const std::string big = "Sound=dword:0\n" + std::string(1024 * 1024, '#') + "\n";
+    WriteStore(big);
+    const std::string path = CUserStore::SettingsPath().ToUtf8();
+    CSettings settings;
+    EXPECT_EQ(settings.Load(), S_FALSE);
+    EXPECT_FALSE(settings.WasUnreadable());
+    EXPECT_EQ(settings.SetAsidePath().ToUtf8(), path + ".damaged");
+    ExpectDefaults(settings);
+    std::ifstream in(path + ".damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), big);
+    settings.sound = false;
+    EXPECT_EQ(settings.Save(), S_OK);
+    CSettings again;
+    EXPECT_EQ(again.Load(), S_OK);
+    EXPECT_FALSE(again.sound);
+    EXPECT_TRUE(again.SetAsidePath().IsEmpty());
 }
 
 TEST_F(SettingsTest, SaveFailsWithoutTouchingAnything) {

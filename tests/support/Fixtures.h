@@ -168,6 +168,14 @@ inline std::string TinyZip() {
     return out;
 }
 
+// The bytes of a member source (see Member).
+inline std::string SourceBytes(const std::string& source) {
+    const std::string out = TempPath(".bytes");
+    const std::string bytes = Run({"bytes", out, source}) ? ReadFile(out) : std::string();
+    ::unlink(out.c_str());
+    return bytes;
+}
+
 // Rewrites the uncompressed size that the headers of member name claim.
 inline bool Lie(const std::string& zipPath, const std::string& name, std::uint32_t size) {
     return Run({"lie", zipPath, name, std::to_string(size)});

@@ -7,14 +7,19 @@
   jpeg OUT W H RAW QUALITY [grey]
       RAW holds r, g, b bytes per pixel (one grey byte with "grey"); ImageMagick encodes.
   zip OUT (NAME SOURCE)...
-      SOURCE is file:PATH, text:STRING, empty: or png:W:H:RRGGBB[AA] (a solid picture).
+      SOURCE is file:PATH, text:STRING, empty:, png:W:H:RRGGBB[AA] (a solid picture)
+      or bomb:W:H:MIB (a grey W x H RGB picture whose image data inflates to
+      MIB mebibytes of zeros after its rows).
   stored OUT PADDING (NAME SOURCE)...
       a zip of stored (uncompressed) members, followed by PADDING empty members
       "pad/000000", "pad/000001", ...; with more than 65,535 members in all it
       is a zip64 archive. Written by hand: zipfile takes seconds for many members.
   lie ZIP NAME SIZE
       rewrites the uncompressed size of member NAME in both of its headers.
+  bytes OUT SOURCE
+      the bytes of one SOURCE, as a zip member would hold them.
 """
+import functools
 import os
 import struct
 import subprocess
@@ -67,6 +72,27 @@ def solid_png(description):
     return png_bytes(w, h, 6 if len(pixel) == 4 else 2, 8, pixel * (w * h))
 
 
+@functools.lru_cache(maxsize=None)
+def bomb_png(description):
+    """A PNG whose zlib stream runs on with zeros far past its rows, checksum and all."""
+    w, h, mib = (int(v) for v in description.split(":"))
+    rows = (b"\0" + b"\x80" * (3 * w)) * h
+    zeros = bytes(1 << 20)
+    c = zlib.compressobj(9)
+    data = bytearray(c.compress(rows) + c.flush(zlib.Z_FULL_FLUSH))
+    # After a full flush the compressor starts afresh: each mebibyte of zeros deflates alike.
+    block = c.compress(zeros) + c.flush(zlib.Z_FULL_FLUSH)
+    data += block * mib
+    adler = zlib.adler32(rows)
+    for _ in range(mib):
+        adler = zlib.adler32(zeros, adler)
+    data += c.flush(zlib.Z_FINISH)[:-4] + struct.pack(">I", adler)
+    out = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+    for i in range(0, len(data), 1 << 16):
+        out += chunk(b"IDAT", bytes(data[i:i + (1 << 16)]))
+    return out + chunk(b"IEND", b"")
+
+
 def jpeg_bytes(w, h, raw, quality, grey):
     with tempfile.TemporaryDirectory() as tmp:
         src = os.path.join(tmp, "in.pgm" if grey else "in.ppm")
@@ -91,6 +117,8 @@ def source_bytes(source):
         return b""
     if kind == "png":
         return solid_png(rest)
+    if kind == "bomb":
+        return bomb_png(rest)
     raise SystemExit("unknown source " + source)
 
 
@@ -165,6 +193,8 @@ def main(argv):
     elif cmd == "lie":
         lie(out, argv[3], int(argv[4]))
         return
+    elif cmd == "bytes":
+        data = source_bytes(argv[3])
     else:
         raise SystemExit("unknown command " + cmd)
     with open(out, "wb") as f:

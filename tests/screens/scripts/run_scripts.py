@@ -2,11 +2,13 @@
 """Runs the game headless through one or more scripts, one run after the other
 in the same user folders, and checks what the trace says.
 
-usage: run_scripts.py [--planner PLANNER] PROGRAM OUT_DIR DEVICE ORIENTATION SCRIPT...
+usage: run_scripts.py [--planner PLANNER] [--references DIR] PROGRAM OUT_DIR DEVICE ORIENTATION SCRIPT...
 
 DEVICE is WxH@DPI, ORIENTATION the stored screen orientation (0, 90 or 270).
 OUT_DIR is emptied first; it receives the user folders, each run's trace and
-the shots. The score table of scores() is in place before the first run. Run
+the shots. Each picture in the references DIR must equal, pixel for pixel, the
+shot of its name (shots.py; one that differs is left beside the reference and
+their difference in OUT_DIR/differs/). The score table of scores() is in place before the first run. Run
 number N is started with --seed N unless its plan names another seed.
 
 Script lines are those of the game's --script option, except that:
@@ -63,6 +65,9 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "support"))
 from png_reader import Png  # noqa: E402
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import shots  # noqa: E402
 
 MAGIC = 0xEBABDAED
 VERSION = 0x01020700
@@ -366,10 +371,11 @@ def png_size(path):
 
 
 def main(argv):
-    planner = None
-    if len(argv) > 2 and argv[1] == "--planner":
-        planner = argv[2]
+    options = {"--planner": None, "--references": None}
+    while len(argv) > 2 and argv[1] in options:
+        options[argv[1]] = argv[2]
         argv = argv[:1] + argv[3:]
+    planner = options["--planner"]
     if len(argv) < 6:
         sys.exit(__doc__)
     program, out_dir, device_text, orientation = argv[1:5]
@@ -396,7 +402,7 @@ def main(argv):
     with open(os.path.join(env["XDG_DATA_HOME"], "jadewick", "jwcescores.dat"), "wb") as f:
         f.write(scores())
 
-    failures, passed = [], 0
+    failures, passed, quarters = [], 0, {}
     for run, script in enumerate(scripts, 1):
         name = os.path.splitext(os.path.basename(script))[0]
         settings, plan, first_seed, saved = directives(script, program_dir)
@@ -451,7 +457,12 @@ def main(argv):
             else:
                 passed += 1
         write_upright(out_dir, turned)
+        quarters.update((name, (360 - angle) // 90) for name, angle in turned)
 
+    if options["--references"]:
+        found, matched = shots.compare_run(out_dir, options["--references"], quarters)
+        failures += found
+        passed += matched
     for f in failures:
         print(f)
     print("%d passed, %d failed" % (passed, len(failures)))

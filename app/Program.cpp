@@ -210,10 +210,12 @@ int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) 
             // What the screen shows: the headless screen keeps what was presented;
             // a window shows the output image once the frame is presented.
             CDisplay* display = theApp.GetDisplay();
-            script.SetShotHandler([display, headless](const CString& path) {
+            script.SetShotHandler([display, headless](const CString& path, std::int32_t zoom) {
                 if (headless)
-                    return headless->WritePng(path);
-                return display ? WriteOutputImagePng(display->GetOutputImage(), path) : E_FAIL;
+                    return headless->WritePng(path, zoom);
+                return display ? WriteOutputImagePng(display->GetOutputImage(), path,
+                                                     display->GetEffectiveRotation(), zoom)
+                               : E_FAIL;
             });
             CMessageQueue::Instance().SetIdleSource(&script);
         }

@@ -1,6 +1,7 @@
 #include "app/Program.h"
 #include "platform/sdl/CSdlScreen.h"
 #include "platform/sdl/SdlWavePlayer.h"
+#include "platform/sdl/X11Startup.h"
 
 int main(int argc, char** argv) {
     WindowBackend sdl;
@@ -11,6 +12,8 @@ int main(int argc, char** argv) {
     sdl.messageBox = &CSdlScreen::ShowBox;
     sdl.wavePlayer = &SdlWavePlayer();
     const int status = RunProgram(argc, argv, sdl);
+    // A launch that no window of this start ended (another instance runs).
+    x11::EndStartup();
     CSdlScreen::Shutdown();
     return status;
 }

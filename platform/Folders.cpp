@@ -3,10 +3,18 @@
 #include "platform/FileSystem.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
+
+// The installed data folder as seen from the installed program's folder; empty
+// when the two are one folder.
+#ifndef JW_DATA_FROM_PROGRAM
+#define JW_DATA_FROM_PROGRAM ""
+#endif
 
 namespace {
 
@@ -36,6 +44,19 @@ CString XdgFolder(const char* variable, const char* fallback) {
 
 } // namespace
 
+CString ProgramDataFolder(const CString& executableFolder, const char* dataFromProgram) {
+    const CString folder = WithSlash(executableFolder);
+    // Built, or installed as one folder: the data lies beside the program.
+    if (!dataFromProgram || !*dataFromProgram || FileExists(folder + u"english.lng"))
+        return folder;
+    const std::string data = folder.ToUtf8() + dataFromProgram;
+    if (const std::unique_ptr<char, decltype(&std::free)> real(::realpath(data.c_str(), nullptr), &std::free);
+        real)
+        return WithSlash(CString::FromUtf8(real.get()));
+    // Missing: the messages about the files name the folder where they belong.
+    return WithSlash(CString::FromUtf8(std::filesystem::path(data).lexically_normal().string()));
+}
+
 CString GetAppDirectory() {
     std::lock_guard lock(g_mutex);
     if (g_appDirectory.IsEmpty()) {
@@ -45,7 +66,8 @@ CString GetAppDirectory() {
             exe.resize(static_cast<std::size_t>(n));
             const auto slash = exe.rfind('/');
             if (slash != std::string::npos)
-                g_appDirectory = CString::FromUtf8(exe.substr(0, slash + 1));
+                g_appDirectory =
+                    ProgramDataFolder(CString::FromUtf8(exe.substr(0, slash + 1)), JW_DATA_FROM_PROGRAM);
         }
     }
     return g_appDirectory;

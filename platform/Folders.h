@@ -4,9 +4,17 @@
 
 // Where the program's files live. Every folder path ends with "/".
 
-// The folder of the executable (or the one set with SetAppDirectory, --app-dir).
+// The program folder: where the program reads its data from (or the one set
+// with SetAppDirectory, --app-dir).
 CString GetAppDirectory();
 void SetAppDirectory(const CString& folder);
+
+// The program folder of an executable in executableFolder. Built, the data
+// lies beside the executable; installed, the executable lies below lib/ and
+// the data below share/, at dataFromProgram (a relative path) from it. The
+// executable's own folder counts as the data folder while it holds
+// "english.lng".
+CString ProgramDataFolder(const CString& executableFolder, const char* dataFromProgram);
 
 // $XDG_DATA_HOME/jadewick/ (fallback ~/.local/share/jadewick/), created on first
 // use: the saved game and the score file live here, and the catalogues walk it

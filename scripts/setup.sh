@@ -13,7 +13,7 @@ packages=(
   libcairo2-dev fonts-dejavu-core fonts-wqy-zenhei
   libgtest-dev libgmock-dev libbenchmark-dev clang
   xvfb xdotool imagemagick
-  desktop-file-utils appstream groff-base util-linux
+  desktop-file-utils appstream groff-base mandoc util-linux
 )
 
 missing=()

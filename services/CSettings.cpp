@@ -35,6 +35,37 @@ CString ReadText(const CUserStore& store, const char16_t* name, const CString& f
     return store.QueryString(name, text) ? text : fallback;
 }
 
+// A file inside the program folder is stored by its path from the folder, so
+// that the choice holds when the folder moves (a reinstall under another
+// prefix); any other file by its full path.
+CString StoredPath(const CString& path, const CString& programFolder) {
+    if (programFolder.IsEmpty() || path.GetLength() <= programFolder.GetLength() ||
+        path.Left(programFolder.GetLength()) != programFolder)
+        return path;
+    return path.Mid(programFolder.GetLength());
+}
+
+// The full path of a stored one. A full path that leads nowhere may be into
+// the installed folder of a program that since moved (the choices of earlier
+// releases): the same file in this program folder stands for it.
+CString LoadedPath(const CString& stored, const CString& programFolder) {
+    if (stored.IsEmpty())
+        return stored;
+    if (stored[0] != u'/')
+        return programFolder + stored;
+    constexpr std::u16string_view INSTALLED = u"/jadewick/";
+    if (FileExists(stored))
+        return stored;
+    std::size_t at = CString::npos;
+    for (std::size_t next = stored.Find(INSTALLED); next != CString::npos;
+         next = stored.Find(INSTALLED, next + 1))
+        at = next;
+    if (at == CString::npos)
+        return stored;
+    const CString moved = programFolder + stored.Mid(at + INSTALLED.size());
+    return FileExists(moved) ? moved : stored;
+}
+
 } // namespace
 
 HRESULT CSettings::Load() {
@@ -73,10 +104,15 @@ HRESULT CSettings::Load() {
     ReadFlag(store, HIDE_CLOSED_TILES, hideClosedTiles);
     ReadFlag(store, TILE_SHADOWS, tileShadows);
     layoutName = ReadText(store, LAYOUT, DEFAULT_LAYOUT);
-    tilesetPath = ReadText(store, TILESET, defaultTileset);
+    if (layoutName != DEFAULT_LAYOUT)
+        layoutName = LoadedPath(layoutName, programFolder);
+    tilesetPath = LoadedPath(ReadText(store, TILESET, defaultTileset), programFolder);
     // The choice stays while its file is there.
-    if (CString stored; store.QueryString(LANGUAGE, stored) && FileExists(stored))
-        languagePath = stored;
+    if (CString stored; store.QueryString(LANGUAGE, stored)) {
+        stored = LoadedPath(stored, programFolder);
+        if (FileExists(stored))
+            languagePath = stored;
+    }
     // Both or none: a size is only one with its two sides.
     std::uint32_t w = 0, h = 0;
     const bool sized = store.QueryDword(WINDOW_WIDTH, w) && store.QueryDword(WINDOW_HEIGHT, h) && w > 0 &&
@@ -101,9 +137,10 @@ HRESULT CSettings::Save() const {
     hr = FirstFailure(hr, store.SetDword(STATUS_ON_TOP, statusOnTop ? 1 : 0));
     hr = FirstFailure(hr, store.SetDword(HIDE_CLOSED_TILES, hideClosedTiles ? 1 : 0));
     hr = FirstFailure(hr, store.SetDword(TILE_SHADOWS, tileShadows ? 1 : 0));
-    hr = FirstFailure(hr, store.SetString(LAYOUT, layoutName));
-    hr = FirstFailure(hr, store.SetString(TILESET, tilesetPath));
-    hr = FirstFailure(hr, store.SetString(LANGUAGE, languagePath));
+    const CString programFolder = GetAppDirectory();
+    hr = FirstFailure(hr, store.SetString(LAYOUT, StoredPath(layoutName, programFolder)));
+    hr = FirstFailure(hr, store.SetString(TILESET, StoredPath(tilesetPath, programFolder)));
+    hr = FirstFailure(hr, store.SetString(LANGUAGE, StoredPath(languagePath, programFolder)));
     // Written only once the player sized the window: until then the file holds
     // what it always held.
     if (windowWidth > 0 && windowHeight > 0) {

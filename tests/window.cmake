@@ -49,3 +49,18 @@ if(TARGET jadewick)
       ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/scripts/lsan-desktop.supp")
   endforeach()
 endif()
+
+# The desktop's startup notification: the launch's id on the window, and the
+# launch ended once the window shows, or when a second start gives way; and the
+# files the two starts wrote, each of them named in the README.
+if(TARGET jadewick AND X11_FOUND)
+  add_executable(startup_listener scripts/startup_listener.cpp)
+  target_link_libraries(startup_listener PRIVATE PkgConfig::X11 jw_warnings)
+  add_test(NAME RealWindow.StartupNotification
+           COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/scripts/startup_notification_test.sh" "$<TARGET_FILE:jadewick>"
+                   "${JW_TEST_SCRATCH}/startup-notification" $<TARGET_FILE:startup_listener>
+                   "${CMAKE_SOURCE_DIR}/README.md" "${CMAKE_SOURCE_DIR}/data/desktop/${JW_APP_ID}.desktop")
+  set_tests_properties(RealWindow.StartupNotification PROPERTIES
+    SKIP_RETURN_CODE 77 TIMEOUT 180 RESOURCE_LOCK x_server
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/scripts/lsan-desktop.supp")
+endif()

@@ -14,6 +14,16 @@ constexpr double BOX = 32;
 constexpr double SCALE = 0.94; // the tiles' size in the box, a unit of margin kept
 constexpr double SHIFT = 4;    // the layer shift of the game
 
+// The symbolic icon: the two tiles of the icon as one-colour shapes on a grid
+// of 16, the toolkit recolouring them: the upper tile with a framed face, the
+// edge of the lower one showing to its left and below, a unit apart.
+constexpr char SYMBOLIC_SVG[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">
+  <path fill="#2e3436" d="M2 5.5a1.5 1.5 0 0 1 1.5-1.5H4v9h7v.5a1.5 1.5 0 0 1-1.5 1.5h-6A1.5 1.5 0 0 1 2 13.5z"/>
+  <path fill="#2e3436" fill-rule="evenodd" d="M6.5 1h6A1.5 1.5 0 0 1 14 2.5v8a1.5 1.5 0 0 1-1.5 1.5h-6A1.5 1.5 0 0 1 5 10.5v-8A1.5 1.5 0 0 1 6.5 1zM7 3v7h5V3zm2 2h1v3H9z"/>
+</svg>
+)";
+
 cairo_status_t AppendTo(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
@@ -43,9 +53,10 @@ void DrawIcon(cairo_t* cr, const CFontLibrary& fonts) {
     DrawDecorTile(cr, fonts, 32, x + SHIFT * k, y - SHIFT * k, k);
 }
 
-HRESULT WriteIcons(const std::string& outDir, const CFontLibrary& fonts, CPictureSink& sink) {
+HRESULT WriteIcons(const std::string& themeDir, const std::string& name, const CFontLibrary& fonts,
+                   CPictureSink& sink) {
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(outDir) / "icons" / "hicolor";
+    const fs::path root(themeDir);
     std::error_code ec;
     for (int size : ICON_SIZES) {
         const std::string dims = std::to_string(size) + "x" + std::to_string(size);
@@ -55,9 +66,9 @@ HRESULT WriteIcons(const std::string& outDir, const CFontLibrary& fonts, CPictur
         std::vector<std::uint8_t> png;
         RETURN_IF_FAILED(icon.Ok() ? icon.EncodePng(png, true) : E_FAIL);
         RETURN_IF_FAILED(
-            WriteOutputFile((root / dims / "apps" / "jadewick.png").string(),
+            WriteOutputFile((root / dims / "apps" / (name + ".png")).string(),
                             std::string_view(reinterpret_cast<const char*>(png.data()), png.size())));
-        sink.Add("icons", dims + "/apps/jadewick.png", icon);
+        sink.Add("icons", dims + "/apps/" + name + ".png", icon);
     }
     // The scalable one: the same drawing on cairo's SVG surface, 256 pixels a side.
     std::string svg;
@@ -76,5 +87,7 @@ HRESULT WriteIcons(const std::string& outDir, const CFontLibrary& fonts, CPictur
         return E_FAIL;
     }
     fs::create_directories(root / "scalable" / "apps", ec);
-    return WriteOutputFile((root / "scalable" / "apps" / "jadewick.svg").string(), svg);
+    RETURN_IF_FAILED(WriteOutputFile((root / "scalable" / "apps" / (name + ".svg")).string(), svg));
+    fs::create_directories(root / "symbolic" / "apps", ec);
+    return WriteOutputFile((root / "symbolic" / "apps" / (name + "-symbolic.svg")).string(), SYMBOLIC_SVG);
 }

@@ -11,9 +11,10 @@
 // its layers, drawn in a box of 32 x 32 units.
 void DrawIcon(cairo_t* cr, const CFontLibrary& fonts);
 
-// Writes the icon into OUT/icons/ laid out as the hicolor theme wants it:
-// hicolor/NxN/apps/jadewick.png for N = 48, 64, 128 and 256, and
-// hicolor/scalable/apps/jadewick.svg.
-HRESULT WriteIcons(const std::string& outDir, const CFontLibrary& fonts, CPictureSink& sink);
+// Writes the icon named NAME into THEME, laid out as the hicolor theme wants
+// it: NxN/apps/NAME.png for N = 48, 64, 128 and 256, scalable/apps/NAME.svg,
+// and the one-colour symbolic/apps/NAME-symbolic.svg.
+HRESULT WriteIcons(const std::string& themeDir, const std::string& name, const CFontLibrary& fonts,
+                   CPictureSink& sink);
 
 constexpr int ICON_SIZES[] = {48, 64, 128, 256};

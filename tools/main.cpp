@@ -1,9 +1,10 @@
 // jw_datagen: writes the installation data of the game into the program folder.
 //
-//   jw_datagen --data DIR --fonts DIR --out DIR [--sheet FILE]
+//   jw_datagen --data DIR --fonts DIR --out DIR --icons DIR --icon-name NAME [--sheet FILE]
 //
 // DIR of --data holds the authored sources (the language files, the layouts);
-// --fonts is the root of Debian's TrueType folders. Every output is written to a
+// --fonts is the root of Debian's TrueType folders; --icons is the hicolor
+// icon theme folder that gets the icon named NAME. Every output is written to a
 // temporary file first, so a failed run leaves the old files in place.
 #include "tools/CFontLibrary.h"
 #include "tools/CPictureSink.h"
@@ -21,7 +22,9 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: jw_datagen --data DIR --fonts DIR --out DIR [--sheet FILE]\n");
+    std::fprintf(
+        stderr,
+        "usage: jw_datagen --data DIR --fonts DIR --out DIR --icons DIR --icon-name NAME [--sheet FILE]\n");
     return 2;
 }
 
@@ -36,7 +39,7 @@ bool Step(HRESULT hr, const char* what) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string dataDir, fontDir, outDir, sheetPath;
+    std::string dataDir, fontDir, outDir, iconDir, iconName, sheetPath;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (!std::strcmp(argv[i], "--data") && hasValue) {
@@ -45,13 +48,17 @@ int main(int argc, char** argv) {
             fontDir = argv[++i];
         } else if (!std::strcmp(argv[i], "--out") && hasValue) {
             outDir = argv[++i];
+        } else if (!std::strcmp(argv[i], "--icons") && hasValue) {
+            iconDir = argv[++i];
+        } else if (!std::strcmp(argv[i], "--icon-name") && hasValue) {
+            iconName = argv[++i];
         } else if (!std::strcmp(argv[i], "--sheet") && hasValue) {
             sheetPath = argv[++i];
         } else {
             return Usage();
         }
     }
-    if (dataDir.empty() || fontDir.empty() || outDir.empty()) {
+    if (dataDir.empty() || fontDir.empty() || outDir.empty() || iconDir.empty() || iconName.empty()) {
         return Usage();
     }
 
@@ -74,7 +81,7 @@ int main(int argc, char** argv) {
     ok = ok && Step(WriteSoundArchive(outDir + "/snd.dat"), "snd.dat") &&
          Step(WriteLanguageFiles(dataDir, outDir), "the language files") &&
          Step(WriteLayouts(dataDir, outDir), "the layouts") &&
-         Step(WriteIcons(outDir, fonts, sink), "the icons");
+         Step(WriteIcons(iconDir, iconName, fonts, sink), "the icons");
     if (ok && !sheetPath.empty()) {
         ok = Step(WriteContactSheet(sheetPath, sink, fonts), "the contact sheet");
     }

@@ -2,7 +2,9 @@
 
 #include "platform/FileSystem.h"
 #include "platform/PngEncoder.h"
+#include "platform/Rotation.h"
 
+#include <algorithm>
 #include <cstring>
 
 std::uint32_t OutputPixelToRgb(std::int32_t format, const std::uint8_t* p) {
@@ -98,24 +100,31 @@ std::uint32_t CHeadlessScreen::GetPixel(std::int32_t x, std::int32_t y) const {
                                           static_cast<std::size_t>(x) * bytes);
 }
 
-HRESULT CHeadlessScreen::WritePng(const CString& path) const {
+HRESULT CHeadlessScreen::WritePng(const CString& path, std::int32_t zoom) const {
     const OutputImage image{m_pixels.empty() ? nullptr : m_pixels.data(), m_width, m_height, m_pitch,
                             m_format};
-    return WriteOutputImagePng(image, path);
+    return WriteOutputImagePng(image, path, m_rotation, zoom);
 }
 
-HRESULT WriteOutputImagePng(const OutputImage& image, const CString& path) {
-    const std::int32_t w = image.width, h = image.height;
+HRESULT WriteOutputImagePng(const OutputImage& image, const CString& path, std::int32_t rotation,
+                            std::int32_t zoom) {
     const std::int32_t bytes = OutputBytesPerPixel(image.format);
-    if (w <= 0 || h <= 0)
+    if (image.width <= 0 || image.height <= 0 || zoom < 0)
         return E_FAIL;
+    // The physical image is the window's picture unturned and at zoom 1.
+    const std::int32_t turn = zoom == 0 ? 0 : rotation;
+    const std::int32_t scale = std::max(zoom, 1);
+    const std::int32_t lw = IsQuarterTurn(turn) ? image.height : image.width;
+    const std::int32_t lh = IsQuarterTurn(turn) ? image.width : image.height;
+    const std::int32_t w = lw * scale, h = lh * scale;
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3, 0);
     if (image.bits && bytes > 0) {
         for (std::int32_t y = 0; y < h; ++y) {
             for (std::int32_t x = 0; x < w; ++x) {
+                const Point p = LogicalToPhysical(turn, lw, lh, Point{x / scale, y / scale});
                 const std::uint32_t c =
-                    OutputPixelToRgb(image.format, image.bits + static_cast<std::size_t>(y) * image.pitch +
-                                                       static_cast<std::size_t>(x) * bytes);
+                    OutputPixelToRgb(image.format, image.bits + static_cast<std::size_t>(p.y) * image.pitch +
+                                                       static_cast<std::size_t>(p.x) * bytes);
                 std::uint8_t* out = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
                 out[0] = static_cast<std::uint8_t>(c >> 16);
                 out[1] = static_cast<std::uint8_t>(c >> 8);

@@ -29,8 +29,9 @@ public:
     std::vector<Rect> TakeCopiedRects();
     // The colour the screen shows at a physical pixel, as 0xRRGGBB.
     std::uint32_t GetPixel(std::int32_t x, std::int32_t y) const;
-    // Writes the screen as a PNG file: E_FAIL when it cannot be written (the old file stays).
-    HRESULT WritePng(const CString& path) const;
+    // Writes the screen as a PNG file: E_FAIL when it cannot be written (the old
+    // file stays). With a zoom, the picture as the window shows it (below).
+    HRESULT WritePng(const CString& path, std::int32_t zoom = 0) const;
 
 private:
     bool m_open = false;
@@ -47,7 +48,11 @@ private:
 };
 
 // Writes an output image as an RGB PNG file; E_FAIL when it cannot (the old file stays).
-HRESULT WriteOutputImagePng(const OutputImage& image, const CString& path);
+// A zoom of 0 writes the physical image; from 1 up, the picture as the window
+// shows it: turned upright from the display's effective rotation, each pixel
+// zoom x zoom.
+HRESULT WriteOutputImagePng(const OutputImage& image, const CString& path, std::int32_t rotation = 0,
+                            std::int32_t zoom = 0);
 
 // The colour of one output-image pixel as 0xRRGGBB (black for formats without colour).
 std::uint32_t OutputPixelToRgb(std::int32_t format, const std::uint8_t* pixel);

@@ -19,6 +19,8 @@ constexpr std::uint64_t MAX_SCRIPT_BYTES = 4 * 1024 * 1024;
 constexpr std::size_t MAX_LINE_BYTES = 64 * 1024;
 // Notches of one wheel line, either way.
 constexpr std::int64_t WHEEL_MOST = 1000;
+// The window's zooms, as --zoom takes them.
+constexpr std::int64_t WINDOW_SHOT_ZOOM_MOST = 16;
 
 bool ToNumber(const std::string& s, std::int64_t low, std::int64_t high, std::int64_t& out) {
     std::int64_t v = 0;
@@ -179,6 +181,19 @@ bool CScriptDriver::ParseLine(const std::string& raw, int number, std::vector<Li
             return false;
         }
         l.text = Utf8ToUtf16(rest);
+    } else if (command == "windowshot") {
+        l.kind = Line::WindowShot;
+        const char* usage = "windowshot N FILE";
+        const auto gap = rest.find_first_of(" \t");
+        if (args.size() < 2 || gap == std::string::npos) {
+            error = std::string("usage: ") + usage;
+            return false;
+        }
+        if (!ToNumber(args[0], 1, WINDOW_SHOT_ZOOM_MOST, l.a)) {
+            error = "bad number '" + args[0] + "' (" + usage + ")";
+            return false;
+        }
+        l.text = Utf8ToUtf16(Trimmed(rest.substr(gap)));
     } else if (command == "close") {
         l.kind = Line::Close;
         if (!args.empty()) {
@@ -322,9 +337,11 @@ std::uint64_t CScriptDriver::OnSettled(std::uint64_t now) {
             Send(WM_ACTIVATE, l.a ? WA_ACTIVE : WA_INACTIVE);
             m_haveCurrent = false;
             return now;
-        case Line::Shot: {
+        case Line::Shot:
+        case Line::WindowShot: {
             const CString path(l.text);
-            if (!m_shot || Failed(m_shot(path))) {
+            const auto zoom = static_cast<std::int32_t>(l.kind == Line::Shot ? 0 : l.a);
+            if (!m_shot || Failed(m_shot(path, zoom))) {
                 // The file system's reason names the file when the write got that far.
                 const std::string why = GetLastFileError().ToUtf8();
                 std::cerr << "jadewick: script line " << l.number << ": cannot write the shot "

@@ -18,7 +18,7 @@
 class CScriptDriver : public IIdleSource {
 public:
     struct Line {
-        enum Kind { Wait, Down, Move, Up, Tap, Wheel, Char, Key, Activate, Shot, Close } kind;
+        enum Kind { Wait, Down, Move, Up, Tap, Wheel, Char, Key, Activate, Shot, WindowShot, Close } kind;
         std::int64_t a = 0;
         std::int64_t b = 0;
         std::int64_t c = 0;
@@ -26,7 +26,9 @@ public:
         int number = 0;
     };
 
-    using ShotHandler = std::function<HRESULT(const CString& path)>;
+    // Writes a shot to path: the physical screen for a zoom of 0, else the
+    // picture as the window shows it, upright, each pixel zoom x zoom.
+    using ShotHandler = std::function<HRESULT(const CString& path, std::int32_t zoom)>;
 
     CScriptDriver();
     ~CScriptDriver() override;

@@ -9,6 +9,7 @@
 #include "platform/Trace.h"
 #include "platform/Utf.h"
 #include "platform/sdl/X11Connection.h"
+#include "platform/sdl/X11Startup.h"
 
 #include <SDL.h>
 #include <png.h>
@@ -24,9 +25,15 @@
 
 namespace {
 
-// The window icon in the program folder's icon theme tree; a window without it
-// shows the desktop's default.
-constexpr char16_t ICON_FILE[] = u"icons/hicolor/128x128/apps/jadewick.png";
+// The window icon in the icon theme, from the program folder: installed, or
+// built beside it. A window without it shows the desktop's default.
+#ifndef JW_INSTALLED_ICON
+#define JW_INSTALLED_ICON "../icons/hicolor/128x128/apps/org.jadewick.jadewick.png"
+#endif
+#ifndef JW_BUILT_ICON
+#define JW_BUILT_ICON JW_INSTALLED_ICON
+#endif
+constexpr const char* ICON_FILES[] = {JW_INSTALLED_ICON, JW_BUILT_ICON};
 
 // The part of the desktop that windows may use (without panels and docks).
 Rect UsableDesktop(SDL_Window* window) {
@@ -49,7 +56,10 @@ struct SurfaceFree {
 
 // The desktop file's id: the compositor and the window manager find the
 // launcher's icon and name by it.
-constexpr char APP_ID[] = "org.jadewick.Jadewick";
+#ifndef JW_APP_ID
+#define JW_APP_ID "org.jadewick.jadewick"
+#endif
+constexpr char APP_ID[] = JW_APP_ID;
 
 // Once the X connection broke, nothing may call SDL's video again: the calls
 // would hang on the dead connection.
@@ -188,6 +198,7 @@ HRESULT CSdlScreen::Open(const CString& title, std::int32_t width, std::int32_t 
     const int smallest = std::max(32, std::min(width, height) / 4);
     SDL_SetWindowMinimumSize(m_window, smallest, smallest);
     LoadIcon();
+    x11::AdoptStartupId(m_window);
     SDL_StartTextInput();
     if (x11::WatchConnection(m_window, OnWindowGone)) {
         Trace(u"Info: Watching the X connection\n");
@@ -197,11 +208,17 @@ HRESULT CSdlScreen::Open(const CString& title, std::int32_t width, std::int32_t 
 }
 
 void CSdlScreen::LoadIcon() {
-    const std::string path = (GetAppDirectory() + ICON_FILE).ToUtf8();
+    const std::string folder = GetAppDirectory().ToUtf8();
+    std::string path;
     png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return; // no icon beside the program (or not a PNG): the desktop's default
+    const bool found = std::any_of(std::begin(ICON_FILES), std::end(ICON_FILES), [&](const char* file) {
+        path = folder + file;
+        image = png_image{};
+        image.version = PNG_IMAGE_VERSION;
+        return png_image_begin_read_from_file(&image, path.c_str()) != 0;
+    });
+    if (!found)
+        return; // no icon (or not a PNG): the desktop's default
     image.format = PNG_FORMAT_RGBA;
     const int side = 1024;
     if (image.width == 0 || image.height == 0 || image.width > side || image.height > side) {
@@ -261,6 +278,7 @@ void CSdlScreen::ShowNow() {
     m_placeStale = true;
     SDL_ShowWindow(m_window);
     SDL_RaiseWindow(m_window);
+    x11::CompleteStartup(m_window);
 }
 
 void CSdlScreen::Close() {

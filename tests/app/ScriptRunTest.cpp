@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <png.h>
@@ -72,6 +73,52 @@ TEST(ScriptRunTest, ExitWritesThePlayersFilesAndShotsArePhysical) {
     EXPECT_GT(ColoursIn(s + "portrait.png", w, h), 16u);
     EXPECT_EQ(w, 240);
     EXPECT_EQ(h, 320);
+}
+
+// A window shot is the picture as the window shows it: a screen turned a
+// quarter is turned back upright, and each pixel becomes zoom x zoom.
+TEST(ScriptRunTest, WindowShotsAreUprightAndZoomed) {
+    const std::string s = fixtures::Folder("scripts/window-shot");
+    std::ofstream(s + "script.txt") << "wait 3000\nshot " << s << "physical.png\nwindowshot 2 " << s
+                                    << "window.png\nclose\n";
+    ChildProcess p(s + "run/", {"--headless", "--device", "240x320@96", "--system-rotation", "90", "--script",
+                                s + "script.txt"});
+    ASSERT_EQ(p.Wait(), 0) << p.Stderr();
+    const auto read = [](const std::string& path, int& w, int& h) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        std::vector<png_byte> rgb;
+        if (png_image_begin_read_from_file(&image, path.c_str())) {
+            image.format = PNG_FORMAT_RGB;
+            rgb.resize(PNG_IMAGE_SIZE(image));
+            if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr))
+                rgb.clear();
+        }
+        w = static_cast<int>(image.width);
+        h = static_cast<int>(image.height);
+        return rgb;
+    };
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    const std::vector<png_byte> physical = read(s + "physical.png", pw, ph);
+    const std::vector<png_byte> window = read(s + "window.png", ww, wh);
+    ASSERT_EQ(pw, 240);
+    ASSERT_EQ(ph, 320);
+    ASSERT_EQ(ww, 640);
+    ASSERT_EQ(wh, 480);
+    ASSERT_FALSE(physical.empty());
+    ASSERT_FALSE(window.empty());
+    // The window's pixel (x, y) is the physical pixel a rotation of 90 puts it on.
+    int wrong = 0;
+    for (int y = 0; y < wh; ++y) {
+        for (int x = 0; x < ww; ++x) {
+            const int lx = x / 2, ly = y / 2;
+            const int px = pw - 1 - ly, py = lx;
+            const std::size_t at = (static_cast<std::size_t>(y) * ww + x) * 3;
+            const std::size_t from = (static_cast<std::size_t>(py) * pw + px) * 3;
+            wrong += std::equal(&window[at], &window[at] + 3, &physical[from]) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 // A shot replaces only a regular file or nothing: not a device or a pipe.

@@ -114,7 +114,7 @@ TEST_F(SettingsTest, FlagsAreSavedAsOneOrZeroAndOtherValuesStay) {
     ASSERT_EQ(settings.Save(), S_OK);
     const std::string text = ReadStore();
     EXPECT_NE(text.find("Sound=dword:1\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("Language=string:\"/opt/jadewick/english.lng\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Language=string:\"english.lng\"\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Keep=dword:5\n"), std::string::npos) << "other values stay";
 }
 
@@ -177,7 +177,7 @@ TEST_F(SettingsTest, SaveThenLoadReproducesEveryField) {
     saved.tileShadows = false;
     saved.statusOnTop = true;
     saved.tilesetPath = u"/home/p\u00E4t/tiles \"best\"\\set.jwt";
-    saved.layoutName = CString(std::u16string(u"line\nbreak\r\t=#\U0001F004\xD800 end"));
+    saved.layoutName = CString(std::u16string(u"/line\nbreak\r\t=#\U0001F004\xD800 end"));
     ASSERT_EQ(saved.Save(), S_OK);
 
     CSettings loaded;
@@ -255,7 +255,66 @@ TEST_F(SettingsTest, DamagedStoreCountsAsMissingValues) {
     EXPECT_EQ(settings.Load(), S_OK);
     EXPECT_TRUE(settings.sound);
     EXPECT_TRUE(settings.tileShadows);
-    EXPECT_EQ(settings.layoutName, u"ok");
+    EXPECT_EQ(settings.layoutName, u"/opt/jadewick/ok") << "a path from the program folder";
+}
+
+// Choices inside the program folder are stored by their path from it, so that
+// they hold when the folder moves (another prefix); other files keep their full
+// path. Full paths of earlier releases into an installed folder that is gone
+// find the same file in the folder of today.
+TEST_F(SettingsTest, ChoicesInsideTheProgramFolderFollowItWhenItMoves) {
+    const std::string root = m_config + "-prefixes/";
+    const std::string before = root + "usr/lib/x86_64-linux-gnu/jadewick/",
+                      after = root + "opt/share/jadewick/", own = root + "home/.local/share/jadewick/";
+    for (const std::string& folder : {before, after, own}) {
+        std::filesystem::create_directories(folder + "layouts");
+        for (const char* name : {"english.lng", "german.lng", "teahouse.jwt", "layouts/pagoda.jwl"})
+            std::ofstream(folder + name) << "x";
+    }
+    SetAppDirectory(CString::FromUtf8(before));
+    CSettings chosen;
+    (void)chosen.Load();
+    chosen.tilesetPath = CString::FromUtf8(before + "teahouse.jwt");
+    chosen.layoutName = CString::FromUtf8(before + "layouts/pagoda.jwl");
+    chosen.languagePath = CString::FromUtf8(before + "german.lng");
+    ASSERT_EQ(chosen.Save(), S_OK);
+    const std::string text = ReadStore();
+    for (const char* line : {"Tileset=string:\"teahouse.jwt\"\n", "Layout=string:\"layouts/pagoda.jwl\"\n",
+                             "Language=string:\"german.lng\"\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+
+    SetAppDirectory(CString::FromUtf8(after));
+    CSettings moved;
+    ASSERT_EQ(moved.Load(), S_OK);
+    EXPECT_EQ(moved.tilesetPath.ToUtf8(), after + "teahouse.jwt");
+    EXPECT_EQ(moved.layoutName.ToUtf8(), after + "layouts/pagoda.jwl");
+    EXPECT_EQ(moved.languagePath.ToUtf8(), after + "german.lng");
+
+    struct Case {
+        std::string stored;
+        std::string loaded;
+    } cases[] = {
+        {before + "teahouse.jwt", before + "teahouse.jwt"},       // there: as it is
+        {own + "teahouse.jwt", own + "teahouse.jwt"},             // the player's own
+        {"/gone/jadewick/teahouse.jwt", after + "teahouse.jwt"},  // an installed folder that moved
+        {"/gone/jadewick/mine.jwt", "/gone/jadewick/mine.jwt"},   // not in this folder either
+        {"/gone/tiles/teahouse.jwt", "/gone/tiles/teahouse.jwt"}, // never an installed folder
+        {"layouts/pagoda.jwl", after + "layouts/pagoda.jwl"},
+    };
+    for (const Case& c : cases) {
+        WriteStore("Tileset=string:\"" + c.stored + "\"\nLayout=string:\"" + c.stored + "\"\n");
+        CSettings settings;
+        ASSERT_EQ(settings.Load(), S_OK);
+        EXPECT_EQ(settings.tilesetPath.ToUtf8(), c.loaded) << c.stored;
+        EXPECT_EQ(settings.layoutName.ToUtf8(), c.loaded) << c.stored;
+    }
+    WriteStore("Language=string:\"/usr/share/games/jadewick/german.lng\"\nLayout=string:\"*default*\"\n");
+    CSettings old;
+    ASSERT_EQ(old.Load(), S_OK);
+    EXPECT_EQ(old.languagePath.ToUtf8(), after + "german.lng") << "not the locale's";
+    EXPECT_EQ(old.layoutName, u"*default*");
+    ASSERT_EQ(old.Save(), S_OK);
+    EXPECT_NE(ReadStore().find("Layout=string:\"*default*\"\n"), std::string::npos) << ReadStore();
 }
 
 // A store that is there but cannot be read (here: a folder, which root

@@ -115,10 +115,11 @@ TEST(Generator, IsDeterministic) {
     const fs::path root = fs::path(JW_TEST_SCRATCH) / "datagen";
     fs::remove_all(root);
     for (const char* run : {"a", "b"}) {
-        fs::create_directories(root / run);
+        fs::create_directories(root / run / "bin");
         const std::string command = std::string("'") + JW_DATAGEN + "' --data '" + JW_SOURCE_DIR +
-                                    "data' --fonts '" + JW_FONT_DIR + "' --out '" + (root / run).string() +
-                                    "'";
+                                    "data' --fonts '" + JW_FONT_DIR + "' --out '" +
+                                    (root / run / "bin").string() + "' --icons '" +
+                                    (root / run / "icons").string() + "' --icon-name test";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
     int files = 0;

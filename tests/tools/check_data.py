@@ -864,12 +864,17 @@ def check_layouts(program_dir):
 
 # ---- the icon ------------------------------------------------------------
 
+ICON = "org.jadewick.jadewick"
+
+
 def check_icons(program_dir):
-    """The hicolor tree of the icon: RGBA pictures at their sizes with a clear
-    corner (an icon is a shape, not a square), and a scalable picture."""
-    root = os.path.join(program_dir, "icons", "hicolor")
+    """The hicolor tree of the icon beside the program folder, named after the
+    application id: RGBA pictures at their sizes with a clear corner (an icon
+    is a shape, not a square), a scalable picture, and a symbolic one: one
+    colour on a grid of 16, nothing a toolkit could not recolour."""
+    root = os.path.join(program_dir, os.pardir, "icons", "hicolor")
     for size in (48, 64, 128, 256):
-        name = "%dx%d/apps/jadewick.png" % (size, size)
+        name = "%dx%d/apps/%s.png" % (size, size, ICON)
         try:
             with open(os.path.join(root, name), "rb") as f:
                 png = Png(f.read())
@@ -880,13 +885,25 @@ def check_icons(program_dir):
             fault("icons: %s is %dx%d with %s channels" % (name, png.width, png.height, png.channels))
         elif png.alpha()[0][0] != 0:
             fault("icons: %s has no transparent corner" % name)
+    svg_ns = "{http://www.w3.org/2000/svg}"
     try:
-        svg = ET.parse(os.path.join(root, "scalable", "apps", "jadewick.svg")).getroot()
+        svg = ET.parse(os.path.join(root, "scalable", "apps", ICON + ".svg")).getroot()
     except (OSError, ET.ParseError) as e:
-        fault("icons: jadewick.svg cannot be read (%s)" % e)
+        fault("icons: %s.svg cannot be read (%s)" % (ICON, e))
+    else:
+        if svg.tag != svg_ns + "svg" or svg.get("viewBox") != "0 0 256 256":
+            fault("icons: %s.svg is not an SVG picture of 256 x 256" % ICON)
+    try:
+        symbolic = ET.parse(os.path.join(root, "symbolic", "apps", ICON + "-symbolic.svg")).getroot()
+    except (OSError, ET.ParseError) as e:
+        fault("icons: %s-symbolic.svg cannot be read (%s)" % (ICON, e))
         return
-    if svg.tag != "{http://www.w3.org/2000/svg}svg" or svg.get("viewBox") != "0 0 256 256":
-        fault("icons: jadewick.svg is not an SVG picture of 256 x 256")
+    if symbolic.tag != svg_ns + "svg" or symbolic.get("viewBox") != "0 0 16 16":
+        fault("icons: the symbolic icon is not an SVG picture of 16 x 16")
+    kinds = {e.tag for e in symbolic.iter()} - {svg_ns + "svg", svg_ns + "path"}
+    fills = {e.get("fill") for e in symbolic.iter(svg_ns + "path")}
+    if kinds or len(fills) != 1 or not symbolic.findall(svg_ns + "path"):
+        fault("icons: the symbolic icon is not paths of one colour: %s %s" % (sorted(kinds), sorted(map(str, fills))))
 
 
 CHECKS = {"graph": check_graph, "icons": check_icons, "fonts": check_fonts, "language": check_language,

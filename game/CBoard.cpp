@@ -313,6 +313,12 @@ void CBoard::HighlightMatches(TilePos p) {
     }
 }
 
+void CBoard::HighlightPair(TilePos first, TilePos second) {
+    m_matchList[0] = first;
+    m_matchList[1] = second;
+    m_matchCount = 2;
+}
+
 void CBoard::ShowNextHint(CHintList& hints) {
     const TilePos hint = hints.Next();
     if (hint.IsValid())

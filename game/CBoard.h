@@ -119,6 +119,8 @@ public:
     void RestoreSelectionMark();
     // Lists p followed by the free tiles that match it.
     void HighlightMatches(TilePos p);
+    // Lists the two tiles of one pair alone.
+    void HighlightPair(TilePos first, TilePos second);
     void ClearMatches() { m_matchCount = 0; }
     // Highlights the next hint of the list.
     void ShowNextHint(CHintList& hints);

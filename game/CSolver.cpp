@@ -43,6 +43,7 @@ HRESULT CSolver::Solve(const TileGrid& grid, SolveResult& result, std::stop_toke
     if (const HRESULT hr = BuildTiles(std::span(&grid, 1)); Failed(hr))
         return hr;
     m_refuted.Clear();
+    m_conflicts.fill(0);
     m_workLimit = m_budget;
     m_work = 0;
     result.verdict = Run(StateOf(grid), std::move(stop));
@@ -52,6 +53,11 @@ HRESULT CSolver::Solve(const TileGrid& grid, SolveResult& result, std::stop_toke
     return S_OK;
 }
 
+// Winnability only grows going back: from k + 1 undos back, redoing the
+// move reaches k undos back. So the fewest undos are found by halving, with
+// the position now and the deal decided first: the deal may be lost, and a
+// winning line of a position stays one for each position the player's next
+// moves reach while they are pairs of that line.
 HRESULT CSolver::FindWinnableUndo(const CPlayGrid& game, UndoAdvice& advice, std::stop_token stop) {
     advice = {};
     // The positions 0, 1, 2, ... undos back, made by the undo of the rules.
@@ -62,29 +68,121 @@ HRESULT CSolver::FindWinnableUndo(const CPlayGrid& game, UndoAdvice& advice, std
     while (back.UndoMove())
         positions.push_back(back.grid);
     // One numbering of the tiles for all of them, so that a position refuted
-    // on the way stays refuted for the positions further back.
+    // on the way stays refuted for the others.
     if (const HRESULT hr = BuildTiles(positions); Failed(hr))
         return hr;
     m_refuted.Clear();
     m_work = 0;
-    m_workLimit = m_budget;
-    bool allLost = true;
-    for (std::size_t undos = 0; undos < positions.size(); ++undos) {
-        const SolveVerdict verdict = Run(StateOf(positions[undos]), stop);
+    m_conflicts.fill(0);
+    const std::uint64_t quick = m_quickWork;
+    const int deal = static_cast<int>(positions.size()) - 1;
+    // Every position up to `lost` undos back is lost, the one `won` back can
+    // be won by `line`; -1 and deal + 1 while nothing is known.
+    int lost = -1;
+    int won = deal + 1;
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> line;
+    const auto decide = [&](int undos) {
+        m_workLimit = m_budget;
+        const SolveVerdict verdict = Run(StateOf(positions[static_cast<std::size_t>(undos)]), stop);
+        if (verdict == SolveVerdict::NotWinnable)
+            lost = std::max(lost, undos);
         if (verdict == SolveVerdict::Winnable) {
-            advice.verdict = verdict;
-            advice.undos = static_cast<std::uint32_t>(undos);
-            break;
+            line = m_path;
+            won = FollowMoves(game, positions, undos, lost, line);
         }
-        allLost = allLost && verdict == SolveVerdict::NotWinnable;
-        // Out of budget or stopped: further back cannot be looked at either.
-        if (m_aborted)
-            break;
+        return verdict != SolveVerdict::Unknown;
+    };
+    bool decided = decide(0);
+    if (decided && won > 0 && deal > 0)
+        decided = decide(deal);
+    // The positions in between are often barely lost: probing starts sooner.
+    m_quickWork = std::min(m_quickWork, ADVICE_QUICK_WORK);
+    while (decided && won - lost > 1 && lost < deal)
+        decided = decide(lost + (won - lost) / 2);
+    if (lost == deal) {
+        advice.verdict = SolveVerdict::NotWinnable;
+    } else if (won == lost + 1) {
+        advice.verdict = SolveVerdict::Winnable;
+        advice.undos = static_cast<std::uint32_t>(won);
+        m_path = line;
+        advice.pairs = PathPairs();
     }
-    if (advice.verdict != SolveVerdict::Winnable)
-        advice.verdict = allLost && !m_aborted ? SolveVerdict::NotWinnable : SolveVerdict::Unknown;
     advice.work = m_work;
+    m_quickWork = quick;
     return S_OK;
+}
+
+// Follows the player's moves on from `won` undos back while the winning line
+// still clears the board: while the move is a pair of the line, or the line
+// with the partners of the move's two tiles swapped clears it. Stops before
+// `lost` undos back; the fewest undos reached, with the line from there.
+int CSolver::FollowMoves(const CPlayGrid& game, std::span<const TileGrid> positions, int won, int lost,
+                         std::vector<std::pair<std::uint8_t, std::uint8_t>>& line) const {
+    std::array<std::int16_t, TileBits::CAPACITY> mate{};
+    mate.fill(-1);
+    for (const auto& [a, b] : line) {
+        mate[a] = b;
+        mate[b] = a;
+    }
+    const int deal = static_cast<int>(positions.size()) - 1;
+    for (; won - 1 > lost; --won) {
+        const MoveRecord& move = game.history[static_cast<std::size_t>(deal - won)];
+        const int a = TileOf(move.first, move.firstCell);
+        const int b = TileOf(move.second, move.secondCell);
+        if (a < 0 || b < 0)
+            break;
+        const std::size_t ua = static_cast<std::size_t>(a);
+        const std::size_t ub = static_cast<std::size_t>(b);
+        if (mate[ua] == b) {
+            std::erase_if(line, [&](const auto& pair) { return pair.first == a || pair.first == b; });
+        } else {
+            const int a2 = mate[ua];
+            const int b2 = mate[ub];
+            if (a2 < 0 || b2 < 0)
+                break;
+            mate[static_cast<std::size_t>(a2)] = static_cast<std::int16_t>(b2);
+            mate[static_cast<std::size_t>(b2)] = static_cast<std::int16_t>(a2);
+            mate[ua] = static_cast<std::int16_t>(b);
+            mate[ub] = static_cast<std::int16_t>(a);
+            if (!PlayPairing(StateOf(positions[static_cast<std::size_t>(won - 1)]), mate, line))
+                break;
+        }
+        mate[ua] = mate[ub] = -1;
+    }
+    return won;
+}
+
+bool CSolver::PlayPairing(const State& start, std::span<const std::int16_t> mate,
+                          std::vector<std::pair<std::uint8_t, std::uint8_t>>& line) const {
+    State s = start;
+    std::vector<std::pair<std::uint8_t, std::uint8_t>> order;
+    for (bool took = true; took && s.left > 0;) {
+        took = false;
+        const TileBits free = s.free;
+        free.ForEach([&](int t) {
+            const int m = mate[static_cast<std::size_t>(t)];
+            if (m <= t || !s.free.Test(t) || !s.free.Test(m))
+                return;
+            (void)Remove(s, t, m);
+            order.emplace_back(static_cast<std::uint8_t>(t), static_cast<std::uint8_t>(m));
+            took = true;
+        });
+    }
+    if (s.left != 0)
+        return false;
+    line = std::move(order);
+    return true;
+}
+
+int CSolver::TileOf(TilePos pos, TileCell cell) const {
+    if (!pos.IsInGrid())
+        return -1;
+    const auto index = static_cast<std::uint16_t>(TileGrid::Index(pos.x, pos.y, pos.z));
+    for (std::size_t t = 0; t < m_tiles.size(); ++t) {
+        if (m_tiles[t].cell == index && m_tiles[t].kind == cell.Kind())
+            return static_cast<int>(t);
+    }
+    return -1;
 }
 
 HRESULT CSolver::BuildTiles(std::span<const TileGrid> grids) {
@@ -228,10 +326,8 @@ SolveVerdict CSolver::Run(const State& start, std::stop_token stop) {
     const std::uint64_t quickEnd = std::min(end, m_work + m_quickWork);
     std::uint64_t slice = FIRST_SLICE;
     m_probing = false;
-    m_splitting = false;
     for (std::uint64_t restart = 0;; ++restart) {
         m_shuffle = restart == 0 ? 0 : SplitMix(restart);
-        m_splitting = m_probing && !m_splitting;
         m_workLimit = std::min(m_probing ? end : quickEnd, m_work + slice);
         m_aborted = false;
         m_path.clear();
@@ -321,10 +417,9 @@ bool CSolver::Search(const State& entry) {
         }
     }
 
-    // Every other probing restart first fixes how the most constrained class
-    // of four pairs off, so that each lane of the probes below sees it: the
-    // two ways of branching get stuck on different deals.
-    const int split = !lost && m_splitting ? ClassToSplit(s) : -1;
+    // Probing restarts first fix how the classes of four pair off, one class
+    // at a time, so that each lane of the probes below sees those choices.
+    const int split = !lost && m_probing ? ClassToSplit(s) : -1;
     if (split >= 0) {
         if (SplitClass(s, split))
             return true;
@@ -425,23 +520,35 @@ int CSolver::AlivePairings(const State& s, int c, std::array<int, 3>& alive, std
     return count;
 }
 
-// The class of four with the fewest pairings left, at least two; of those,
-// the one with the most free tiles. -1 when there is none.
+// Of the classes of four with at least two pairings left, the one that ran
+// out of pairings in the most probes of this run for each pairing it has
+// left: the deadlocks of a lost deal keep coming back to the same few classes,
+// and fixing those first refutes it soon. Ties go to the fewest pairings
+// left, then to the most free tiles. -1 when there is none.
 int CSolver::ClassToSplit(const State& s) const {
     int best = -1;
+    std::uint32_t bestConflicts = 0;
     int bestAlive = 4;
     int bestFree = -1;
     for (const int c : m_classes) {
-        if (c == UNMATCHABLE || s.remaining[static_cast<std::size_t>(c)] != 4)
+        const std::size_t u = static_cast<std::size_t>(c);
+        if (c == UNMATCHABLE || s.remaining[u] != 4)
             continue;
         std::array<int, 3> alive{};
         std::uint8_t t[4];
         const int n = AlivePairings(s, c, alive, t);
         if (n < 2)
             continue;
-        const int freeTiles = (s.free & m_classTiles[static_cast<std::size_t>(c)]).Count();
-        if (n < bestAlive || (n == bestAlive && freeTiles > bestFree)) {
+        const int freeTiles = (s.free & m_classTiles[u]).Count();
+        // conflicts / n against bestConflicts / bestAlive, without division.
+        const auto n32 = static_cast<std::uint32_t>(n);
+        const auto best32 = static_cast<std::uint32_t>(bestAlive);
+        const std::uint64_t mine = std::uint64_t{m_conflicts[u]} * best32;
+        const std::uint64_t theirs = std::uint64_t{bestConflicts} * n32;
+        if (best < 0 || mine > theirs ||
+            (mine == theirs && (n < bestAlive || (n == bestAlive && freeTiles > bestFree)))) {
             best = c;
+            bestConflicts = m_conflicts[u];
             bestAlive = n;
             bestFree = freeTiles;
         }
@@ -858,8 +965,10 @@ bool CSolver::Probe(const State& s) {
             Forbid(m_lanes[k].tiles[0], m_lanes[k].tiles[1], false);
             Forbid(m_lanes[k].tiles[2], m_lanes[k].tiles[3], false);
         }
-        if (alive == 0)
+        if (alive == 0) {
+            ++m_conflicts[static_cast<std::size_t>(c)];
             return false;
+        }
     }
     return true;
 }

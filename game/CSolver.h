@@ -39,6 +39,8 @@ struct UndoAdvice {
     // one). NotWinnable: no position back to the deal can be won.
     SolveVerdict verdict = SolveVerdict::Unknown;
     std::uint32_t undos = 0;
+    // Winnable: every pair to remove, in order, from `undos` moves back.
+    std::vector<SolvePair> pairs;
     std::uint64_t work = 0;
 };
 
@@ -60,6 +62,8 @@ public:
     void SetBudget(std::uint64_t budget) { m_budget = budget; }
     // The work of plain search before the search starts probing pairings.
     static constexpr std::uint64_t DEFAULT_QUICK_WORK = 3000;
+    // The same for the positions FindWinnableUndo halves between.
+    static constexpr std::uint64_t ADVICE_QUICK_WORK = 300;
     void SetQuickWork(std::uint64_t work) { m_quickWork = work; }
 
     // Solves the present tiles of the grid. E_INVALIDARG when it holds more
@@ -67,8 +71,9 @@ public:
     [[nodiscard]] HRESULT Solve(const TileGrid& grid, SolveResult& result, std::stop_token stop = {});
 
     // The fewest undos of the game's history that lead back to a position the
-    // solver proves winnable, trying 0, 1, 2, ... moves back within one budget.
-    // E_INVALIDARG when the game holds more than MAX_TILES different tiles.
+    // solver proves winnable, the one before it proven lost, all within one
+    // budget; or the proof that the deal is lost. E_INVALIDARG when the game
+    // holds more than MAX_TILES different tiles.
     [[nodiscard]] HRESULT FindWinnableUndo(const CPlayGrid& game, UndoAdvice& advice,
                                            std::stop_token stop = {});
 
@@ -99,6 +104,14 @@ private:
     // which tiles cover, or stand beside, which.
     [[nodiscard]] HRESULT BuildTiles(std::span<const TileGrid> grids);
     State StateOf(const TileGrid& grid) const;
+    int FollowMoves(const CPlayGrid& game, std::span<const TileGrid> positions, int won, int lost,
+                    std::vector<std::pair<std::uint8_t, std::uint8_t>>& line) const;
+    // Takes every pair of the pairing as soon as both its tiles are free;
+    // true, with the order taken, when that clears the board.
+    bool PlayPairing(const State& start, std::span<const std::int16_t> mate,
+                     std::vector<std::pair<std::uint8_t, std::uint8_t>>& line) const;
+    // The number of the tile of this kind at this place; -1 when there is none.
+    int TileOf(TilePos pos, TileCell cell) const;
     SolveVerdict Run(const State& start, std::stop_token stop);
     void PrepareRun(const State& start);
     bool Search(const State& entry);
@@ -183,8 +196,8 @@ private:
     std::uint64_t m_workLimit = 0;
     bool m_aborted = false;
     bool m_probing = false;
-    // This restart branches on how classes of four pair off.
-    bool m_splitting = false;
+    // Per class, the probes of this run that found it without a pairing.
+    std::array<std::uint32_t, CLASS_SLOTS> m_conflicts{};
     // Seeds the shuffling of pairs that score alike; 0 for none.
     std::uint64_t m_shuffle = 0;
 

@@ -688,7 +688,16 @@ HRESULT CGameModule::OnSolverAnswer() {
     m_statusMode = StatusMode::Solver;
     m_statusHold = 3;
     m_statusHoldActive = true;
-    return RefreshStatus();
+    RETURN_IF_FAILED(RefreshStatus());
+    if (!winnable || advice.undos != 0 || advice.pairs.empty())
+        return S_OK;
+    // The first pair of the winning line lights up as a hint does: a pair
+    // that never leads into a dead end.
+    const SolvePair& safe = advice.pairs.front();
+    Trace(u"Info: CGameModule::OnSolverAnswer: lit %d %d %d and %d %d %d\n", safe.first.x, safe.first.y,
+          safe.first.z, safe.second.x, safe.second.y, safe.second.z);
+    Board().HighlightPair(safe.first, safe.second);
+    return RedrawAll();
 }
 
 HRESULT CGameModule::OnCommand(CCommand* command) {

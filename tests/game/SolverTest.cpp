@@ -388,4 +388,62 @@ TEST_F(UndoAdviceTest, ALostDealHasNoWayBack) {
     EXPECT_EQ(advice.verdict, SolveVerdict::NotWinnable);
 }
 
+// Plays random pairs until none is left; false when that clears the board.
+bool PlayToDeadEnd(CPlayGrid& game, CRandom& random) {
+    for (;;) {
+        std::vector<TilePos> free;
+        for (std::size_t i = 0; i < game.grid.cells.size(); ++i) {
+            if (game.grid.cells[i].IsPresent() && IsTileFree(game.grid, TileGrid::PosOf(i)))
+                free.push_back(TileGrid::PosOf(i));
+        }
+        std::vector<std::pair<TilePos, TilePos>> pairs;
+        for (std::size_t a = 0; a < free.size(); ++a) {
+            for (std::size_t b = a + 1; b < free.size(); ++b) {
+                if (TilesMatch(game.grid.At(free[a]), game.grid.At(free[b])))
+                    pairs.emplace_back(free[a], free[b]);
+            }
+        }
+        if (pairs.empty())
+            return CountTiles(game.grid) != 0;
+        const auto [first, second] = pairs[random.RandomBelow(static_cast<std::uint32_t>(pairs.size()))];
+        EXPECT_TRUE(game.RemovePair(first, second));
+    }
+}
+
+// Dead ends of random play lie a dozen to forty undos from a winnable
+// position, or on a lost deal. The advice names the fewest undos: the
+// position that far back is won by the advice's own line, and the one a move
+// nearer is lost.
+TEST(UndoAdvice, DeadEndsOfRandomPlayGetTheFewestUndos) {
+    CSolver solver;
+    int counted = 0;
+    for (std::uint32_t seed = 1; seed <= 24; ++seed) {
+        CPlayGrid game = Deal(BuiltInLayout(), seed);
+        CRandom random(seed + 1000);
+        if (!PlayToDeadEnd(game, random))
+            continue;
+        UndoAdvice advice;
+        ASSERT_EQ(solver.FindWinnableUndo(game, advice), S_OK);
+        ASSERT_NE(advice.verdict, SolveVerdict::Unknown) << "seed " << seed;
+        CPlayGrid back = game;
+        if (advice.verdict == SolveVerdict::NotWinnable) {
+            while (back.UndoMove()) {
+            }
+            EXPECT_EQ(SolveGrid(back.grid, 20 * CSolver::DEFAULT_BUDGET).verdict, SolveVerdict::NotWinnable)
+                << "seed " << seed;
+            continue;
+        }
+        ++counted;
+        ASSERT_GT(advice.undos, 0u) << "seed " << seed << ": a dead end is lost";
+        for (std::uint32_t i = 0; i + 1 < advice.undos; ++i)
+            ASSERT_TRUE(back.UndoMove());
+        EXPECT_EQ(SolveGrid(back.grid, 20 * CSolver::DEFAULT_BUDGET).verdict, SolveVerdict::NotWinnable)
+            << "seed " << seed << ": " << advice.undos - 1 << " undos back";
+        ASSERT_TRUE(back.UndoMove());
+        EXPECT_EQ(Replay(back.grid, advice.pairs), "")
+            << "seed " << seed << ": " << advice.undos << " undos back";
+    }
+    EXPECT_GE(counted, 15);
+}
+
 } // namespace

@@ -513,10 +513,28 @@ TEST_F(GameModuleTest, KeyWTellsWhetherTheGameCanStillBeWon) {
     EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"Looking for a way..."));
     Answer(*game);
     EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"Can still be won"));
+    // The answer lights a pair that keeps the game winnable, as a hint does,
+    // until the stylus is next lifted: never the two free ones beside.
+    RunFor(1);
+    ASSERT_EQ(Board().MatchCount(), 2u);
+    const TilePos lit[] = {Board().Matches()[0], Board().Matches()[1]};
+    EXPECT_FALSE((lit[0] == left && lit[1] == right) || (lit[0] == right && lit[1] == left));
+    const auto tinted = [&](TilePos p) {
+        return SurfacePixel(*game, FaceOf(*game, p)) != FaceColour(Board().Grid().At(p).Kind());
+    };
+    for (const TilePos p : lit)
+        EXPECT_TRUE(tinted(p));
     RunFor(3 * CGameModule::CLOCK_INTERVAL_MS);
     EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"Can still be won"));
     RunFor(CGameModule::CLOCK_INTERVAL_MS);
     EXPECT_EQ(game->GetStatusMode(), Mode::Time);
+    EXPECT_EQ(Board().MatchCount(), 2u);
+    Down({2, 2});
+    Up({2, 2});
+    EXPECT_EQ(Board().MatchCount(), 0u);
+    RunFor(1);
+    for (const TilePos p : lit)
+        EXPECT_FALSE(tinted(p));
 
     // Taking the two free ones leaves the other two stacked.
     TapTile(*game, left);
@@ -526,6 +544,7 @@ TEST_F(GameModuleTest, KeyWTellsWhetherTheGameCanStillBeWon) {
     Key('W');
     Answer(*game);
     EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"Undo 1 move to win"));
+    EXPECT_EQ(Board().MatchCount(), 0u) << "no pair leads on from here";
 
     // An answer about a board that has changed since is not shown.
     Key('W');
@@ -534,6 +553,28 @@ TEST_F(GameModuleTest, KeyWTellsWhetherTheGameCanStillBeWon) {
     RunFor(500);
     Answer(*game);
     EXPECT_NE(game->GetStatusMode(), Mode::Solver);
+}
+
+// On a deal, the pair W lights leaves a board that a full solve proves winnable.
+TEST_F(GameModuleTest, TheLitPairOfWKeepsADealWinnable) {
+    for (const std::uint32_t seed : {7u, 11u, 23u}) {
+        Deal(seed);
+        CGameModule* game = Open();
+        Key('W');
+        Answer(*game);
+        ASSERT_EQ(game->GetStatusLine().GetText(), CString(u"Can still be won")) << "seed " << seed;
+        ASSERT_EQ(Board().MatchCount(), 2u) << "seed " << seed;
+        const TilePos a = Board().Matches()[0], b = Board().Matches()[1];
+        TileGrid after = Board().Grid();
+        ASSERT_TRUE(IsTileFree(after, a) && IsTileFree(after, b) && a != b) << "seed " << seed;
+        ASSERT_TRUE(TilesMatch(after.At(a), after.At(b))) << "seed " << seed;
+        after.At(a).Clear();
+        after.At(b).Clear();
+        CSolver solver;
+        SolveResult result;
+        ASSERT_EQ(solver.Solve(after, result), S_OK);
+        EXPECT_EQ(result.verdict, SolveVerdict::Winnable) << "seed " << seed;
+    }
 }
 
 // With "HideClosedTiles" a blocked tile shows the closed face; a tile with a

@@ -1,10 +1,11 @@
 // Checks the board of a saved game against the deal of a run with --seed S:
 // prints "plain" when it is the plain first deal on the layout (deal until a
 // pair of free tiles matches), "other" when it is not, and "winnable" when
-// the solver proves it can be cleared. The runs of tests/scripts/solver_runs.py
-// use it.
+// the solver proves it can be cleared. Given a pair of places, it also prints
+// "safe" when the pair is a move on that board and the solver proves the
+// board it leaves winnable. The runs of tests/scripts/solver_runs.py use it.
 //
-// usage: jw_check_deal SEED SAVED_GAME
+// usage: jw_check_deal SEED SAVED_GAME [X Y Z X Y Z]
 // The exit status is 2 when the file cannot be read.
 
 #include "game/CPlayGrid.h"
@@ -21,8 +22,8 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: jw_check_deal SEED SAVED_GAME\n");
+    if (argc != 3 && argc != 9) {
+        std::fprintf(stderr, "usage: jw_check_deal SEED SAVED_GAME [X Y Z X Y Z]\n");
         return 2;
     }
     const auto seed = static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10));
@@ -52,5 +53,17 @@ int main(int argc, char** argv) {
     SolveResult result;
     if (Succeeded(solver.Solve(board, result)) && result.verdict == SolveVerdict::Winnable)
         std::printf("winnable\n");
+    if (argc == 9) {
+        const auto at = [&](int i) {
+            return TilePos::At(std::atoi(argv[i]), std::atoi(argv[i + 1]), std::atoi(argv[i + 2]));
+        };
+        const TilePos a = at(3), b = at(6);
+        if (a != b && IsTileFree(board, a) && IsTileFree(board, b) && TilesMatch(board.At(a), board.At(b))) {
+            board.At(a).Clear();
+            board.At(b).Clear();
+            if (Succeeded(solver.Solve(board, result)) && result.verdict == SolveVerdict::Winnable)
+                std::printf("safe\n");
+        }
+    }
     return 0;
 }

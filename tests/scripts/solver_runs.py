@@ -12,7 +12,8 @@ deal is lost.
 A dead end: a line of play that runs out of moves (PLANNER, nomoves) brings up
 the no-moves question with the number of undos back to a winnable game; the
 same run again then undoes that many moves and presses W: the solver proves
-the position winnable as it stands.
+the position winnable as it stands, and lights a pair that CHECKER finds to
+be a move on the saved board that leaves it winnable.
 """
 
 import importlib.util
@@ -35,7 +36,8 @@ NEW_GAME = (120, 140)
 UNDO = (24, 312)
 NO = (162, 190)
 SEEDS = list(range(1, 18)) + [52, 67, 144]
-ANSWER = re.compile(r"Info: CGameModule::OnSolverAnswer: (.*)")
+ANSWER = re.compile(r"Info: CGameModule::OnSolverAnswer: (winnable after.*|not winnable|undecided)")
+LIT = re.compile(r"Info: CGameModule::OnSolverAnswer: lit (\d+) (\d+) (\d+) and (\d+) (\d+) (\d+)")
 
 
 def folders(out_dir):
@@ -97,7 +99,7 @@ def winnable_deals(program, checker, out_dir, failures):
     return passed
 
 
-def dead_end(program, planner, out_dir, failures):
+def dead_end(program, checker, planner, out_dir, failures):
     seed, points, moves = RUNNER.make_plan(planner, 1, "*default*", (240, 320, 96, 0), "nomoves")
     play = [tap(NEW_GAME)]
     for k in range(1, moves + 1):
@@ -121,12 +123,22 @@ def dead_end(program, planner, out_dir, failures):
     home = os.path.join(out_dir, "undone")
     lines = play + [tap(UNDO), "wait 100"] * undos + ["key w", "wait 100",
                                                      "shot " + os.path.join(out_dir, "undone.png")]
-    answers = ANSWER.findall(run(program, home, folders(home), seed, lines, "undone"))
+    env = folders(home)
+    trace = run(program, home, env, seed, lines, "undone")
+    answers = ANSWER.findall(trace)
     if answers[-1:] != ["winnable after 0 undos"]:
         failures.append("dead end: %d undos back the solver says %s" % (undos, answers))
         return 1
     print("dead end: %d undos back to a winnable game" % undos)
-    return 2
+    lit = LIT.findall(trace)
+    saved = os.path.join(env["XDG_DATA_HOME"], "jadewick", "jwcestat.dat")
+    check = subprocess.run([checker, str(seed), saved] + list(lit[-1] if lit else ()),
+                           capture_output=True, text=True)
+    if not lit or "safe" not in check.stdout.split():
+        failures.append("dead end: W lit %s, not a pair that keeps the game winnable" % lit)
+        return 2
+    print("W lit the pair at %s,%s,%s and %s,%s,%s" % lit[-1])
+    return 3
 
 
 def main():
@@ -137,7 +149,7 @@ def main():
     os.makedirs(out_dir)
     failures = []
     passed = winnable_deals(program, checker, out_dir, failures)
-    passed += dead_end(program, planner, out_dir, failures)
+    passed += dead_end(program, checker, planner, out_dir, failures)
     for f in failures:
         print(f)
     print("%d passed, %d failed" % (passed, len(failures)))

@@ -733,7 +733,7 @@ def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
 
 
 # The rules, every switch of the options and every key: a few views.
-HELP_VIEWS = 6
+HELP_VIEWS = 7
 
 
 # ---- sounds ----------------------------------------------------------------

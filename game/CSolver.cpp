@@ -54,10 +54,10 @@ HRESULT CSolver::Solve(const TileGrid& grid, SolveResult& result, std::stop_toke
 }
 
 // Winnability only grows going back: from k + 1 undos back, redoing the
-// move reaches k undos back. So the fewest undos are found by halving, with
-// the position now and the deal decided first: the deal may be lost, and a
-// winning line of a position stays one for each position the player's next
-// moves reach while they are pairs of that line.
+// move reaches k undos back. So after the position now, the fewest undos are
+// found by halving, the deal itself decided only when every position nearer
+// is lost; and a winning line of a position stays one for each position the
+// player's next moves reach while they are pairs of that line.
 HRESULT CSolver::FindWinnableUndo(const CPlayGrid& game, UndoAdvice& advice, std::stop_token stop) {
     advice = {};
     // The positions 0, 1, 2, ... undos back, made by the undo of the rules.
@@ -93,9 +93,7 @@ HRESULT CSolver::FindWinnableUndo(const CPlayGrid& game, UndoAdvice& advice, std
         return verdict != SolveVerdict::Unknown;
     };
     bool decided = decide(0);
-    if (decided && won > 0 && deal > 0)
-        decided = decide(deal);
-    // The positions in between are often barely lost: probing starts sooner.
+    // The positions further back are often barely lost: probing starts sooner.
     m_quickWork = std::min(m_quickWork, ADVICE_QUICK_WORK);
     while (decided && won - lost > 1 && lost < deal)
         decided = decide(lost + (won - lost) / 2);

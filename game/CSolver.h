@@ -62,7 +62,7 @@ public:
     void SetBudget(std::uint64_t budget) { m_budget = budget; }
     // The work of plain search before the search starts probing pairings.
     static constexpr std::uint64_t DEFAULT_QUICK_WORK = 3000;
-    // The same for the positions FindWinnableUndo halves between.
+    // The same for the positions further back that FindWinnableUndo halves between.
     static constexpr std::uint64_t ADVICE_QUICK_WORK = 300;
     void SetQuickWork(std::uint64_t work) { m_quickWork = work; }
 

@@ -126,6 +126,7 @@ TEST_F(ModuleSwitchTest, ScreenThatCannotBeShownFallsBackToTheMenu) {
 // the failure's message, instead of a dead screen: a screen that fails ends
 // it with E_FAIL, one that cannot be allocated with E_OUTOFMEMORY.
 struct NoScreenCase {
+    const char* name;
     ModuleFactory gameFactory;
     HRESULT status;
 };
@@ -143,8 +144,11 @@ TEST_P(NoScreenAtAll, EndsTheProgramInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ModuleSwitchTest, NoScreenAtAll,
-                         ::testing::Values(NoScreenCase{MakeFake<MODULE_GAME>, E_FAIL},
-                                           NoScreenCase{NoMemory, E_OUTOFMEMORY}));
+                         ::testing::Values(NoScreenCase{"ScreenFails", MakeFake<MODULE_GAME>, E_FAIL},
+                                           NoScreenCase{"NoMemory", NoMemory, E_OUTOFMEMORY}),
+                         [](const ::testing::TestParamInfo<NoScreenCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST_F(ModuleSwitchTest, OrientationCommandsTurnTheScreenAndAreRemembered) {
     Command(CMD_ORIENTATION_90);

@@ -160,7 +160,8 @@ TEST(LayoutFile, FaultsLeaveNoPositions) {
     std::vector<TilePos> extra = all;
     extra.push_back(TilePos::At(0, 0, 4));
     std::vector<TilePos> few(all.begin(), all.end() - 1);
-    const std::string valid100 = TilesOf(std::vector<TilePos>(all.begin(), all.begin() + 100));
+    // 143 good positions: a bad 144th is all that is wrong with the file.
+    const std::string good143 = TilesOf(few);
     struct Case {
         const char* what;
         std::string text;
@@ -168,16 +169,15 @@ TEST(LayoutFile, FaultsLeaveNoPositions) {
     const Case cases[] = {
         {"143 tiles", File(Tiles(few))},
         {"145 tiles", File(Tiles(extra))},
-        {"column 30 after valid tiles",
-         File("<jw:tiles>" + valid100 + "<t i=\"30\" j=\"0\" k=\"0\"/></jw:tiles>")},
-        {"row 16", File("<jw:tiles>" + valid100 + "<t i=\"0\" j=\"16\" k=\"0\"/></jw:tiles>")},
-        {"layer 5", File("<jw:tiles>" + valid100 + "<t i=\"0\" j=\"0\" k=\"5\"/></jw:tiles>")},
-        {"no k", File("<jw:tiles>" + valid100 + "<t i=\"0\" j=\"0\"/></jw:tiles>")},
-        {"a word for a number", File("<jw:tiles>" + valid100 + "<t i=\"two\" j=\"0\" k=\"0\"/></jw:tiles>")},
-        {"a negative number", File("<jw:tiles>" + valid100 + "<t i=\"-1\" j=\"0\" k=\"0\"/></jw:tiles>")},
-        {"an empty number", File("<jw:tiles>" + valid100 + "<t i=\"\" j=\"0\" k=\"0\"/></jw:tiles>")},
+        {"column 30", File("<jw:tiles>" + good143 + "<t i=\"30\" j=\"0\" k=\"0\"/></jw:tiles>")},
+        {"row 16", File("<jw:tiles>" + good143 + "<t i=\"0\" j=\"16\" k=\"0\"/></jw:tiles>")},
+        {"layer 5", File("<jw:tiles>" + good143 + "<t i=\"0\" j=\"0\" k=\"5\"/></jw:tiles>")},
+        {"no k", File("<jw:tiles>" + good143 + "<t i=\"0\" j=\"0\"/></jw:tiles>")},
+        {"a word for a number", File("<jw:tiles>" + good143 + "<t i=\"two\" j=\"0\" k=\"0\"/></jw:tiles>")},
+        {"a negative number", File("<jw:tiles>" + good143 + "<t i=\"-1\" j=\"0\" k=\"0\"/></jw:tiles>")},
+        {"an empty number", File("<jw:tiles>" + good143 + "<t i=\"\" j=\"0\" k=\"0\"/></jw:tiles>")},
         {"a number beyond 32 bits",
-         File("<jw:tiles>" + valid100 + "<t i=\"4294967296\" j=\"0\" k=\"0\"/></jw:tiles>")},
+         File("<jw:tiles>" + good143 + "<t i=\"4294967296\" j=\"0\" k=\"0\"/></jw:tiles>")},
         {"not well-formed", File(Tiles(all)).substr(0, 3000)},
         {"mismatched tags", File("<jw:name>x</jw:author>" + Tiles(all))},
         {"no root element", "<?xml version=\"1.0\"?><!-- nothing -->"},
@@ -212,6 +212,14 @@ TEST(LayoutFile, FaultsLeaveNoPositions) {
         EXPECT_EQ(Slots(layout), 0) << c.what;
         EXPECT_EQ(CountTiles(layout.grid), 0) << c.what;
     }
+
+    // The same 143 with the grid's last cell as the 144th load.
+    CLayout corner;
+    EXPECT_EQ(LoadLayoutFile(
+                  corner, Write("layout-corner.jwl",
+                                File("<jw:tiles>" + good143 + "<t i=\"29\" j=\"15\" k=\"4\"/></jw:tiles>"))),
+              S_OK);
+    EXPECT_EQ(Slots(corner), 144);
 
     CLayout layout;
     EXPECT_EQ(LoadLayoutFile(layout, CString()), E_FAIL) << "empty path";

@@ -72,6 +72,21 @@ TEST(ReplayTest, RefusesMovesThatAreNotOneWholeGame) {
         return replay.Deal();
     }();
 
+    // Brings forward a pair that had one tile covered or enclosed on the deal and
+    // the other free, the blocked one as its first tile or as its second.
+    const auto bringBlockedForward = [&](CReplay::Moves& m, bool firstBlocked) {
+        const auto one = std::find_if(m.begin(), m.end(), [&](const MoveRecord& r) {
+            return IsTileFree(deal, r.first) != IsTileFree(deal, r.second);
+        });
+        ASSERT_NE(one, m.end());
+        if (IsTileFree(deal, one->first) == firstBlocked) {
+            std::swap(one->first, one->second);
+            std::swap(one->firstCell, one->secondCell);
+        }
+        ASSERT_EQ(IsTileFree(deal, one->first), !firstBlocked);
+        ASSERT_EQ(IsTileFree(deal, one->second), firstBlocked);
+        std::rotate(m.begin(), one, one + 1);
+    };
     const std::vector<std::pair<const char*, std::function<void(CReplay::Moves&)>>> damages{
         {"a position twice", [](CReplay::Moves& m) { m[5].second = m[3].first; }},
         {"a position off the grid", [](CReplay::Moves& m) { m[10].first.x = GRID_WIDTH; }},
@@ -87,15 +102,10 @@ TEST(ReplayTest, RefusesMovesThatAreNotOneWholeGame) {
          [](CReplay::Moves& m) { std::swap(m[0].secondCell, m[2].secondCell); }},
         {"a regular kind with a group kind",
          [](CReplay::Moves& m) { std::swap(m[0].secondCell, m[70].secondCell); }},
-        {"a pair taken while blocked",
-         [&](CReplay::Moves& m) {
-             // Brings forward the first pair that was covered or enclosed on the deal.
-             const auto blocked = std::find_if(m.begin(), m.end(), [&](const MoveRecord& r) {
-                 return !IsTileFree(deal, r.first) || !IsTileFree(deal, r.second);
-             });
-             ASSERT_NE(blocked, m.end());
-             std::rotate(m.begin(), blocked, blocked + 1);
-         }},
+        {"a pair taken first whose first tile was blocked",
+         [&](CReplay::Moves& m) { bringBlockedForward(m, true); }},
+        {"a pair taken first whose second tile was blocked",
+         [&](CReplay::Moves& m) { bringBlockedForward(m, false); }},
     };
     for (const auto& [what, damage] : damages) {
         CReplay::Moves moves = whole;

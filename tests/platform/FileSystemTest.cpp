@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,6 +97,34 @@ std::string ReadText(const std::string& path) {
 
 std::span<const std::uint8_t> Bytes(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// A save cut short (a file size limit, a full disk) fails after its temporary
+// file was opened and written in part: the part must never replace the old file.
+TEST(FileSystem, SaveCutShortKeepsTheOldFile) {
+    const std::string dir = Scratch("fs-short/").ToUtf8();
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "scores.dat";
+    std::ofstream(path) << "old";
+    const std::vector<std::uint8_t> big(64 * 1024, 0x5A);
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit limit = before;
+    limit.rlim_cur = 4096;
+    // Past the limit a write fails with EFBIG instead of raising the signal.
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const HRESULT hr = WriteFileSafely(CString::FromUtf8(path), big);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(hr, E_FAIL);
+    EXPECT_NE(GetLastFileError().Find(u"too large"), CString::npos) << GetLastFileError().ToUtf8();
+    EXPECT_EQ(ReadText(path), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1) << "no temporary file is left";
+    // Within the limit the same save goes through.
+    EXPECT_EQ(WriteFileSafely(CString::FromUtf8(path), std::span(big).first(1000)), S_OK);
+    EXPECT_EQ(std::filesystem::file_size(path), 1000u);
 }
 
 // A player who keeps the saved game elsewhere and links to it keeps the link.

@@ -253,7 +253,10 @@ INSTANTIATE_TEST_SUITE_P(Devices, GameLayoutTest,
                                                       {104, 264, 536, 440},
                                                       {220, 380, 420, 420},
                                                       {36, 48, 8},
-                                                      {50, 48}}));
+                                                      {50, 48}}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& param) {
+                             return CaseName(param.param.device) + (param.param.onTop ? "_barOnTop" : "");
+                         });
 
 struct DeviceCase {
     Device device;
@@ -289,7 +292,8 @@ TEST_P(GameHitTest, TheTileDrawnUnderThePointIsTheTileHit) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, GameHitTest,
                          ::testing::Values(DeviceCase{{240, 320, 96, 0}}, DeviceCase{{240, 320, 96, 90}},
-                                           DeviceCase{{480, 640, 192, 0}}, DeviceCase{{480, 640, 192, 270}}));
+                                           DeviceCase{{480, 640, 192, 0}}, DeviceCase{{480, 640, 192, 270}}),
+                         DeviceNamed());
 
 // The name's keyboard opens in the script of the player's language.
 TEST_F(GameModuleTest, TheKeyboardOpensInCyrillicForARussianPlayer) {
@@ -604,6 +608,63 @@ TEST_F(GameModuleTest, ClosedAndCoveredFaces) {
     EXPECT_EQ(SurfacePixel(*game, Centre(g.FaceRect(TilePos::At(10, 4, 1)))), FaceColour(6));
 }
 
+// With closed faces hidden, the tiles a removal frees show their faces as soon
+// as the pair is gone: the picture after the fade is the one a full repaint gives.
+TEST_F(GameModuleTest, ThePictureAfterARemovalIsTheFullRepaints) {
+    Settings().hideClosedTiles = true;
+    const TilePos ends[] = {TilePos::At(0, 4, 0), TilePos::At(6, 4, 0)};
+    const TilePos inner[] = {TilePos::At(2, 4, 0), TilePos::At(4, 4, 0)};
+    Lay({{ends[0], 1},
+         {inner[0], 2},
+         {inner[1], 2},
+         {ends[1], 1},
+         {TilePos::At(2, 4, 1), 3},
+         {TilePos::At(20, 4, 0), 3}});
+    CGameModule* game = Open();
+    const std::uint16_t closed = PictureColour(app->GetGraphics().GetTileGraphics().ClosedPicture());
+    EXPECT_EQ(SurfacePixel(*game, FaceOf(*game, inner[1])), closed);
+    TapTile(*game, ends[0]);
+    TapTile(*game, ends[1]);
+    RunFor(500);
+    ASSERT_FALSE(Board().Grid().At(ends[0]).IsPresent());
+    EXPECT_EQ(SurfacePixel(*game, FaceOf(*game, inner[1])), FaceColour(2)) << "freed by the removal";
+    const CPixelBuffer& buffer = game->GetSurface().Buffer();
+    const std::vector<std::uint16_t> afterFade(buffer.Pixels(),
+                                               buffer.Pixels() + buffer.Width() * buffer.Height());
+    // Laid out again at its own size, the screen paints the whole board anew.
+    ASSERT_EQ(game->OnSize(game->Width(), game->Height()), S_OK);
+    app->PumpReadyMessages();
+    std::int64_t differing = 0;
+    for (std::size_t i = 0; i < afterFade.size(); ++i)
+        differing += afterFade[i] != buffer.Pixels()[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0) << "pixels a full repaint changes";
+}
+
+// A hold names the free partners of a free tile: none, one, or how many.
+TEST_F(GameModuleTest, HeldTilesCountTheirFreePartners) {
+    const TilePos held = TilePos::At(0, 0, 0);
+    struct Case {
+        std::vector<SavedGame::Tile> tiles;
+        const char16_t* text;
+    } cases[] = {
+        // The other 1 lies under a 2.
+        {{{held, 1}, {TilePos::At(10, 4, 0), 1}, {TilePos::At(10, 4, 1), 2}, {TilePos::At(20, 0, 0), 2}},
+         u"None"},
+        {{{held, 1}, {TilePos::At(10, 4, 0), 1}}, u"One"},
+        {{{held, 1}, {TilePos::At(10, 4, 0), 1}, {TilePos::At(20, 0, 0), 1}, {TilePos::At(20, 8, 0), 1}},
+         u"3 partners"},
+    };
+    for (const Case& c : cases) {
+        Lay(c.tiles);
+        CGameModule* game = Open();
+        Down(FaceOf(*game, held));
+        RunFor(2000);
+        EXPECT_EQ(game->GetStatusMode(), Mode::Matches);
+        EXPECT_EQ(game->GetStatusLine().GetText(), CString(c.text));
+        Up(FaceOf(*game, held));
+    }
+}
+
 TEST_F(GameModuleTest, StatusTexts) {
     struct Case {
         PlayTime time;
@@ -766,7 +827,10 @@ TEST_P(FortunePlaceTest, TheFortuneStandsInTheMiddleOfItsRoom) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(GameModuleTest, FortunePlaceTest, ::testing::Values(1, 3, 60));
+INSTANTIATE_TEST_SUITE_P(GameModuleTest, FortunePlaceTest, ::testing::Values(1, 3, 60),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return std::to_string(param.param) + "_lines";
+                         });
 
 TEST_F(GameModuleTest, AWinStillOnTheFortuneIsKeptAtExit) {
     Lay({{TilePos::At(0, 0, 0), 1}, {TilePos::At(4, 0, 0), 1}}, {0, 0, 2, 0});
@@ -973,7 +1037,8 @@ TEST_P(GameKeysTest, ArrowsFrameFreeTilesAlongTheScreensAxes) {
 
 INSTANTIATE_TEST_SUITE_P(Devices, GameKeysTest,
                          ::testing::Values(DeviceCase{{240, 320, 96, 0}}, DeviceCase{{240, 320, 96, 90}},
-                                           DeviceCase{{480, 640, 192, 270}}));
+                                           DeviceCase{{480, 640, 192, 270}}),
+                         DeviceNamed());
 
 // Enter and Space tap the framed tile: the same sounds, status and board as
 // taps of the stylus on the same tiles.

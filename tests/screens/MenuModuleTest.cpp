@@ -106,9 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{CONTINUE, {120, 240, 360, 280}}, {EXIT, {120, 540, 360, 580}}}},
                       ColumnCase{{480, 640, 192, 90},
                                  GAME_NONE,
-                                 {{NEW_GAME, {280, 100, 520, 140}}, {EXIT, {280, 340, 520, 380}}}}));
+                                 {{NEW_GAME, {280, 100, 520, 140}}, {EXIT, {280, 340, 520, 380}}}}),
+    [](const ::testing::TestParamInfo<ColumnCase>& param) {
+        const std::uint32_t state = param.param.state;
+        return CaseName(param.param.device) + (state == GAME_PLAYING    ? "_playing"
+                                               : state == GAME_NO_MOVES ? "_noMoves"
+                                                                        : "_noGame");
+    });
 
 struct ButtonCase {
+    const char* name;
     Device device;
     bool game;
     Getter button;
@@ -129,13 +136,15 @@ TEST_P(MenuButtonTest, PlaysItsSoundAndPostsItsCommand) {
     EXPECT_EQ(commands.posted, (std::vector<std::uint32_t>{c.command}));
 }
 
-INSTANTIATE_TEST_SUITE_P(MenuModuleTest, MenuButtonTest,
-                         ::testing::Values(ButtonCase{{}, false, NEW_GAME, SOUND_START, CMD_NEW_GAME},
-                                           ButtonCase{{}, true, CONTINUE, SOUND_TAP, CMD_CONTINUE_GAME},
-                                           ButtonCase{{}, false, OPTIONS, SOUND_TAP, CMD_OPTIONS},
-                                           ButtonCase{{}, true, SCORES, SOUND_TAP, CMD_TOP_SCORES},
-                                           ButtonCase{{}, false, HELP, SOUND_TAP, CMD_HELP},
-                                           ButtonCase{{}, true, EXIT, SOUND_TAP, CMD_EXIT}));
+INSTANTIATE_TEST_SUITE_P(
+    MenuModuleTest, MenuButtonTest,
+    ::testing::Values(ButtonCase{"NewGame", {}, false, NEW_GAME, SOUND_START, CMD_NEW_GAME},
+                      ButtonCase{"Continue", {}, true, CONTINUE, SOUND_TAP, CMD_CONTINUE_GAME},
+                      ButtonCase{"Options", {}, false, OPTIONS, SOUND_TAP, CMD_OPTIONS},
+                      ButtonCase{"TopScores", {}, true, SCORES, SOUND_TAP, CMD_TOP_SCORES},
+                      ButtonCase{"Help", {}, false, HELP, SOUND_TAP, CMD_HELP},
+                      ButtonCase{"Exit", {}, true, EXIT, SOUND_TAP, CMD_EXIT}),
+    [](const ::testing::TestParamInfo<ButtonCase>& param) { return std::string(param.param.name); });
 
 // The arrows move the frame over the column, from its ends, and stop there;
 // Enter presses the framed button; while the question is up it answers it.
@@ -428,7 +437,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{{800, 480, 192, 0}, {80, 0, 720, 480}, {360, 100, 600, 140}},
                       FrameCase{{800, 480, 192, 90}, {0, 80, 480, 720}, {120, 340, 360, 380}},
                       FrameCase{{300, 400, 96, 0}, {30, 40, 270, 360}, {90, 170, 210, 190}},
-                      FrameCase{{320, 200, 96, 0}, {0, 0, 320, 240}, {140, 50, 260, 70}}));
+                      FrameCase{{320, 200, 96, 0}, {0, 0, 320, 240}, {140, 50, 260, 70}}),
+    DeviceNamed());
 
 // On a device of another shape than the pictures the background and the
 // margins beside it cover the whole screen in both orientations.

@@ -377,7 +377,8 @@ INSTANTIATE_TEST_SUITE_P(OptionsModuleTest, LayoutPreviewTest,
                          ::testing::Values(PreviewCase{{240, 320, 96, 0}, true},
                                            PreviewCase{{240, 320, 96, 90}, false},
                                            PreviewCase{{480, 640, 192, 0}, true},
-                                           PreviewCase{{480, 640, 192, 270}, false}));
+                                           PreviewCase{{480, 640, 192, 270}, false}),
+                         DeviceNamed());
 
 TEST_F(OptionsModuleTest, TileSetArrowsShowOnlyWhenTheListScrolls) {
     UseTileSets({"set-1.jwt", "set-2.jwt", "set-3.jwt"});

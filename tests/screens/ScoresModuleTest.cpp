@@ -79,7 +79,10 @@ TEST_P(ScoresArrowTest, ShowOnlyWhereThereIsARecordToStepTo) {
 INSTANTIATE_TEST_SUITE_P(ScoresModuleTest, ScoresArrowTest,
                          ::testing::Values(ArrowCase{{}, 0, {{false, false}}},
                                            ArrowCase{{}, 1, {{false, false}}},
-                                           ArrowCase{{}, 3, {{false, true}, {true, true}, {true, false}}}));
+                                           ArrowCase{{}, 3, {{false, true}, {true, true}, {true, false}}}),
+                         [](const ::testing::TestParamInfo<ArrowCase>& param) {
+                             return std::to_string(param.param.records) + "_records";
+                         });
 
 TEST_F(ScoresModuleTest, BackButtonReturnsToTheMenu) {
     CScoresModule* scores = Show<CScoresModule>();
@@ -280,7 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {30, 270, 62, 302},
                   {418, 270, 450, 302},
                   {20, 200, 160, 240},
-                  {30, 270, 450, 690}}));
+                  {30, 270, 450, 690}}),
+    DeviceNamed());
 
 // A screen that is up while the orientation changes shows the picture drawn
 // for the new orientation, not the old one stretched or cut.

@@ -16,6 +16,7 @@
 #include "platform/Rotation.h"
 #include "platform/headless/CHeadlessScreen.h"
 #include "screens/ScreenContext.h"
+#include "support/CaseNames.h"
 #include "support/Fixtures.h"
 #include "support/ProgramState.h"
 #include "ui/CModule.h"
@@ -211,6 +212,17 @@ struct Device {
     std::int32_t dpi = 96;
     std::int32_t rotation = 0;
     bool shippedData = false; // the generated program folder in place of the small archive
+};
+
+inline std::string CaseName(const Device& d) {
+    return support::DeviceCaseName(d.width, d.height, d.dpi, d.rotation);
+}
+
+// Names a table's cases by their device.
+struct DeviceNamed {
+    template <class Case> std::string operator()(const ::testing::TestParamInfo<Case>& param) const {
+        return CaseName(param.param.device);
+    }
 };
 
 class ScreenTest : public ::testing::Test {

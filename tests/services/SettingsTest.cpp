@@ -169,26 +169,35 @@ TEST_F(SettingsTest, LanguageFromTheLocaleUntilAChoiceIsStored) {
     EXPECT_EQ(next.languagePath.ToUtf8(), german);
 }
 
+// Each switch on alone, then off alone: a switch saved or loaded from another's
+// field comes back wrong in one of the rounds.
 TEST_F(SettingsTest, SaveThenLoadReproducesEveryField) {
-    CSettings saved;
-    saved.orientation = 180;
-    saved.sound = false;
-    saved.hideClosedTiles = true;
-    saved.tileShadows = false;
-    saved.statusOnTop = true;
-    saved.tilesetPath = u"/home/p\u00E4t/tiles \"best\"\\set.jwt";
-    saved.layoutName = CString(std::u16string(u"/line\nbreak\r\t=#\U0001F004\xD800 end"));
-    ASSERT_EQ(saved.Save(), S_OK);
+    using Switch = bool CSettings::*;
+    const Switch switches[] = {&CSettings::sound, &CSettings::statusOnTop, &CSettings::hideClosedTiles,
+                               &CSettings::tileShadows};
+    const char* names[] = {"sound", "statusOnTop", "hideClosedTiles", "tileShadows", "winnableDeals"};
+    for (std::size_t alone = 0; alone <= std::size(switches); ++alone) {
+        for (const bool on : {true, false}) {
+            CSettings saved;
+            for (std::size_t i = 0; i < std::size(switches); ++i)
+                saved.*switches[i] = (i == alone) == on;
+            saved.winnableDeals = (alone == std::size(switches)) == on ? 1 : 0;
+            saved.orientation = 180;
+            saved.tilesetPath = u"/home/p\u00E4t/tiles \"best\"\\set.jwt";
+            saved.layoutName = CString(std::u16string(u"/line\nbreak\r\t=#\U0001F004\xD800 end"));
+            ASSERT_EQ(saved.Save(), S_OK);
 
-    CSettings loaded;
-    ASSERT_EQ(loaded.Load(), S_OK);
-    EXPECT_EQ(loaded.orientation, 180);
-    EXPECT_FALSE(loaded.sound);
-    EXPECT_TRUE(loaded.hideClosedTiles);
-    EXPECT_FALSE(loaded.tileShadows);
-    EXPECT_TRUE(loaded.statusOnTop);
-    EXPECT_EQ(loaded.tilesetPath, saved.tilesetPath);
-    EXPECT_EQ(loaded.layoutName, saved.layoutName);
+            CSettings loaded;
+            ASSERT_EQ(loaded.Load(), S_OK);
+            const std::string round = std::string(names[alone]) + (on ? " on alone" : " off alone");
+            for (std::size_t i = 0; i < std::size(switches); ++i)
+                EXPECT_EQ(loaded.*switches[i], saved.*switches[i]) << names[i] << ", " << round;
+            EXPECT_EQ(loaded.winnableDeals, saved.winnableDeals) << round;
+            EXPECT_EQ(loaded.orientation, 180);
+            EXPECT_EQ(loaded.tilesetPath, saved.tilesetPath);
+            EXPECT_EQ(loaded.layoutName, saved.layoutName);
+        }
+    }
 }
 
 // The window size starts empty and stays out of the file until the player sizes

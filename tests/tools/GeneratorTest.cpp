@@ -1,8 +1,9 @@
 #include "tools/InstallFiles.h"
 
+#include "support/CaseNames.h"
+
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -87,13 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         DrawingCase{"an unknown mark", HEAD + "layer 0\n#x\n##\n", false, false},
         DrawingCase{"a repeated layer", HEAD + "layer 0\n##\n##\nlayer 0\n##\n##\n", false, false},
         DrawingCase{"no name", "author: Me\n" + Layer(0, Ground(120)) + Layer(1, Ground(24)), false, false}),
-    [](const testing::TestParamInfo<DrawingCase>& param) {
-        std::string name;
-        for (const char* c = param.param.what; *c; ++c) {
-            name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-        }
-        return name;
-    });
+    [](const testing::TestParamInfo<DrawingCase>& param) { return support::CaseName(param.param.what); });
 
 TEST(LayoutXml, ListsEveryTileWithItsCoordinates) {
     ::LayoutDrawing layout{"A & B", "C <D>", {{2, 4, 0}, {3, 5, 1}}};

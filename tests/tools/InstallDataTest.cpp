@@ -50,7 +50,10 @@ TEST_P(InstallData, PassesIndependentCheck) {
 // layouts: the other archives and files.
 INSTANTIATE_TEST_SUITE_P(ProgramFolder, InstallData,
                          testing::Values("graph", "icons", "fonts", "language", "texts", "sound", "tilesets",
-                                         "layouts"));
+                                         "layouts"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param);
+                         });
 
 // The shipped program folder with one line added to a language file, which
 // then wins over the file's own.

@@ -6,6 +6,8 @@
 #include "tools/FontSheet.h"
 #include "ui/Text.h"
 
+#include "support/CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -70,6 +72,10 @@ INSTANTIATE_TEST_SUITE_P(BothScreens, ShippedFonts,
                          testing::Values(Sheet{"graph.dat", "Common/font.png", 14},
                                          Sheet{"graph_hi.dat", "Common/font.png", 28},
                                          Sheet{"graph.dat", "Common/font_small.png", 13},
-                                         Sheet{"graph_hi.dat", "Common/font_small.png", 27}));
+                                         Sheet{"graph_hi.dat", "Common/font_small.png", 27}),
+                         [](const testing::TestParamInfo<Sheet>& param) {
+                             return support::CaseName(std::string(param.param.archive) + "_" +
+                                                      param.param.member);
+                         });
 
 } // namespace

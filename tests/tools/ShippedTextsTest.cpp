@@ -4,6 +4,8 @@
 #include "platform/Trace.h"
 #include "services/CLanguageManager.h"
 
+#include "support/CaseNames.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -163,6 +165,9 @@ TEST_P(ShippedTexts, HelpKeepsItsLineBreaks) {
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, ShippedTexts,
                          testing::Values("english.lng", "german.lng", "french.lng", "spanish.lng",
-                                         "russian.lng"));
+                                         "russian.lng"),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             return support::CaseName(param.param);
+                         });
 
 } // namespace

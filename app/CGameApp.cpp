@@ -72,6 +72,9 @@ HRESULT CGameApp::OnChar(std::uint32_t character) {
 HRESULT CGameApp::OnKey(std::uint32_t keyCode) {
     return m_module ? Forwarded(m_module->OnKey(keyCode)) : S_OK;
 }
+HRESULT CGameApp::OnActivate(bool active) {
+    return m_module ? Forwarded(m_module->OnActivateApp(active)) : S_OK;
+}
 
 HRESULT CGameApp::CheckMemory() {
     const std::uint64_t available = GetAvailablePhysicalMemory();

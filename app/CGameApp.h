@@ -40,6 +40,7 @@ public:
     HRESULT OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t notches) override;
     HRESULT OnChar(std::uint32_t character) override;
     HRESULT OnKey(std::uint32_t keyCode) override;
+    HRESULT OnActivate(bool active) override;
     HRESULT OnCreate() override;
     HRESULT OnStart() override;
     // SaveAll; a failed save is reported in a message box naming what could

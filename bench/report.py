@@ -90,8 +90,39 @@ def startup_rows(t, s):
     row("headless_cpu_s", "headless: CPU of that run", "s", digits=3)
     row("rss_mib", "window: resident memory at the menu", "MiB", 16, digits=1)
     row("idle_cpu_s", "window: CPU of an idle minute at the menu", "s", 0, digits=2)
-    row("new_game_ms", "window: New game (its release) to the drawn board", "ms", digits=1)
-    row("select_ms", "window: tile click (its release) to the painted selection", "ms", digits=2)
+    row("new_game_ms", "window: New game click to the drawn board", "ms", digits=1)
+    row("select_ms", "window: tile click to the painted selection", "ms", digits=2)
+
+
+# The figures measured beside the bare Xlib peer (xmahjongg) in the same run,
+# with the target for their ratio.
+PEER_ROWS = (
+    ("first_pixels_ms", "exec to first pixels", "ms", 1, 1.5),
+    ("menu_ms", "exec to the settled menu", "ms", 1, 1.5),
+    ("cpu_to_menu_s", "CPU until settled", "s", 3, 3.0),
+    ("rss_mib", "resident memory at the menu", "MiB", 1, 3.0),
+    ("pss_mib", "proportional memory (PSS) at the menu", "MiB", 1, None),
+    ("select_ms", "tile click to painted selection, in a window", "ms", 2, 1.5),
+    ("new_game_ms", "New game to drawn board, in a window", "ms", 1, 1.5),
+)
+
+
+def peer_table(s):
+    """The game beside the peer: medians of the same run, the ratio and its target."""
+    if not any(f"peer_{key}" in s for key, *_ in PEER_ROWS):
+        print("(no peer figures: apt-get install xmahjongg to measure the bare Xlib peer beside the game)\n")
+        return
+    print("| figure | game | peer (xmahjongg) | ratio | target | |")
+    print("|---|---|---|---|---|---|")
+    for key, figure, unit, digits, target in PEER_ROWS:
+        game, peer = s.get(key), s.get(f"peer_{key}")
+        if not game or not peer:
+            continue
+        ratio = game["median"] / peer["median"] if peer["median"] else float("inf")
+        verdict = "" if target is None else ("met" if ratio < target else "missed")
+        print(f"| {figure} | {game['median']:.{digits}f} {unit} | {peer['median']:.{digits}f} {unit} | "
+              f"{ratio:.2f}x | {'' if target is None else f'under {target}x'} | {verdict} |")
+    print()
 
 
 def bench_rows(t, m):
@@ -204,6 +235,8 @@ def main():
     print(f"Machine: {model}, {context.get('num_cpus')} CPUs at {context.get('mhz_per_cpu')} MHz, "
           f"load average {' '.join(f'{x:.1f}' for x in context.get('load_avg', []))}; {platform.platform()}")
     print(f"Benchmarks: medians of {args.repetitions} repetitions (CPU time); starts: medians of {args.runs} runs\n")
+    if startup:
+        peer_table(startup)
     t = Table()
     if startup:
         startup_rows(t, startup)

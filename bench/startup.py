@@ -6,12 +6,15 @@ its screen in a file (-fbdir); the script reads it every millisecond and notes
 when the first pixels appear and when the screen stops changing (the fully
 drawn menu). At that point it reads the resident memory and kills the game:
 the CPU time the kernel hands back with the killed child is what the start
-cost. Other runs tap New game on the drawn menu and time it to the drawn
-board, then tap a tile and time it to the painted selection. Taps are sent
-with the X server's test extension (libXtst through ctypes), and each figure
-runs from the moment the button's release, the event the game acts on, is
-sent to the server (flushed with XSync) to the picture in the server's
-framebuffer. One run
+cost. Other runs click New game on the drawn menu and time it to the drawn
+board, then click a tile and time it to the painted selection. Clicks are
+sent with the X server's test extension (libXtst through ctypes), press and
+release at once, and each figure runs from the moment the press is sent to
+the server (flushed with XSync) to the picture in the server's framebuffer.
+
+The peer, xmahjongg (a bare Xlib game; apt-get install xmahjongg), is
+measured the same way in the same run, its starts alternating with the
+game's; without it its figures are left out. One run
 stays at the menu for the idle check.
 
 Headless starts are timed too: from exec to the trace line of the menu screen,
@@ -40,8 +43,7 @@ SAMPLE_S = 0.001
 TIMEOUT_S = 15.0
 NEW_GAME = (240, 280)          # the New game button of the 480 x 640 menu (logical 120, 140 at 192 dpi)
 TOP_TILE = (280, 268)          # the face of the built-in layout's topmost tile on the 480 x 640 game screen
-# The portrait screen of the handheld, whatever the shape of the benchmark's desktop.
-GAME_ARGS = ["--seed", "1", "--zoom", "1", "--system-rotation", "0"]
+PEER = "/usr/games/xmahjongg"  # the bare Xlib peer: apt-get install xmahjongg (measured only when installed)
 
 
 def fresh_home(root):
@@ -157,43 +159,78 @@ class Pointer:
         self.x11.XCloseDisplay(self.dpy)
 
 
-def tap(fb, pointer, x, y):
-    """Presses at (x, y), lets the press's own picture come (the tap
-    animation's first picture stays for three of its frames), releases, and
-    times the release to the first and the last change of the screen."""
+def click(fb, pointer, x, y):
+    """Clicks at (x, y), the button's press and release sent at once as a
+    mouse sends them, and times the press to the first and the last change of
+    the screen."""
     pointer.move(x, y)
-    settled = fb.frame()
-    pointer.button(True)
-    watch(fb, time.perf_counter(), settled, stable_s=0.03, need_change=False)
     shown = fb.frame()
-    return watch(fb, pointer.button(False), shown, sample_s=0.0002)
+    sent = pointer.button(True)
+    pointer.button(False)
+    return watch(fb, sent, shown, sample_s=0.0002)
 
 
-def window_start(program, fb, pointer, root, new_game=False, idle=0.0):
+class Game:
+    """What a start runs and where its window takes clicks: the game centred
+    on the desktop (no window manager places it), showing the handheld's
+    portrait screen whatever the desktop's shape."""
+
+    def __init__(self, program):
+        self.argv = [program, "--seed", "1", "--zoom", "1", "--system-rotation", "0"]
+        self.origin = ((SCREEN_W - 480) // 2, (SCREEN_H - 640) // 2)
+        self.new_game = NEW_GAME
+        self.tile = TOP_TILE
+        self.prefix = ""
+
+
+class Peer(Game):
+    """xmahjongg, a bare Xlib game, at the desktop's corner: its New button
+    and the topmost tile of its default layout."""
+
+    def __init__(self, program):
+        self.argv = [program]
+        self.origin = (0, 0)
+        self.new_game = (505, 35)
+        self.tile = (290, 245)
+        self.prefix = "peer_"
+
+
+def pss_mib(pid):
+    try:
+        with open(f"/proc/{pid}/smaps_rollup") as f:
+            for line in f:
+                if line.startswith("Pss:"):
+                    return int(line.split()[1]) / 1024.0
+    except OSError:
+        pass
+    return None
+
+
+def window_start(who, fb, pointer, root, new_game=False, idle=0.0):
     home, env = fresh_home(root)
     env["DISPLAY"] = fb.display
     pointer.move(0, 0)
     initial = fb.frame()
     t0 = time.perf_counter()
-    proc = subprocess.Popen([program, *GAME_ARGS], env=env, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    proc = subprocess.Popen(who.argv, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
     first, menu = watch(fb, t0, initial)
-    result = {"first_pixels_ms": first, "menu_ms": menu, "rss_mib": rss_mib(proc.pid)}
+    result = {"first_pixels_ms": first, "menu_ms": menu, "rss_mib": rss_mib(proc.pid), "pss_mib": pss_mib(proc.pid)}
     if idle > 0:
         before = cpu_ticks(proc.pid)
         time.sleep(idle)
         result["idle_cpu_s"] = cpu_ticks(proc.pid) - before
     if new_game:
-        left, top = (SCREEN_W - 480) // 2, (SCREEN_H - 640) // 2
-        _, board = tap(fb, pointer, left + NEW_GAME[0], top + NEW_GAME[1])
+        left, top = who.origin
+        _, board = click(fb, pointer, left + who.new_game[0], top + who.new_game[1])
         result["new_game_ms"] = board
-        result["select_ms"], _ = tap(fb, pointer, left + TOP_TILE[0], top + TOP_TILE[1])
+        result["select_ms"], _ = click(fb, pointer, left + who.tile[0], top + who.tile[1])
     proc.send_signal(signal.SIGKILL)
     _, _, usage = os.wait4(proc.pid, 0)
     if not new_game and idle == 0:
         result["cpu_to_menu_s"] = usage.ru_utime + usage.ru_stime
     shutil.rmtree(home, ignore_errors=True)
-    return result
+    return {who.prefix + k: v for k, v in result.items()}
 
 
 def headless_start(program, root):
@@ -230,8 +267,15 @@ def main():
     ap.add_argument("--idle", type=float, default=60.0, help="seconds at the menu for the idle check (0: none)")
     ap.add_argument("--json")
     ap.add_argument("--no-window", action="store_true", help="headless starts only")
+    ap.add_argument("--peer", default=PEER, help="the peer's program (its figures are skipped when it is absent)")
     args = ap.parse_args()
     program = os.path.abspath(args.program)
+    players = [Game(program)]
+    if args.peer and os.access(args.peer, os.X_OK):
+        players.append(Peer(args.peer))
+    else:
+        print(f"startup.py: no peer at {args.peer} (apt-get install xmahjongg); its figures are skipped",
+              file=sys.stderr)
     root = tempfile.mkdtemp(prefix="jw-startup-")
     runs = []
     try:
@@ -241,11 +285,14 @@ def main():
             fb = Xvfb(root)
             pointer = Pointer(fb.display)
             try:
-                window_start(program, fb, pointer, root)  # warm-up: the page cache, Xvfb's first client
+                for who in players:  # warm-up: the page cache, Xvfb's first client
+                    window_start(who, fb, pointer, root)
+                # The game and the peer in turn, so that the machine's load falls on both alike.
                 for i in range(args.runs):
-                    runs.append(window_start(program, fb, pointer, root, new_game=i % 2 == 1))
+                    for who in players:
+                        runs.append(window_start(who, fb, pointer, root, new_game=i % 2 == 1))
                 if args.idle > 0:
-                    runs.append(window_start(program, fb, pointer, root, idle=args.idle))
+                    runs.append(window_start(players[0], fb, pointer, root, idle=args.idle))
             finally:
                 pointer.close()
                 fb.close()

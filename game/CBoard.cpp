@@ -217,6 +217,8 @@ RemovalOutcome CBoard::CompleteRemoval(CHintList& hints) {
 }
 
 RemovalOutcome CBoard::ContinueAfterRemoval(CHintList& hints) {
+    // Lights of a hint name the board before the removal.
+    m_matchCount = 0;
     if (CountTiles(m_grid.grid) == 0) {
         GameWon();
         return RemovalOutcome::Won;
@@ -230,11 +232,21 @@ RemovalOutcome CBoard::ContinueAfterRemoval(CHintList& hints) {
 }
 
 bool CBoard::Undo(CHintList& hints) {
-    if (m_grid.moveCount == 0)
+    return UndoMoves(1, hints);
+}
+
+bool CBoard::RestartDeal(CHintList& hints) {
+    return UndoMoves(m_grid.moveCount, hints);
+}
+
+bool CBoard::UndoMoves(std::uint32_t count, CHintList& hints) {
+    if (m_grid.moveCount == 0 || count == 0)
         return false;
     Play(SOUND_UNDO);
-    m_grid.UndoMove();
-    ++m_redoCount;
+    for (std::uint32_t i = 0; i < count && m_grid.moveCount > 0; ++i) {
+        m_grid.UndoMove();
+        ++m_redoCount;
+    }
     // A pair caught in its fade stays on the board.
     for (const TilePos p : {m_selected, m_pending}) {
         if (p.IsInGrid()) {
@@ -244,6 +256,7 @@ bool CBoard::Undo(CHintList& hints) {
     }
     m_selected = TilePos::None();
     m_pending = TilePos::None();
+    m_matchCount = 0;
     m_gameState = GAME_PLAYING;
     hints.Build(m_grid.grid);
     return true;

@@ -98,8 +98,12 @@ public:
     RemovalOutcome CompleteRemoval(CHintList& hints);
     // The undo button: puts the last pair back, drops the selection, resumes
     // a game that ran out of moves and rebuilds the hints. False when there
-    // is nothing to undo; nothing changes then.
+    // is nothing to undo; nothing changes then. Every change of the board
+    // (this, a removal, a redo, a new game) puts out the lights of a hint.
     bool Undo(CHintList& hints);
+    // Undo back to the deal, with one sound; the clock keeps the time played,
+    // and redo can take the pairs off again. False with nothing to undo.
+    bool RestartDeal(CHintList& hints);
     // Ends the fade of a pair that the screen could not finish (it went, or
     // the program ends) as the fade would have: the pair comes off, and a win
     // it makes, which no screen will offer, goes to the score table under the
@@ -168,6 +172,7 @@ private:
     void Play(std::int32_t sound) const;
     // After a pair came off: the win, no moves, or the hints of the new board.
     RemovalOutcome ContinueAfterRemoval(CHintList& hints);
+    bool UndoMoves(std::uint32_t count, CHintList& hints);
     CString DefaultPlayerName() const;
 
     ISoundSink* m_sounds = nullptr;

@@ -51,18 +51,24 @@ void CScoreEntry::Reset() {
     moves.fill(MoveRecord::Empty());
 }
 
-int CLayoutScores::Insert(const CScoreEntry& entry) {
-    const std::int32_t total = entry.time.TotalSeconds();
+int CLayoutScores::PlaceOf(const PlayTime& time) const {
+    const std::int32_t total = time.TotalSeconds();
     for (int i = 0; i < ENTRIES; ++i) {
         const CScoreEntry& listed = entries[static_cast<std::size_t>(i)];
-        if (listed.empty || total <= listed.time.TotalSeconds()) {
-            for (int j = ENTRIES - 1; j > i; --j)
-                entries[static_cast<std::size_t>(j)] = entries[static_cast<std::size_t>(j - 1)];
-            entries[static_cast<std::size_t>(i)] = entry;
+        if (listed.empty || total <= listed.time.TotalSeconds())
             return i;
-        }
     }
     return -1;
+}
+
+int CLayoutScores::Insert(const CScoreEntry& entry) {
+    const int place = PlaceOf(entry.time);
+    if (place < 0)
+        return -1;
+    for (int j = ENTRIES - 1; j > place; --j)
+        entries[static_cast<std::size_t>(j)] = entries[static_cast<std::size_t>(j - 1)];
+    entries[static_cast<std::size_t>(place)] = entry;
+    return place;
 }
 
 const CLayoutScores* CScoreTable::Find(const CString& layoutName) const {
@@ -104,6 +110,13 @@ int CScoreTable::CountWon(const CString& layoutName) {
 int CScoreTable::AddScore(const CString& layoutName, const CScoreEntry& entry) {
     CLayoutScores* record = entry.empty ? nullptr : FindOrAppend(layoutName);
     return record ? record->Insert(entry) : -1;
+}
+
+int CScoreTable::PlaceOf(const CString& layoutName, const PlayTime& time) const {
+    if (const CLayoutScores* record = Find(layoutName))
+        return record->PlaceOf(time);
+    // AddScore makes the record, unless the table has no room for one.
+    return m_records.size() < MAX_RECORDS ? 0 : -1;
 }
 
 int CScoreTable::SetScoreName(const CString& layoutName, int place, const CString& name) {

@@ -36,6 +36,8 @@ public:
     // The ranking rule: the place 0..9 the entry took, or -1 when it is slower
     // than all ten. An equal time ranks before the listed one.
     int Insert(const CScoreEntry& entry);
+    // The place Insert would give a game of this time, or -1.
+    int PlaceOf(const PlayTime& time) const;
 };
 
 // Per-layout statistics and top scores, kept in "jwcescores.dat". Records
@@ -52,6 +54,8 @@ public:
     int CountWon(const CString& layoutName);
     // The place 0..9 a used entry took, or -1 when it does not make the table.
     int AddScore(const CString& layoutName, const CScoreEntry& entry);
+    // The place 0..9 AddScore would give a won game of this time, or -1.
+    int PlaceOf(const CString& layoutName, const PlayTime& time) const;
     // 1 when entry `place` of the layout holds a game and got the name, else 0.
     int SetScoreName(const CString& layoutName, int place, const CString& name);
 

@@ -86,3 +86,23 @@ TilePos NearestFreeTile(const TileGrid& grid, TilePos from, CursorDirection dire
     }
     return best.pos;
 }
+
+TilePos ClosestFreeTile(const TileGrid& grid, TilePos from, const CursorAxes& axes) {
+    if (!from.IsInGrid())
+        return TilePos::None();
+    const ScreenPoint origin = Centre(from, axes);
+    TilePos best;
+    std::int64_t bestDistance = std::numeric_limits<std::int64_t>::max();
+    for (std::size_t i = 0; i < grid.cells.size(); ++i) {
+        const TilePos p = TileGrid::PosOf(i);
+        if (!grid.cells[i].IsPresent() || !IsTileFree(grid, p))
+            continue;
+        const ScreenPoint c = Centre(p, axes);
+        const std::int64_t dx = c.x - origin.x, dy = c.y - origin.y, distance = dx * dx + dy * dy;
+        if (distance < bestDistance) {
+            best = p;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}

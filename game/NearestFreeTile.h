@@ -28,3 +28,8 @@ struct CursorAxes {
 // leftmost of those) and so on. No position when no free tile lies that way.
 TilePos NearestFreeTile(const TileGrid& grid, TilePos from, CursorDirection direction,
                         const CursorAxes& axes);
+
+// The free tile whose face lies nearest to the face at `from` on the screen,
+// in any direction: `from` itself while it holds a free tile. Where the frame
+// goes when its tile is taken or blocked. No position when no tile is free.
+TilePos ClosestFreeTile(const TileGrid& grid, TilePos from, const CursorAxes& axes);

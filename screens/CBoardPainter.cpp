@@ -76,7 +76,7 @@ HRESULT CBoardPainter::PaintArea(const Rect& area, const TileGrid& grid, const L
     }
     CTileGraphics& tiles = m_owner.Context().graphics.GetTileGraphics();
     const bool shadows = m_owner.Context().settings.tileShadows;
-    for (int z = 0; z < GRID_LAYERS && Succeeded(hr) && tiles.IsLoaded(); ++z) {
+    for (int z = 0; z < GRID_LAYERS && Succeeded(hr) && tiles.IsLoaded() && !looks.hidden; ++z) {
         if (shadows) {
             for (int x = 0; x < GRID_WIDTH && Succeeded(hr); ++x) {
                 for (int y = GRID_HEIGHT - 1; y >= 0 && Succeeded(hr); --y) {

@@ -33,6 +33,8 @@ public:
         std::span<const TilePos> matches;
         // Framed while it holds a tile; no position for none.
         TilePos cursor;
+        // The background alone, no tile (the pause screen).
+        bool hidden = false;
     };
 
     // The owner's surface, background and services are those painted with;

@@ -8,8 +8,10 @@
 #include "gfx/Blit.h"
 #include "gfx/Primitives.h"
 #include "platform/Keys.h"
+#include "platform/ParallelFor.h"
 #include "platform/Trace.h"
 #include "screens/ScreenHandover.h"
+#include "screens/WinLine.h"
 #include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
 #include "services/CSettings.h"
@@ -18,7 +20,9 @@
 #include "ui/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -56,13 +60,17 @@ HRESULT CGameModule::OnCreate() {
     RETURN_IF_FAILED(CreateBar());
     RETURN_IF_FAILED(CreateEndControls());
     RETURN_IF_FAILED(CreateTapAnimation());
+    RETURN_IF_FAILED(CreatePause());
     RETURN_IF_FAILED(CreateQuestion());
     RETURN_IF_FAILED(m_clock.SetCallback(this, &CGameModule::ClockTick));
     RETURN_IF_FAILED(m_clock.SetInterval(CLOCK_INTERVAL_MS));
     RETURN_IF_FAILED(m_clock.Start());
     RETURN_IF_FAILED(m_fadeTimer.SetCallback(this, &CGameModule::FadeTick));
-    // A game continued from the menu shows its selection again.
+    // A game continued from the menu shows its selection again, and the frame
+    // where the keyboard left it; the lights of a hint went with the visit.
     Board().RestoreSelectionMark();
+    Board().ClearMatches();
+    m_cursor = Context().handover.gameCursor;
     m_hints.Build(Board().Grid());
     UpdateHintButton();
     UpdateUndoButton();
@@ -89,6 +97,10 @@ HRESULT CGameModule::CreateEndControls() {
     RETURN_IF_FAILED(m_fortune.Create(Rect{}, graphics.GetImage(PIC_BUTTON_SMALL), Font(true)));
     RETURN_IF_FAILED(m_fortune.SetAlphaPlane(true));
     RETURN_IF_FAILED(AddChild(&m_fortune));
+    // After the fortune, so that the fortune's keys reach it first.
+    RETURN_IF_FAILED(m_winLine.Create(Rect{}, graphics.GetImage(PIC_BUTTON_SMALL), Font(false)));
+    RETURN_IF_FAILED(m_winLine.SetAlphaPlane(true));
+    RETURN_IF_FAILED(AddChild(&m_winLine));
     RETURN_IF_FAILED(m_nameLabel.Create(Rect{}, Text(LANG_LBL_ENTER_NAME), Font(false)));
     RETURN_IF_FAILED(m_nameLabel.SetAlphaPlane(true));
     RETURN_IF_FAILED(AddChild(&m_nameLabel));
@@ -100,13 +112,25 @@ HRESULT CGameModule::CreateEndControls() {
         RETURN_IF_FAILED(m_keyboard.SetLayout(CKeyboard::LAYOUT_CYRILLIC));
     RETURN_IF_FAILED(AddChild(&m_keyboard));
     m_fortune.SetTextFlags(TEXT_HCENTER);
+    m_winLine.SetTextFlags(TEXT_HCENTER);
     m_nameEdit.SetBorder(BOX_FILL, 255);
     // Everything of the end of a game waits hidden.
     for (CControl* c : {static_cast<CControl*>(&m_continue), static_cast<CControl*>(&m_fortune),
-                        static_cast<CControl*>(&m_nameLabel), static_cast<CControl*>(&m_nameEdit),
-                        static_cast<CControl*>(&m_keyboard)})
+                        static_cast<CControl*>(&m_winLine), static_cast<CControl*>(&m_nameLabel),
+                        static_cast<CControl*>(&m_nameEdit), static_cast<CControl*>(&m_keyboard)})
         RETURN_IF_FAILED(c->SetVisible(false));
     return S_OK;
+}
+
+HRESULT CGameModule::CreatePause() {
+    RETURN_IF_FAILED(m_pause.Create(Font(false), Context().graphics.GetImage(PIC_BUTTON)));
+    RETURN_IF_FAILED(m_pause.SetRect(0, 0, ScaleX(BOX_WIDTH), ScaleY(BOX_HEIGHT)));
+    m_pause.SetFill(BOX_FILL, BOX_ALPHA);
+    m_pause.SetTextBacking(BOX_TEXT_BACKING, BOX_TEXT_BACKING_ALPHA);
+    RETURN_IF_FAILED(m_pause.SetVisible(false));
+    RETURN_IF_FAILED(m_pause.SetAlphaPlane(true));
+    RETURN_IF_FAILED(m_pause.SetHandler(EVT_OK, this, &CGameModule::OnPauseEnded));
+    return AddChild(&m_pause);
 }
 
 HRESULT CGameModule::CreateQuestion() {
@@ -121,14 +145,19 @@ HRESULT CGameModule::CreateQuestion() {
 HRESULT CGameModule::LoadTapPictures() {
     CGraphics& graphics = Context().graphics;
     const std::uint32_t scale = graphics.GetScale();
-    for (int i = 0; i < TAP_PICTURES; ++i) {
-        CImage& picture = m_tapPictures[static_cast<std::size_t>(i)];
-        HRESULT hr =
-            LoadImageFromArchive(picture, graphics.GetArchive(), CString::Formatted(u"Animation/ha%d.png", i),
-                                 true, IMAGE_FORMAT_PNG);
+    // Decoded side by side, as the tile set's pictures are: they hold up every new game.
+    std::array<HRESULT, TAP_PICTURES> results{};
+    ParallelFor(TAP_PICTURES, TAP_DECODE_THREADS, [&](std::size_t i) {
+        CImage& picture = m_tapPictures[i];
+        HRESULT hr = LoadImageFromArchive(picture, graphics.GetPictureArchive(),
+                                          CString::Formatted(u"Animation/ha%d.png", static_cast<int>(i)),
+                                          true, IMAGE_FORMAT_PNG);
         if (Succeeded(hr) && scale != 1)
             hr = Resize(picture, picture.width * static_cast<std::int32_t>(scale),
                         picture.height * static_cast<std::int32_t>(scale), RESIZE_NEAREST);
+        results[i] = hr;
+    });
+    for (const HRESULT hr : results) {
         if (Failed(hr))
             return hr;
     }
@@ -155,6 +184,7 @@ HRESULT CGameModule::CreateTapAnimation() {
 
 HRESULT CGameModule::OnDestroy() {
     (void)Board().FinishRemoval(m_hints);
+    Context().handover.gameCursor = m_cursor;
     HRESULT hr = StopFade();
     return FirstFailure(hr, CScreenModule::OnDestroy());
 }
@@ -176,7 +206,10 @@ HRESULT CGameModule::OnSize(std::int32_t width, std::int32_t height) {
                                         ScaleX(CKeyboard::DESIGN_WIDTH), ScaleY(CKeyboard::DESIGN_HEIGHT)));
     if (m_question.IsVisible() == S_OK)
         RETURN_IF_FAILED(PlaceBox(m_question));
+    if (m_paused)
+        RETURN_IF_FAILED(PlaceBox(m_pause));
     m_painter.LayOut(width, height, Board().Layout().grid);
+    KeepCursorOnBoard();
     return RefreshStatus();
 }
 
@@ -195,6 +228,7 @@ HRESULT CGameModule::OnDraw() {
     looks.fadeAlpha = m_fadeAlpha;
     looks.matches = Board().Matches();
     looks.cursor = m_cursor;
+    looks.hidden = m_paused;
     const HRESULT hr = m_painter.Paint(Board().Grid(), looks);
     m_fadeDrawn = true;
     return hr;
@@ -203,11 +237,20 @@ HRESULT CGameModule::OnDraw() {
 // Input.
 
 HRESULT CGameModule::OnLButtonDown(std::int32_t x, std::int32_t y) {
+    // A tap during the fade ends it, and then counts on the board that
+    // results; after the last pair or the last move there is nothing to tap,
+    // and the lift must not take the continue button that came up.
+    m_inputUsedUp = false;
+    if (m_state == ScreenState::Removing) {
+        RETURN_IF_FAILED(EndFade());
+        if (m_state != ScreenState::Playing) {
+            m_inputUsedUp = true;
+            return S_OK;
+        }
+    }
     HRESULT hr = CScreenModule::OnLButtonDown(x, y);
     if (Failed(hr) || hr == S_OK)
         return hr;
-    if (m_state == ScreenState::Removing)
-        return S_OK;
     return PressOnBoard(x, y, Geometry().HitTest(Board().Grid(), x, y));
 }
 
@@ -250,6 +293,11 @@ bool CGameModule::BarButtonTakes(std::int32_t x, std::int32_t y) const {
 }
 
 HRESULT CGameModule::OnLButtonUp(std::int32_t x, std::int32_t y) {
+    if (std::exchange(m_inputUsedUp, false))
+        return S_OK;
+    // A fade started by a key while the stylus was down.
+    if (m_state == ScreenState::Removing)
+        RETURN_IF_FAILED(EndFade());
     // A press that began on the board ends also when a button takes the
     // release; before the button acts, so that a hint it shows stays.
     HRESULT hr = S_OK;
@@ -262,8 +310,6 @@ HRESULT CGameModule::OnLButtonUp(std::int32_t x, std::int32_t y) {
         return hr;
     if (hr == S_OK)
         return m_stylusDown ? EndPress() : S_OK;
-    if (m_state == ScreenState::Removing)
-        return S_OK;
     return ReleaseOnBoard(Geometry().HitTest(Board().Grid(), x, y));
 }
 
@@ -353,6 +399,8 @@ HRESULT CGameModule::HideTapAnimation() {
 
 HRESULT CGameModule::OnChar(std::uint32_t character) {
     const auto c = static_cast<char16_t>(character & 0xFFFFu);
+    if (std::exchange(m_inputUsedUp, false))
+        return S_OK;
     // After a win Enter or Space takes the continue button: as the character,
     // the last message of the key, so that nothing of it reaches the name.
     if (m_state == ScreenState::Won && (c == ENTER || c == u' ') && m_continue.IsOnScreen())
@@ -372,9 +420,20 @@ HRESULT CGameModule::OnChar(std::uint32_t character) {
 // The keyboard.
 
 HRESULT CGameModule::OnKey(std::uint32_t key) {
+    m_inputUsedUp = false;
     // While a name is typed the keys are text.
     if (m_state == ScreenState::NameEntry)
         return S_FALSE;
+    // A key during the fade ends it, and then counts, as a tap does; one that
+    // ended the game is used up, its character too (it would take the
+    // continue button before the fortune was seen).
+    if (m_state == ScreenState::Removing) {
+        RETURN_IF_FAILED(EndFade());
+        if (m_state != ScreenState::Playing) {
+            m_inputUsedUp = true;
+            return S_OK;
+        }
+    }
     const std::uint32_t code = KeyCode(key), modifiers = KeyModifiers(key);
     // A key of the bar does what its button does, and only while it can be tapped.
     const auto press = [this](CButton& button, HRESULT (CGameModule::*handler)(CWidget*)) {
@@ -399,6 +458,10 @@ HRESULT CGameModule::OnKey(std::uint32_t key) {
         return press(m_menu, &CGameModule::OnHelpKey);
     case 'W':
         return AskCanBeWon();
+    case 'P':
+        return Pause();
+    case 'R':
+        return AskRestart();
     default:
         break;
     }
@@ -428,6 +491,21 @@ HRESULT CGameModule::OnHelpKey(CWidget*) {
     return S_OK;
 }
 
+void CGameModule::KeepCursorOnBoard(bool onFreeTile) {
+    const TileGrid& grid = Board().Grid();
+    // An undo may cover the framed tile: the frame stays there, so that a
+    // redo finds it where it was.
+    if (!m_cursor.IsInGrid() || (onFreeTile ? IsTileFree(grid, m_cursor) : grid.At(m_cursor).IsPresent()))
+        return;
+    // On an empty board the frame keeps its place for the next deal.
+    const TilePos closest = ClosestFreeTile(grid, m_cursor, Geometry().Axes());
+    if (!closest.IsValid())
+        return;
+    MarkTile(m_cursor);
+    m_cursor = closest;
+    MarkTile(m_cursor);
+}
+
 HRESULT CGameModule::MoveCursor(CursorDirection direction) {
     const TilePos next = NearestFreeTile(Board().Grid(), m_cursor, direction, Geometry().Axes());
     if (!next.IsValid())
@@ -440,7 +518,7 @@ HRESULT CGameModule::MoveCursor(CursorDirection direction) {
 
 HRESULT CGameModule::TapAtCursor() {
     // Exactly a stylus tap on the tile: down and up on it at once.
-    if (m_state == ScreenState::Removing || !m_cursor.IsInGrid() || !Board().Grid().At(m_cursor).IsPresent())
+    if (!m_cursor.IsInGrid() || !Board().Grid().At(m_cursor).IsPresent())
         return S_OK;
     const Rect face = Geometry().FaceRect(m_cursor);
     const HRESULT hr = PressOnBoard((face.left + face.right) / 2, (face.top + face.bottom) / 2, m_cursor);
@@ -465,6 +543,9 @@ HRESULT CGameModule::ClockTick(void* self) {
 }
 
 HRESULT CGameModule::OnClockTick() {
+    // Paused, nothing moves: not the clock, not what the status line holds.
+    if (m_paused)
+        return S_OK;
     CBoard& board = Board();
     bool redraw = false;
     if (m_statusHoldActive) {
@@ -474,6 +555,8 @@ HRESULT CGameModule::OnClockTick() {
             m_statusHoldActive = false;
             if (board.GetGameState() == GAME_PLAYING)
                 m_statusMode = StatusMode::Time;
+            else if (board.GetGameState() == GAME_NO_MOVES && m_solverQuestion == SolverQuestion::None)
+                m_statusMode = StatusMode::TilesLeftFinal;
         }
     }
     const TilePos pending = board.Pending();
@@ -569,6 +652,7 @@ HRESULT CGameModule::EndFade() {
 }
 
 HRESULT CGameModule::AfterRemoval(RemovalOutcome outcome) {
+    KeepCursorOnBoard();
     HRESULT hr = S_OK;
     switch (outcome) {
     case RemovalOutcome::Won:
@@ -588,12 +672,9 @@ HRESULT CGameModule::AfterRemoval(RemovalOutcome outcome) {
 
 // The end of a game.
 
-HRESULT CGameModule::AskQuestion(std::int32_t textId) {
-    return AskQuestion(Text(textId));
-}
-
-HRESULT CGameModule::AskQuestion(const CString& text) {
+HRESULT CGameModule::AskQuestion(Question question, const CString& text) {
     Trace(u"Info: CGameModule::AskQuestion: %s\n", text);
+    m_asked = question;
     // Taller than the screens' box where the text needs more lines (the
     // no-moves question with the solver's sentence).
     RETURN_IF_FAILED(m_question.SetText(text));
@@ -614,7 +695,7 @@ HRESULT CGameModule::ShowNoMoves() {
     // to a game that can be won. Meanwhile the status line says so.
     m_solver.Cancel();
     if (Failed(m_solver.StartUndoAdvice(Board().PlayGrid(), CMD_SOLVER_ANSWER)))
-        return AskQuestion(LANG_MSG_GAME_OVER);
+        return AskQuestion(Question::NoMoves, Text(LANG_MSG_GAME_OVER));
     m_solverQuestion = SolverQuestion::NoMoves;
     EnableBar(false);
     m_solverText = Text(LANG_STATUS_SOLVING);
@@ -622,9 +703,63 @@ HRESULT CGameModule::ShowNoMoves() {
     return RefreshStatus();
 }
 
+bool CGameModule::BoardInView() const {
+    const bool board = m_state == ScreenState::Playing || m_state == ScreenState::NoMoves;
+    return board && !m_paused && !m_menu.IsDisabled();
+}
+
+HRESULT CGameModule::OnActivateApp(bool active) {
+    return active ? S_OK : Pause();
+}
+
+HRESULT CGameModule::Pause() {
+    // The board is about to hide: a pair in its fade comes off first.
+    if (m_state == ScreenState::Removing)
+        RETURN_IF_FAILED(EndFade());
+    if (!BoardInView())
+        return S_OK;
+    if (m_stylusDown)
+        RETURN_IF_FAILED(EndPress());
+    Trace(u"Info: CGameModule: paused\n");
+    RETURN_IF_FAILED(
+        m_pause.SetText(Text(LANG_PAUSED) + u"\n\n" + TimeText() + u"\n\n" + Text(LANG_PAUSE_GO_ON)));
+    RETURN_IF_FAILED(PlaceBox(m_pause));
+    RETURN_IF_FAILED(m_pause.SetVisible(true));
+    m_paused = true;
+    return RedrawAll();
+}
+
+HRESULT CGameModule::OnPauseEnded(CWidget*) {
+    Trace(u"Info: CGameModule: playing on\n");
+    m_paused = false;
+    RETURN_IF_FAILED(m_pause.SetVisible(false));
+    return RedrawAll();
+}
+
+HRESULT CGameModule::AskRestart() {
+    // Nothing to start again before the first pair.
+    if (!BoardInView() || Board().MoveCount() == 0)
+        return S_OK;
+    Play(SOUND_TAP);
+    return AskQuestion(Question::Restart, Text(LANG_MSG_RESTART_DEAL));
+}
+
+HRESULT CGameModule::RestartDeal() {
+    Play(SOUND_TAP);
+    const HRESULT hidden = m_question.SetVisible(false);
+    EnableBar(true);
+    // The undo history reaches back to the deal; the clock keeps its time, so
+    // that a deal known by heart is no faster top score.
+    (void)Board().RestartDeal(m_hints);
+    m_statusMode = StatusMode::Time;
+    return ResumePlay(hidden);
+}
+
 HRESULT CGameModule::AskCanBeWon() {
-    // A question up disables the bar: the answer would come to a board no one looks at.
-    if (m_state != ScreenState::Playing || m_solver.IsRunning() || m_menu.IsDisabled())
+    // Wherever a board is shown, after the no-moves question too (how many
+    // undos lead back); a question up disables the bar, and the answer would
+    // come to a board no one looks at.
+    if (!BoardInView() || m_solver.IsRunning())
         return S_OK;
     if (Failed(m_solver.StartUndoAdvice(Board().PlayGrid(), CMD_SOLVER_ANSWER)))
         return S_OK;
@@ -671,7 +806,7 @@ HRESULT CGameModule::OnSolverAnswer() {
         CString text = Text(LANG_MSG_GAME_OVER);
         if (winnable && advice.undos > 0 && m_state == ScreenState::NoMoves)
             text += u" " + undos;
-        return m_state == ScreenState::NoMoves ? AskQuestion(text) : RefreshStatus();
+        return m_state == ScreenState::NoMoves ? AskQuestion(Question::NoMoves, text) : RefreshStatus();
     }
     // An answer about a board that has changed since tells nothing.
     const CPlayGrid& now = Board().PlayGrid();
@@ -706,12 +841,21 @@ HRESULT CGameModule::OnCommand(CCommand* command) {
     return CScreenModule::OnCommand(command);
 }
 
-// The fortune stands in the middle of the room above the continue button
-// when it fits there, rather than as a line at the top of an empty board; a
-// longer one takes the whole room and scrolls.
+// The win's line heads the room above the continue button, as high as its
+// lines; the fortune stands in the middle of the rest when it fits there,
+// rather than as a line at the top of an empty board; a longer one takes the
+// whole rest and scrolls.
 HRESULT CGameModule::PlaceFortune() {
-    const std::int32_t top = ScaleY(20), room = std::max(0, Height() - ScaleY(80));
     const std::int32_t left = ScaleX(20), width = std::max(0, Width() - ScaleX(40));
+    std::int32_t top = ScaleY(20);
+    const auto lineHeight = static_cast<std::int32_t>(FontHeight(Font(false)));
+    // Wrapped at the width first, then as high as the lines that came out.
+    RETURN_IF_FAILED(m_winLine.SetRect(left, top, width, lineHeight));
+    const auto winLines = static_cast<std::int32_t>(m_winLine.GetLines().size());
+    RETURN_IF_FAILED(m_winLine.SetRect(left, top, width, winLines * lineHeight));
+    if (winLines > 0)
+        top += winLines * lineHeight + ScaleY(6);
+    const std::int32_t room = std::max(0, Height() - ScaleY(60) - top);
     RETURN_IF_FAILED(m_fortune.SetRect(left, top, width, room));
     const auto needed = static_cast<std::int32_t>(m_fortune.GetLines().size() * FontHeight(Font(true)));
     if (needed == 0 || needed >= room)
@@ -724,8 +868,11 @@ HRESULT CGameModule::ShowWin() {
     m_statusMode = StatusMode::Done;
     const std::uint32_t r = RandomBelow(COOKIE_COUNT);
     RETURN_IF_FAILED(m_fortune.SetText(Context().language.GetCookieText(static_cast<int>(r))));
+    RETURN_IF_FAILED(m_winLine.SetText(WinLine(Board(), Context().language)));
+    Trace(u"Info: CGameModule: %s\n", m_winLine.GetText());
     RETURN_IF_FAILED(PlaceFortune());
     RETURN_IF_FAILED(m_fortune.SetVisible(true));
+    RETURN_IF_FAILED(m_winLine.SetVisible(true));
     for (CControl* c : {static_cast<CControl*>(&m_newGame), static_cast<CControl*>(&m_undo),
                         static_cast<CControl*>(&m_hint), static_cast<CControl*>(&m_menu),
                         static_cast<CControl*>(&m_status)})
@@ -739,6 +886,7 @@ HRESULT CGameModule::OnContinueClicked(CWidget*) {
     Play(SOUND_TAP);
     RETURN_IF_FAILED(m_continue.SetVisible(false));
     RETURN_IF_FAILED(m_fortune.SetVisible(false));
+    RETURN_IF_FAILED(m_winLine.SetVisible(false));
     CBoard& board = Board();
     CScoreEntry& game = board.CurrentGame();
     if (game.empty) {
@@ -755,8 +903,9 @@ HRESULT CGameModule::OnContinueClicked(CWidget*) {
         Post(CMD_TOP_SCORES);
         return S_OK;
     }
-    // The field offers the last name: Enter alone keeps it.
-    RETURN_IF_FAILED(m_nameEdit.SetText(board.PlayerName()));
+    // The field opens empty, so that what is typed is the name; Enter alone
+    // keeps the last one.
+    RETURN_IF_FAILED(m_nameEdit.SetText(CString()));
     for (CControl* c : {static_cast<CControl*>(&m_nameLabel), static_cast<CControl*>(&m_nameEdit),
                         static_cast<CControl*>(&m_keyboard)})
         RETURN_IF_FAILED(c->SetVisible(true));
@@ -818,7 +967,12 @@ CString CGameModule::StatusText() const {
     case StatusMode::Time:
         break;
     }
-    const PlayTime& t = board.Time();
+    return TimeText();
+}
+
+CString CGameModule::TimeText() const {
+    const auto text = [this](std::int32_t id) { return Context().language.GetVariableText(id); };
+    const PlayTime& t = Board().Time();
     const std::int32_t days = t.days, hours = t.hours, minutes = t.minutes, seconds = t.seconds;
     if (days >= 1)
         return CString::Formatted(text(LANG_TIME_PLAYED_DAYS).View(), days, hours, minutes, seconds);
@@ -865,6 +1019,7 @@ HRESULT CGameModule::ResumePlay(HRESULT sofar) {
     // A pair caught in its fade is back on the board or gone with it.
     sofar = FirstFailure(sofar, StopFade());
     m_state = ScreenState::Playing;
+    KeepCursorOnBoard();
     UpdateUndoButton();
     UpdateHintButton();
     sofar = FirstFailure(sofar, RefreshStatus());
@@ -880,10 +1035,12 @@ HRESULT CGameModule::OnHintClicked(CWidget*) {
 
 HRESULT CGameModule::OnNewGameClicked(CWidget*) {
     Play(SOUND_TAP);
-    return AskQuestion(LANG_MSG_START_NEW_GAME);
+    return AskQuestion(Question::NewGame, Text(LANG_MSG_START_NEW_GAME));
 }
 
 HRESULT CGameModule::OnQuestionYes(CWidget*) {
+    if (m_asked == Question::Restart)
+        return RestartDeal();
     Play(SOUND_TAP);
     CBoard& board = Board();
     if (board.WantsWinnableDeals()) {
@@ -914,8 +1071,7 @@ HRESULT CGameModule::BeginNewGame() {
     m_stylusDown = false;
     board.ClearMatches();
     m_hints.Build(board.Grid());
-    // The frame named a tile of the old board.
-    m_cursor = TilePos::None();
+    KeepCursorOnBoard(true);
     return ResumePlay(hidden);
 }
 

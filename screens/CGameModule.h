@@ -6,6 +6,7 @@
 #include "gfx/CImage.h"
 #include "screens/BoardGeometry.h"
 #include "screens/CBoardPainter.h"
+#include "screens/CPauseBox.h"
 #include "screens/CScreenModule.h"
 #include "screens/CSolverTask.h"
 #include "screens/CStatusLine.h"
@@ -27,7 +28,9 @@
 // layer by layer, turns taps and holds on the tiles into the rules, runs the
 // game's clock and a one-line status, offers menu, undo, hint and new game in
 // a bar, fades a matched pair out, and ends a game with the no-moves question
-// or with a fortune text and the name entry for the top scores.
+// or with a fortune text and the name entry for the top scores. P, or the
+// window going behind another, pauses: the board hides and the clock stops
+// until a tap or a key; R asks to start the deal again.
 //
 // Only what changed is painted again: a tile marks its own rectangle, and the
 // whole board is repainted where a highlight or a new board asks for it.
@@ -45,6 +48,7 @@ public:
     static constexpr std::uint8_t FADE_LAST = 31; // below this the pair goes
     // The tap animation: picture 0 four times, then 1 to 15, looping from frame 11.
     static constexpr int TAP_PICTURES = 16;
+    static constexpr std::size_t TAP_DECODE_THREADS = 4;
     static constexpr std::uint32_t TAP_FRAME_RATE = 8;
     static constexpr std::uint32_t TAP_LOOP_FRAME = 11;
     static constexpr char16_t ENTER = 13;
@@ -65,9 +69,13 @@ public:
     // tap, redo, and W, which asks the solver whether the game can still be won.
     HRESULT OnKey(std::uint32_t key) override;
     HRESULT OnCommand(CCommand* command) override;
+    // Behind another window the game pauses.
+    HRESULT OnActivateApp(bool active) override;
 
     // The text of the status line in the current mode.
     CString StatusText() const;
+    // The time played, as the status line shows it.
+    CString TimeText() const;
 
     ScreenState GetScreenState() const { return m_state; }
     StatusMode GetStatusMode() const { return m_statusMode; }
@@ -82,13 +90,17 @@ public:
     CButton& GetNewGameButton() { return m_newGame; }
     CStatusLine& GetStatusLine() { return m_status; }
     CMessageBox& GetQuestion() { return m_question; }
+    CPauseBox& GetPauseBox() { return m_pause; }
+    bool IsPaused() const { return m_paused; }
     CTextView& GetFortune() { return m_fortune; }
+    CTextView& GetWinLine() { return m_winLine; }
     CButton& GetContinueButton() { return m_continue; }
     CLabel& GetNameLabel() { return m_nameLabel; }
     CEditField& GetNameEdit() { return m_nameEdit; }
     CKeyboard& GetKeyboard() { return m_keyboard; }
     CAnimation& GetTapAnimation() { return m_tap; }
-    // The keyboard's cursor: no position until an arrow key is pressed.
+    // The keyboard's cursor: no position until an arrow key is pressed (in
+    // this or an earlier visit of the screen).
     TilePos GetCursor() const { return m_cursor; }
     bool IsSolving() const { return m_solver.IsRunning(); }
 
@@ -98,6 +110,7 @@ private:
     HRESULT CreateEndControls();
     HRESULT CreateTapAnimation();
     HRESULT CreateQuestion();
+    HRESULT CreatePause();
     HRESULT LoadTapPictures();
 
     // Painting.
@@ -113,6 +126,9 @@ private:
     HRESULT PressOnBoard(std::int32_t x, std::int32_t y, TilePos hit);
     HRESULT ReleaseOnBoard(TilePos hit);
     HRESULT MoveCursor(CursorDirection direction);
+    // After the board changed: a frame whose tile is gone (or, on a new
+    // board, not free) goes to the nearest free tile.
+    void KeepCursorOnBoard(bool onFreeTile = false);
     HRESULT TapAtCursor();
     HRESULT Redo();
     HRESULT ApplyTap(TilePos p);
@@ -131,8 +147,14 @@ private:
     HRESULT ShowNoMoves();
     HRESULT PlaceFortune();
     HRESULT ShowWin();
-    HRESULT AskQuestion(std::int32_t textId);
-    HRESULT AskQuestion(const CString& text);
+    // What the question asks; its Yes does that.
+    enum class Question { NewGame, NoMoves, Restart };
+    HRESULT AskQuestion(Question question, const CString& text);
+    // A board is shown and no question is up: W, P and R act.
+    bool BoardInView() const;
+    HRESULT Pause();
+    HRESULT AskRestart();
+    HRESULT RestartDeal();
     // The solver's answer: the no-moves question with its added sentence,
     // or the status line after W.
     HRESULT OnSolverAnswer();
@@ -158,6 +180,7 @@ private:
     HRESULT OnQuestionNo(CWidget* sender);
     HRESULT OnContinueClicked(CWidget* sender);
     HRESULT OnHelpKey(CWidget* sender);
+    HRESULT OnPauseEnded(CWidget* sender);
 
     ScreenState m_state = ScreenState::Playing;
     std::uint8_t m_fadeAlpha = 255;
@@ -171,6 +194,9 @@ private:
     int m_scorePosition = -1;
     CBoardPainter m_painter{*this};
     TilePos m_cursor;
+    // The tap or key that ended the game during a fade: its lift or its
+    // character does nothing.
+    bool m_inputUsedUp = false;
 
     CTimer m_clock;
     CTimer m_fadeTimer;
@@ -182,12 +208,16 @@ private:
     CButton m_menu;
     CStatusLine m_status;
     CTextView m_fortune;
+    CTextView m_winLine;
     CButton m_continue;
     CLabel m_nameLabel;
     CEditField m_nameEdit;
     CKeyboard m_keyboard;
     CAnimation m_tap;
+    CPauseBox m_pause;
+    bool m_paused = false;
     CMessageBox m_question;
+    Question m_asked = Question::NoMoves;
 
     // What the solver was asked for; its answer on the status line.
     enum class SolverQuestion { None, NoMoves, CanBeWon, Deal };

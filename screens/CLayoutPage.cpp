@@ -103,7 +103,8 @@ HRESULT CLayoutPage::ShowCurrentEntry() {
                                    m_context.language.GetVariableText(LANG_MSG_LAYOUT_UNREADABLE));
     } else {
         m_context.settings.layoutName = layouts.GetEntry(m_current);
-        hr = m_description.SetText(m_layout.name + u"\n\n" + m_layout.author);
+        hr = m_description.SetText(m_context.language.GetLayoutName(m_layout.name) + u"\n\n" +
+                                   m_layout.author);
     }
     if (Failed(hr))
         return hr;

@@ -7,6 +7,7 @@
 #include "platform/Trace.h"
 #include "services/CGraphics.h"
 #include "services/CLanguageManager.h"
+#include "ui/CApplication.h"
 #include "ui/Scale.h"
 
 #include <algorithm>
@@ -61,6 +62,10 @@ HRESULT CMenuModule::OnCreate() {
         m_column[m_columnSize++] = &m_continue;
     for (CButton* b : {&m_newGame, &m_options, &m_scores, &m_help, &m_exit})
         m_column[m_columnSize++] = b;
+    // A player of the keyboard finds the frame on the first button, so that
+    // Enter works at once; one of the stylus never sees it.
+    if (const CApplication* app = CApplication::GetApp(); app && app->WasKeyboardUsed())
+        m_keyFocus = m_column[0];
     RETURN_IF_FAILED(CreateConfirmation());
     return LoadBackground();
 }

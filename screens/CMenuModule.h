@@ -27,7 +27,8 @@ public:
 
     // The colour of the keyboard's frame (orange), as on the game screen.
     static constexpr std::uint16_t KEY_FRAME = 0x7E00;
-    // The button the keyboard's frame is on, or null before the first arrow.
+    // The button the keyboard's frame is on: the first once the keyboard has
+    // been used in this run, else null before the first arrow.
     CButton* GetKeyFocus() const { return m_keyFocus; }
 
     // Set when the menu was made with a game in progress.

@@ -178,7 +178,7 @@ HRESULT CScoresModule::OnDraw() {
     };
 
     CString text;
-    text.Format(Text(LANG_LBL_LAYOUT_NAME).View(), record.layoutName);
+    text.Format(Text(LANG_LBL_LAYOUT_NAME).View(), Context().language.GetLayoutName(record.layoutName));
     RETURN_IF_FAILED(draw(TITLE_LINE, text, TEXT_CENTER));
     RETURN_IF_FAILED(draw(
         TITLE_LINE + 1, CountLine(Context().language, LANG_LBL_LAYOUT_PLAYED, record.played), TEXT_VCENTER));

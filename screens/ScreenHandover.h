@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/BoardTypes.h"
+
 #include <cstddef>
 
 // What one screen leaves for the next. Every switch makes a new screen that
@@ -13,4 +15,7 @@ struct ScreenHandover {
     bool backFromReplay = false;
     // F1 on the game screen: the help screen opens on its help page.
     bool helpPage = false;
+    // Where the game screen's keyboard frame was: it is there again when the
+    // player comes back (on the nearest free tile, if that one is gone).
+    TilePos gameCursor;
 };

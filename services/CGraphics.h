@@ -81,6 +81,8 @@ public:
     // archive opens on the first picture request and stays open.
     HRESULT SetArchive(const CString& path);
     CString GetArchive() const { return m_archive.GetPath(); }
+    // The graphics archive itself, opened and indexed once for every picture read from it.
+    CArchive& GetPictureArchive() { return m_archive; }
     // 2 enlarges every picture when it is loaded (a high-density screen without graph_hi.dat).
     void SetScale(std::uint32_t factor) { m_scale = factor; }
     std::uint32_t GetScale() const { return m_scale; }

@@ -11,6 +11,9 @@ namespace {
 // A language file is a few hundred lines; anything this large is not one.
 constexpr std::uint64_t MAX_LANGUAGE_FILE_BYTES = 16ull * 1024 * 1024;
 
+// Lines naming a layout: "layout.Rainbow Bridge=Regenbogenbrücke".
+constexpr std::u16string_view LAYOUT_PREFIX = u"layout.";
+
 struct Variable {
     const char16_t* name;
     std::int32_t id;
@@ -93,14 +96,29 @@ constexpr ExtraText EXTRA_TEXTS[] = {
     {u"help_keys", LANG_HELP_KEYS,
      u"THE KEYBOARD\n"
      u"Arrow keys move a frame over the free tiles; Enter or Space takes the framed tile. Ctrl+Z undo, "
-     u"Ctrl+Y or Ctrl+Shift+Z redo, H hint, W whether the game can still be won, N new game, Escape menu, "
-     u"F1 this page, F11 full screen. In a question, Enter is Yes, Escape No.\n"
+     u"Ctrl+Y or Ctrl+Shift+Z redo, H hint, W whether the game can still be won, N new game, P pause, R "
+     u"start the deal again, Escape menu, F1 this page, F11 full screen. In a question, Enter is Yes, Escape "
+     u"No.\n"
      u"\n"
      u"WATCHING A TOP SCORE\n"
      u"Tap a game in the top scores to watch it again. Space pauses and plays, the arrow keys step a pair "
      u"back or forward, Escape goes back."},
     {u"replay_status", LANG_REPLAY_STATUS, u"%s %d/%d %s"},
     {u"msg_layout_unreadable", LANG_MSG_LAYOUT_UNREADABLE, u"This layout cannot be read."},
+    {u"paused", LANG_PAUSED, u"Paused"},
+    {u"pause_go_on", LANG_PAUSE_GO_ON, u"Tap or press a key to play on."},
+    {u"msg_restart_deal", LANG_MSG_RESTART_DEAL, u"Start this deal again? The clock keeps the time played."},
+    {u"win_time", LANG_WIN_TIME, u"Cleared in %s"},
+    {u"win_place1", LANG_WIN_PLACE_FIRST, u"%s, a new best on %s!"},
+    {u"win_place2", LANG_WIN_PLACE_FIRST + 1, u"%s, 2nd best on %s"},
+    {u"win_place3", LANG_WIN_PLACE_FIRST + 2, u"%s, 3rd best on %s"},
+    {u"win_place4", LANG_WIN_PLACE_FIRST + 3, u"%s, 4th best on %s"},
+    {u"win_place5", LANG_WIN_PLACE_FIRST + 4, u"%s, 5th best on %s"},
+    {u"win_place6", LANG_WIN_PLACE_FIRST + 5, u"%s, 6th best on %s"},
+    {u"win_place7", LANG_WIN_PLACE_FIRST + 6, u"%s, 7th best on %s"},
+    {u"win_place8", LANG_WIN_PLACE_FIRST + 7, u"%s, 8th best on %s"},
+    {u"win_place9", LANG_WIN_PLACE_FIRST + 8, u"%s, 9th best on %s"},
+    {u"win_place10", LANG_WIN_PLACE_FIRST + 9, u"%s, 10th best on %s"},
     {u"btn_yes", LANG_BTN_YES, u"Yes"},
     {u"btn_no", LANG_BTN_NO, u"No"},
     {u"btn_ok", LANG_BTN_OK, u"Ok"},
@@ -278,6 +296,13 @@ CString CLanguageManager::GetVariableText(std::int32_t id) const {
     return CString();
 }
 
+CString CLanguageManager::GetLayoutName(const CString& name) const {
+    CString key = name;
+    key.Trim().MakeLower();
+    const auto it = m_layoutNames.find(key.Str());
+    return it != m_layoutNames.end() ? it->second : name;
+}
+
 std::int32_t CLanguageManager::DefineLine(const CString& rawLine, TextLayer layer) {
     CString line = rawLine;
     line.Trim();
@@ -289,6 +314,12 @@ std::int32_t CLanguageManager::DefineLine(const CString& rawLine, TextLayer laye
     CString name = line.Left(equals);
     name.Trim().MakeLower();
     CString value = Unescape(line.View().substr(equals + 1));
+    if (name.View().starts_with(LAYOUT_PREFIX) && name.GetLength() > LAYOUT_PREFIX.size()) {
+        // An empty text leaves the layout its own name.
+        if (!value.Trim().IsEmpty())
+            m_layoutNames[name.Mid(LAYOUT_PREFIX.size()).Str()] = value;
+        return 0;
+    }
     const std::int32_t id = FindVariable(name.Str());
     if (id == 0) {
         Trace(u"Warning: Language Manager: Undefined variable '%s'\n", name);

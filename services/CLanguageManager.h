@@ -94,7 +94,17 @@ enum LanguageVariable : std::int32_t {
     LANG_KEY_ESCAPE = 204,
     LANG_ABOUT_CREDITS = 205,
     LANG_LANGUAGE_CODE = 206,
+    // The game screen's pause, the question of R, and the line of a win
+    // above its fortune: its time alone, or its time, place and layout.
+    LANG_PAUSED = 210,
+    LANG_PAUSE_GO_ON = 211,
+    LANG_MSG_RESTART_DEAL = 212,
+    LANG_WIN_TIME = 213, // format: the time (a string)
+    LANG_WIN_PLACE_FIRST =
+        214, // "win_place1" .. "win_place10": 213 + place; format: the time, the layout (strings)
 };
+
+constexpr int WIN_PLACES = 10;
 
 // The forms a counted text may take, as the language's plural rule chooses
 // them: "X" is the text of every count (the other form), "X_one", "X_few" and
@@ -148,6 +158,11 @@ public:
     // The id of a variable name, or 0 when the name is not in the table.
     std::int32_t FindVariable(const std::u16string& name) const;
 
+    // A layout's name in this language: the text of the line "layout.NAME",
+    // NAME as the layout's file gives it (in any case), or the name itself
+    // when the file has no such line. The score table keeps the file's name,
+    // so a game's records do not depend on the language.
+    CString GetLayoutName(const CString& name) const;
     // The id of a counted text's form; OTHER is the text's own id.
     static std::int32_t FormId(std::int32_t id, PluralForm form);
 
@@ -158,4 +173,6 @@ private:
 
     std::unordered_map<std::u16string, std::int32_t> m_variables;
     std::map<std::int32_t, CString> m_texts;
+    // Lower-case layout name -> its name in this language.
+    std::unordered_map<std::u16string, CString> m_layoutNames;
 };

@@ -61,6 +61,18 @@ if(TARGET jadewick)
         jw_screen_run(${name} ${device} ${angle} ${language}.UTF-8 "${scripts}")
       endforeach()
     endforeach()
+    # Every shipped layout in its preview and on the board, on both handhelds
+    # in both orientations.
+    foreach(run "portrait;240x320@96;0" "landscape;240x320@96;90" "portrait;480x640@192;0"
+                "landscape;480x640@192;270")
+      list(GET run 0 orientation)
+      list(GET run 1 device)
+      list(GET run 2 angle)
+      string(REGEX REPLACE "^.*@" "" dpi "${device}")
+      file(GLOB scripts "${jw_screen_scripts}/layouts/${orientation}/*.txt")
+      list(SORT scripts)
+      jw_screen_run(screens_layouts_${orientation}_${dpi} ${device} ${angle} C "${scripts}")
+    endforeach()
     # A game won and watched again, and a game played with the keyboard
     # against the same moves made with taps: on both handhelds, each turned
     # once.

@@ -24,8 +24,12 @@ if(TARGET jadewick)
       list(APPEND jw_fill_tests ${name})
     endforeach()
   endforeach()
+  add_test(NAME RealWindow.ComposedText
+           COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/scripts/window_compose_test.sh" "$<TARGET_FILE:jadewick>"
+                   "${JW_TEST_SCRATCH}/window-compose")
   # X and SDL keep a few allocations until the process ends; they are not ours.
-  set_tests_properties(RealWindow.StartClickShotAndClose RealWindow.FitsResizesAndMapsClicks ${jw_fill_tests} PROPERTIES
+  set_tests_properties(RealWindow.StartClickShotAndClose RealWindow.FitsResizesAndMapsClicks ${jw_fill_tests}
+                       RealWindow.ComposedText PROPERTIES
     SKIP_RETURN_CODE 77 TIMEOUT 180 RESOURCE_LOCK x_server
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/scripts/lsan-desktop.supp")
 endif()

@@ -64,6 +64,9 @@ HRESULT CApplication::OnChar(std::uint32_t) {
 HRESULT CApplication::OnKey(std::uint32_t) {
     return S_OK;
 }
+HRESULT CApplication::OnActivate(bool) {
+    return S_OK;
+}
 HRESULT CApplication::OnCreate() {
     return S_OK;
 }
@@ -333,8 +336,10 @@ std::intptr_t CApplication::WindowProc(std::uint32_t message, std::uintptr_t wPa
         if (wParam == WA_ACTIVE || wParam == WA_CLICKACTIVE) {
             FullScreenProcedure();
             m_active = true;
+            Traced(OnActivate(true), u"OnActivate", message);
         } else if (wParam == WA_INACTIVE) {
             m_active = false;
+            Traced(OnActivate(false), u"OnActivate", message);
         }
         return 0;
     case WM_PAINT:
@@ -350,6 +355,7 @@ std::intptr_t CApplication::WindowProc(std::uint32_t message, std::uintptr_t wPa
     case WM_KEYDOWN: {
         // Keys travel as characters do: to the focus control, else the application.
         const auto key = static_cast<std::uint32_t>(wParam);
+        m_keyboardUsed = true;
         m_keyboardInUse = true;
         Traced(m_focus ? m_focus->OnKey(key) : OnKey(key), u"OnKey", message);
         return 0;

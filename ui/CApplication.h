@@ -50,6 +50,8 @@ public:
     virtual HRESULT OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t notches);
     virtual HRESULT OnChar(std::uint32_t character);
     virtual HRESULT OnKey(std::uint32_t keyCode);
+    // The window came to the front or went behind another.
+    virtual HRESULT OnActivate(bool active);
 
     virtual HRESULT OnCreate();
     virtual HRESULT OnStart();
@@ -105,6 +107,9 @@ public:
     CDisplay* GetDisplay() const { return m_display.get(); }
     IScreen* GetScreen() const { return m_screen; }
     bool IsActive() const { return m_active; }
+    // A key of the desktop keyboard has come in this run: the screens then
+    // show where the keys act before the first one is pressed.
+    bool WasKeyboardUsed() const { return m_keyboardUsed; }
     WindowId GetMainWindow() const { return m_mainWindow.load(); }
     std::uint32_t GetRedrawCount() const { return m_redrawCount; }
     std::uint32_t GetFramePeriod() const { return m_framePeriod; }
@@ -140,6 +145,7 @@ protected:
     std::unique_ptr<CDisplay> m_display;
     std::uint32_t m_redrawCount = 0;
     bool m_active = false;
+    bool m_keyboardUsed = false;
     bool m_keyboardInUse = false;
     CControl* m_root = nullptr;
     std::uint32_t m_framePeriod = FRAME_PERIOD_NONE;

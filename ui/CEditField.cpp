@@ -5,6 +5,9 @@
 #include "ui/CApplication.h"
 #include "ui/Text.h"
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 constexpr char16_t BACKSPACE = 8;
@@ -83,11 +86,25 @@ HRESULT CEditField::OnDraw() {
     const Rect textBox{3, 1, w - 3, h - 1};
     CApplication* app = CApplication::GetApp();
     const bool focused = app && app->GetFocusControl() == this;
+    const std::u16string_view shown = VisibleTail(std::max(0, textBox.Width()));
     if (focused && m_caretOn)
-        (void)DrawText(surface, m_text + u"_", textBox, m_font.Get(), TEXT_VCENTER);
+        (void)DrawText(surface, std::u16string(shown) + u"_", textBox, m_font.Get(), TEXT_VCENTER);
     else
-        (void)DrawText(surface, m_text, textBox, m_font.Get(), TEXT_VCENTER);
+        (void)DrawText(surface, shown, textBox, m_font.Get(), TEXT_VCENTER);
     return S_OK;
+}
+
+std::u16string_view CEditField::VisibleTail(std::int32_t room) const {
+    // The caret's room is kept whether it shows or not, so that the text
+    // does not jump as it blinks.
+    std::u16string_view text = m_text.View();
+    const CBitmapFont* font = m_font.Get();
+    std::int64_t width = std::int64_t(MeasureText(font, text)) + MeasureText(font, u"_");
+    while (!text.empty() && width > room) {
+        width -= MeasureText(font, text.substr(0, 1));
+        text.remove_prefix(1);
+    }
+    return text;
 }
 
 HRESULT CEditField::OnKillFocus() {

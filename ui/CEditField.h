@@ -6,11 +6,14 @@
 #include "ui/CBoxWidget.h"
 #include "ui/CTimer.h"
 
+#include <string_view>
+
 // A single-line text field. Tapping it makes it the focus control, which
 // receives the characters of the main window (the on-screen keyboard's and the
 // desktop keyboard's). Backspace (8) removes the last character; Enter (13)
 // goes on to the parent, which takes the text. While focused, a caret
-// (an underscore after the text) blinks at 1 Hz.
+// (an underscore after the text) blinks at 1 Hz. A text longer than the
+// field shows its end, so that the caret and the last letters stay in view.
 class CEditField : public CBoxWidget {
 public:
     static constexpr std::uint32_t CARET_INTERVAL_MS = 500;
@@ -30,6 +33,8 @@ public:
 
 private:
     static HRESULT ToggleCaret(void* self);
+    // The end of the text that fits `room` pixels with the caret after it.
+    std::u16string_view VisibleTail(std::int32_t room) const;
 
     CString m_text;
     CCountedPtr<CBitmapFont> m_font;

@@ -11,3 +11,7 @@ HRESULT CModule::OnDestroy() {
 HRESULT CModule::OnCommand(CCommand*) {
     return S_OK;
 }
+
+HRESULT CModule::OnActivateApp(bool) {
+    return S_OK;
+}

@@ -17,6 +17,8 @@ public:
     HRESULT OnDestroy() override;
     // A command that the application did not handle itself.
     virtual HRESULT OnCommand(CCommand* command);
+    // The program's window came to the front or went behind another.
+    virtual HRESULT OnActivateApp(bool active);
 
     std::uint32_t GetId() const { return m_id; }
     // The screen's background picture; each screen draws it itself.

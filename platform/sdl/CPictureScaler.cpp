@@ -85,15 +85,14 @@ void CPictureScaler::SetPlace(std::int32_t imageWidth, std::int32_t imageHeight,
     m_place = place.IsEmpty() ? Rect{} : place;
     BuildTaps(m_columns, m_uprightWidth, m_place.Width());
     BuildTaps(m_rows, m_uprightHeight, m_place.Height());
+    m_wholeX =
+        m_uprightWidth > 0 && m_place.Width() % m_uprightWidth == 0 ? m_place.Width() / m_uprightWidth : 0;
+    m_direct = rotation == 0 && m_place.Width() == imageWidth && m_place.Height() == imageHeight;
     m_lineRow[0] = m_lineRow[1] = -1;
 }
 
-void CPictureScaler::ScaleRow(const OutputImage& image, std::int32_t y, std::int32_t x0, std::int32_t x1,
-                              std::uint32_t* line) {
-    const std::int32_t from = m_columns[static_cast<std::size_t>(x0)].first;
-    const std::int32_t to = std::min(m_uprightWidth, m_columns[static_cast<std::size_t>(x1 - 1)].first + 2);
-    const std::int32_t count = to - from;
-    m_source.resize(static_cast<std::size_t>(count));
+void CPictureScaler::ReadUpright(const OutputImage& image, std::int32_t y, std::int32_t from,
+                                 std::int32_t count, std::uint32_t* out) const {
     // The upright row runs along a row or a column of the physical image.
     const std::int32_t bpp = OutputBytesPerPixel(image.format);
     const Point start = LogicalToPhysical(m_rotation, m_uprightWidth, m_uprightHeight, Point{from, y});
@@ -104,22 +103,51 @@ void CPictureScaler::ScaleRow(const OutputImage& image, std::int32_t y, std::int
         image.bits + std::ptrdiff_t(start.y) * image.pitch + std::ptrdiff_t(start.x) * bpp;
     switch (image.format) {
     case FORMAT_XRGB32:
-        ReadRun<FORMAT_XRGB32>(p, step, count, m_source.data());
+        if (step == 4) {
+            // The display writes 0x00RRGGBB: a row upright is the window's own.
+            std::memcpy(out, p, static_cast<std::size_t>(count) * 4);
+            break;
+        }
+        ReadRun<FORMAT_XRGB32>(p, step, count, out);
         break;
     case FORMAT_BGR24:
-        ReadRun<FORMAT_BGR24>(p, step, count, m_source.data());
+        ReadRun<FORMAT_BGR24>(p, step, count, out);
         break;
     case FORMAT_RGB555:
-        ReadRun<FORMAT_RGB555>(p, step, count, m_source.data());
+        ReadRun<FORMAT_RGB555>(p, step, count, out);
         break;
     case FORMAT_RGB565:
-        ReadRun<FORMAT_RGB565>(p, step, count, m_source.data());
+        ReadRun<FORMAT_RGB565>(p, step, count, out);
         break;
     default: // the zero bytes of small depths show black
-        std::fill(m_source.begin(), m_source.end(), 0u);
+        std::fill(out, out + count, 0u);
         break;
     }
+}
+
+void CPictureScaler::ScaleRow(const OutputImage& image, std::int32_t y, std::int32_t x0, std::int32_t x1,
+                              std::uint32_t* line) {
+    const std::int32_t from = m_columns[static_cast<std::size_t>(x0)].first;
+    const std::int32_t to = std::min(m_uprightWidth, m_columns[static_cast<std::size_t>(x1 - 1)].first + 2);
+    const std::int32_t count = to - from;
+    m_source.resize(static_cast<std::size_t>(count));
+    ReadUpright(image, y, from, count, m_source.data());
     const std::uint32_t* src = m_source.data() - from;
+    if (m_wholeX == 1) {
+        std::memcpy(line, src + x0, static_cast<std::size_t>(x1 - x0) * 4);
+        return;
+    }
+    if (m_wholeX > 1) {
+        // Blocks of m_wholeX window pixels, the first and last cut by the span.
+        const std::int32_t k = m_wholeX;
+        std::int32_t pixel = x0 / k;
+        for (std::int32_t x = x0; x < x1; ++pixel) {
+            const std::int32_t end = std::min(x1, (pixel + 1) * k);
+            line = std::fill_n(line, end - x, src[pixel]);
+            x = end;
+        }
+        return;
+    }
     for (std::int32_t x = x0; x < x1; ++x) {
         const Tap& t = m_columns[static_cast<std::size_t>(x)];
         const std::uint32_t c = src[t.first];
@@ -158,11 +186,19 @@ Rect CPictureScaler::Draw(const OutputImage& image, const Rect& physical, std::u
         return {};
     m_lineRow[0] = m_lineRow[1] = -1;
     const std::size_t width = static_cast<std::size_t>(x1 - x0);
+    const auto rowOf = [&](std::int32_t y) {
+        return reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(target) +
+                                                std::ptrdiff_t(m_place.top + y) * targetPitch) +
+               m_place.left + x0;
+    };
+    if (m_direct) {
+        for (std::int32_t y = y0; y < y1; ++y)
+            ReadUpright(image, y, x0, x1 - x0, rowOf(y));
+        return {m_place.left + x0, m_place.top + y0, m_place.left + x1, m_place.top + y1};
+    }
     for (std::int32_t y = y0; y < y1; ++y) {
         const Tap& t = m_rows[static_cast<std::size_t>(y)];
-        std::uint32_t* out = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(target) +
-                                                              std::ptrdiff_t(m_place.top + y) * targetPitch) +
-                             m_place.left + x0;
+        std::uint32_t* out = rowOf(y);
         const std::uint32_t* a = Line(image, t.first, x0, x1);
         if (t.weight == 0) {
             std::memcpy(out, a, width * 4);

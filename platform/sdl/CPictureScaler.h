@@ -41,6 +41,9 @@ private:
     // columns [x0, x1) into line.
     void ScaleRow(const OutputImage& image, std::int32_t y, std::int32_t x0, std::int32_t x1,
                   std::uint32_t* line);
+    // Reads count upright pixels of row y from column from on, as 0x00RRGGBB.
+    void ReadUpright(const OutputImage& image, std::int32_t y, std::int32_t from, std::int32_t count,
+                     std::uint32_t* out) const;
     const std::uint32_t* Line(const OutputImage& image, std::int32_t y, std::int32_t x0, std::int32_t x1);
 
     std::int32_t m_imageWidth = 0;
@@ -49,6 +52,10 @@ private:
     std::int32_t m_uprightWidth = 0;
     std::int32_t m_uprightHeight = 0;
     Rect m_place;
+    // A whole multiple across: window pixel x shows upright pixel x / m_wholeX.
+    std::int32_t m_wholeX = 0;
+    // The image shown as it is (zoom 1, upright): rows are read straight into the window.
+    bool m_direct = false;
     std::vector<Tap> m_columns;
     std::vector<Tap> m_rows;
     std::vector<std::uint32_t> m_source;

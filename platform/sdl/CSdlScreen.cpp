@@ -9,6 +9,7 @@
 #include "platform/Trace.h"
 #include "platform/Utf.h"
 #include "platform/sdl/X11Connection.h"
+#include "platform/sdl/X11InputMethod.h"
 #include "platform/sdl/X11Startup.h"
 
 #include <SDL.h>
@@ -77,10 +78,10 @@ void OnWindowGone() {
 //   --autolaunch) for the screensaver and input-method calls, which the game
 //   does not need: those only matter where a desktop runs a bus, and then the
 //   address is set;
-// - the input method reads the locale's compose table (dead keys and compose
-//   sequences for typed names) from a text file of some 6000 lines on every
-//   start; libX11 keeps a parsed copy in XCOMPOSECACHE, which is ours unless
-//   the user named one (libX11 uses no cache for root).
+// - the input method that reads the locale's compose table (from the first
+//   dead key on, X11InputMethod.h) parses a text file of some 6000 lines;
+//   libX11 keeps a parsed copy in XCOMPOSECACHE, which is ours unless the
+//   user named one (libX11 uses no cache for root).
 void PrepareVideoEnvironment() {
     const auto isSet = [](const char* name) {
         const char* v = std::getenv(name);
@@ -152,6 +153,8 @@ bool CSdlScreen::InitVideo(CString& reason) {
         return false;
     }
     PrepareVideoEnvironment();
+    if (x11::DeferComposeTable())
+        Trace(u"Info: The compose table waits for the first dead key\n");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         reason = CString::FromUtf8(SDL_GetError());
         return false;
@@ -293,6 +296,7 @@ void CSdlScreen::Close() {
         return;
     }
     m_staging.reset();
+    x11::CloseInputMethod();
     if (m_window) {
         SDL_DestroyWindow(m_window);
         x11::Sync();
@@ -677,6 +681,7 @@ void CSdlScreen::HandleEvent(const SDL_Event& e) {
         break;
     }
     case SDL_TEXTINPUT:
+        Trace(u"Info: Typed text: %s\n", e.text.text);
         for (char16_t unit : Utf8ToUtf16(e.text.text))
             Post(WM_CHAR, unit);
         break;

@@ -13,6 +13,7 @@
 #include "ui/Scale.h"
 #include "ui/Text.h"
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -112,6 +113,20 @@ protected:
     void Char(char16_t c) {
         app->WindowProc(WM_CHAR, c, 0);
         app->PumpReadyMessages();
+    }
+
+    // A board whose one free pair, once taken, leaves a stacked pair and no
+    // move: the screen after that pair, its question waiting for the solver.
+    CGameModule* RunOutOfMoves() {
+        Lay({{TilePos::At(0, 0, 0), 1},
+             {TilePos::At(4, 0, 0), 1},
+             {TilePos::At(10, 4, 0), 2},
+             {TilePos::At(10, 4, 1), 2}});
+        CGameModule* game = Open();
+        TapTile(*game, TilePos::At(0, 0, 0));
+        TapTile(*game, TilePos::At(4, 0, 0));
+        RunFor(500);
+        return game;
     }
 
     // The free tiles of the board, and the first free pair among them.
@@ -352,7 +367,7 @@ TEST_F(GameModuleTest, TapsSelectUnselectAndMatchOnlyWhatTheRulesAllow) {
 }
 
 // The pair is drawn at 255, 225, ..., 15, one step every 50 ms of the clock
-// (no sleep: time moves only as the test lets it), and taps wait until it is gone.
+// (no sleep: time moves only as the test lets it).
 TEST_F(GameModuleTest, AMatchedPairFadesOutInNineStepsOnATimer) {
     Deal();
     CGameModule* game = Open();
@@ -368,9 +383,6 @@ TEST_F(GameModuleTest, AMatchedPairFadesOutInNineStepsOnATimer) {
     for (int step = 0; step < 8; ++step) {
         RunFor(CGameModule::FADE_INTERVAL_MS);
         alphas.push_back(game->GetFadeAlpha());
-        // Taps during the fade reach nothing.
-        TapTile(*game, other);
-        EXPECT_EQ(Board().Selected(), pair.first);
     }
     EXPECT_EQ(alphas, (std::vector<int>{255, 225, 195, 165, 135, 105, 75, 45, 15}));
     EXPECT_EQ(game->GetScreenState(), State::Removing);
@@ -386,6 +398,83 @@ TEST_F(GameModuleTest, AMatchedPairFadesOutInNineStepsOnATimer) {
               CString::Formatted(u"%d tiles %d hints", 142, game->Hints().Count()));
     TapTile(*game, other);
     EXPECT_EQ(Board().Selected(), other);
+}
+
+// A tap or a key during the fade ends it, as leaving the screen does, and
+// then counts on the board that results: no input of a fast player is lost.
+TEST_F(GameModuleTest, ATapOrKeyDuringTheFadeEndsItAndThenCounts) {
+    const TilePos a = TilePos::At(0, 0, 0), b = TilePos::At(4, 0, 0), c = TilePos::At(0, 4, 0),
+                  d = TilePos::At(4, 4, 0);
+    enum class Input { TapNext, KeyOnNext, UndoButton };
+    for (const Input input : {Input::TapNext, Input::KeyOnNext, Input::UndoButton}) {
+        Lay({{a, 1}, {b, 1}, {c, 2}, {d, 2}, {TilePos::At(8, 8, 0), 3}, {TilePos::At(12, 8, 0), 3}});
+        ASSERT_EQ(app->SwitchModule(MODULE_MENU), S_OK);
+        app->GetHandover().gameCursor = c; // the frame of an earlier visit
+        CGameModule* game = Open();
+        ASSERT_EQ(game->GetCursor(), c);
+        const std::uint32_t moves = Board().MoveCount();
+        TapTile(*game, a);
+        TapTile(*game, b);
+        ASSERT_EQ(game->GetScreenState(), State::Removing);
+        RunFor(100);
+        switch (input) {
+        case Input::TapNext:
+            TapTile(*game, c);
+            break;
+        case Input::KeyOnNext:
+            Key(VK_RETURN);
+            break;
+        case Input::UndoButton:
+            TapAt(Centre(game->GetUndoButton().GetRect()));
+            break;
+        }
+        const int step = static_cast<int>(input);
+        EXPECT_FALSE(game->GetFadeAlpha() < 255) << step;
+        if (input == Input::UndoButton) {
+            // The undo takes back the pair just matched, not the one before.
+            EXPECT_EQ(Board().MoveCount(), moves);
+            EXPECT_TRUE(Board().Grid().At(a).IsPresent());
+            EXPECT_EQ(sound.played, (std::vector<std::int32_t>{SOUND_SELECT, SOUND_REMOVE, SOUND_UNDO}));
+            continue;
+        }
+        EXPECT_EQ(Board().MoveCount(), moves + 1) << step;
+        EXPECT_EQ(Board().Selected(), c) << step;
+        TapTile(*game, d);
+        RunFor(500);
+        EXPECT_EQ(Board().MoveCount(), moves + 2) << step;
+        EXPECT_EQ(Board().PlayGrid().history[moves],
+                  (MoveRecord{b, TileCell::WithKind(1), a, TileCell::WithKind(1)}));
+        EXPECT_EQ(Board().PlayGrid().history[moves + 1],
+                  (MoveRecord{d, TileCell::WithKind(2), c, TileCell::WithKind(2)}));
+        EXPECT_EQ(sound.played,
+                  (std::vector<std::int32_t>{SOUND_SELECT, SOUND_REMOVE, SOUND_SELECT, SOUND_REMOVE}));
+        // The frame was on a tile of the pair: it is on the nearest free tile.
+        EXPECT_TRUE(IsTileFree(Board().Grid(), game->GetCursor())) << step;
+    }
+}
+
+// The last pair: the input that ends its fade shows the fortune and is used
+// up there; Space or Enter does not go on to take the continue button.
+TEST_F(GameModuleTest, AnInputThatEndsTheLastFadeIsUsedUp) {
+    for (const bool key : {false, true}) {
+        Lay({{TilePos::At(0, 0, 0), 1}, {TilePos::At(4, 0, 0), 1}});
+        ASSERT_EQ(app->SwitchModule(MODULE_MENU), S_OK);
+        app->GetHandover().gameCursor = TilePos::At(0, 0, 0);
+        CGameModule* game = Open();
+        TapTile(*game, TilePos::At(0, 0, 0));
+        TapTile(*game, TilePos::At(4, 0, 0));
+        ASSERT_EQ(game->GetScreenState(), State::Removing);
+        if (key)
+            Key(VK_SPACE);
+        else
+            TapAt(Centre(game->GetContinueButton().GetRect()));
+        EXPECT_EQ(game->GetScreenState(), State::Won) << key;
+        EXPECT_EQ(Count(SOUND_GAMEWON), 1);
+        EXPECT_TRUE(Visible(game->GetContinueButton()));
+        EXPECT_TRUE(commands.posted.empty());
+        Key(VK_RETURN);
+        EXPECT_NE(game->GetScreenState(), State::Won) << "the next key takes the continue button";
+    }
 }
 
 TEST_F(GameModuleTest, HoldsLightPartnersNameBlockedTilesAndCycleHints) {
@@ -450,14 +539,7 @@ TEST_F(GameModuleTest, APressReleasedOverAButtonStillEnds) {
 // Removing the last free pair leaves tiles but no move: the question comes
 // up, modal; its second button closes it, and undo leads back into the game.
 TEST_F(GameModuleTest, NoMovesLeftAsksAndUndoLeadsBack) {
-    Lay({{TilePos::At(0, 0, 0), 1},
-         {TilePos::At(4, 0, 0), 1},
-         {TilePos::At(10, 4, 0), 2},
-         {TilePos::At(10, 4, 1), 2}});
-    CGameModule* game = Open();
-    TapTile(*game, TilePos::At(0, 0, 0));
-    TapTile(*game, TilePos::At(4, 0, 0));
-    RunFor(500);
+    CGameModule* game = RunOutOfMoves();
     EXPECT_EQ(Board().GetGameState(), std::uint32_t(GAME_NO_MOVES));
     EXPECT_EQ(game->GetScreenState(), State::NoMoves);
     CMessageBox& question = game->GetQuestion();
@@ -557,6 +639,184 @@ TEST_F(GameModuleTest, KeyWTellsWhetherTheGameCanStillBeWon) {
     RunFor(500);
     Answer(*game);
     EXPECT_NE(game->GetStatusMode(), Mode::Solver);
+}
+
+// W answers wherever a board is shown: after No on the no-moves question it
+// says how many undos lead back, then the status line says what it said.
+TEST_F(GameModuleTest, KeyWAnswersAfterTheNoMovesQuestionWasClosed) {
+    CGameModule* game = RunOutOfMoves();
+    Answer(*game);
+    ASSERT_TRUE(Visible(game->GetQuestion()));
+    Key('W');
+    EXPECT_FALSE(game->IsSolving()) << "the question takes the keys";
+    TapAt(Centre(game->GetQuestion().GetNoButton().GetRect()));
+    ASSERT_EQ(game->GetScreenState(), State::NoMoves);
+    Key('W');
+    ASSERT_TRUE(game->IsSolving());
+    Answer(*game);
+    EXPECT_EQ(game->GetStatusLine().GetText(),
+              CString::Formatted(u"Undo %d moves to win", Board().MoveCount() - 1));
+    EXPECT_FALSE(Visible(game->GetQuestion()));
+    RunFor(4 * CGameModule::CLOCK_INTERVAL_MS);
+    EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"2 tiles 0 hints"));
+}
+
+// The blue lights of a hint name tiles of one board: any change of the board
+// puts them out (undo by button or key, redo, a new game), and so does a
+// visit to the menu.
+TEST_F(GameModuleTest, HintLightsGoWhenTheBoardChanges) {
+    Deal();
+    CGameModule* game = Open();
+    const auto pair = FreePair();
+    TapTile(*game, pair.first);
+    TapTile(*game, pair.second);
+    RunFor(500);
+    const std::vector<std::function<void()>> changes = {
+        [&] { TapAt(Centre(game->GetUndoButton().GetRect())); },
+        [&] { Key('Y' | KEYMOD_CTRL); },
+        [&] { Key('Z' | KEYMOD_CTRL); },
+        [&] {
+            ASSERT_EQ(app->SwitchModule(MODULE_MENU), S_OK);
+            game = Open();
+        },
+        [&] {
+            Key('N');
+            Key(VK_RETURN);
+        },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        Key('H');
+        ASSERT_GT(Board().MatchCount(), 1u) << i;
+        changes[i]();
+        EXPECT_EQ(Board().MatchCount(), 0u) << i;
+    }
+}
+
+// P, or the window going behind another one, pauses: the board is not drawn
+// and the clock stands still until a tap or a key, which does nothing else.
+TEST_F(GameModuleTest, APauseHidesTheBoardAndStopsTheClock) {
+    enum class Start { Key, WindowBehind };
+    enum class End { Tap, Key };
+    for (const Start start : {Start::Key, Start::WindowBehind}) {
+        for (const End end : {End::Tap, End::Key}) {
+            Lay({{TilePos::At(0, 0, 0), 1},
+                 {TilePos::At(4, 0, 0), 1},
+                 {TilePos::At(8, 8, 0), 2},
+                 {TilePos::At(12, 8, 0), 2}},
+                {0, 0, 1, 0});
+            CGameModule* game = Open();
+            const TilePos tile = TilePos::At(0, 0, 0);
+            const Point face = FaceOf(*game, tile);
+            const std::uint16_t shown = SurfacePixel(*game, face);
+            ASSERT_EQ(shown, FaceColour(1));
+            if (start == Start::Key)
+                Key('P');
+            else
+                app->WindowProc(WM_ACTIVATE, WA_INACTIVE, 0);
+            ASSERT_TRUE(game->IsPaused());
+            app->WindowProc(WM_ACTIVATE, WA_ACTIVE, 0);
+            RunFor(5000);
+            EXPECT_TRUE(game->IsPaused()) << "the pause waits for the player, not for the window";
+            EXPECT_TRUE(Visible(game->GetPauseBox()));
+            EXPECT_EQ(game->GetPauseBox().GetLines()[0], CString(u"Paused"));
+            EXPECT_NE(SurfacePixel(*game, face), shown) << "no board beneath the pause";
+            EXPECT_EQ(Board().Time(), (PlayTime{0, 0, 1, 0}));
+            if (end == End::Tap)
+                TapTile(*game, tile);
+            else
+                Key(VK_RIGHT);
+            EXPECT_FALSE(game->IsPaused());
+            EXPECT_FALSE(Visible(game->GetPauseBox()));
+            EXPECT_FALSE(Board().Selected().IsValid()) << "the tap that ends the pause selects nothing";
+            EXPECT_FALSE(game->GetCursor().IsValid()) << "nor does the key move the frame";
+            EXPECT_TRUE(sound.played.empty());
+            EXPECT_EQ(SurfacePixel(*game, face), shown);
+            RunFor(1000);
+            EXPECT_EQ(Board().Time(), (PlayTime{0, 0, 1, 1})) << "the clock runs again";
+        }
+    }
+}
+
+// No pause over a question, after a win or in the middle of a fade: the
+// question keeps the keys, the fortune stays, and a fade ends first.
+TEST_F(GameModuleTest, APauseOnlyHidesABoardInPlay) {
+    Lay({{TilePos::At(0, 0, 0), 1},
+         {TilePos::At(4, 0, 0), 1},
+         {TilePos::At(8, 8, 0), 2},
+         {TilePos::At(12, 8, 0), 2}});
+    CGameModule* game = Open();
+    Key('N');
+    ASSERT_TRUE(Visible(game->GetQuestion()));
+    app->WindowProc(WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_FALSE(game->IsPaused());
+    app->WindowProc(WM_ACTIVATE, WA_ACTIVE, 0);
+    Key(VK_ESCAPE);
+    TapTile(*game, TilePos::At(0, 0, 0));
+    TapTile(*game, TilePos::At(4, 0, 0));
+    ASSERT_EQ(game->GetScreenState(), State::Removing);
+    Key('P');
+    EXPECT_TRUE(game->IsPaused());
+    EXPECT_FALSE(Board().Grid().At(TilePos::At(0, 0, 0)).IsPresent()) << "the pair came off first";
+    Key(VK_SPACE);
+    TapTile(*game, TilePos::At(8, 8, 0));
+    TapTile(*game, TilePos::At(12, 8, 0));
+    RunFor(500);
+    ASSERT_EQ(game->GetScreenState(), State::Won);
+    Key('P');
+    app->WindowProc(WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_FALSE(game->IsPaused());
+    EXPECT_TRUE(Visible(game->GetContinueButton()));
+}
+
+// R asks, and Yes takes every pair back to the deal in one step; the clock
+// keeps the time played, and redo can take the pairs off again.
+TEST_F(GameModuleTest, RestartReachesTheDealAndKeepsTheTime) {
+    Deal();
+    CGameModule* game = Open();
+    const CPlayGrid dealt = Board().PlayGrid();
+    Key('R');
+    EXPECT_FALSE(Visible(game->GetQuestion())) << "nothing to start again yet";
+    for (int i = 0; i < 2; ++i) {
+        const auto pair = FreePair();
+        TapTile(*game, pair.first);
+        TapTile(*game, pair.second);
+        RunFor(500);
+    }
+    RunFor(3000);
+    const PlayTime played = Board().Time();
+    ASSERT_EQ(Board().MoveCount(), 2u);
+    Key('R');
+    ASSERT_TRUE(Visible(game->GetQuestion()));
+    EXPECT_EQ(game->GetQuestion().GetText(),
+              CString(u"Start this deal again? The clock keeps the time played."));
+    Key(VK_ESCAPE);
+    EXPECT_EQ(Board().MoveCount(), 2u) << "No keeps the game";
+    Key('R');
+    sound.played.clear();
+    Key(VK_RETURN);
+    EXPECT_FALSE(Visible(game->GetQuestion()));
+    EXPECT_EQ(Board().PlayGrid().grid.cells, dealt.grid.cells);
+    EXPECT_EQ(Board().MoveCount(), 0u);
+    EXPECT_EQ(Board().Time(), played);
+    EXPECT_EQ(Count(SOUND_UNDO), 1);
+    EXPECT_TRUE(game->GetUndoButton().IsDisabled());
+    EXPECT_EQ(game->GetScreenState(), State::Playing);
+    Key('Y' | KEYMOD_CTRL);
+    EXPECT_EQ(Board().MoveCount(), 1u) << "redo takes the first pair off again";
+}
+
+// Out of moves, R (once the question is closed) leads back to the deal.
+TEST_F(GameModuleTest, RestartLeadsBackFromNoMoves) {
+    CGameModule* game = RunOutOfMoves();
+    Answer(*game);
+    TapAt(Centre(game->GetQuestion().GetNoButton().GetRect()));
+    ASSERT_EQ(game->GetScreenState(), State::NoMoves);
+    Key('R');
+    TapAt(Centre(game->GetQuestion().GetYesButton().GetRect()));
+    EXPECT_EQ(Board().MoveCount(), 0u);
+    EXPECT_EQ(Board().GetGameState(), std::uint32_t(GAME_PLAYING));
+    EXPECT_EQ(game->GetScreenState(), State::Playing);
+    EXPECT_EQ(CountTiles(Board().Grid()), 144u);
 }
 
 // On a deal, the pair W lights leaves a board that a full solve proves winnable.
@@ -680,7 +940,8 @@ TEST_F(GameModuleTest, StatusTexts) {
         CGameModule* game = Open();
         EXPECT_EQ(game->GetStatusLine().GetText(), CString(c.text));
     }
-    // The clock counts only while the window is active.
+    // The clock counts only while the window is active (behind another one
+    // the game pauses, until a tap).
     CGameModule* game = Open();
     RunFor(2000);
     EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"T 2d 0:04:11"));
@@ -688,6 +949,7 @@ TEST_F(GameModuleTest, StatusTexts) {
     RunFor(5000);
     EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"T 2d 0:04:11"));
     app->WindowProc(WM_ACTIVATE, WA_ACTIVE, 0);
+    TapAt({2, 2});
     RunFor(1000);
     EXPECT_EQ(game->GetStatusLine().GetText(), CString(u"T 2d 0:04:12"));
 }
@@ -722,9 +984,9 @@ TEST_F(GameModuleTest, AWinEndsWithTheNameInTheTopScores) {
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->entries[0].time, (PlayTime{0, 0, 3, 0}));
 
-    // The field offers the last name; the player types another over it.
-    EXPECT_EQ(game->GetNameEdit().GetText(), CString(u"Ann"));
-    for (char16_t c : std::u16string(u"\b\b\bZoe"))
+    // The field opens empty: what is typed is the name.
+    EXPECT_EQ(game->GetNameEdit().GetText(), CString());
+    for (char16_t c : std::u16string(u"Zoe"))
         Char(c);
     sound.played.clear();
     Char(CGameModule::ENTER);
@@ -734,19 +996,19 @@ TEST_F(GameModuleTest, AWinEndsWithTheNameInTheTopScores) {
     EXPECT_EQ(Board().PlayerName(), CString(u"Zoe"));
 }
 
-// Enter on the name as offered keeps it; a field emptied is no name: the last
-// name stays, or the default name where none was stored.
+// Enter on the empty field keeps the last name, or the default one where
+// none was stored; a name typed and erased again is no name either.
 TEST_F(GameModuleTest, AnEmptyNameKeepsTheLastOneOrTheDefault) {
     struct Case {
         const char16_t* stored;
-        const char16_t* typed; // after the field's text
+        const char16_t* typed;
         bool erase;
         const char16_t* entered;
     } const cases[] = {
         {u"Ann", u"", false, u"Ann"},
-        {u"Ann", u"", true, u"Ann"},
-        {u"", u"", true, u"Player"},
-        {u"Ann", u"ie", false, u"Annie"},
+        {u"Ann", u"Bo", true, u"Ann"},
+        {u"", u"", false, u"Player"},
+        {u"Ann", u"ie", false, u"ie"},
     };
     for (const Case& c : cases) {
         Lay({{TilePos::At(0, 0, 0), 1}, {TilePos::At(4, 0, 0), 1}}, {0, 0, 1, 0});
@@ -758,17 +1020,60 @@ TEST_F(GameModuleTest, AnEmptyNameKeepsTheLastOneOrTheDefault) {
         RunFor(500);
         TapAt(Centre(game->GetContinueButton().GetRect()));
         ASSERT_EQ(game->GetScreenState(), State::NameEntry);
-        EXPECT_EQ(game->GetNameEdit().GetText(), CString(c.stored));
-        if (c.erase)
-            for (std::size_t i = 0; i < CString(c.stored).GetLength(); ++i)
-                Char(u'\b');
+        EXPECT_EQ(game->GetNameEdit().GetText(), CString());
         for (char16_t ch : std::u16string(c.typed))
             Char(ch);
+        if (c.erase)
+            for (std::size_t i = 0; i < CString(c.typed).GetLength(); ++i)
+                Char(u'\b');
         Char(CGameModule::ENTER);
         const CLayoutScores* record = Board().Scores().Find(u"Turtle");
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->entries[0].playerName, CString(c.entered)) << CString(c.stored).ToUtf8();
         EXPECT_EQ(Board().PlayerName(), CString(c.entered));
+    }
+}
+
+// The line above the fortune: the game's time as the top scores show it,
+// and the place it is about to take (an equal time ranks before the listed
+// one), or the time alone when it is too slow for the table.
+TEST_F(GameModuleTest, TheWinSaysItsTimeAndItsPlace) {
+    struct Case {
+        std::vector<PlayTime> listed;
+        int place;
+        const char16_t* line;
+    } const cases[] = {
+        {{}, 0, u"3:00, a new best on Turtle!"},
+        {{{0, 0, 1, 0}, {0, 0, 3, 0}}, 1, u"3:00, 2nd best on Turtle"},
+        {{{0, 0, 1, 0}, {0, 0, 2, 0}, {0, 0, 2, 59}}, 3, u"3:00, 4th best on Turtle"},
+        {std::vector<PlayTime>(CLayoutScores::ENTRIES, PlayTime{0, 0, 2, 0}), -1, u"Cleared in 3:00"},
+    };
+    for (const Case& c : cases) {
+        Lay({{TilePos::At(0, 0, 0), 1}, {TilePos::At(4, 0, 0), 1}}, {0, 0, 3, 0});
+        Board().Scores().ClearScores();
+        for (const PlayTime& t : c.listed) {
+            CScoreEntry entry;
+            entry.empty = false;
+            entry.time = t;
+            ASSERT_GE(Board().Scores().AddScore(u"Turtle", entry), 0);
+        }
+        CGameModule* game = Open();
+        TapTile(*game, TilePos::At(0, 0, 0));
+        TapTile(*game, TilePos::At(4, 0, 0));
+        RunFor(500);
+        ASSERT_EQ(game->GetScreenState(), State::Won);
+        CTextView& line = game->GetWinLine();
+        EXPECT_TRUE(Visible(line));
+        EXPECT_EQ(line.GetText(), CString(c.line));
+        // It heads the room, as high as its lines; the fortune stands below it.
+        const auto lh =
+            static_cast<std::int32_t>(FontHeight(app->GetGraphics().GetFont(CGraphics::FONT_NORMAL)));
+        EXPECT_EQ(line.GetRect().top, ScaleY(20));
+        EXPECT_EQ(line.GetRect().Height(), static_cast<std::int32_t>(line.GetLines().size()) * lh);
+        EXPECT_GE(game->GetFortune().GetRect().top, line.GetRect().bottom);
+        TapAt(Centre(game->GetContinueButton().GetRect()));
+        EXPECT_FALSE(Visible(line));
+        EXPECT_EQ(game->GetScorePosition(), c.place) << "the place shown is the place taken";
     }
 }
 
@@ -792,8 +1097,9 @@ TEST_F(GameModuleTest, AWinTooSlowForTheTableGoesStraightToTheTopScores) {
 }
 
 // A win not yet offered when the program ends is entered under the last name.
-// A fortune that fits stands in the middle of the room above the continue
-// button; one longer than the room takes all of it and scrolls.
+// A fortune that fits stands in the middle of the room between the line of
+// the win's time and the continue button; one longer than the room takes all
+// of it and scrolls.
 class FortunePlaceTest : public GameModuleTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(FortunePlaceTest, TheFortuneStandsInTheMiddleOfItsRoom) {
@@ -814,7 +1120,9 @@ TEST_P(FortunePlaceTest, TheFortuneStandsInTheMiddleOfItsRoom) {
     CTextView& view = game->GetFortune();
     ASSERT_EQ(view.GetLines().size(), static_cast<std::size_t>(lines));
     const auto lh = static_cast<std::int32_t>(FontHeight(app->GetGraphics().GetFont(CGraphics::FONT_SMALL)));
-    const std::int32_t top = ScaleY(20), room = game->Height() - ScaleY(80);
+    // The room runs from below the line of the win's time to above the continue button.
+    const std::int32_t top = game->GetWinLine().GetRect().bottom + ScaleY(6),
+                       room = game->Height() - ScaleY(60) - top;
     const Rect& r = view.GetRect();
     if (lines * lh >= room) {
         EXPECT_EQ(r.top, top);
@@ -945,17 +1253,22 @@ TEST_F(GameModuleTest, ANewWinnableGameIsDealtWhileTheQuestionWaits) {
     EXPECT_EQ(result.verdict, SolveVerdict::Winnable);
 }
 
-// The game lives on in the board: Continue shows its selection again, and a
-// pair left in its fade is off, as the fade would have taken it.
+// The game lives on in the board: Continue shows its selection and the
+// keyboard's frame again, and a pair left in its fade is off, as the fade
+// would have taken it.
 TEST_F(GameModuleTest, LeavingAndContinuingKeepsTheBoard) {
     Deal();
     CGameModule* game = Open();
     auto pair = FreePair();
     TapTile(*game, pair.first);
+    Key(VK_RIGHT);
+    const TilePos framed = game->GetCursor();
+    ASSERT_TRUE(framed.IsValid());
     ASSERT_EQ(app->SwitchModule(MODULE_MENU), S_OK);
     game = Open();
     EXPECT_EQ(Board().Selected(), pair.first);
     EXPECT_TRUE(Board().Grid().At(pair.first).IsSelected());
+    EXPECT_EQ(game->GetCursor(), framed) << "the frame is where the keys left it";
 
     TapTile(*game, pair.second);
     ASSERT_EQ(game->GetScreenState(), State::Removing);
@@ -1148,7 +1461,7 @@ TEST_F(GameModuleTest, TheBarsKeysAndTheQuestion) {
     Key(VK_RETURN);
     EXPECT_FALSE(Visible(game->GetQuestion())) << "Enter is its Yes";
     EXPECT_NE(Board().PlayGrid().grid.cells, dealt.grid.cells) << "a new game";
-    EXPECT_FALSE(game->GetCursor().IsValid()) << "the frame went with the old board";
+    EXPECT_TRUE(IsTileFree(Board().Grid(), game->GetCursor())) << "the frame is on the new board";
     EXPECT_EQ(game->GetScreenState(), State::Playing);
 
     Key(VK_ESCAPE);
@@ -1176,11 +1489,11 @@ TEST_F(GameModuleTest, KeysAreTextWhileANameIsTyped) {
     for (const std::uint32_t k : std::initializer_list<std::uint32_t>{
              'H' | KEYMOD_SHIFT, 'N', 'Z' | KEYMOD_CTRL, VK_LEFT, VK_SPACE, 'I'})
         Key(k);
-    EXPECT_EQ(game->GetNameEdit().GetText(), CString(u"AnnHn i")) << "after the last name";
+    EXPECT_EQ(game->GetNameEdit().GetText(), CString(u"Hn i"));
     EXPECT_EQ(Board().MatchCount(), 0u);
     Key(VK_RETURN);
     EXPECT_EQ(commands.posted, (std::vector<std::uint32_t>{CMD_TOP_SCORES}));
-    EXPECT_EQ(Board().Scores().Find(u"Turtle")->entries[0].playerName, CString(u"AnnHn i"));
+    EXPECT_EQ(Board().Scores().Find(u"Turtle")->entries[0].playerName, CString(u"Hn i"));
 }
 
 } // namespace

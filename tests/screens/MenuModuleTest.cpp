@@ -177,6 +177,19 @@ TEST_F(MenuModuleTest, TheKeyboardFramesAndPressesTheColumn) {
     EXPECT_EQ(commands.posted, (std::vector<std::uint32_t>{CMD_NEW_GAME}));
 }
 
+// Once a key has come in this run the menu opens with its first button
+// framed, so that Enter works at once; a stylus-only player sees no frame.
+TEST_F(MenuModuleTest, AfterAKeyTheMenuOpensFramed) {
+    CMenuModule* menu = Show<CMenuModule>();
+    EXPECT_EQ(menu->GetKeyFocus(), nullptr);
+    Key(VK_F1 | KEYMOD_CTRL); // any key, even one the menu does not use
+    Play(app->GetBoard(), GAME_PLAYING);
+    menu = Show<CMenuModule>();
+    EXPECT_EQ(menu->GetKeyFocus(), &menu->GetContinueButton());
+    Key(VK_RETURN);
+    EXPECT_EQ(commands.posted, (std::vector<std::uint32_t>{CMD_CONTINUE_GAME}));
+}
+
 TEST_F(MenuModuleTest, NewGameAsksFirstWhileAGameIsInProgress) {
     Play(app->GetBoard(), GAME_PLAYING);
     CMenuModule* menu = Show<CMenuModule>();

@@ -265,9 +265,11 @@ TEST_F(OptionsModuleTest, LayoutNameFollowsEveryStepAndTheNextGameUsesTheLastSho
     EXPECT_TRUE(Visible(page.GetNextButton()));
 
     sound.played.clear();
+    app->GetLanguage().LoadLanguageText("layout.alpha=Alfa\n");
     TapMiddle(page.GetNextButton());
     EXPECT_EQ(Settings().layoutName, File("alpha.jwl"));
-    EXPECT_EQ(page.GetDescription().GetText(), CString(u"Alpha\n\nAnn"));
+    EXPECT_EQ(page.GetDescription().GetText(), CString(u"Alfa\n\nAnn")) << "in the language's words";
+    EXPECT_EQ(page.GetLayout().name, u"Alpha") << "as the file names it";
     EXPECT_TRUE(Visible(page.GetPreviousButton()));
     TapMiddle(page.GetNextButton());
     EXPECT_EQ(Settings().layoutName, File("beta.jwl"));

@@ -226,15 +226,21 @@ TEST_F(ScoresModuleTest, RecordLinesKeepTheirPlaces) {
         EXPECT_EQ(TextOnRow(*scores, firstEntry + i * (h + 2)), i < 2) << i;
     EXPECT_FALSE(TextOnRow(*scores, firstEntry + 10 * (h + 2)));
 
-    // The title is centred: "[Turtle]" is 8 glyphs as wide as their cells, a pixel apart.
-    const CPixelBuffer& b = scores->GetSurface().Buffer();
+    // The title is centred: "[Turtle]" is 8 glyphs as wide as their cells, a
+    // pixel apart; the language file may name the layout in its own words.
+    const auto titleLeft = [&](CScoresModule* shown) {
+        const CPixelBuffer& b = shown->GetSurface().Buffer();
+        const Rect& c = shown->GetContentRect();
+        for (std::int32_t x = c.left; x < c.right; ++x)
+            if (IsText(b.Pixels()[std::int64_t(title) * b.Width() + x]))
+                return x;
+        return -1;
+    };
     const Rect& c = scores->GetContentRect();
-    const std::int32_t width = 8 * (SMALL_CELL + 1);
-    std::int32_t first = -1;
-    for (std::int32_t x = c.left; x < c.right && first < 0; ++x)
-        if (IsText(b.Pixels()[std::int64_t(title) * b.Width() + x]))
-            first = x;
-    EXPECT_EQ(first, c.left + (c.Width() - width) / 2);
+    EXPECT_EQ(titleLeft(scores), c.left + (c.Width() - 8 * (SMALL_CELL + 1)) / 2);
+    app->GetLanguage().LoadLanguageText("layout.Turtle=Schildkröte\n");
+    EXPECT_EQ(titleLeft(Show<CScoresModule>()), c.left + (c.Width() - 13 * (SMALL_CELL + 1)) / 2);
+    EXPECT_NE(Table().Find(u"Turtle"), nullptr) << "the record keeps the file's name";
 }
 
 // Every place doubles on a 192-dpi screen; landscape moves the column right;

@@ -19,6 +19,8 @@
 //   keys NAME KEY...   the arrow keys that take the keyboard's frame to pKa
 //                      or pKb from where the tile before left it (none at
 //                      the deal), the moves before played
+//   point frameK X Y   where the frame goes after move K made with the keys:
+//                      the free tile nearest to pKb (also as a cell)
 
 // The exit status is 1 when no such line of play was found.
 
@@ -243,6 +245,13 @@ int main(int argc, char** argv) {
         }
         grid.At(line[k].a).Clear();
         grid.At(line[k].b).Clear();
+        // The frame goes with its tile to the nearest free one.
+        if (const TilePos next = ClosestFreeTile(grid, cursor, geometry.Axes()); next.IsValid()) {
+            cursor = next;
+            std::printf("cell frame%zu %d %d %d\n", k + 1, next.x, next.y, next.z);
+            if (!print("frame" + std::to_string(k + 1), PointOf(geometry, grid, next)))
+                return Fail("the frame's tile cannot be found");
+        }
     }
     // A line that runs out of moves leaves free tiles that match nothing.
     if (!win) {

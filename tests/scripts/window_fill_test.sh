@@ -54,12 +54,24 @@ stop() {
   [[ $status -eq 0 ]] || fail "exit status $status: $(cat "$scratch/stderr.log")"
 }
 clicks() { grep -c "Button '$1' clicked" "$scratch/trace.log"; }
+menus() { grep -c "Info: CMenuModule::OnCreate" "$scratch/trace.log"; }
+# Waits up to five seconds for command $1 to print $2.
+wait_until() {
+  for _ in $(seq 50); do
+    [[ $($1) -eq $2 ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
 # Help on the menu, then back with Escape; $1 is the count of Help clicks by then.
 press_help() {
+  local menu
+  menu=$(menus)
   click_design "${help[@]}" "$lw" "$lh" "$dpi"
-  [[ $(clicks Help) -eq $1 ]] || fail "$2: a click on Help did not reach it"
+  wait_until "clicks Help" "$1" || fail "$2: a click on Help did not reach it"
   xdotool key --window "$window" Escape
-  sleep 0.6
+  wait_until menus $((menu + 1)) || fail "$2: Escape did not come back to the menu"
+  sleep 0.3
 }
 # The picture's bounding box on a screenshot of the window: WxH+X+Y.
 picture_box() {

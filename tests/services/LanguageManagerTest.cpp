@@ -151,6 +151,22 @@ TEST_F(LanguageManagerTest, RulesGetTheLayoutAndPlayerNamesOfTheFile) {
     EXPECT_EQ(texts.GetDefaultPlayerName(), u"Ann");
 }
 
+// Layout names are found by the name their file gives, in any case; a layout
+// the file does not name, or leaves empty, keeps its own name.
+TEST_F(LanguageManagerTest, LayoutNamesInTheLanguageOfTheFile) {
+    const std::u16string log = Load("layout.Rainbow Bridge = Regenbogenbrücke\n"
+                                    "LAYOUT.lotus=Lotusblüte\n"
+                                    "layout.Maze=\n"
+                                    "layout.=Nothing\n");
+    EXPECT_EQ(log, u"Warning: Language Manager: Undefined variable 'layout.'\n")
+        << "only the line naming none";
+    EXPECT_EQ(language.GetLayoutName(u"Rainbow Bridge"), u"Regenbogenbrücke");
+    EXPECT_EQ(language.GetLayoutName(u"Lotus"), u"Lotusblüte");
+    EXPECT_EQ(language.GetLayoutName(u"Maze"), u"Maze");
+    EXPECT_EQ(language.GetLayoutName(u"My own"), u"My own");
+    EXPECT_EQ(language.GetLayoutName(u""), u"");
+}
+
 TEST_F(LanguageManagerTest, ZeroByteEndsTheText) {
     Load(std::string("btn_exit=Quit\nbtn_help=Help\0\nbtn_about=About\n", 44));
     EXPECT_EQ(Exit(), u"Quit");

@@ -1,15 +1,21 @@
 // Every shipped layout loads with the game's reader, deals, and is no trap:
 // greedy play-outs (always take the first free pair found) clear on average at
-// least as many tiles as on the built-in layout.
+// least as many tiles as on the built-in layout, and the solver proves most
+// of its deals winnable.
+#include "game/CBoard.h"
 #include "game/CLayout.h"
 #include "game/CPlayGrid.h"
 #include "game/CRandom.h"
+#include "game/CSolver.h"
 #include "game/GridRules.h"
 #include "game/LayoutFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -76,7 +82,8 @@ double AverageRemoved(const CLayout& layout, int games) {
 
 std::vector<fs::path> ShippedLayouts() {
     std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(fs::path(JW_PROGRAM_DIR) / "layouts")) {
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(fs::path(JW_PROGRAM_DIR) / "layouts", ec)) {
         if (e.path().extension() == ".jwl") {
             files.push_back(e.path());
         }
@@ -93,7 +100,7 @@ TEST(ShippedLayouts, LoadWith144SlotsDealAndPlayAtLeastAsWellAsTheBuiltInOne) {
     const double baseline = AverageRemoved(builtIn, GAMES);
 
     const std::vector<fs::path> files = ShippedLayouts();
-    EXPECT_GE(files.size(), 6u);
+    EXPECT_GE(files.size(), 23u);
     for (const fs::path& file : files) {
         CLayout layout;
         ASSERT_EQ(LoadLayoutFile(layout, CString::FromUtf8(file.string())), S_OK) << file;
@@ -105,5 +112,53 @@ TEST(ShippedLayouts, LoadWith144SlotsDealAndPlayAtLeastAsWellAsTheBuiltInOne) {
         EXPECT_GE(average, baseline) << file << " is a trap: " << average << " tiles against " << baseline;
     }
 }
+
+// The built-in layout (an empty path) and every shipped layout file, each a
+// test of its own so that they run side by side.
+std::vector<std::string> LayoutsToDeal() {
+    std::vector<std::string> layouts{""};
+    for (const fs::path& file : ShippedLayouts())
+        layouts.push_back(file.string());
+    return layouts;
+}
+
+class ShippedLayoutDeals : public testing::TestWithParam<std::string> {};
+
+// The deals of seeds 1 to 200 as a first new game makes them, each put to the
+// solver with its default budget: a deal it cannot decide counts as lost.
+TEST_P(ShippedLayoutDeals, TheSolverWinsAtLeast95PercentOfSeeds1To200) {
+    CLayout layout;
+    if (GetParam().empty())
+        ASSERT_EQ(LoadBuiltInLayout(layout, nullptr), S_OK);
+    else
+        ASSERT_EQ(LoadLayoutFile(layout, CString::FromUtf8(GetParam())), S_OK) << GetParam();
+    constexpr std::uint32_t SEEDS = 200;
+    CSolver solver;
+    std::uint32_t winnable = 0;
+    std::string lost, undecided;
+    for (std::uint32_t seed = 1; seed <= SEEDS; ++seed) {
+        CRandom random(seed);
+        CBoard board(nullptr, nullptr, &random);
+        board.Layout() = layout;
+        ASSERT_EQ(board.StartNewGame(), S_OK) << "seed " << seed;
+        SolveResult result;
+        ASSERT_EQ(solver.Solve(board.PlayGrid().grid, result), S_OK) << "seed " << seed;
+        if (result.verdict == SolveVerdict::Winnable)
+            ++winnable;
+        else
+            (result.verdict == SolveVerdict::NotWinnable ? lost : undecided) += " " + std::to_string(seed);
+    }
+    EXPECT_GE(winnable * 100, SEEDS * 95)
+        << winnable << " of " << SEEDS << " won; lost:" << lost << "; undecided:" << undecided;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ShippedLayoutDeals, testing::ValuesIn(LayoutsToDeal()),
+                         [](const testing::TestParamInfo<std::string>& param) {
+                             std::string name =
+                                 param.param.empty() ? "built_in" : fs::path(param.param).stem().string();
+                             for (char& c : name)
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 } // namespace

@@ -110,6 +110,20 @@ const Row ROWS[] = {
     {LANG_KEY_ESCAPE, ""},
     {LANG_ABOUT_CREDITS, ""},
     {LANG_LANGUAGE_CODE, ""},
+    {LANG_PAUSED, ""},
+    {LANG_PAUSE_GO_ON, ""},
+    {LANG_MSG_RESTART_DEAL, ""},
+    {LANG_WIN_TIME, "s"},
+    {LANG_WIN_PLACE_FIRST, "ss"},
+    {LANG_WIN_PLACE_FIRST + 1, "ss"},
+    {LANG_WIN_PLACE_FIRST + 2, "ss"},
+    {LANG_WIN_PLACE_FIRST + 3, "ss"},
+    {LANG_WIN_PLACE_FIRST + 4, "ss"},
+    {LANG_WIN_PLACE_FIRST + 5, "ss"},
+    {LANG_WIN_PLACE_FIRST + 6, "ss"},
+    {LANG_WIN_PLACE_FIRST + 7, "ss"},
+    {LANG_WIN_PLACE_FIRST + 8, "ss"},
+    {LANG_WIN_PLACE_FIRST + 9, "ss"},
 };
 
 // Each shipped file on its own, without the English texts beneath: a

@@ -320,7 +320,9 @@ FORMATS = {
     "help_keys": "", "replay_status": "sdds", "msg_layout_unreadable": "",
     "btn_yes": "", "btn_no": "", "btn_ok": "", "key_enter": "", "key_escape": "", "about_credits": "",
     "language_code": "",
+    "paused": "", "pause_go_on": "", "msg_restart_deal": "", "win_time": "s",
 }
+FORMATS.update({"win_place%d" % k: "ss" for k in range(1, 11)})
 FORMATS.update({"tile%d" % k: "" for k in range(1, 43)})
 FORMATS.update({"cookie%d" % k: "" for k in range(1, 65)})
 
@@ -418,18 +420,42 @@ def shown_texts(program_dir, name):
     return texts
 
 
+LAYOUT_PREFIX = "layout."
+
+
+def layout_names(program_dir):
+    """The names the shipped layout files give, as the language files name them."""
+    folder = os.path.join(program_dir, "layouts")
+    names = []
+    for f in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        try:
+            root = ET.parse(os.path.join(folder, f)).getroot()
+        except ET.ParseError:
+            continue
+        names += [(e.text or "").strip() for e in root if e.tag.split("}")[-1] == "name"][-1:]
+    return names
+
+
 def check_language(program_dir):
     english = read_language(program_dir)
+    shipped = {n.lower() for n in layout_names(program_dir)}
     for lng in languages(program_dir):
         texts = read_language(program_dir, lng)
+        named = {k[len(LAYOUT_PREFIX):] for k, v in texts.items() if k.startswith(LAYOUT_PREFIX) and v}
         for name in sorted(set(texts) - set(FORMATS) - set(FORM_FORMATS)):
-            fault("%s: unknown variable %s" % (lng, name))
+            if not name.startswith(LAYOUT_PREFIX):
+                fault("%s: unknown variable %s" % (lng, name))
         for name in sorted(set(texts) & set(FORM_FORMATS)):
             if texts[name] and conversions(texts[name]) != FORM_FORMATS[name]:
                 fault("%s: %s takes '%s', its text takes '%s'" % (lng, name, conversions(texts[name]),
                                                                  FORM_FORMATS[name]))
         if texts.get("language_code") not in LANGUAGE_CODES:
             fault("%s: language_code %s is none of %s" % (lng, texts.get("language_code"), LANGUAGE_CODES))
+        for name in sorted(named - shipped):
+            fault("%s: names the layout %s, which is not shipped" % (lng, name))
+        # every shipped layout in the language's own words, as the built-in one is
+        for name in sorted(shipped - named) if lng != "english.lng" else ():
+            fault("%s: the layout %s has no name in this language" % (lng, name))
         for name, wanted in FORMATS.items():
             if not texts.get(name):
                 fault("%s: %s is not defined" % (lng, name))
@@ -562,9 +588,9 @@ def check_texts(program_dir):
             check_texts_of(program_dir, lng, shown_texts(program_dir, lng), archive, s, normal, small)
 
 
-def layout_names(program_dir, texts):
+def shown_layouts(program_dir, texts):
     """The names and authors the layout page and the top scores show: the
-    built-in layout's, in the language, and those of the shipped files."""
+    built-in layout's, and those of the shipped files, in the language."""
     names = [(texts.get("default_layout_name", ""), "")]
     folder = os.path.join(program_dir, "layouts")
     for f in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
@@ -573,7 +599,8 @@ def layout_names(program_dir, texts):
         except ET.ParseError:
             continue
         fields = {e.tag.split("}")[-1]: (e.text or "").strip() for e in root}
-        names.append((fields.get("name", ""), fields.get("author", "")))
+        name = fields.get("name", "")
+        names.append((texts.get(LAYOUT_PREFIX + name.lower()) or name, fields.get("author", "")))
     return names
 
 
@@ -666,7 +693,7 @@ def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
     for name in ("lbl_layout_played", "lbl_layout_win"):
         for n in FORM_SAMPLES + (99999,):
             fits(small, sample_count(texts, name, n), 210 * s, "score count %s" % name)
-    names = layout_names(program_dir, texts)
+    names = shown_layouts(program_dir, texts)
     for name, _ in names:
         centred(small, sample(text("lbl_layout_name"), name), 210 * s - 2 * 16 * s, "score title")
 
@@ -687,7 +714,11 @@ def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
     game_over = text("msg_game_over")
     boxes = [("msg_start_new_game", text("msg_start_new_game")), ("msg_no_deal", text("msg_no_deal")),
              ("msg_layout_unreadable", text("msg_layout_unreadable")), ("status_dealing", text("status_dealing")),
-             ("msg_undo_to_win_1", game_over + " " + text("msg_undo_to_win_1"))]
+             ("msg_undo_to_win_1", game_over + " " + text("msg_undo_to_win_1")),
+             ("msg_restart_deal", text("msg_restart_deal")),
+             # the pause: a box without buttons, the title, the time and how to go on
+             ("paused", "\n\n".join((text("paused"), sample(text("time_played_hours"), 23, 59, 59),
+                                     text("pause_go_on"))))]
     boxes += [("msg_undo_to_win", game_over + " " + sample_count(texts, "msg_undo_to_win", n))
               for n in FORM_SAMPLES + (71,) if n >= 2]
     for name, message in boxes:
@@ -703,10 +734,22 @@ def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
         keys = tileset_keys(z, package) if z else {}
         for key in ("name", "author"):
             left(normal, keys.get(key, ""), (220 - 28 - 4 - 70) * s, "tile set %s" % key)
-
+    # a won game's line above its fortune, in the normal font, wrapped 20
+    # pixels short of the portrait screen less 20 units around: at most two
+    # lines, with a time of hours and the built-in layout's name
+    win_width = (240 - 40) * s - 20
+    longest = sample(texts.get("time_hours", ""), 23, 59, 59)
+    win_lines = [normal.wrap(sample(texts.get("win_time", ""), longest), win_width)]
+    for k in range(1, 11):
+        win_lines.append(normal.wrap(sample(texts.get("win_place%d" % k, ""), longest,
+                                            texts.get("default_layout_name", "")), win_width))
+    win_rows = max(len(lines) for lines in win_lines)
+    if win_rows > 2:
+        fault("%s, %s: the line of a win needs %d lines, 2 fit" % (lng, archive, win_rows))
     # a won game's fortune: a text view of the portrait screen less 20 units
-    # around and 60 below, wrapped 20 pixels short of its width, read without scrolling
-    fortune_rows = ((320 - 80) * s) // small.cell_h
+    # around and 60 below and the win's line (6 units above it), wrapped 20
+    # pixels short of its width, read without scrolling
+    fortune_rows = ((320 - 80) * s - win_rows * normal.cell_h - 6 * s) // small.cell_h
     for k in range(1, 65):
         wrapped(small, text("cookie%d" % k), (240 - 40) * s - 20, fortune_rows, "fortune cookie%d" % k)
 
@@ -838,8 +881,8 @@ def check_tilesets(program_dir):
 def check_layouts(program_dir):
     folder = os.path.join(program_dir, "layouts")
     files = sorted(f for f in os.listdir(folder) if f.endswith(".jwl")) if os.path.isdir(folder) else []
-    if len(files) < 6:
-        fault("the layouts folder holds %d layout files, expected at least six" % len(files))
+    if len(files) < 23:
+        fault("the layouts folder holds %d layout files, expected at least 23" % len(files))
     shapes = set()
     for f in files:
         try:

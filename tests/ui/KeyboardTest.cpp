@@ -202,18 +202,41 @@ TEST_F(KeyboardTest, TheCaretBlinksOnlyWhileTheFieldHasTheFocus) {
     EXPECT_EQ(FieldInk(), 4) << "losing the focus hides the caret at once";
 }
 
-TEST_F(KeyboardTest, ALongNameIsCutAtTheTextBoxButKeptWhole) {
+// A name longer than the field shows its end: the last letters and the
+// caret stay in view, in the same place whether the caret shows or not, and
+// the text keeps every character.
+TEST_F(KeyboardTest, ALongNameScrollsToItsEndAndTheCaret) {
     CEditField narrow;
     ASSERT_EQ(narrow.Create({0, 100, 40, 120}, &font), S_OK);
     narrow.SetFill(FILL, 255);
     ASSERT_EQ(narrow.SetVisible(true), S_OK);
+    ASSERT_EQ(module.AddChild(&narrow), S_OK);
     const CString name(20, u'A');
     ASSERT_EQ(narrow.SetText(name), S_OK);
-    ASSERT_EQ(narrow.DrawDirty(), S_OK);
-    for (std::int32_t x = 37; x < 40; ++x)
-        EXPECT_EQ(PixelAt(narrow.GetSurface(), x, 10), FILL) << x;
-    EXPECT_NE(PixelAt(narrow.GetSurface(), 36, 10), FILL);
+    ASSERT_EQ(app.SetFocusControl(&narrow), S_OK);
+    const auto inkColumns = [&] {
+        EXPECT_EQ(module.DrawDirty(), S_OK);
+        std::vector<std::int32_t> ink;
+        for (std::int32_t x = 0; x < narrow.Width(); ++x)
+            if (PixelAt(narrow.GetSurface(), x, 10) != FILL)
+                ink.push_back(x);
+        return ink;
+    };
+    while (!narrow.IsCaretOn())
+        RunFor(50);
+    // The text box is 34 pixels wide: five letters of 4 (1 apart), then the caret of 6.
+    const std::vector<std::int32_t> withCaret = inkColumns();
+    ASSERT_EQ(withCaret.size(), 5u * 4 + 6);
+    EXPECT_EQ(withCaret.front(), 3);
+    EXPECT_EQ(withCaret.back(), 33);
+    RunFor(CEditField::CARET_INTERVAL_MS);
+    const std::vector<std::int32_t> without = inkColumns();
+    EXPECT_EQ(without, std::vector<std::int32_t>(withCaret.begin(), withCaret.begin() + 20));
     EXPECT_EQ(narrow.GetText(), name);
+    // A short name stands at the left as before.
+    ASSERT_EQ(narrow.SetText(u"AA"), S_OK);
+    EXPECT_EQ(inkColumns().front(), 3);
+    ASSERT_EQ(app.SetFocusControl(nullptr), S_OK);
 }
 
 // A field that goes takes only its own capture and focus with it, so that a

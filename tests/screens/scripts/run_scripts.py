@@ -27,7 +27,9 @@ Script lines are those of the game's --script option, except that:
     expect matched;
   - "absent TEXT": TEXT must not appear between the previous expect's match
     and the next expect's;
-  - "repeat N LINE" stands for N copies of LINE;
+  - "repeat N LINE" stands for N copies of LINE, and "repeat N {" up to a
+    line "}" for N copies of the lines between, "{i}" in them standing for
+    the copy's number (01, 02, ...);
   - "turned ANGLE": the screen was turned to ANGLE (0, 90 or 270) by the line
     before; the points and shots after it follow the new orientation.
   - "setting NAME VALUE": the stored setting NAME is VALUE (as the settings
@@ -39,6 +41,8 @@ Script lines are those of the game's --script option, except that:
     @beside, @blocked, @other and (nomoves) @stuck; see tests/scripts/PlanGame.cpp;
   - "pair K" taps the two tiles of move K and waits for the pair to go;
     "pairs K L" does so for the moves K to L ("end": the last one);
+    "fastpairs K L" as a fast player does: the first tile of each next pair
+    100 ms after the last tile of a pair, during its fade;
     "keypairs K L" takes them with the keyboard: the plan's arrow keys to
     each tile, then Return on the first and Space on the second; "keyto
     NAME" sends the arrow keys to the tile NAME (pKa or pKb) alone;
@@ -47,8 +51,15 @@ Script lines are those of the game's --script option, except that:
   - "seed N": the run (and its plan) starts from seed N, not from its number;
   - "saved NAME": after the run, its saved game is kept as OUT_DIR/NAME;
     "samesaved NAME": after the run, its saved game equals that file;
+    "savedmoves K": after the run, the saved game's moves are the plan's
+    moves 1 to K, in order;
+  - "scored LAYOUT: NAME": after the run, the score table lists a game of
+    LAYOUT under exactly NAME; "scoredmoves LAYOUT: NAME": and that game's
+    moves are the plan's, in order;
   - "same A B LEFT TOP RIGHT BOTTOM": shots A and B show the same pixels in
-    that logical rectangle;
+    that logical rectangle; "... except @NAME" leaves out the face of the
+    tile at that point of the plan (where only one of them shows the
+    keyboard's frame);
   - a char line's text stands as written, "#" included ("char #13" is Enter).
 
 A shot taken while the screen is turned is also written to OUT_DIR/upright/
@@ -149,12 +160,17 @@ def design(value, centre_value, frame_value):
 
 # The wait after the second tile of a pair: the fade takes nine steps of 50 ms.
 PAIR_WAIT_MS = 500
+# A fast player's next tap, well inside the fade.
+FAST_PAIR_WAIT_MS = 100
+# Half the longer side of a tile's face, in 1/96 inch, and a little more.
+FACE_REACH = 14
 
 
 def source_lines(path):
-    """(number, line) without comments and blank lines."""
+    """(number, line) without comments and blank lines, repeated blocks written out."""
     with open(path, encoding="utf-8") as f:
         source = f.read().splitlines()
+    lines = []
     for number, raw in enumerate(source, 1):
         line = raw.strip()
         if line.startswith("#"):
@@ -162,12 +178,36 @@ def source_lines(path):
         elif not line.startswith("char "):
             line = line.split(" #", 1)[0].strip()
         if line:
-            yield number, line
+            lines.append((number, line))
+    return expand_blocks(path, lines)
+
+
+def expand_blocks(path, lines):
+    out, i = [], 0
+    while i < len(lines):
+        number, line = lines[i]
+        words = line.split()
+        if len(words) == 3 and words[0] == "repeat" and words[2] == "{":
+            depth, j = 1, i + 1
+            while j < len(lines) and depth:
+                depth += {"}": -1}.get(lines[j][1], 1 if lines[j][1].endswith(" {") else 0)
+                j += 1
+            if depth:
+                raise SystemExit("%s:%d: the block has no end" % (path, number))
+            body = expand_blocks(path, lines[i + 1:j - 1])
+            for k in range(1, int(words[1]) + 1):
+                out += [(n, text.replace("{i}", "%02d" % k)) for n, text in body]
+            i = j
+            continue
+        out.append((number, line))
+        i += 1
+    return out
 
 
 def directives(path, program_dir):
     """The run's settings {NAME: VALUE}, its plan kind (or None), its first
-    seed (or None) and what becomes of its saved game: [(keep|same, NAME)]."""
+    seed (or None) and the checks of its stored files after the run:
+    [(saved|samesaved|savedmoves|scored|scoredmoves, ARGUMENT)]."""
     settings, plan, seed, saved = {}, None, None, []
     for _, line in source_lines(path):
         word, _, rest = line.partition(" ")
@@ -178,7 +218,7 @@ def directives(path, program_dir):
             plan = rest
         elif word == "seed":
             seed = int(rest)
-        elif word in ("saved", "samesaved"):
+        elif word in ("saved", "samesaved", "savedmoves", "scored", "scoredmoves"):
             saved.append((word, rest))
     return settings, plan, seed, saved
 
@@ -232,7 +272,7 @@ def translate(path, out_dir, device, points=None, moves=0):
             _, n, line = line.split(" ", 2)
             count = int(n)
         word, _, rest = line.partition(" ")
-        if word in ("setting", "plan", "seed", "saved", "samesaved"):
+        if word in ("setting", "plan", "seed", "saved", "samesaved", "savedmoves", "scored", "scoredmoves"):
             continue
         if word in ("expect", "absent"):
             checks.append((len(lines), word, rest, number))
@@ -241,17 +281,22 @@ def translate(path, out_dir, device, points=None, moves=0):
             rotation = int(rest)
             continue
         if word == "same":
+            rest, _, excepted = rest.partition(" except ")
             a, b, *box = rest.split()
             middle = centre((width, height, dpi, rotation))
             corner = frame_origin((width, height, dpi, rotation))
             box = [design(v, middle[i % 2], corner[i % 2]) for i, v in enumerate(box)]
+            holes = []
+            for name in excepted.split():
+                x, y = planned(name.lstrip("@"), number)
+                holes.append((x - FACE_REACH, y - FACE_REACH, x + FACE_REACH, y + FACE_REACH))
             sames.append((os.path.join(out_dir, a), os.path.join(out_dir, b), box,
-                          (width, height, dpi, rotation), number))
+                          (width, height, dpi, rotation), number, holes))
             continue
         if word == "keyto":
             lines += ["key " + key for key in planned("keys " + rest, number)]
             continue
-        if word in ("pair", "pairs", "keypairs", "replaypairs"):
+        if word in ("pair", "pairs", "keypairs", "replaypairs", "fastpairs"):
             bounds = [moves if v == "end" else int(v) for v in rest.split()]
             for k in range(bounds[0], bounds[-1] + 1):
                 if word == "replaypairs":
@@ -264,8 +309,9 @@ def translate(path, out_dir, device, points=None, moves=0):
                         lines.append("key " + enter)
                     lines.append("wait %d" % PAIR_WAIT_MS)
                 else:
+                    fast = word == "fastpairs" and k < bounds[-1]
                     lines += [point("tap", "@p%da" % k, number), point("tap", "@p%db" % k, number),
-                              "wait %d" % PAIR_WAIT_MS]
+                              "wait %d" % (FAST_PAIR_WAIT_MS if fast else PAIR_WAIT_MS)]
             continue
         if word in ("tap", "down", "move", "up"):
             line = point(word, rest, number)
@@ -325,21 +371,122 @@ def check_trace(trace, checks, script):
     return failures
 
 
+class Reader:
+    """The little-endian fields of the game's data files."""
+
+    def __init__(self, data):
+        self.data, self.at = data, 0
+
+    def take(self, n):
+        if self.at + n > len(self.data):
+            raise ValueError("the file ends early")
+        chunk = self.data[self.at:self.at + n]
+        self.at += n
+        return chunk
+
+    def u32(self):
+        return struct.unpack("<I", self.take(4))[0]
+
+    def byte(self):
+        return self.take(1)[0]
+
+    def text(self):
+        return self.take(2 * self.u32()).decode("utf-16-le")
+
+    def move(self):
+        b = self.take(8)
+        return (tuple(b[0:3]), tuple(b[4:7]))
+
+    def head(self):
+        if self.u32() != MAGIC or self.text() != "Jadewick CE" or self.u32() < VERSION:
+            raise ValueError("not a file of the game")
+
+
+def saved_moves(path):
+    """The moves of a saved game, each as (first x,y,z), (second x,y,z)."""
+    with open(path, "rb") as f:
+        r = Reader(f.read())
+    r.head()
+    if r.u32() in (4, 7):
+        r.u32()
+    if r.u32() == 0:
+        return []
+    for _ in range(145):
+        if r.byte() == 0xFF:
+            break
+        r.take(3)
+    return [r.move() for _ in range(r.u32())]
+
+
+def score_entries(path):
+    """{layout: [(name, moves)]} of a score table, the games listed best first."""
+    with open(path, "rb") as f:
+        r = Reader(f.read())
+    r.head()
+    records = {}
+    for _ in range(r.u32()):
+        layout = r.text()
+        r.u32(), r.u32()
+        games = records.setdefault(layout, [])
+        for _ in range(10):
+            if r.byte():
+                continue
+            name = r.text()
+            r.take(4)
+            games.append((name, [r.move() for _ in range(72)]))
+    return records
+
+
+def plan_moves(points, count):
+    """The plan's first moves as the game records them: the tile tapped second first."""
+    return [(points["cell p%db" % k], points["cell p%da" % k]) for k in range(1, count + 1)]
+
+
+def check_stored(word, argument, data_dir, points, moves):
+    """A failure of a check on the stored files after a run, or None."""
+    try:
+        if word == "savedmoves":
+            count = int(argument)
+            got = saved_moves(os.path.join(data_dir, "jwcestat.dat"))
+            wanted = plan_moves(points, count)
+            return None if got == wanted else "the saved game holds %s, not the plan's %s" % (got, wanted)
+        layout, _, name = argument.partition(": ")
+        games = score_entries(os.path.join(data_dir, "jwcescores.dat")).get(layout, [])
+        found = [m for n, m in games if n == name]
+        if not found:
+            return "no game of %s is listed under %r: %s" % (layout, name, [n for n, _ in games])
+        if word == "scoredmoves" and found[0] != plan_moves(points, moves):
+            return "the game of %r on %s holds other moves than the plan's" % (name, layout)
+    except (OSError, ValueError, KeyError) as e:
+        return "%s %s: %s" % (word, argument, e)
+    return None
+
+
 def read_png(path):
     with open(path, "rb") as f:
         return Png(f.read())
 
 
-def differing_pixels(a, b, box, device):
-    """Pixels that differ between two shots inside a logical rectangle in 1/96 inch."""
+def physical_box(box, device):
+    """A logical rectangle in 1/96 inch as physical x0, x1, y0, y1."""
     width, height, dpi, rotation = device
     left, top, right, bottom = box
     corners = [physical(x, y, width, height, dpi, rotation) for x, y in ((left, top), (right, bottom))]
     x0, x1 = sorted(c[0] for c in corners)
     y0, y1 = sorted(c[1] for c in corners)
+    return x0, x1, y0, y1
+
+
+def differing_pixels(a, b, box, device, holes=()):
+    """Pixels that differ between two shots inside a logical rectangle in
+    1/96 inch, outside the holes."""
+    width, height = device[0], device[1]
+    x0, x1, y0, y1 = physical_box(box, device)
+    left_out = [physical_box(h, device) for h in holes]
     rows_a, rows_b = (read_png(path).pixels() for path in (a, b))
     return sum(1 for y in range(y0, min(y1, height)) for x in range(x0, min(x1, width))
-               if rows_a[y][3 * x:3 * x + 3] != rows_b[y][3 * x:3 * x + 3])
+               if rows_a[y][3 * x:3 * x + 3] != rows_b[y][3 * x:3 * x + 3]
+               and not any(hx0 <= x < hx1 and hy0 <= y < hy1 for hx0, hx1, hy0, hy1 in left_out))
 
 
 def read_settings(path):
@@ -426,8 +573,16 @@ def main(argv):
         set_settings(settings_path, replaced)
         if result.returncode != 0:
             failures.append("%s: exit status %d\n%s" % (script, result.returncode, result.stderr))
-        game_file = os.path.join(env["XDG_DATA_HOME"], "jadewick", "jwcestat.dat")
+        data_dir = os.path.join(env["XDG_DATA_HOME"], "jadewick")
+        game_file = os.path.join(data_dir, "jwcestat.dat")
         for word, kept in saved:
+            if word in ("savedmoves", "scored", "scoredmoves"):
+                failure = check_stored(word, kept, data_dir, points, moves)
+                if failure:
+                    failures.append("%s: %s" % (script, failure))
+                else:
+                    passed += 1
+                continue
             kept = os.path.join(out_dir, kept)
             if word == "saved":
                 shutil.copyfile(game_file, kept)
@@ -448,10 +603,10 @@ def main(argv):
                     failures.append("%s: no %dx%d picture %s" % (script, width, height, shot))
                 else:
                     passed += 1
-        for a, b, box, shape, number in sames:
+        for a, b, box, shape, number, holes in sames:
             if not (os.path.exists(a) and os.path.exists(b)):
                 continue  # reported above
-            count = differing_pixels(a, b, box, shape)
+            count = differing_pixels(a, b, box, shape, holes)
             if count:
                 failures.append("%s:%d: %d pixels differ between %s and %s" % (script, number, count, a, b))
             else:

@@ -6,7 +6,9 @@
 #include "gfx/Primitives.h"
 #include "platform/Keys.h"
 #include "services/CGraphics.h"
+#include "services/CLanguageManager.h"
 #include "services/CSettings.h"
+#include "ui/CCommand.h"
 #include "ui/Scale.h"
 #include "ui/Text.h"
 
@@ -36,24 +38,6 @@ HRESULT CTileSetPage::Build() {
     return S_OK;
 }
 
-HRESULT CTileSetPage::ReadEntries() {
-    const CGraphics& graphics = m_context.graphics;
-    for (const CString& package : m_context.tileSets.Entries()) {
-        std::unique_ptr<CTileSetEntry> entry(new (std::nothrow) CTileSetEntry);
-        if (!entry)
-            return E_OUTOFMEMORY;
-        // A package without its previews or its "tileset.ini" is left out.
-        if (Failed(LoadTileSetEntry(*entry, package, graphics.GetDpiX(), graphics.GetDpiY())))
-            continue;
-        try {
-            m_entries.push_back(std::move(entry));
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
-        }
-    }
-    return S_OK;
-}
-
 HRESULT CTileSetPage::OnActivate() {
     if (!m_built)
         RETURN_IF_FAILED(Build());
@@ -61,23 +45,59 @@ HRESULT CTileSetPage::OnActivate() {
     const std::int32_t w = ScaleX(16), h = ScaleY(16);
     RETURN_IF_FAILED(m_up.SetRect(page.right - ScaleX(24), page.top + ScaleY(8), w, h));
     RETURN_IF_FAILED(m_down.SetRect(page.right - ScaleX(24), page.bottom - ScaleY(24), w, h));
-    if (m_entries.empty())
-        RETURN_IF_FAILED(ReadEntries());
-    // The current set on the last of the three rows, or nearer the top. Its
-    // place is counted in this list, which leaves out the packages that could
-    // not be read.
-    m_first = 0;
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (m_entries[i]->path == m_context.settings.tilesetPath) {
-            m_first = i < VISIBLE_ROWS - 1 ? 0 : i - (VISIBLE_ROWS - 1);
-            break;
-        }
+    // The page shows at once; its rows come as the worker reads them.
+    if (m_entries.empty() && !m_reader.IsStarted()) {
+        m_readThrough = false;
+        const CGraphics& graphics = m_context.graphics;
+        if (Failed(m_reader.Start(m_context.tileSets.Entries(), graphics.GetDpiX(), graphics.GetDpiY(),
+                                  CMD_TILESETS_READ)))
+            m_readThrough = true; // no worker: an empty list, as with no packages
     }
+    m_first = 0;
+    m_placed = false;
+    PlaceCurrentRow();
     RETURN_IF_FAILED(Invalidate());
     return UpdateButtons();
 }
 
+void CTileSetPage::PlaceCurrentRow() {
+    // The current set on the last of the three rows, or nearer the top, once
+    // its row is there. Its place is counted in this list, which leaves out
+    // the packages that could not be read.
+    for (std::size_t i = 0; i < m_entries.size() && !m_placed; ++i) {
+        if (m_entries[i]->path == m_context.settings.tilesetPath) {
+            m_first = i < VISIBLE_ROWS - 1 ? 0 : i - (VISIBLE_ROWS - 1);
+            m_placed = true;
+        }
+    }
+}
+
+HRESULT CTileSetPage::OnEntriesRead() {
+    if (!m_reader.IsStarted())
+        return S_FALSE; // the page was left meanwhile
+    std::vector<std::unique_ptr<CTileSetEntry>> read = m_reader.TakeRead();
+    const bool through = m_reader.IsDone();
+    if (read.empty() && through == m_readThrough)
+        return S_OK;
+    try {
+        for (auto& entry : read)
+            m_entries.push_back(std::move(entry));
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    m_readThrough = through;
+    PlaceCurrentRow();
+    RETURN_IF_FAILED(Invalidate());
+    return UpdateButtons();
+}
+
+HRESULT CTileSetPage::WaitForEntries() {
+    m_reader.WaitUntilDone();
+    return OnEntriesRead();
+}
+
 HRESULT CTileSetPage::OnDeactivate() {
+    m_reader.Stop();
     m_entries.clear();
     return S_OK;
 }
@@ -195,6 +215,11 @@ HRESULT CTileSetPage::DrawEntry(CTileSetEntry& entry, std::int32_t top) {
 
 HRESULT CTileSetPage::OnDraw() {
     RETURN_IF_FAILED(Clear(GetSurface(), GetClientRect()));
+    if (m_entries.empty() && IsReading()) {
+        const Rect line{ScaleX(10), ScaleY(10), Width() - ScaleX(28), ScaleY(10) + ScaleY(16)};
+        return DrawText(GetSurface(), m_context.language.GetVariableText(LANG_MSG_READING_TILESETS), line,
+                        m_context.graphics.GetFont(CGraphics::FONT_NORMAL), TEXT_VCENTER);
+    }
     for (std::size_t r = 0; r < VISIBLE_ROWS && m_first + r < m_entries.size(); ++r)
         RETURN_IF_FAILED(
             DrawEntry(*m_entries[m_first + r], ScaleY(ROW_HEIGHT) * static_cast<std::int32_t>(r)));

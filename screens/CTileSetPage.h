@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/CTileSetEntry.h"
+#include "screens/CTileSetReader.h"
 #include "screens/ScreenContext.h"
 #include "ui/CButton.h"
 #include "ui/CPage.h"
@@ -13,7 +14,8 @@
 // shown, each with its name, author and one tile of either orientation, the
 // current set opaque and the others faint. A tap on a row picks that set;
 // the screen loads it when it closes. The list is read from the packages
-// whenever the page is shown and let go when it is left.
+// whenever the page is shown, on a worker, row by row as they come, and let
+// go when it is left.
 class CTileSetPage : public CPage {
 public:
     // Font cells of the arrows.
@@ -55,6 +57,12 @@ public:
 
     HRESULT ScrollUp();
     HRESULT ScrollDown();
+    // The worker has rows for the list, or has looked at every package.
+    HRESULT OnEntriesRead();
+    // Waits for the worker to look at every package and lists them (tests).
+    HRESULT WaitForEntries();
+    // The packages are still being read.
+    bool IsReading() const { return m_reader.IsStarted() && !m_readThrough; }
 
     // Set once the player picked a set here.
     bool IsChanged() const { return m_changed; }
@@ -66,7 +74,7 @@ public:
 
 private:
     HRESULT Build();
-    HRESULT ReadEntries();
+    void PlaceCurrentRow();
     HRESULT UpdateButtons();
     HRESULT DrawEntry(CTileSetEntry& entry, std::int32_t top);
     HRESULT OnUpClicked(CWidget*) { return ScrollUp(); }
@@ -79,4 +87,8 @@ private:
     std::size_t m_first = 0;
     std::vector<std::unique_ptr<CTileSetEntry>> m_entries;
     bool m_changed = false;
+    CTileSetReader m_reader{m_context.commands};
+    bool m_readThrough = false;
+    // The current set's row has been brought into view.
+    bool m_placed = false;
 };

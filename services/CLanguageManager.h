@@ -84,6 +84,12 @@ enum LanguageVariable : std::int32_t {
     LANG_REPLAY_STATUS = 191, // format: the player, pairs off, all pairs, the time
     // The options screen's layout page, on a layout file that cannot be read.
     LANG_MSG_LAYOUT_UNREADABLE = 192,
+    // The tile-set page while its packages are read; the layout page on a
+    // layout no game can be dealt on; the options closing on a tile set that
+    // cannot be loaded.
+    LANG_MSG_READING_TILESETS = 193,
+    LANG_MSG_LAYOUT_NOT_DEALABLE = 194,
+    LANG_MSG_TILESET_NOT_LOADED = 195, // format: the package's file name
     // The message box's buttons (with "btn_cancel" above), the keys that answer
     // them, the About page's credits, and the language's code, which decides
     // its plural forms and how its numbers are grouped.

@@ -320,6 +320,7 @@ FORMATS = {
     "help_keys": "", "replay_status": "sdds", "msg_layout_unreadable": "",
     "btn_yes": "", "btn_no": "", "btn_ok": "", "key_enter": "", "key_escape": "", "about_credits": "",
     "language_code": "",
+    "msg_reading_tilesets": "", "msg_layout_not_dealable": "", "msg_tileset_not_loaded": "s",
     "paused": "", "pause_go_on": "", "msg_restart_deal": "", "win_time": "s",
 }
 FORMATS.update({"win_place%d" % k: "ss" for k in range(1, 11)})

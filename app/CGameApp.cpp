@@ -246,7 +246,8 @@ HRESULT CGameApp::LoadData() {
         m_scoreFile = StoredFile::Writable;
         // The built-in layout keeps one record whatever the language it was played in.
         if (const CString current = m_language.GetDefaultLayoutName(); !current.IsEmpty())
-            m_board.Scores().MergeNames(BuiltInLayoutNames(GetAppDirectory(), m_settings.languagePath), current);
+            m_board.Scores().MergeNames(BuiltInLayoutNames(GetAppDirectory(), m_settings.languagePath),
+                                        current);
     }
     Trace(u"Info: Scores set\n");
 

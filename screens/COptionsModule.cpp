@@ -62,11 +62,10 @@ HRESULT COptionsModule::LoadTileSet() {
         // The set in use fits the screen as it is now. The player is told, and
         // stays where another set can be picked.
         m_rotation = Rotation();
-        const std::size_t slash = picked.ReverseFind(u'/');
-        const CString file = slash == CString::npos ? picked : picked.Mid(slash + 1);
         RETURN_IF_FAILED(m_tileSetPage.Invalidate());
-        RETURN_IF_FAILED(ShowNotice(CString::Formatted(
-            Context().language.GetVariableText(LANG_MSG_TILESET_NOT_LOADED).View(), file)));
+        RETURN_IF_FAILED(ShowNotice(
+            CString::Formatted(Context().language.GetVariableText(LANG_MSG_TILESET_NOT_LOADED).View(),
+                               m_tileSetPage.NameOf(picked))));
         return hr;
     }
     // No set to play with: the screen stays, and the list shows the set in use again.

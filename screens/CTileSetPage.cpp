@@ -91,6 +91,15 @@ HRESULT CTileSetPage::OnEntriesRead() {
     return UpdateButtons();
 }
 
+CString CTileSetPage::NameOf(const CString& package) const {
+    for (const auto& entry : m_entries) {
+        if (entry->path == package && !entry->name.IsEmpty())
+            return entry->name;
+    }
+    const std::size_t slash = package.ReverseFind(u'/');
+    return slash == CString::npos ? package : package.Mid(slash + 1);
+}
+
 HRESULT CTileSetPage::WaitForEntries() {
     m_reader.WaitUntilDone();
     return OnEntriesRead();

@@ -66,6 +66,8 @@ public:
 
     // Set once the player picked a set here.
     bool IsChanged() const { return m_changed; }
+    // The name the list shows for a package, or its file name when it shows none.
+    CString NameOf(const CString& package) const;
     std::size_t GetFirstRow() const { return m_first; }
     std::size_t GetEntryCount() const { return m_entries.size(); }
     const CTileSetEntry& GetEntry(std::size_t index) const { return *m_entries[index]; }

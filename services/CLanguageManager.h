@@ -89,7 +89,7 @@ enum LanguageVariable : std::int32_t {
     // cannot be loaded.
     LANG_MSG_READING_TILESETS = 193,
     LANG_MSG_LAYOUT_NOT_DEALABLE = 194,
-    LANG_MSG_TILESET_NOT_LOADED = 195, // format: the package's file name
+    LANG_MSG_TILESET_NOT_LOADED = 195, // format: the set's name (or its file's)
     // The message box's buttons (with "btn_cancel" above), the keys that answer
     // them, the About page's credits, and the language's code, which decides
     // its plural forms and how its numbers are grouped.

@@ -640,10 +640,11 @@ TEST_F(OptionsModuleTest, PickThatCannotBeLoadedGivesWayToTheSetInUseAndSaysSo) 
     const struct {
         bool turn;
         const char* pick;
+        const char* name;
         int loads;
     } cases[] = {
-        {false, "landscape-only.jwt", 1}, // portrait: its Vertical pictures are missing
-        {true, "portrait-only.jwt", 2},   // landscape: its Horizontal pictures are missing
+        {false, "landscape-only.jwt", "Landscape only", 1}, // portrait: its Vertical pictures are missing
+        {true, "portrait-only.jwt", "Portrait only", 2},    // landscape: its Horizontal pictures are missing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pick);
@@ -659,7 +660,7 @@ TEST_F(OptionsModuleTest, PickThatCannotBeLoadedGivesWayToTheSetInUseAndSaysSo) 
         ASSERT_EQ(app->GetCurrentModule(), options) << "the screen stays";
         EXPECT_TRUE(Visible(options->GetNotice()));
         EXPECT_EQ(options->GetNotice().GetText(),
-                  CString::FromUtf8(std::string("The tile set ") + c.pick +
+                  CString::FromUtf8(std::string("The tile set ") + c.name +
                                     " could not be loaded; the one in use stays."));
         EXPECT_EQ(Settings().tilesetPath, File("set-1.jwt"));
         EXPECT_EQ(loads, c.loads);

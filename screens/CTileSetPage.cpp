@@ -175,31 +175,50 @@ HRESULT CTileSetPage::OnMouseWheel(std::int32_t x, std::int32_t y, std::int32_t 
     return Failed(hr) ? hr : UpdateButtons();
 }
 
+CTileSetPage::RowLayout CTileSetPage::LayOutRow(std::int32_t width) const {
+    // In units: the standing tile (22 x 28) and the lying one (28 x 22) side
+    // by side, centred on the row's middle, each face on its tile's face, 4
+    // units in from the tile's left edge, which is the tile's side; the text
+    // from 70 units to 4 short of the frame, which keeps 4 units round
+    // everything and clear of the arrows.
+    const auto at = [this](std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+        return Rect{ScaleX(x), ScaleY(y), ScaleX(x) + ScaleX(w), ScaleY(y) + ScaleY(h)};
+    };
+    RowLayout row;
+    row.uprightTile = at(8, 11, 22, 28);
+    row.uprightFace = at(12, 11, 18, 24);
+    row.lyingTile = at(36, 14, 28, 22);
+    row.lyingFace = at(40, 14, 24, 18);
+    row.frame = {ScaleX(4), ScaleY(4), width - ScaleX(28), ScaleY(46)};
+    row.name = {ScaleX(70), ScaleY(9), row.frame.right - ScaleX(4), ScaleY(9) + ScaleY(16)};
+    row.author = row.name.Offset(0, ScaleY(16));
+    return row;
+}
+
 HRESULT CTileSetPage::DrawEntry(CTileSetEntry& entry, std::int32_t top) {
     CSurface& surface = GetSurface();
     const bool chosen = entry.path == m_context.settings.tilesetPath;
     const std::uint8_t alpha = chosen ? CURRENT_ALPHA : OTHER_ALPHA;
+    const RowLayout row = LayOutRow(Width());
     if (chosen) {
-        // Round the tiles, which reach below the row, and clear of the arrows.
-        const Rect row{ScaleX(4), top + ScaleY(5), Width() - ScaleX(28), top + ScaleY(ROW_HEIGHT + 7)};
-        RETURN_IF_FAILED(FillRect(surface, row, CHOSEN_FRAME, CHOSEN_FILL_ALPHA));
-        RETURN_IF_FAILED(DrawFrame(surface, row, CHOSEN_FRAME));
+        const Rect frame = row.frame.Offset(0, top);
+        RETURN_IF_FAILED(FillRect(surface, frame, CHOSEN_FRAME, CHOSEN_FILL_ALPHA));
+        RETURN_IF_FAILED(DrawFrame(surface, frame, CHOSEN_FRAME));
     }
     const struct {
         CImage& picture;
-        std::int32_t x, y;
+        const Rect& place;
     } previews[] = {
-        {entry.verticalBody, 30, 35},
-        {entry.verticalFace, 35, 35},
-        {entry.horizontalBody, 10, 10},
-        {entry.horizontalFace, 15, 10},
+        {entry.horizontalBody, row.uprightTile},
+        {entry.horizontalFace, row.uprightFace},
+        {entry.verticalBody, row.lyingTile},
+        {entry.verticalFace, row.lyingFace},
     };
     for (const auto& p : previews)
-        RETURN_IF_FAILED(DrawPreview(surface, p.picture, ScaleX(p.x), top + ScaleY(p.y), alpha));
+        RETURN_IF_FAILED(DrawPreview(surface, p.picture, p.place.left, top + p.place.top, alpha));
     CBitmapFont* font = m_context.graphics.GetFont(CGraphics::FONT_NORMAL);
-    const Rect name{ScaleX(40), top + ScaleY(10), Width(), top + ScaleY(10) + ScaleY(16)};
-    RETURN_IF_FAILED(DrawText(surface, entry.name, name, font, TEXT_VCENTER));
-    return DrawText(surface, entry.author, name.Offset(0, ScaleY(16)), font, TEXT_VCENTER);
+    RETURN_IF_FAILED(DrawText(surface, entry.name, row.name.Offset(0, top), font, TEXT_VCENTER));
+    return DrawText(surface, entry.author, row.author.Offset(0, top), font, TEXT_VCENTER);
 }
 
 HRESULT CTileSetPage::OnDraw() {

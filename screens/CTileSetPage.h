@@ -30,6 +30,19 @@ public:
     static constexpr std::uint16_t CHOSEN_FRAME = 0x6ECB; // red 27, green 22, blue 11
     static constexpr std::uint8_t CHOSEN_FILL_ALPHA = 40;
 
+    // Where a row draws, in pixels of the page from the row's top: the two
+    // tiles beside each other, each with its face, then the name above the
+    // author, and round them the chosen set's frame; none touches another.
+    struct RowLayout {
+        Rect uprightTile, uprightFace; // the landscape screen's tile, standing
+        Rect lyingTile, lyingFace;     // the portrait screen's, on its side
+        Rect name, author;
+        Rect frame;
+    };
+    // The previews at the sizes the list's entries have; the page is `width`
+    // pixels wide.
+    RowLayout LayOutRow(std::int32_t width) const;
+
     explicit CTileSetPage(const ScreenContext& context) : m_context(context) {}
 
     HRESULT OnActivate() override;

@@ -23,10 +23,14 @@ constexpr LanguageFile LANGUAGE_FILES[] = {
 } // namespace
 
 CString ChooseLanguageFile(const CString& programFolder) {
-    const std::string code = GetMessagesLanguage();
-    for (const LanguageFile& l : LANGUAGE_FILES) {
-        if (code == l.code && FileExists(programFolder + l.file))
-            return programFolder + l.file;
+    // The first wanted language that the game has; English is always there.
+    for (const std::string& code : GetMessagesLanguages()) {
+        if (code == "en")
+            break;
+        for (const LanguageFile& l : LANGUAGE_FILES) {
+            if (code == l.code && FileExists(programFolder + l.file))
+                return programFolder + l.file;
+        }
     }
     return programFolder + ENGLISH_LANGUAGE_FILE;
 }

@@ -176,11 +176,13 @@ TEST_F(OptionsModuleTest, OpensOnTheGamePageWithTheSwitchesAsSet) {
     EXPECT_TRUE(game.GetStatusSwitch().IsChecked());
     EXPECT_FALSE(game.GetClosedTilesSwitch().IsChecked());
     EXPECT_TRUE(game.GetShadowsSwitch().IsChecked());
-    EXPECT_EQ(game.GetRotateRightButton().GetRect(), (Rect{30, 130, 60, 150}));
-    EXPECT_EQ(game.GetUprightButton().GetRect(), (Rect{70, 120, 90, 150}));
-    EXPECT_EQ(game.GetShadowsSwitch().GetRect(), (Rect{20, 245, 220, 265}));
+    EXPECT_EQ(game.GetRotateRightButton().GetRect(), (Rect{30, 126, 60, 146}));
+    EXPECT_EQ(game.GetUprightButton().GetRect(), (Rect{70, 116, 90, 146}));
+    EXPECT_EQ(game.GetShadowsSwitch().GetRect(), (Rect{20, 235, 220, 255}));
     EXPECT_FALSE(game.GetWinnableSwitch().IsChecked()) << "winnable deals start off";
-    EXPECT_EQ(game.GetWinnableSwitch().GetRect(), (Rect{20, 266, 220, 286}));
+    // Five switches 25 units apart, the last one clear of the page strip.
+    EXPECT_EQ(game.GetWinnableSwitch().GetRect(), (Rect{20, 260, 220, 280}));
+    EXPECT_LE(game.GetWinnableSwitch().GetRect().bottom + 6, game.GetRect().bottom);
 }
 
 TEST_F(OptionsModuleTest, SwitchesWriteTheSettingsAndTheSoundTapIsHeardOnlyWhenSwitchedOn) {
@@ -229,10 +231,10 @@ TEST_F(OptionsModuleTest, OrientationButtonsTurnTheScreen) {
     EXPECT_EQ(Settings().orientation, 90);
     EXPECT_EQ(options->GetPagedView().GetRect(), (Rect{90, 10, 310, 230}));
     EXPECT_EQ(options->GetBackButton().GetRect(), (Rect{10, 10, 80, 30}));
-    EXPECT_EQ(game.GetRotateRightButton().GetRect(), (Rect{110, 50, 140, 70}));
-    EXPECT_EQ(game.GetSoundSwitch().GetRect(), (Rect{100, 90, 300, 110}));
+    EXPECT_EQ(game.GetRotateRightButton().GetRect(), (Rect{110, 46, 140, 66}));
+    EXPECT_EQ(game.GetSoundSwitch().GetRect(), (Rect{100, 80, 300, 100}));
     Run(CMD_ORIENTATION_0);
-    EXPECT_EQ(game.GetSoundSwitch().GetRect(), (Rect{20, 170, 220, 190}));
+    EXPECT_EQ(game.GetSoundSwitch().GetRect(), (Rect{20, 160, 220, 180}));
 }
 
 // Up and Down: the layout before or after; the tile set above or below the
@@ -482,6 +484,34 @@ TEST_F(OptionsModuleTest, CurrentSetAtPositionFiveOpensOnTheThirdRowOpaque) {
     for (int r = 0; r < 3; ++r)
         framed.push_back(pixels.Pixels()[(50 * r + 30) * pixels.Width() + 4] == CTileSetPage::CHOSEN_FRAME);
     EXPECT_EQ(framed, (std::vector<bool>{false, false, true}));
+}
+
+// A row's tiles, texts and the chosen set's frame never touch, on either
+// screen: everything keeps 2 units inside the frame and apart, and the frame
+// keeps off the arrows at the page's right.
+TEST_F(OptionsModuleTest, TileSetRowsKeepTextPreviewsAndFrameApart) {
+    for (const std::int32_t dpi : {96, 192}) {
+        Restart({240 * dpi / 96, 320 * dpi / 96, dpi, 0});
+        const CTileSetPage& page = Show<COptionsModule>()->GetTileSetPage();
+        const std::int32_t width = page.ScaleX(220), gap = page.ScaleX(2);
+        const CTileSetPage::RowLayout row = page.LayOutRow(width);
+        const Rect grown[] = {
+            {row.uprightTile.left - gap, row.uprightTile.top - gap, row.uprightTile.right + gap,
+             row.uprightTile.bottom + gap},
+            {row.lyingTile.left - gap, row.lyingTile.top - gap, row.lyingTile.right + gap,
+             row.lyingTile.bottom + gap},
+            {row.name.left - gap, row.name.top, row.name.right + gap, row.author.bottom},
+        };
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_EQ(Intersect(grown[a], row.frame), grown[a]) << dpi << " dpi, inside the frame: " << a;
+            for (int b = a + 1; b < 3; ++b)
+                EXPECT_TRUE(Intersect(grown[a], grown[b]).IsEmpty()) << dpi << " dpi: " << a << " and " << b;
+        }
+        EXPECT_EQ(Intersect(row.uprightFace, row.uprightTile), row.uprightFace);
+        EXPECT_EQ(Intersect(row.lyingFace, row.lyingTile), row.lyingFace);
+        EXPECT_LT(row.frame.right, width - page.ScaleX(24)) << "the arrows";
+        EXPECT_LE(row.frame.bottom, page.ScaleY(CTileSetPage::ROW_HEIGHT)) << "within its row";
+    }
 }
 
 // The first row is placed by the set's place in the list, which leaves out

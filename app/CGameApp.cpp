@@ -20,6 +20,7 @@
 CGameApp::CGameApp()
     : m_graphics(m_settings, GetAppDirectory()), m_board(&m_sound, &m_language), m_sound(m_settings) {
     m_board.SetOptions(&m_settings);
+    m_board.SetChangeSink(&m_autoSave);
 }
 
 CString CGameApp::GetGameFilePath() {
@@ -118,6 +119,18 @@ HRESULT CGameApp::OnCreate() {
         if (const std::size_t removed = RemoveStaleTemporaryFiles(path))
             Trace(u"Info: Removed %d stale temporary files of %s\n", removed, path);
     }
+    // What play changes is saved as it is played, once loading has found the
+    // stored files writable.
+    m_autoSave.SetPart(CHANGED_GAME, {GetGameFilePath(), [this](std::vector<std::uint8_t>& bytes) {
+                                          if (m_gameFile != StoredFile::Writable)
+                                              return false;
+                                          bytes = m_board.GameFileBytes();
+                                          return true;
+                                      }});
+    m_autoSave.SetPart(CHANGED_SCORES, {GetScoreFilePath(), [this](std::vector<std::uint8_t>& bytes) {
+                                            return m_scoreFile == StoredFile::Writable &&
+                                                   Succeeded(m_board.Scores().ToBytes(bytes));
+                                        }});
     (void)m_settings.Load(); // missing values take their defaults
     if (m_settings.WasUnreadable())
         m_startNotices.push_back({LANG_NAME_SETTINGS, LANG_MSG_FILE_NOT_READ, GetLastFileError()});
@@ -230,6 +243,10 @@ HRESULT CGameApp::LoadData() {
         m_scoreFile = AfterFailedLoad(hr, scorePath, LANG_NAME_SCORES);
     } else {
         m_scoreFile = StoredFile::Writable;
+        // The built-in layout keeps one record whatever the language it was played in.
+        if (const CString current = m_language.GetDefaultLayoutName(); !current.IsEmpty())
+            m_board.Scores().MergeNames(BuiltInLayoutNames(GetAppDirectory(), m_settings.languagePath),
+                                        current);
     }
     Trace(u"Info: Scores set\n");
 
@@ -295,6 +312,9 @@ HRESULT CGameApp::SaveAll() {
     (void)m_board.FinishRemoval(hints);
     if (m_gameFile == StoredFile::Writable && m_scoreFile == StoredFile::Writable)
         m_board.OfferPendingWin();
+    // The saves made while playing are on the disk before these replace them.
+    m_autoSave.Cancel();
+    m_writer.Flush();
     const HRESULT settings = m_settings.Save();
     NoteSaveFailure(settings, LANG_NAME_SETTINGS, CString(), StoredFile::Writable);
 
@@ -343,7 +363,9 @@ HRESULT CGameApp::OnExit() {
             m_settings.windowHeight = h;
         }
     }
-    if (Succeeded(SaveAll()))
+    const HRESULT saved = SaveAll();
+    m_writer.Stop();
+    if (Succeeded(saved))
         return m_fatalStatus;
     CString text;
     for (const Notice& failure : m_saveFailures)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/CAutoSave.h"
 #include "content/CCatalogue.h"
 #include "game/CBoard.h"
+#include "platform/CFileWriter.h"
 #include "platform/CSignalWatch.h"
 #include "platform/CThread.h"
 #include "screens/CSolverTask.h"
@@ -75,7 +77,13 @@ public:
     // A status the program must end with after an orderly exit (no screen could be shown).
     HRESULT GetFatalStatus() const { return m_fatalStatus; }
     // The saves hold off a signal that would end the process at once.
-    void SetSignalWatch(CSignalWatch* signals) { m_signals = signals; }
+    void SetSignalWatch(CSignalWatch* signals) {
+        m_signals = signals;
+        m_writer.SetSignalWatch(signals);
+    }
+    // Saves the game and the scores as they are played.
+    CAutoSave& GetAutoSave() { return m_autoSave; }
+    CFileWriter& GetFileWriter() { return m_writer; }
 
 private:
     // How far a stored file (saved game, score table) may be written at exit.
@@ -107,6 +115,9 @@ private:
     HRESULT CreateModule(std::uint32_t id);
     void DestroyCurrentModule();
 
+    // Before the board, which tells the saver of its changes.
+    CFileWriter m_writer;
+    CAutoSave m_autoSave{m_writer};
     CSettings m_settings;
     CGraphics m_graphics;
     CBoard m_board;

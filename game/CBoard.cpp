@@ -109,6 +109,7 @@ void CBoard::BeginDealtGame(const CPlayGrid& deal, const CLayout& layout, const 
     m_selected = TilePos::None();
     m_pending = TilePos::None();
     m_matchCount = 0;
+    Changed(CHANGED_GAME);
 }
 
 void CBoard::ResetGameState() {
@@ -142,11 +143,13 @@ void CBoard::GameWon() {
     m_grid.moveCount = 0;
     m_redoCount = 0;
     m_gameState = GAME_NONE;
+    Changed(CHANGED_GAME);
 }
 
 void CBoard::GameOver() {
     Play(SOUND_GAMEOVER);
     m_gameState = GAME_NO_MOVES;
+    Changed(CHANGED_GAME);
 }
 
 void CBoard::TickPlayTime() {
@@ -213,6 +216,7 @@ RemovalOutcome CBoard::CompleteRemoval(CHintList& hints) {
     m_redoCount = 0;
     m_selected = TilePos::None();
     m_pending = TilePos::None();
+    Changed(CHANGED_GAME);
     return ContinueAfterRemoval(hints);
 }
 
@@ -259,6 +263,7 @@ bool CBoard::UndoMoves(std::uint32_t count, CHintList& hints) {
     m_matchCount = 0;
     m_gameState = GAME_PLAYING;
     hints.Build(m_grid.grid);
+    Changed(CHANGED_GAME);
     return true;
 }
 
@@ -292,6 +297,7 @@ std::optional<RemovalOutcome> CBoard::Redo(CHintList& hints) {
     Play(SOUND_REMOVE);
     m_grid.RemovePair(move.first, move.second);
     --m_redoCount;
+    Changed(CHANGED_GAME);
     return ContinueAfterRemoval(hints);
 }
 
@@ -339,6 +345,10 @@ void CBoard::ShowNextHint(CHintList& hints) {
 }
 
 HRESULT CBoard::SaveGameFile(const CString& path) const {
+    return WriteFileSafely(path, GameFileBytes());
+}
+
+std::vector<std::uint8_t> CBoard::GameFileBytes() const {
     SavedGame saved;
     saved.variant = m_variant;
     saved.variantExtra = m_variant == 4 ? m_variant4Extra : m_variant7Extra;
@@ -354,7 +364,7 @@ HRESULT CBoard::SaveGameFile(const CString& path) const {
     }
     saved.layoutId = m_layoutId;
     saved.playerName = m_playerName;
-    return WriteFileSafely(path, saved.ToBytes());
+    return saved.ToBytes();
 }
 
 HRESULT CBoard::LoadGameFile(const CString& path) {

@@ -5,6 +5,7 @@
 #include "game/CPlayGrid.h"
 #include "game/CScoreTable.h"
 #include "game/CSolver.h"
+#include "game/IChangeSink.h"
 #include "platform/CString.h"
 #include "platform/Status.h"
 
@@ -13,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <stop_token>
+#include <vector>
 
 class CHintList;
 class CRandom;
@@ -51,6 +53,13 @@ public:
     void SetRandom(CRandom* random) { m_random = random; }
     // Without options the plain deal is used: deal until a move exists.
     void SetOptions(const IGameOptions* options) { m_options = options; }
+    // Hears of every change play makes to the saved game and the score table
+    // (a deal, a removal, an undo or redo, the end of a game, a name), so that
+    // they can be saved as they are played. Loading and resetting are not told.
+    void SetChangeSink(IChangeSink* sink) {
+        m_changes = sink;
+        m_scores.SetChangeSink(sink);
+    }
     bool WantsWinnableDeals() const;
     // The generator the deals draw from.
     CRandom& Random() const;
@@ -133,6 +142,8 @@ public:
 
     // E_FAIL when the file cannot be written; the old file is then kept.
     HRESULT SaveGameFile(const CString& path) const;
+    // The bytes SaveGameFile writes.
+    std::vector<std::uint8_t> GameFileBytes() const;
     // E_FAIL when the file is missing, damaged or not a game this program
     // wrote, E_FILE_TOO_LARGE when it is far too large to be one,
     // STG_E_READFAULT when it is there but cannot be read; the caller
@@ -163,13 +174,20 @@ public:
     CScoreTable& Scores() { return m_scores; }
     const CScoreTable& Scores() const { return m_scores; }
     const CString& PlayerName() const { return m_playerName; }
-    void SetPlayerName(const CString& name) { m_playerName = name; }
+    void SetPlayerName(const CString& name) {
+        m_playerName = name;
+        Changed(CHANGED_GAME);
+    }
     // The won game waiting to be offered to the score table.
     CScoreEntry& CurrentGame() { return m_currentGame; }
     const CScoreEntry& CurrentGame() const { return m_currentGame; }
 
 private:
     void Play(std::int32_t sound) const;
+    void Changed(std::uint32_t parts) const {
+        if (m_changes)
+            m_changes->OnChanged(parts);
+    }
     // After a pair came off: the win, no moves, or the hints of the new board.
     RemovalOutcome ContinueAfterRemoval(CHintList& hints);
     bool UndoMoves(std::uint32_t count, CHintList& hints);
@@ -179,6 +197,7 @@ private:
     const IGameTexts* m_language = nullptr;
     CRandom* m_random = nullptr;
     const IGameOptions* m_options = nullptr;
+    IChangeSink* m_changes = nullptr;
 
     std::uint32_t m_variant = 0;
     CString m_layoutId;

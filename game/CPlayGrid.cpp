@@ -21,12 +21,16 @@ void PlaceTile(TileGrid& grid, std::uint32_t kind, CRandom& random) {
 
 } // namespace
 
-HRESULT CPlayGrid::DealTiles(const CLayout& layout, CRandom& random) {
-    // Count before copying, so that a bad layout leaves the game in progress alone.
+bool CPlayGrid::CanDeal(const CLayout& layout) {
     int slots = 0;
     for (const TileCell& cell : layout.grid.cells)
         slots += cell.IsEmptySlot() ? 1 : 0;
-    if (slots != TILES_PER_GAME)
+    return slots == TILES_PER_GAME;
+}
+
+HRESULT CPlayGrid::DealTiles(const CLayout& layout, CRandom& random) {
+    // Checked before copying, so that a bad layout leaves the game in progress alone.
+    if (!CanDeal(layout))
         return E_FAIL;
 
     for (std::size_t i = 0; i < grid.cells.size(); ++i)

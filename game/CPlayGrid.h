@@ -13,6 +13,10 @@ public:
     std::array<MoveRecord, MAX_MOVES> history{};
     std::uint32_t moveCount = 0;
 
+    // A layout can be dealt when it holds exactly 144 empty slots (a position
+    // listed twice is one slot).
+    static bool CanDeal(const CLayout& layout);
+
     // Puts the 144 tiles on the layout's slots at random. Fails with E_FAIL,
     // and leaves this grid as it was, when the layout does not hold exactly
     // 144 empty slots.

@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Trace.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -95,8 +96,10 @@ CLayoutScores* CScoreTable::FindOrAppend(const CString& layoutName) {
 }
 
 void CScoreTable::CountPlayed(const CString& layoutName) {
-    if (CLayoutScores* record = FindOrAppend(layoutName))
+    if (CLayoutScores* record = FindOrAppend(layoutName)) {
         ++record->played;
+        Changed();
+    }
 }
 
 int CScoreTable::CountWon(const CString& layoutName) {
@@ -104,12 +107,16 @@ int CScoreTable::CountWon(const CString& layoutName) {
     if (!record)
         return 1;
     ++record->won;
+    Changed();
     return 0;
 }
 
 int CScoreTable::AddScore(const CString& layoutName, const CScoreEntry& entry) {
     CLayoutScores* record = entry.empty ? nullptr : FindOrAppend(layoutName);
-    return record ? record->Insert(entry) : -1;
+    const int place = record ? record->Insert(entry) : -1;
+    if (place >= 0)
+        Changed();
+    return place;
 }
 
 int CScoreTable::PlaceOf(const CString& layoutName, const PlayTime& time) const {
@@ -127,10 +134,38 @@ int CScoreTable::SetScoreName(const CString& layoutName, int place, const CStrin
     if (entry.empty)
         return 0;
     entry.playerName = name;
+    Changed();
     return 1;
 }
 
+void CScoreTable::MergeNames(std::span<const CString> names, const CString& into) {
+    const auto known = [names](const CString& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    if (std::none_of(m_records.begin(), m_records.end(),
+                     [&](const CLayoutScores& r) { return known(r.layoutName) && r.layoutName != into; }))
+        return;
+    CScoreTable merged;
+    for (const CLayoutScores& record : m_records) {
+        const CString& name = known(record.layoutName) ? into : record.layoutName;
+        for (const CScoreEntry& entry : record.entries)
+            (void)merged.AddScore(name, entry);
+        // No more records than before, so there is one.
+        CLayoutScores* target = merged.FindOrAppend(name);
+        target->played = record.played;
+        target->won = record.won;
+    }
+    m_records = std::move(merged.m_records);
+    m_index = std::move(merged.m_index);
+}
+
 HRESULT CScoreTable::SaveScores(const CString& path) const {
+    std::vector<std::uint8_t> bytes;
+    RETURN_IF_FAILED(ToBytes(bytes));
+    return WriteFileSafely(path, bytes);
+}
+
+HRESULT CScoreTable::ToBytes(std::vector<std::uint8_t>& bytes) const {
     CByteWriter out;
     out.U32(DATA_FILE_MAGIC);
     out.String(DATA_FILE_PRODUCT);
@@ -159,7 +194,8 @@ HRESULT CScoreTable::SaveScores(const CString& path) const {
         Trace(u"Error: CScoreTable::SaveScores: %d bytes are more than a load takes\n", out.Bytes().size());
         return E_FAIL;
     }
-    return WriteFileSafely(path, out.Bytes());
+    bytes = out.Bytes();
+    return S_OK;
 }
 
 HRESULT CScoreTable::LoadScores(const CString& path) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/BoardTypes.h"
+#include "game/IChangeSink.h"
 #include "platform/CString.h"
 #include "platform/Status.h"
 
@@ -59,14 +60,25 @@ public:
     // 1 when entry `place` of the layout holds a game and got the name, else 0.
     int SetScoreName(const CString& layoutName, int place, const CString& name);
 
+    // Each change that play makes (counts, entries, names) is told to the
+    // sink; loading and clearing are not.
+    void SetChangeSink(IChangeSink* sink) { m_changes = sink; }
+
     // E_FAIL when the file cannot be written; the old file is then kept.
     HRESULT SaveScores(const CString& path) const;
+    // The bytes SaveScores writes; E_FAIL when there are more than a load takes.
+    HRESULT ToBytes(std::vector<std::uint8_t>& out) const;
     // E_FAIL when the file is missing or damaged, E_FILE_TOO_LARGE when it is
     // far too large to be one, STG_E_READFAULT when it is there but cannot be
     // read; the table is then empty.
     HRESULT LoadScores(const CString& path);
     // The same for the bytes of a score file.
     HRESULT ReadScores(std::span<const std::uint8_t> bytes);
+    // One layout known by several names (the built-in one, whose name is the
+    // language's): the records of any of names become one record named into,
+    // merged as two records of one name in a file are (the entries of both,
+    // ranked again; the counts of the later one). Not told as a change.
+    void MergeNames(std::span<const CString> names, const CString& into);
     void ClearScores() {
         m_records.clear();
         m_index.clear();
@@ -77,6 +89,10 @@ public:
     const CLayoutScores* Find(const CString& layoutName) const;
 
 private:
+    void Changed() const {
+        if (m_changes)
+            m_changes->OnChanged(CHANGED_SCORES);
+    }
     CLayoutScores* FindRecord(const CString& layoutName);
     // Null when the table is full.
     CLayoutScores* FindOrAppend(const CString& layoutName);
@@ -84,4 +100,5 @@ private:
     std::vector<CLayoutScores> m_records;
     // Layout name -> place in m_records, so that a lookup does not compare every name.
     std::unordered_map<std::u16string, std::size_t> m_index;
+    IChangeSink* m_changes = nullptr;
 };

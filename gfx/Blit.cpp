@@ -262,6 +262,25 @@ HRESULT Blt(CImage* picture, CSurface* target, const Rect* targetRect, const Rec
     return S_OK;
 }
 
+HRESULT BlendBlt(CImage* picture, CSurface* target, const Rect* targetRect, const Rect* sourceRect) {
+    HRESULT hr = CheckPictureBlt(picture, target, targetRect, sourceRect);
+    if (hr != S_OK)
+        return hr;
+    const bool sameSize =
+        targetRect->Width() == sourceRect->Width() && targetRect->Height() == sourceRect->Height();
+    if (!sameSize || picture->state != IMAGE_DECODED || !picture->Pixels() ||
+        !HasAlphaPlane(*picture->Pixels()))
+        return Blt(picture, target, targetRect, sourceRect);
+    const Rect area = Intersect(*targetRect, target->GetClip());
+    if (area.IsEmpty())
+        return S_OK;
+    const std::int64_t dx = std::int64_t(sourceRect->left) - targetRect->left;
+    const std::int64_t dy = std::int64_t(sourceRect->top) - targetRect->top;
+    BlendPixels(*picture->Pixels(), target->Buffer(), area, dx, dy, 256);
+    target->AddUpdate(area);
+    return S_OK;
+}
+
 HRESULT AlphaBlt(CImage* picture, CSurface* target, const Rect* targetRect, const Rect* sourceRect,
                  std::uint8_t alpha) {
     HRESULT hr = CheckPictureBlt(picture, target, targetRect, sourceRect);

@@ -30,6 +30,11 @@ HRESULT Blt(CImage* picture, CSurface* target, const Rect* targetRect, const Rec
 HRESULT AlphaBlt(CImage* picture, CSurface* target, const Rect* targetRect, const Rect* sourceRect,
                  std::uint8_t alpha);
 
+// Draws a picture as Blt does, but over the target by the picture's own alpha
+// also at the same size (Blt copies then, alpha and all): a skin with
+// transparent corners keeps what lies beneath them.
+HRESULT BlendBlt(CImage* picture, CSurface* target, const Rect* targetRect, const Rect* sourceRect);
+
 enum ResizeMode : std::uint32_t {
     RESIZE_NEAREST = 1,
 };

@@ -21,9 +21,22 @@
 
 namespace {
 
-// (r, g, b) of 8 bits per channel as X1R5G5B5.
-inline std::uint16_t PackRgb(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
-    return static_cast<std::uint16_t>(((r & 0xF8u) << 7) | ((g & 0xF8u) << 2) | (b >> 3));
+// A 4 x 4 ordered dither in eighths of a 5-bit step: 8-bit shading that falls
+// between the steps of 16-bit colour mixes the two steps beside it by
+// position, so gradients read smooth rather than as bands. A value on a step
+// (a multiple of 8) keeps exactly that step.
+constexpr std::uint8_t DITHER[4][4] = {{0, 4, 1, 5}, {6, 2, 7, 3}, {1, 5, 0, 4}, {7, 3, 6, 2}};
+
+inline std::uint32_t Step(std::uint32_t v, std::uint32_t d) {
+    const std::uint32_t q = (v + d) >> 3;
+    return q > 31 ? 31 : q;
+}
+
+// (r, g, b) of 8 bits per channel at pixel (x, y) as X1R5G5B5.
+inline std::uint16_t PackRgb(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::int64_t x,
+                             std::int64_t y) {
+    const std::uint32_t d = DITHER[y & 3][x & 3];
+    return static_cast<std::uint16_t>(Step(r, d) << 10 | Step(g, d) << 5 | Step(b, d));
 }
 
 // The destination indexes [first, first + n) that row y of a picture of the
@@ -152,13 +165,14 @@ HRESULT RunJpeg(JpegJob& job, CImage& picture, CMemoryStream& stream, CPixelBuff
                                                 static_cast<JDIMENSION>(rowBytes), 1);
     std::uint16_t* pixels = dest->Pixels();
     while (cinfo.output_scanline < cinfo.output_height) {
-        const std::int64_t first = std::int64_t(cinfo.output_scanline) * width;
+        const std::int64_t y = cinfo.output_scanline;
+        const std::int64_t first = y * width;
         if (jpeg_read_scanlines(&cinfo, row, 1) != 1)
             break;
         const std::int64_t n = RowRoom(*dest, first, std::min<std::int64_t>(width, rowBytes / 3));
         const JSAMPLE* p = row[0];
         for (std::int64_t x = 0; x < n; ++x)
-            pixels[first + x] = PackRgb(p[3 * x], p[3 * x + 1], p[3 * x + 2]);
+            pixels[first + x] = PackRgb(p[3 * x], p[3 * x + 1], p[3 * x + 2], x, y);
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
@@ -225,13 +239,13 @@ void PngCleanup(PngJob& job) {
 }
 
 void ConvertPngRow(const png_byte* p, std::int32_t depth, std::uint16_t* pixels, std::uint8_t* alpha,
-                   std::int64_t n) {
+                   std::int64_t n, std::int64_t y) {
     if (depth == 24) {
         for (std::int64_t x = 0; x < n; ++x)
-            pixels[x] = PackRgb(p[3 * x + 2], p[3 * x + 1], p[3 * x]);
+            pixels[x] = PackRgb(p[3 * x + 2], p[3 * x + 1], p[3 * x], x, y);
     } else {
         for (std::int64_t x = 0; x < n; ++x) {
-            pixels[x] = PackRgb(p[4 * x + 2], p[4 * x + 1], p[4 * x]);
+            pixels[x] = PackRgb(p[4 * x + 2], p[4 * x + 1], p[4 * x], x, y);
             alpha[x] = p[4 * x + 3];
         }
     }
@@ -297,7 +311,7 @@ void PngRow(png_structp png, png_bytep newRow, png_uint_32 y, int pass) {
     const std::int64_t n = RowRoom(*job.dest, first, job.width);
     std::uint8_t* alpha = job.dest->Alpha();
     if (n > 0)
-        ConvertPngRow(row, job.depth, job.dest->Pixels() + first, alpha ? alpha + first : nullptr, n);
+        ConvertPngRow(row, job.depth, job.dest->Pixels() + first, alpha ? alpha + first : nullptr, n, y);
     if (pass == job.lastPass && y + 1 == job.height)
         job.done = true;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-// The language of the user's messages, as POSIX sets it: the first of LC_ALL,
-// LC_MESSAGES and LANG that is set and not empty decides. Returns its language
-// code in lower case ("de" for "de_DE.UTF-8"), or an empty text for the C and
-// POSIX locales and when none of them is set.
-std::string GetMessagesLanguage();
+// The languages of the user's messages, most wanted first, as lower-case
+// language codes ("de" for "de_DE.UTF-8"). As GNU gettext reads them: the
+// locale is the first of LC_ALL, LC_MESSAGES and LANG that is set and not
+// empty; unless that locale is C or POSIX (or none is set), the entries of
+// LANGUAGE, a list separated by colons, come first, then the locale's own
+// language. Empty for the C and POSIX locales and when nothing is set.
+std::vector<std::string> GetMessagesLanguages();

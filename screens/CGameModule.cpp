@@ -107,6 +107,9 @@ HRESULT CGameModule::CreateEndControls() {
     RETURN_IF_FAILED(m_nameEdit.Create(Rect{}, Font(false)));
     RETURN_IF_FAILED(AddChild(&m_nameEdit));
     RETURN_IF_FAILED(m_keyboard.Create(Rect{}, graphics.GetImage(PIC_BUTTON_SMALL), Font(true)));
+    // A Russian player types a name in Cyrillic first; the layout key still switches.
+    if (CString(Text(LANG_LANGUAGE_CODE)).MakeLower() == u"ru")
+        RETURN_IF_FAILED(m_keyboard.SetLayout(CKeyboard::LAYOUT_CYRILLIC));
     RETURN_IF_FAILED(AddChild(&m_keyboard));
     m_fortune.SetTextFlags(TEXT_HCENTER);
     m_winLine.SetTextFlags(TEXT_HCENTER);
@@ -795,10 +798,9 @@ HRESULT CGameModule::OnSolverAnswer() {
     const CString undos =
         advice.undos == 1
             ? Text(question == SolverQuestion::NoMoves ? LANG_MSG_UNDO_TO_WIN_1 : LANG_STATUS_UNDO_TO_WIN_1)
-            : CString::Formatted(
-                  Text(question == SolverQuestion::NoMoves ? LANG_MSG_UNDO_TO_WIN : LANG_STATUS_UNDO_TO_WIN)
-                      .View(),
-                  advice.undos);
+            : Context().language.FormatCount(question == SolverQuestion::NoMoves ? LANG_MSG_UNDO_TO_WIN
+                                                                                 : LANG_STATUS_UNDO_TO_WIN,
+                                             advice.undos);
     if (question == SolverQuestion::NoMoves) {
         m_statusMode = StatusMode::TilesLeftFinal;
         CString text = Text(LANG_MSG_GAME_OVER);
@@ -942,7 +944,9 @@ CString CGameModule::StatusText() const {
     case StatusMode::TilesLeft:
     case StatusMode::TilesLeftFinal: {
         const std::uint32_t hints = m_statusMode == StatusMode::TilesLeft ? m_hints.Count() : 0;
-        return CString::Formatted(text(LANG_TILES_LEFT).View(), CountTiles(board.Grid()), hints);
+        // The words follow the hint count: the tiles are never one.
+        return CString::Formatted(language.GetCountedText(LANG_TILES_LEFT, hints).View(),
+                                  CountTiles(board.Grid()), hints);
     }
     case StatusMode::TileName:
         if (pending.IsInGrid() && board.Grid().At(pending).Kind() != 0)
@@ -956,7 +960,7 @@ CString CGameModule::StatusText() const {
             return text(LANG_NO_MATCHING_TILES);
         if (count == 2)
             return text(LANG_1_MATCHING_TILE);
-        return CString::Formatted(text(LANG_N_MATCHING_TILES).View(), count - 1);
+        return language.FormatCount(LANG_N_MATCHING_TILES, count - 1);
     }
     case StatusMode::Solver:
         return m_solverText;

@@ -18,11 +18,15 @@ struct Place {
     std::int32_t x, y, w, h;
 };
 
-constexpr Place ROTATE_RIGHT{20, 40, 30, 20};
-constexpr Place ROTATE_LEFT{90, 40, 30, 20};
-constexpr Place UPRIGHT{60, 30, 20, 30};
+// The orientation panel sits 4 units higher and 4 shorter than the handheld's,
+// so that five switches keep its pitch of 25 and the last one ends 6 units
+// above the page strip and its arrows.
+constexpr std::int32_t PANEL_TOP = 6, PANEL_HEIGHT = 56;
+constexpr Place ROTATE_RIGHT{20, 36, 30, 20};
+constexpr Place ROTATE_LEFT{90, 36, 30, 20};
+constexpr Place UPRIGHT{60, 26, 20, 30};
 constexpr std::int32_t SWITCH_LEFT = 10, SWITCH_WIDTH = 200, SWITCH_HEIGHT = 20;
-constexpr std::int32_t SWITCH_TOPS[] = {80, 105, 130, 155, 176};
+constexpr std::int32_t SWITCH_TOPS[] = {70, 95, 120, 145, 170};
 
 HRESULT PlaceOn(CControl& control, const Rect& page, const Place& p) {
     return control.SetRect(page.left + ScaleX(p.x), page.top + ScaleY(p.y), ScaleX(p.w), ScaleY(p.h));
@@ -103,8 +107,8 @@ HRESULT CGameSettingsPage::OnActivate() {
 HRESULT CGameSettingsPage::OnDraw() {
     CSurface& surface = GetSurface();
     const Rect client = GetClientRect();
-    const std::int32_t top = ScaleY(10);
-    const Rect panel{ScaleX(10), top, client.right - ScaleX(10), top + ScaleY(60)};
+    const std::int32_t top = ScaleY(PANEL_TOP);
+    const Rect panel{ScaleX(10), top, client.right - ScaleX(10), top + ScaleY(PANEL_HEIGHT)};
     const std::int32_t labelTop = panel.top + ScaleY(4);
     const Rect label{panel.left + ScaleX(4), labelTop, panel.right - ScaleX(4), labelTop + ScaleY(20)};
     RETURN_IF_FAILED(Clear(surface, client));

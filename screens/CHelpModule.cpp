@@ -33,19 +33,15 @@ CString CAboutPage::TitleText(const CLanguageManager& language) {
            CString::FromUtf8(JW_VERSION_TEXT) + u"\n";
 }
 
-// Each line breaks between the same words at both densities, and the address is
-// no wider than the view: a word wider than the view gets an empty line before it.
-CString CAboutPage::CreditsText() {
-    return u"(c) 2026 The Jadewick CE developers, MIT License\n"
-           u"opensource.org/license/mit\n"
-           u"Thanks to SDL, zlib, libjpeg, libpng, expat, cairo, DejaVu and WenQuanYi\n";
+CString CAboutPage::CreditsText(const CLanguageManager& language) {
+    return language.GetVariableText(LANG_ABOUT_CREDITS) + u"\n";
 }
 
 HRESULT CAboutPage::Build() {
     RETURN_IF_FAILED(ShowView(*this, m_title, m_context, CGraphics::FONT_NORMAL));
     RETURN_IF_FAILED(ShowView(*this, m_credits, m_context, CGraphics::FONT_SMALL));
     RETURN_IF_FAILED(m_title.SetText(TitleText(m_context.language)));
-    RETURN_IF_FAILED(m_credits.SetText(CreditsText()));
+    RETURN_IF_FAILED(m_credits.SetText(CreditsText(m_context.language)));
     m_title.SetTextFlags(TEXT_HCENTER);
     m_credits.SetTextFlags(TEXT_HCENTER);
     m_built = true;

@@ -17,7 +17,8 @@ public:
 
     // The texts of the two views.
     static CString TitleText(const CLanguageManager& language);
-    static CString CreditsText();
+    // The rights notice, the web address and the thanks, a line each.
+    static CString CreditsText(const CLanguageManager& language);
 
     bool IsBuilt() const { return m_built; }
     CTextView& GetTitleView() { return m_title; }

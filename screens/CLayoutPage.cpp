@@ -1,6 +1,7 @@
 #include "screens/CLayoutPage.h"
 
 #include "content/CCatalogue.h"
+#include "game/CPlayGrid.h"
 #include "game/GridRules.h"
 #include "game/ISoundSink.h"
 #include "gfx/Blit.h"
@@ -101,6 +102,12 @@ HRESULT CLayoutPage::ShowCurrentEntry() {
             m_current < layouts.GetCount() ? FileName(layouts.GetEntry(m_current)) : CString();
         hr = m_description.SetText(file + u"\n\n" +
                                    m_context.language.GetVariableText(LANG_MSG_LAYOUT_UNREADABLE));
+    } else if (!CPlayGrid::CanDeal(m_layout)) {
+        // Read, but no game can be dealt on it (a position listed twice): it
+        // is shown, and the page says so as it does for one it cannot read.
+        Trace(u"Warning: CLayoutPage: layout %d cannot be dealt\n", m_current);
+        hr = m_description.SetText(m_layout.name + u"\n\n" +
+                                   m_context.language.GetVariableText(LANG_MSG_LAYOUT_NOT_DEALABLE));
     } else {
         m_context.settings.layoutName = layouts.GetEntry(m_current);
         hr = m_description.SetText(m_context.language.GetLayoutName(m_layout.name) + u"\n\n" +

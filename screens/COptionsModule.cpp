@@ -35,10 +35,17 @@ HRESULT COptionsModule::OnSize(std::int32_t width, std::int32_t height) {
     return PlaceBackButton(m_back);
 }
 
+HRESULT COptionsModule::OnCommand(CCommand* command) {
+    if (command && command->code == CMD_TILESETS_READ)
+        return m_tileSetPage.OnEntriesRead();
+    return CScreenModule::OnCommand(command);
+}
+
 HRESULT COptionsModule::LoadTileSet() {
     CGraphics& graphics = Context().graphics;
     CSettings& settings = Context().settings;
-    if (!m_tileSetPage.IsChanged() && Rotation() == m_rotation && graphics.IsTileSetLoaded())
+    const bool unchanged = !m_tileSetPage.IsChanged() || settings.tilesetPath == m_openedTileSet;
+    if (unchanged && Rotation() == m_rotation && graphics.IsTileSetLoaded())
         return S_OK;
     const CString picked = settings.tilesetPath;
     const HRESULT hr = graphics.LoadTileSet(picked);
@@ -50,10 +57,17 @@ HRESULT COptionsModule::LoadTileSet() {
     // holds it unless the screen was turned; then it is read for the new
     // orientation.
     settings.tilesetPath = m_openedTileSet;
-    if (graphics.IsTileSetLoaded())
-        return S_OK;
-    if (m_openedWithTileSet && picked != m_openedTileSet && Succeeded(graphics.LoadTileSet(m_openedTileSet)))
-        return S_OK;
+    if (graphics.IsTileSetLoaded() || (m_openedWithTileSet && picked != m_openedTileSet &&
+                                       Succeeded(graphics.LoadTileSet(m_openedTileSet)))) {
+        // The set in use fits the screen as it is now. The player is told, and
+        // stays where another set can be picked.
+        m_rotation = Rotation();
+        RETURN_IF_FAILED(m_tileSetPage.Invalidate());
+        RETURN_IF_FAILED(ShowNotice(
+            CString::Formatted(Context().language.GetVariableText(LANG_MSG_TILESET_NOT_LOADED).View(),
+                               m_tileSetPage.NameOf(picked))));
+        return hr;
+    }
     // No set to play with: the screen stays, and the list shows the set in use again.
     const HRESULT drawn = m_tileSetPage.Invalidate();
     return Failed(drawn) ? drawn : hr;

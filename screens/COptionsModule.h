@@ -11,7 +11,9 @@
 // The options: a paged view of the game, tile-set and layout pages, opening on
 // the game page, and a back button to the main menu. Every change goes into
 // the settings at once; closing the screen loads the tile set again when it
-// was changed or the screen was turned, then writes the settings.
+// was changed or the screen was turned, then writes the settings. A picked
+// set that cannot be loaded gives way to the set in use, and the screen stays
+// with a box that says so.
 class COptionsModule : public CScreenModule {
 public:
     static constexpr std::uint32_t ID = MODULE_OPTIONS;
@@ -23,6 +25,8 @@ public:
     // Fails, and the screen stays, when no tile set can be used after it.
     HRESULT OnDestroy() override;
     HRESULT OnSize(std::int32_t width, std::int32_t height) override;
+    // The tile-set page's rows.
+    HRESULT OnCommand(CCommand* command) override;
 
     CPagedView& GetPagedView() { return m_pages; }
     CGameSettingsPage& GetGamePage() { return m_gamePage; }

@@ -104,8 +104,8 @@ CString CScoresModule::TimeText(const PlayTime& t, const CLanguageManager& langu
     return time;
 }
 
-CString CScoresModule::CountLine(const CString& format, std::uint32_t count) {
-    return CString::Formatted(format.View(), std::uint64_t{count});
+CString CScoresModule::CountLine(const CLanguageManager& language, std::int32_t id, std::uint32_t count) {
+    return language.FormatCount(id, std::int64_t{count});
 }
 
 Rect CScoresModule::LineRect(int line) const {
@@ -180,9 +180,10 @@ HRESULT CScoresModule::OnDraw() {
     CString text;
     text.Format(Text(LANG_LBL_LAYOUT_NAME).View(), Context().language.GetLayoutName(record.layoutName));
     RETURN_IF_FAILED(draw(TITLE_LINE, text, TEXT_CENTER));
+    RETURN_IF_FAILED(draw(
+        TITLE_LINE + 1, CountLine(Context().language, LANG_LBL_LAYOUT_PLAYED, record.played), TEXT_VCENTER));
     RETURN_IF_FAILED(
-        draw(TITLE_LINE + 1, CountLine(Text(LANG_LBL_LAYOUT_PLAYED), record.played), TEXT_VCENTER));
-    RETURN_IF_FAILED(draw(TITLE_LINE + 2, CountLine(Text(LANG_LBL_LAYOUT_WIN), record.won), TEXT_VCENTER));
+        draw(TITLE_LINE + 2, CountLine(Context().language, LANG_LBL_LAYOUT_WIN, record.won), TEXT_VCENTER));
     for (int place = 0; place < CLayoutScores::ENTRIES; ++place) {
         const CScoreEntry& entry = record.entries[static_cast<std::size_t>(place)];
         RETURN_IF_FAILED(draw(FIRST_ENTRY_LINE + place, EntryLine(entry, Context().language), TEXT_LEFT));

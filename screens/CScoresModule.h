@@ -43,9 +43,10 @@ public:
     static CString EntryLine(const CScoreEntry& entry, const CLanguageManager& language);
     // A game's time in the format of its largest unit.
     static CString TimeText(const PlayTime& time, const CLanguageManager& language);
-    // A count (games played or won) in its text. The count is unsigned, and a
-    // text's "%d" shows it whole above 2^31 - 1 too.
-    static CString CountLine(const CString& format, std::uint32_t count);
+    // A count (games played or won) in its text (`id`), in the form and the
+    // digits of the language. The count is unsigned, and a text's "%d" shows
+    // it whole above 2^31 - 1 too.
+    static CString CountLine(const CLanguageManager& language, std::int32_t id, std::uint32_t count);
 
     std::size_t GetCurrentRecord() const { return m_current; }
     const Rect& GetContentRect() const { return m_content; }

@@ -258,7 +258,16 @@ HRESULT CScreenModule::PlaceBar(std::span<CButton* const, BAR_BUTTONS> buttons, 
 }
 
 HRESULT CScreenModule::PrepareBox(CMessageBox& box, std::uint32_t kind) {
-    RETURN_IF_FAILED(box.Create(Font(false), m_context.graphics.GetImage(PIC_BUTTON), kind));
+    const CLanguageManager& language = m_context.language;
+    CMessageBox::Labels labels;
+    labels.yes = language.GetVariableText(LANG_BTN_YES);
+    labels.no = language.GetVariableText(LANG_BTN_NO);
+    labels.ok = language.GetVariableText(LANG_BTN_OK);
+    // The handheld's own text, which had no screen: English where a file lacks it.
+    labels.cancel = language.GetVariableText(LANG_BTN_CANCEL, u"Cancel");
+    RETURN_IF_FAILED(box.Create(Font(false), m_context.graphics.GetImage(PIC_BUTTON), kind, labels));
+    box.SetKeyHints(Font(true), language.GetVariableText(LANG_KEY_ENTER),
+                    language.GetVariableText(LANG_KEY_ESCAPE));
     RETURN_IF_FAILED(box.SetRect(0, 0, ScaleX(BOX_WIDTH), ScaleY(BOX_HEIGHT)));
     box.SetFill(BOX_FILL, BOX_ALPHA);
     box.SetBorder(0, BOX_ALPHA);

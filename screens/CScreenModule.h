@@ -18,12 +18,12 @@
 class CScreenModule : public CModule {
 public:
     // The look of the screens' message boxes: a light yellow (red 31, green 30,
-    // blue 19), mostly opaque, no frame; the light text on a dark green backing
-    // of its own, so that it reads over the yellow and what shows through it.
+    // blue 19), mostly opaque, no frame; the light text on an opaque dark green
+    // backing of its own, so that nothing beneath shows through the words.
     static constexpr std::uint16_t BOX_FILL = 32723;
     static constexpr std::uint8_t BOX_ALPHA = 192;
     static constexpr std::uint16_t BOX_TEXT_BACKING = 1155; // red 1, green 4, blue 3
-    static constexpr std::uint8_t BOX_TEXT_BACKING_ALPHA = 224;
+    static constexpr std::uint8_t BOX_TEXT_BACKING_ALPHA = 255;
     static constexpr std::int32_t BOX_WIDTH = 180;
     static constexpr std::int32_t BOX_HEIGHT = 100;
     // The design's screen in units, upright: the short side across.

@@ -105,6 +105,10 @@ constexpr ExtraText EXTRA_TEXTS[] = {
      u"back or forward, Escape goes back."},
     {u"replay_status", LANG_REPLAY_STATUS, u"%s %d/%d %s"},
     {u"msg_layout_unreadable", LANG_MSG_LAYOUT_UNREADABLE, u"This layout cannot be read."},
+    {u"msg_reading_tilesets", LANG_MSG_READING_TILESETS, u"Reading the tile sets..."},
+    {u"msg_layout_not_dealable", LANG_MSG_LAYOUT_NOT_DEALABLE, u"This layout cannot be dealt."},
+    {u"msg_tileset_not_loaded", LANG_MSG_TILESET_NOT_LOADED,
+     u"The tile set %s could not be loaded; the one in use stays."},
     {u"paused", LANG_PAUSED, u"Paused"},
     {u"pause_go_on", LANG_PAUSE_GO_ON, u"Tap or press a key to play on."},
     {u"msg_restart_deal", LANG_MSG_RESTART_DEAL, u"Start this deal again? The clock keeps the time played."},
@@ -119,6 +123,51 @@ constexpr ExtraText EXTRA_TEXTS[] = {
     {u"win_place8", LANG_WIN_PLACE_FIRST + 7, u"%s, 8th best on %s"},
     {u"win_place9", LANG_WIN_PLACE_FIRST + 8, u"%s, 9th best on %s"},
     {u"win_place10", LANG_WIN_PLACE_FIRST + 9, u"%s, 10th best on %s"},
+    {u"btn_yes", LANG_BTN_YES, u"Yes"},
+    {u"btn_no", LANG_BTN_NO, u"No"},
+    {u"btn_ok", LANG_BTN_OK, u"Ok"},
+    {u"key_enter", LANG_KEY_ENTER, u"Enter"},
+    {u"key_escape", LANG_KEY_ESCAPE, u"Esc"},
+    {u"about_credits", LANG_ABOUT_CREDITS,
+     u"(c) 2026 The Jadewick CE developers, MIT License\n"
+     u"opensource.org/license/mit\n"
+     u"Thanks to SDL, zlib, libjpeg, libpng, expat, cairo, DejaVu and WenQuanYi"},
+    {u"language_code", LANG_LANGUAGE_CODE, u"en"},
+};
+
+struct CountedText {
+    const char16_t* name;
+    std::int32_t id;
+};
+
+// The texts that take a count, which a file may give in the forms of its
+// language's plural rule as name_one, name_few and name_many.
+constexpr CountedText COUNTED_TEXTS[] = {
+    {u"tiles_left", LANG_TILES_LEFT},
+    {u"n_matching_tiles", LANG_N_MATCHING_TILES},
+    {u"lbl_layout_played", LANG_LBL_LAYOUT_PLAYED},
+    {u"lbl_layout_win", LANG_LBL_LAYOUT_WIN},
+    {u"msg_undo_to_win", LANG_MSG_UNDO_TO_WIN},
+    {u"status_undo_to_win", LANG_STATUS_UNDO_TO_WIN},
+};
+
+constexpr struct {
+    PluralForm form;
+    const char16_t* suffix;
+} FORM_SUFFIXES[] = {{PluralForm::ONE, u"_one"}, {PluralForm::FEW, u"_few"}, {PluralForm::MANY, u"_many"}};
+
+// How a language writes its numbers: the sign between groups of three
+// digits, and the fewest digits that are grouped at all.
+struct NumberStyle {
+    const char16_t* code;
+    char16_t separator; // 0: none
+    int groupFrom;
+};
+
+constexpr char16_t NO_BREAK_SPACE = 0x00A0;
+constexpr NumberStyle NUMBER_STYLES[] = {
+    {u"en", u',', 4},           {u"de", u'.', 4},           {u"es", u'.', 5},
+    {u"fr", NO_BREAK_SPACE, 4}, {u"ru", NO_BREAK_SPACE, 4},
 };
 
 std::u16string Numbered(const char* prefix, int n) {
@@ -158,7 +207,82 @@ HRESULT CLanguageManager::RegisterVariables() {
         Register(Numbered("tile", kind), LANG_TILE_FIRST - 1 + kind);
     for (int n = 1; n <= COOKIE_COUNT; ++n)
         Register(Numbered("cookie", n), LANG_COOKIE_FIRST - 1 + n);
+    for (const CountedText& t : COUNTED_TEXTS) {
+        for (const auto& f : FORM_SUFFIXES)
+            Register(std::u16string(t.name) + f.suffix, FormId(t.id, f.form));
+    }
     return S_OK;
+}
+
+std::int32_t CLanguageManager::FormId(std::int32_t id, PluralForm form) {
+    // Far above the other ids, four to a counted text.
+    return form == PluralForm::OTHER ? id : 0x10000 + id * 4 + static_cast<std::int32_t>(form);
+}
+
+CString CLanguageManager::GetVariableText(std::int32_t id, const char16_t* fallback) const {
+    CString text = GetVariableText(id);
+    return text.IsEmpty() && fallback ? CString(fallback) : text;
+}
+
+PluralForm CLanguageManager::PluralFormOf(std::int64_t count) const {
+    const std::uint64_t n =
+        count < 0 ? 0 - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
+    const CString code = CString(GetVariableText(LANG_LANGUAGE_CODE)).MakeLower();
+    if (code == u"ru" || code == u"uk" || code == u"be") {
+        if (n % 10 == 1 && n % 100 != 11)
+            return PluralForm::ONE;
+        if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14))
+            return PluralForm::FEW;
+        return PluralForm::MANY;
+    }
+    if (code == u"fr")
+        return n <= 1 ? PluralForm::ONE : PluralForm::OTHER;
+    return n == 1 ? PluralForm::ONE : PluralForm::OTHER;
+}
+
+CString CLanguageManager::GetCountedText(std::int32_t id, std::int64_t count) const {
+    const PluralForm form = PluralFormOf(count);
+    if (form != PluralForm::OTHER) {
+        if (const auto it = m_texts.find(FormId(id, form)); it != m_texts.end() && !it->second.IsEmpty())
+            return it->second;
+    }
+    return GetVariableText(id);
+}
+
+CString CLanguageManager::FormatNumber(std::int64_t number) const {
+    const CString code = CString(GetVariableText(LANG_LANGUAGE_CODE)).MakeLower();
+    NumberStyle style = NUMBER_STYLES[0];
+    for (const NumberStyle& s : NUMBER_STYLES) {
+        if (code == s.code)
+            style = s;
+    }
+    const std::string digits = std::to_string(number < 0 ? 0 - static_cast<std::uint64_t>(number)
+                                                         : static_cast<std::uint64_t>(number));
+    CString out(number < 0 ? u"-" : u"");
+    const bool grouped = style.separator != 0 && static_cast<int>(digits.size()) >= style.groupFrom;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (grouped && i > 0 && (digits.size() - i) % 3 == 0)
+            out += style.separator;
+        out += static_cast<char16_t>(digits[i]);
+    }
+    return out;
+}
+
+CString CLanguageManager::FormatCount(std::int32_t id, std::int64_t count) const {
+    const CString text = GetCountedText(id, count);
+    const std::u16string_view view = text.View();
+    // The first "%d" takes the written number; "%%" is no conversion.
+    for (std::size_t i = 0; i + 1 < view.size(); ++i) {
+        if (view[i] != u'%')
+            continue;
+        if (view[i + 1] == u'd') {
+            const std::u16string format =
+                std::u16string(view.substr(0, i)) + u"%s" + std::u16string(view.substr(i + 2));
+            return CString::Formatted(format, FormatNumber(count));
+        }
+        ++i;
+    }
+    return CString::Formatted(view, count);
 }
 
 std::int32_t CLanguageManager::FindVariable(const std::u16string& name) const {
@@ -183,14 +307,14 @@ CString CLanguageManager::GetLayoutName(const CString& name) const {
     return it != m_layoutNames.end() ? it->second : name;
 }
 
-void CLanguageManager::DefineLine(const CString& rawLine, TextLayer layer) {
+std::int32_t CLanguageManager::DefineLine(const CString& rawLine, TextLayer layer) {
     CString line = rawLine;
     line.Trim();
     if (line.IsEmpty() || line[0] == u'#')
-        return;
+        return 0;
     const std::size_t equals = line.Find(u'=');
     if (equals == CString::npos || equals == 0)
-        return;
+        return 0;
     CString name = line.Left(equals);
     name.Trim().MakeLower();
     CString value = Unescape(line.View().substr(equals + 1));
@@ -198,17 +322,18 @@ void CLanguageManager::DefineLine(const CString& rawLine, TextLayer layer) {
         // An empty text leaves the layout its own name.
         if (!value.Trim().IsEmpty())
             m_layoutNames[name.Mid(LAYOUT_PREFIX.size()).Str()] = value;
-        return;
+        return 0;
     }
     const std::int32_t id = FindVariable(name.Str());
     if (id == 0) {
         Trace(u"Warning: Language Manager: Undefined variable '%s'\n", name);
-        return;
+        return 0;
     }
     value.Trim();
     if (value.IsEmpty() && layer == TextLayer::OVER_FALLBACK)
-        return;
+        return 0;
     m_texts[id] = value;
+    return id;
 }
 
 HRESULT CLanguageManager::LoadLanguageFile(const CString& path, TextLayer layer) {
@@ -222,12 +347,26 @@ HRESULT CLanguageManager::LoadLanguageFile(const CString& path, TextLayer layer)
 void CLanguageManager::LoadLanguageText(std::string_view bytes, TextLayer layer) {
     // A zero byte ends the text.
     const std::u16string text = Utf8ToUtf16(bytes.substr(0, bytes.find('\0')));
+    std::set<std::int32_t> defined;
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t lf = text.find(u'\n', start);
         if (lf == std::u16string::npos)
             lf = text.size();
-        DefineLine(CString(std::u16string_view(text).substr(start, lf - start)), layer);
+        defined.insert(DefineLine(CString(std::u16string_view(text).substr(start, lf - start)), layer));
         start = lf + 1;
+    }
+    if (layer != TextLayer::OVER_FALLBACK)
+        return;
+    // The forms of a counted text come from the file that gives the text: the
+    // English forms would otherwise show through a translation.
+    for (const CountedText& t : COUNTED_TEXTS) {
+        bool own = defined.count(t.id) != 0;
+        for (const auto& f : FORM_SUFFIXES)
+            own = own || defined.count(FormId(t.id, f.form)) != 0;
+        for (const auto& f : FORM_SUFFIXES) {
+            if (own && defined.count(FormId(t.id, f.form)) == 0)
+                m_texts.erase(FormId(t.id, f.form));
+        }
     }
 }

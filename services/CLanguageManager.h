@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -83,6 +84,22 @@ enum LanguageVariable : std::int32_t {
     LANG_REPLAY_STATUS = 191, // format: the player, pairs off, all pairs, the time
     // The options screen's layout page, on a layout file that cannot be read.
     LANG_MSG_LAYOUT_UNREADABLE = 192,
+    // The tile-set page while its packages are read; the layout page on a
+    // layout no game can be dealt on; the options closing on a tile set that
+    // cannot be loaded.
+    LANG_MSG_READING_TILESETS = 193,
+    LANG_MSG_LAYOUT_NOT_DEALABLE = 194,
+    LANG_MSG_TILESET_NOT_LOADED = 195, // format: the set's name (or its file's)
+    // The message box's buttons (with "btn_cancel" above), the keys that answer
+    // them, the About page's credits, and the language's code, which decides
+    // its plural forms and how its numbers are grouped.
+    LANG_BTN_YES = 200,
+    LANG_BTN_NO = 201,
+    LANG_BTN_OK = 202,
+    LANG_KEY_ENTER = 203,
+    LANG_KEY_ESCAPE = 204,
+    LANG_ABOUT_CREDITS = 205,
+    LANG_LANGUAGE_CODE = 206,
     // The game screen's pause, the question of R, and the line of a win
     // above its fortune: its time alone, or its time, place and layout.
     LANG_PAUSED = 210,
@@ -94,6 +111,11 @@ enum LanguageVariable : std::int32_t {
 };
 
 constexpr int WIN_PLACES = 10;
+
+// The forms a counted text may take, as the language's plural rule chooses
+// them: "X" is the text of every count (the other form), "X_one", "X_few" and
+// "X_many" those of the counts their form covers, where the file gives them.
+enum class PluralForm : std::int32_t { OTHER = 0, ONE = 1, FEW = 2, MANY = 3 };
 
 constexpr int COOKIE_COUNT = 64;
 
@@ -116,6 +138,20 @@ public:
     // The variable's text, or the empty string when it has none (the English
     // text for the ids beyond the handheld's table).
     CString GetVariableText(std::int32_t id) const;
+    // The text, or `fallback` when the file gives none (for the Part's texts
+    // that a screen now shows in every language).
+    CString GetVariableText(std::int32_t id, const char16_t* fallback) const;
+    // The form of a counted text for `count` (tiles_left: for its hint count),
+    // as the language's plural rule (its "language_code") chooses; the text
+    // itself where the file has no text of that form.
+    CString GetCountedText(std::int32_t id, std::int64_t count) const;
+    PluralForm PluralFormOf(std::int64_t count) const;
+    // A count in the language's digits: "12,345", "12.345", "12 345" (with a
+    // no-break space).
+    CString FormatNumber(std::int64_t number) const;
+    // The counted text for `count`, its "%d" given the number as FormatNumber
+    // writes it.
+    CString FormatCount(std::int32_t id, std::int64_t count) const;
     CString GetTileName(std::uint32_t kind) const {
         return GetVariableText(LANG_TILE_FIRST - 1 + static_cast<std::int32_t>(kind));
     }
@@ -133,10 +169,13 @@ public:
     // when the file has no such line. The score table keeps the file's name,
     // so a game's records do not depend on the language.
     CString GetLayoutName(const CString& name) const;
+    // The id of a counted text's form; OTHER is the text's own id.
+    static std::int32_t FormId(std::int32_t id, PluralForm form);
 
 private:
     void Register(const std::u16string& name, std::int32_t id) { m_variables[name] = id; }
-    void DefineLine(const CString& line, TextLayer layer);
+    // The id the line defined, or 0.
+    std::int32_t DefineLine(const CString& line, TextLayer layer);
 
     std::unordered_map<std::u16string, std::int32_t> m_variables;
     std::map<std::int32_t, CString> m_texts;

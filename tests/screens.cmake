@@ -7,6 +7,11 @@ if(TARGET jadewick)
   # Deals a run's board and plans where its script taps.
   add_executable(jw_plan_game "${CMAKE_CURRENT_SOURCE_DIR}/scripts/PlanGame.cpp")
   target_link_libraries(jw_plan_game PRIVATE jadewick_core jw_warnings)
+  # The program's own tests play planned games too.
+  if(TARGET tests_app)
+    target_compile_definitions(tests_app PRIVATE JW_PLAN_GAME="$<TARGET_FILE:jw_plan_game>")
+    add_dependencies(tests_app jw_plan_game)
+  endif()
   find_package(Python3 COMPONENTS Interpreter)
   if(Python3_Interpreter_FOUND)
     set(jw_screen_scripts "${CMAKE_CURRENT_SOURCE_DIR}/screens/scripts")

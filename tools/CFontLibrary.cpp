@@ -41,8 +41,11 @@ HRESULT CFontLibrary::Load(const std::string& fontRoot) {
         FontId id;
         const char* file;
     } files[] = {
-        {FontId::Sans, "dejavu/DejaVuSans.ttf"},   {FontId::SansBold, "dejavu/DejaVuSans-Bold.ttf"},
-        {FontId::Serif, "dejavu/DejaVuSerif.ttf"}, {FontId::SerifBold, "dejavu/DejaVuSerif-Bold.ttf"},
+        {FontId::Sans, "dejavu/DejaVuSans.ttf"},
+        {FontId::SansBold, "dejavu/DejaVuSans-Bold.ttf"},
+        {FontId::Serif, "dejavu/DejaVuSerif.ttf"},
+        {FontId::SerifBold, "dejavu/DejaVuSerif-Bold.ttf"},
+        {FontId::MonoBold, "dejavu/DejaVuSansMono-Bold.ttf"},
         {FontId::Cjk, "wqy/wqy-zenhei.ttc"},
     };
     for (const auto& f : files) {

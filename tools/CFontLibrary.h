@@ -15,6 +15,7 @@ enum class FontId {
     SansBold,  // DejaVu Sans Bold
     Serif,     // DejaVu Serif
     SerifBold, // DejaVu Serif Bold
+    MonoBold,  // DejaVu Sans Mono Bold: letters made to be told apart
     Cjk,       // WenQuanYi Zen Hei: the Chinese characters of the tiles
 };
 

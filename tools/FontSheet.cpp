@@ -107,6 +107,22 @@ void Backspace(cairo_t* cr, double x0, double top, double w, double h, int scale
     cairo_stroke(cr);
 }
 
+// A bracket of the keys, in whole pixels: a stem and two arms as long as the
+// stem is thick twice over, within the height the face gives the bracket.
+void Bracket(cairo_t* cr, bool open, double pad, double baseline, double em, int scale) {
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, open ? "[" : "]", &e);
+    const double top = std::round(baseline + e.y_bearing),
+                 bottom = std::round(baseline + e.y_bearing + e.height);
+    const double stem = 2.0 * scale, arm = std::max(1.0, std::round(0.6 * scale)),
+                 reach = std::round(em * 0.42);
+    const double left = pad, stemLeft = open ? left : left + reach - stem;
+    cairo_rectangle(cr, stemLeft, top, stem, bottom - top);
+    cairo_rectangle(cr, left, top, reach, arm);
+    cairo_rectangle(cr, left, bottom - arm, reach, arm);
+    cairo_fill(cr);
+}
+
 // A letter from the face, its ink box a whole number of pixels wide and starting
 // on a pixel edge: both outer edges are then crisp, and the game, which measures
 // a glyph by its opaque columns, finds no faint column to pad it.
@@ -116,7 +132,18 @@ void Letter(cairo_t* cr, const CFontLibrary& fonts, const Style& st, int scale, 
     const char32_t c = CellCharacter(cell);
     const std::string text = Utf8(c == 0x2011 ? U'-' : c);
     const double em = st.em * scale;
-    UseFont(cr, fonts, st.face, em);
+    // The keys of the small font: a plain bar of "l" and thin hooks of the
+    // brackets look alike at 96 dpi, so these come from the face drawn to tell
+    // them apart (a tailed l, brackets with long arms).
+    const bool distinct = st.look == Look::Shadowed && (c == U'l' || c == U'[' || c == U']');
+    UseFont(cr, fonts, distinct ? FontId::MonoBold : st.face, em);
+    if (distinct && c != U'l') {
+        cairo_matrix_t size;
+        cairo_matrix_init_scale(&size, em, em);
+        cairo_set_font_matrix(cr, &size);
+        Bracket(cr, c == U'[', pad, baseline, em, scale);
+        return;
+    }
     double sx = em * st.condense, sy = em;
     cairo_matrix_t m;
     cairo_text_extents_t e;
@@ -130,6 +157,10 @@ void Letter(cairo_t* cr, const CFontLibrary& fonts, const Style& st, int scale, 
     // accents): shrink it towards the baseline.
     if (e.width > room) {
         sx *= room / e.width;
+    }
+    // the tailed l keeps close to the width of the plain one
+    if (distinct && e.width > 0) {
+        sx *= 3.0 * scale / e.width;
     }
     if (baseline + e.y_bearing < pad) {
         sy *= (baseline - pad) / -e.y_bearing;
@@ -214,6 +245,18 @@ char32_t CellCharacter(int cell) {
     if (cell >= 32 && cell <= 126) {
         return static_cast<char32_t>(cell);
     }
+    // the quotes, the ellipsis, the dash, the euro and the copyright sign, in
+    // cells of control codes that no text shows
+    constexpr std::u32string_view LOW = U"\u201E\u201C\u201D\u2018\u2019\u2026\u2013";
+    if (cell >= 1 && cell <= 7) {
+        return LOW[cell - 1];
+    }
+    if (cell == 11) {
+        return 0x20AC;
+    }
+    if (cell == 12) {
+        return 0xA9;
+    }
     if (cell == 132) {
         return 0xC4;
     }
@@ -259,6 +302,12 @@ char32_t CellCharacter(int cell) {
 
 std::vector<int> NeededCells() {
     std::vector<int> cells = {8, 16, 17, 18, 19};
+    for (int c = 1; c < 32; ++c) {
+        if (CellCharacter(c)) {
+            cells.push_back(c);
+        }
+    }
+    std::sort(cells.begin(), cells.end());
     for (int c = 32; c < 256; ++c) {
         if (CellCharacter(c)) {
             cells.push_back(c);

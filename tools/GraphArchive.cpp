@@ -66,12 +66,12 @@ HRESULT WriteGraphArchive(const std::string& path, int scale, const CFontLibrary
     CGraphWriter out(zip, sink, std::filesystem::path(path).filename().string());
     out.Png("Common/font.png", *DrawFontSheet(fonts, FontSize::Normal, scale));
     out.Png("Common/font_small.png", *DrawFontSheet(fonts, FontSize::Small, scale));
-    out.Png("Common/button.png", *DrawButtonStripPx(Skin::Jade, Icon::None, MessageButtonWidth(scale),
-                                                    20 * scale, scale, Ground::Light));
+    out.Png("Common/button.png",
+            *DrawButtonStripPx(Skin::Jade, Icon::None, MessageButtonWidth(scale), 20 * scale, scale));
     // The arrow buttons: 16 units in the text views and on the scores and
     // options screens, 24 at the ends of the paged view's strip.
     out.Png("Common/button_small.png", *DrawButtonStrip(Skin::Jade, Icon::None, 16, 16, scale));
-    out.Png("Common/button_page.png", *DrawButtonStrip(Skin::Page, Icon::None, 24, 24, scale, Ground::Strip));
+    out.Png("Common/button_page.png", *DrawButtonStrip(Skin::Page, Icon::None, 24, 24, scale));
     out.Png("Common/button_menu.png", *DrawButtonStrip(Skin::Jade, Icon::None, 120, 20, scale));
     out.Png("Common/button_option_tab.png", *DrawButtonStrip(Skin::Tab, Icon::None, 70, 20, scale));
     out.Png("Common/checkbox.png", *DrawCheckBox(scale));

@@ -227,23 +227,8 @@ void DrawIcon(cairo_t* cr, Icon icon, double w, double h, Rgb c, bool halo) {
     }
 }
 
-Rgb GroundColour(Ground ground) {
-    switch (ground) {
-    case Ground::Light:
-        return Hex(0xE9DFAE);
-    case Ground::Strip:
-        return Hex(0xEFD69C); // 0x7753 as the display widens it to 8 bits
-    default:
-        return Hex(0x0A2219);
-    }
-}
-
-void DrawColumn(cairo_t* cr, Skin skin, Icon icon, int state, double w, double h, Ground ground) {
+void DrawColumn(cairo_t* cr, Skin skin, Icon icon, int state, double w, double h) {
     const Look look = LookOf(skin, state);
-    // the corners: the colour of what usually lies around the control
-    SetColour(cr, GroundColour(ground));
-    cairo_rectangle(cr, 0, 0, w, h);
-    cairo_fill(cr);
     if (skin == Skin::Page) {
         // a button standing in the strip, not filling it
         const double m = 2.5;
@@ -306,8 +291,7 @@ void DrawColumn(cairo_t* cr, Skin skin, Icon icon, int state, double w, double h
 
 } // namespace
 
-std::unique_ptr<CCanvas> DrawButtonStripPx(Skin skin, Icon icon, int columnPx, int heightPx, int scale,
-                                           Ground ground) {
+std::unique_ptr<CCanvas> DrawButtonStripPx(Skin skin, Icon icon, int columnPx, int heightPx, int scale) {
     auto strip = std::make_unique<CCanvas>(columnPx * 4, heightPx, 1.0);
     cairo_t* cr = strip->Cr();
     const double w = static_cast<double>(columnPx) / scale, h = static_cast<double>(heightPx) / scale;
@@ -317,15 +301,14 @@ std::unique_ptr<CCanvas> DrawButtonStripPx(Skin skin, Icon icon, int columnPx, i
         cairo_clip(cr);
         cairo_translate(cr, state * columnPx, 0);
         cairo_scale(cr, scale, scale);
-        DrawColumn(cr, skin, icon, state, w, h, ground);
+        DrawColumn(cr, skin, icon, state, w, h);
         cairo_restore(cr);
     }
     return strip;
 }
 
-std::unique_ptr<CCanvas> DrawButtonStrip(Skin skin, Icon icon, double w, double h, int scale, Ground ground) {
-    return DrawButtonStripPx(skin, icon, static_cast<int>(w * scale), static_cast<int>(h * scale), scale,
-                             ground);
+std::unique_ptr<CCanvas> DrawButtonStrip(Skin skin, Icon icon, double w, double h, int scale) {
+    return DrawButtonStripPx(skin, icon, static_cast<int>(w * scale), static_cast<int>(h * scale), scale);
 }
 
 std::unique_ptr<CCanvas> DrawCheckBox(int scale) {
@@ -335,9 +318,6 @@ std::unique_ptr<CCanvas> DrawCheckBox(int scale) {
     for (int checked = 0; checked < 2; ++checked) {
         cairo_save(cr);
         cairo_translate(cr, checked * s, 0);
-        SetColour(cr, Hex(0x0A2219));
-        cairo_rectangle(cr, 0, 0, s, s);
-        cairo_fill(cr);
         // the box: a small ivory tile face with a jade rim
         SetColour(cr, Hex(0x06150F));
         RoundedRect(cr, 2, 2, 16, 16, 2.5);

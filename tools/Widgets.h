@@ -30,20 +30,12 @@ enum class Icon {
     StepForward,
 };
 
-// What usually lies around a control, for the corners of its skin.
-enum class Ground {
-    Dark,  // the jade panels and backgrounds
-    Light, // the message box
-    Strip, // the paged view's title strip (X1R5G5B5 0x7753)
-};
-
-// A strip of four columns, each w x h units.
-std::unique_ptr<CCanvas> DrawButtonStrip(Skin skin, Icon icon, double w, double h, int scale,
-                                         Ground ground = Ground::Dark);
+// A strip of four columns, each w x h units, with transparent corners: the
+// game draws a skin over whatever lies beneath the control.
+std::unique_ptr<CCanvas> DrawButtonStrip(Skin skin, Icon icon, double w, double h, int scale);
 // Same, with the column width in pixels given directly (for a column that must
 // match a control whose width the game does not scale).
-std::unique_ptr<CCanvas> DrawButtonStripPx(Skin skin, Icon icon, int columnPx, int heightPx, int scale,
-                                           Ground ground);
+std::unique_ptr<CCanvas> DrawButtonStripPx(Skin skin, Icon icon, int columnPx, int heightPx, int scale);
 
 // The check box: unchecked and checked halves of 20 x 20 units.
 std::unique_ptr<CCanvas> DrawCheckBox(int scale);

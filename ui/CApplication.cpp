@@ -356,6 +356,7 @@ std::intptr_t CApplication::WindowProc(std::uint32_t message, std::uintptr_t wPa
         // Keys travel as characters do: to the focus control, else the application.
         const auto key = static_cast<std::uint32_t>(wParam);
         m_keyboardUsed = true;
+        m_keyboardInUse = true;
         Traced(m_focus ? m_focus->OnKey(key) : OnKey(key), u"OnKey", message);
         return 0;
     }
@@ -366,8 +367,10 @@ std::intptr_t CApplication::WindowProc(std::uint32_t message, std::uintptr_t wPa
                 Traced(Frame(), u"the frame", message);
         }
         return 0;
-    case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
+        m_keyboardInUse = false;
+        [[fallthrough]];
+    case WM_MOUSEMOVE:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
         Traced(RouteStylus(message, lParam), u"the stylus handler", message);

@@ -99,6 +99,10 @@ public:
     HRESULT KillFocusControl();
     HRESULT ClearModalControl();
 
+    // Whether the player's last press was a key rather than the stylus: what
+    // answers by key can then say so.
+    bool IsKeyboardInUse() const { return m_keyboardInUse; }
+
     CControl* GetRootControl() const { return m_root; }
     CDisplay* GetDisplay() const { return m_display.get(); }
     IScreen* GetScreen() const { return m_screen; }
@@ -142,6 +146,7 @@ protected:
     std::uint32_t m_redrawCount = 0;
     bool m_active = false;
     bool m_keyboardUsed = false;
+    bool m_keyboardInUse = false;
     CControl* m_root = nullptr;
     std::uint32_t m_framePeriod = FRAME_PERIOD_NONE;
     std::uintptr_t m_timerId = 0;

@@ -5,13 +5,39 @@
 #include "platform/Keys.h"
 #include "platform/Trace.h"
 #include "ui/CApplication.h"
+#include "ui/Scale.h"
 #include "ui/Text.h"
+
+namespace {
+
+// The key cap of a key hint: a dark inset with a light rim, its corners left
+// out so that it reads as a key.
+constexpr std::uint16_t KEY_CAP_RIM = 0x6F7B;  // red 27, green 27, blue 27
+constexpr std::uint16_t KEY_CAP_FILL = 0x0843; // red 2, green 2, blue 3
+constexpr std::uint8_t KEY_CAP_FILL_ALPHA = 140;
+
+void DrawKeyCap(CSurface& surface, const Rect& cap) {
+    (void)FillRect(surface, cap, KEY_CAP_FILL, KEY_CAP_FILL_ALPHA);
+    const std::int32_t r = cap.right - 1, b = cap.bottom - 1;
+    (void)DrawLine(surface, cap.left + 1, cap.top, r - 1, cap.top, KEY_CAP_RIM);
+    (void)DrawLine(surface, cap.left + 1, b, r - 1, b, KEY_CAP_RIM);
+    (void)DrawLine(surface, cap.left, cap.top + 1, cap.left, b - 1, KEY_CAP_RIM);
+    (void)DrawLine(surface, r, cap.top + 1, r, b - 1, KEY_CAP_RIM);
+}
+
+} // namespace
 
 HRESULT CButton::Create(const CString& text, const Rect& rect, CImage* picture, CBitmapFont* font) {
     m_text = text;
     m_picture = picture;
     m_font = font;
-    return CWidget::Create(rect);
+    RETURN_IF_FAILED(CWidget::Create(rect));
+    return FollowPictureAlpha();
+}
+
+HRESULT CButton::FollowPictureAlpha() {
+    // A skin with transparent corners shows what lies beneath the button.
+    return SetAlphaPlane(m_picture && m_picture->HasAlpha());
 }
 
 HRESULT CButton::SetText(const CString& text) {
@@ -19,8 +45,17 @@ HRESULT CButton::SetText(const CString& text) {
     return Invalidate();
 }
 
+HRESULT CButton::SetKeyHint(const CString& key, CBitmapFont* font) {
+    if (key == m_keyHint && font == m_keyHintFont.Get())
+        return S_OK;
+    m_keyHint = key;
+    m_keyHintFont = font;
+    return Invalidate();
+}
+
 HRESULT CButton::SetPicture(CImage* picture) {
     m_picture = picture;
+    RETURN_IF_FAILED(FollowPictureAlpha());
     return Invalidate();
 }
 
@@ -37,7 +72,7 @@ HRESULT CButton::OnDraw() {
     const std::int32_t column = IsDisabled() ? COLUMN_DISABLED : IsPressed() ? COLUMN_PRESSED : COLUMN_NORMAL;
     const std::int32_t cw = m_picture->width / 4;
     const Rect source{column * cw, 0, column * cw + cw, m_picture->height};
-    HRESULT hr = Blt(m_picture.Get(), &surface, &client, &source);
+    HRESULT hr = BlendBlt(m_picture.Get(), &surface, &client, &source);
     if (Failed(hr))
         return hr;
     if (!m_text.IsEmpty()) {
@@ -45,11 +80,32 @@ HRESULT CButton::OnDraw() {
         Rect label{1, 1, client.right - 1, client.bottom - 1};
         if (IsPressed())
             label = label.Offset(1, 1);
-        hr = DrawText(surface, m_text, label, m_font.Get(), TEXT_CENTER);
+        hr = DrawLabel(surface, label);
         if (Failed(hr))
             return hr;
     }
     return S_OK;
+}
+
+HRESULT CButton::DrawLabel(CSurface& surface, const Rect& label) {
+    if (m_keyHint.IsEmpty() || !m_keyHintFont)
+        return DrawText(surface, m_text, label, m_font.Get(), TEXT_CENTER);
+    // The label and the key cap side by side, centred together.
+    const auto textW = static_cast<std::int32_t>(MeasureText(m_font.Get(), m_text.View()));
+    const std::int32_t pad = ScaleX(2), gap = ScaleX(4);
+    const std::int32_t capW =
+        static_cast<std::int32_t>(MeasureText(m_keyHintFont.Get(), m_keyHint.View())) + 2 * pad;
+    const std::int32_t capH = static_cast<std::int32_t>(FontHeight(m_keyHintFont.Get())) + ScaleY(4);
+    const std::int32_t total = textW + gap + capW;
+    if (total > label.Width() || capH > label.Height())
+        return DrawText(surface, m_text, label, m_font.Get(), TEXT_CENTER);
+    const std::int32_t left = label.left + (label.Width() - total) / 2;
+    RETURN_IF_FAILED(
+        DrawText(surface, m_text, {left, label.top, left + textW, label.bottom}, m_font.Get(), TEXT_VCENTER));
+    const std::int32_t capTop = label.top + (label.Height() - capH) / 2;
+    const Rect cap{left + textW + gap, capTop, left + total, capTop + capH};
+    DrawKeyCap(surface, cap);
+    return DrawText(surface, m_keyHint, cap, m_keyHintFont.Get(), TEXT_CENTER);
 }
 
 void CButton::SetPressed(bool pressed) {

@@ -23,6 +23,10 @@ public:
     const CString& GetText() const { return m_text; }
     HRESULT SetPicture(CImage* picture);
     CImage* GetPicture() const { return m_picture.Get(); }
+    // The key that presses the button, shown as a small key cap beside the
+    // label in `font` while not empty; left out where the two do not fit.
+    HRESULT SetKeyHint(const CString& key, CBitmapFont* font);
+    const CString& GetKeyHint() const { return m_keyHint; }
     bool IsPressed() const { return (m_state & STATE_PRESSED) != 0; }
     // A key's click: fires EVT_CLICKED as a tap would, while the button can be
     // tapped (enabled and on screen); S_FALSE otherwise.
@@ -38,11 +42,15 @@ public:
 private:
     bool TakesStylus(std::int32_t x, std::int32_t y) const;
     void SetPressed(bool pressed);
+    HRESULT DrawLabel(CSurface& surface, const Rect& label);
+    HRESULT FollowPictureAlpha();
 
     std::uint32_t m_state = 0;
     CString m_text;
     CCountedPtr<CImage> m_picture;
     CCountedPtr<CBitmapFont> m_font;
+    CString m_keyHint;
+    CCountedPtr<CBitmapFont> m_keyHintFont;
 };
 
 // A key that stands for a button: pressed without modifiers, it clicks the

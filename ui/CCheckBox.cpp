@@ -32,7 +32,8 @@ HRESULT CCheckBox::OnDraw() {
     const std::int32_t left = IsChecked() ? hw : 0;
     const Rect source{left, 0, left + hw, h};
     const Rect target{0, 0, hw, h};
-    const HRESULT hr = Blt(m_picture.Get(), &surface, &target, &source);
+    // Over the control's own ground, by the skin's alpha.
+    const HRESULT hr = BlendBlt(m_picture.Get(), &surface, &target, &source);
     if (Failed(hr))
         return hr;
     (void)DrawText(surface, m_text, {hw + 4, 0, client.right, client.bottom}, m_font.Get(), TEXT_VCENTER);

@@ -32,6 +32,8 @@ enum CommandCode : std::uint32_t {
     CMD_REPLAY = 114,
     CMD_SOLVER_ANSWER = 130,
     CMD_DEAL_DONE = 131,
+    // The options screen's tile-set list has rows to show, or has been read through.
+    CMD_TILESETS_READ = 132,
 };
 
 // Module ids.

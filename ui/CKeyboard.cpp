@@ -111,6 +111,13 @@ char16_t CKeyboard::CharOf(std::uint32_t keyId) const {
     return 0;
 }
 
+HRESULT CKeyboard::SetLayout(std::uint32_t layout) {
+    if (layout != LAYOUT_LATIN && layout != LAYOUT_CYRILLIC)
+        return E_INVALIDARG;
+    m_layout = layout;
+    return UpdateLabels();
+}
+
 HRESULT CKeyboard::UpdateLabels() {
     for (std::uint32_t id = 0; id <= KEY_BACKSPACE; ++id) {
         if (!IsKeyId(id))

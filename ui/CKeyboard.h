@@ -39,6 +39,9 @@ public:
     // The key with this id, or null.
     CButton* GetKey(std::uint32_t keyId);
     std::uint32_t GetLayout() const { return m_layout; }
+    // Latin or Cyrillic from now on, as the layout key switches them (a screen
+    // opens the keyboard in its player's script).
+    HRESULT SetLayout(std::uint32_t layout);
     bool IsShift() const { return m_shift; }
     bool IsCaps() const { return m_caps; }
 

@@ -14,17 +14,18 @@ namespace {
 constexpr std::int32_t BUTTON_MARGIN = 10;
 constexpr std::int32_t BUTTON_GAP = 5;
 constexpr std::int32_t TEXT_MARGIN = 4;
-// Inside a backing the lines keep this much (design units) off its sides.
+// Inside a backing the lines keep this much (design units) off its sides, and
+// a little less off its top and bottom, where the font's cells leave room.
 constexpr std::int32_t BACKING_PADDING = 4;
+constexpr std::int32_t BACKING_PADDING_Y = 2;
 
 } // namespace
 
 CMessageBox::ChoiceList CMessageBox::Choices() {
-    // The labels are fixed texts, not from the language file.
-    const Choice yes{&m_yesButton, u"Yes", &CMessageBox::OnYesClicked};
-    const Choice no{&m_noButton, u"No", &CMessageBox::OnNoClicked};
-    const Choice ok{&m_okButton, u"Ok", &CMessageBox::OnOkClicked};
-    const Choice cancel{&m_cancelButton, u"Cancel", &CMessageBox::OnCancelClicked};
+    const Choice yes{&m_yesButton, &m_labels.yes, &CMessageBox::OnYesClicked};
+    const Choice no{&m_noButton, &m_labels.no, &CMessageBox::OnNoClicked};
+    const Choice ok{&m_okButton, &m_labels.ok, &CMessageBox::OnOkClicked};
+    const Choice cancel{&m_cancelButton, &m_labels.cancel, &CMessageBox::OnCancelClicked};
     switch (m_kind) {
     case KIND_OK:
         return {{ok, {}}, 1};
@@ -37,12 +38,14 @@ CMessageBox::ChoiceList CMessageBox::Choices() {
     }
 }
 
-HRESULT CMessageBox::Create(CBitmapFont* font, CImage* buttonPicture, std::uint32_t kind) {
+HRESULT CMessageBox::Create(CBitmapFont* font, CImage* buttonPicture, std::uint32_t kind,
+                            const Labels& labels) {
     m_font = font;
     m_buttonPicture = buttonPicture;
     m_kind = kind;
+    m_labels = labels;
     for (const Choice& c : Choices()) {
-        RETURN_IF_FAILED(c.button->Create(c.label, {}, buttonPicture, font));
+        RETURN_IF_FAILED(c.button->Create(*c.label, {}, buttonPicture, font));
         RETURN_IF_FAILED(c.button->SetHandler(EVT_CLICKED, this, c.forward));
         RETURN_IF_FAILED(AddChild(c.button));
     }
@@ -86,11 +89,20 @@ Rect CMessageBox::TextArea(std::int32_t width, std::int32_t height) const {
     return {TEXT_MARGIN, TEXT_MARGIN, width - TEXT_MARGIN, std::max(bottom, TEXT_MARGIN)};
 }
 
+Rect CMessageBox::LinesArea(const Rect& textArea) const {
+    if (m_backingAlpha == 0)
+        return textArea;
+    const std::int32_t px = ScaleX(BACKING_PADDING), py = ScaleY(BACKING_PADDING_Y);
+    return {textArea.left + px, textArea.top + py, std::max(textArea.right - px, textArea.left + px),
+            std::max(textArea.bottom - py, textArea.top + py)};
+}
+
 std::int32_t CMessageBox::FittingHeight() const {
     const auto lines = static_cast<std::int32_t>(m_lines.size());
     const auto lh = static_cast<std::int32_t>(FontHeight(m_font.Get()));
     const std::int32_t below = !HasButtons() ? TEXT_MARGIN : ButtonHeight() + 2 * BUTTON_MARGIN;
-    return TEXT_MARGIN + lines * lh + below;
+    const std::int32_t padding = m_backingAlpha != 0 ? 2 * ScaleY(BACKING_PADDING_Y) : 0;
+    return TEXT_MARGIN + padding + lines * lh + below;
 }
 
 HRESULT CMessageBox::OnSize(std::int32_t, std::int32_t) {
@@ -116,9 +128,10 @@ HRESULT CMessageBox::OnDraw() {
     const Rect client = GetClientRect();
     const std::int32_t w = client.right, h = client.bottom;
     PaintBox(surface, client);
-    const Rect textBox = TextArea(w, h);
-    if (m_backingAlpha != 0 && !textBox.IsEmpty())
-        (void)FillRect(surface, textBox, m_backingColour, m_backingAlpha);
+    const Rect backing = TextArea(w, h);
+    if (m_backingAlpha != 0 && !backing.IsEmpty())
+        (void)FillRect(surface, backing, m_backingColour, m_backingAlpha);
+    const Rect textBox = LinesArea(backing);
     const auto lh = static_cast<std::int32_t>(FontHeight(m_font.Get()));
     // Whole lines only, so that none runs under the buttons; a font without
     // lines shows none (and is not divided by).
@@ -133,20 +146,34 @@ HRESULT CMessageBox::OnDraw() {
 }
 
 HRESULT CMessageBox::OnShow(bool visible) {
+    CApplication* app = CApplication::GetApp();
+    RETURN_IF_FAILED(ShowKeyHints(visible && app && app->IsKeyboardInUse()));
     for (const Choice& choice : Choices()) {
         const HRESULT hr = choice.button->SetVisible(visible);
         if (Failed(hr))
             return hr;
     }
-    CApplication* app = CApplication::GetApp();
     if (!app)
         return S_OK;
     return visible ? app->SetModalControl(this) : app->ClearModalControl();
 }
 
+HRESULT CMessageBox::ShowKeyHints(bool show) {
+    // One button alone answers every key: it needs no hint.
+    const ChoiceList choices = Choices();
+    if (choices.count < 2)
+        return S_OK;
+    RETURN_IF_FAILED(choices.items[0].button->SetKeyHint(show ? m_enterName : CString(), m_hintFont.Get()));
+    return choices.items[1].button->SetKeyHint(show ? m_escapeName : CString(), m_hintFont.Get());
+}
+
 HRESULT CMessageBox::OnKey(std::uint32_t key) {
     const ChoiceList choices = Choices();
-    if (choices.count == 0 || IsVisible() != S_OK || KeyModifiers(key) != 0)
+    if (choices.count == 0 || IsVisible() != S_OK)
+        return S_FALSE;
+    // A key while the box is up: from now on the buttons name theirs.
+    RETURN_IF_FAILED(ShowKeyHints(true));
+    if (KeyModifiers(key) != 0)
         return S_FALSE;
     const std::uint32_t code = KeyCode(key);
     if (code != VK_RETURN && code != VK_ESCAPE)

@@ -18,6 +18,15 @@ enum MessageBoxEvent : std::uint32_t {
     EVT_CANCEL = 0x1003,
 };
 
+// The labels of a message box's buttons; the language's texts where the owner
+// has them.
+struct MessageBoxLabels {
+    CString yes = u"Yes";
+    CString no = u"No";
+    CString ok = u"Ok";
+    CString cancel = u"Cancel";
+};
+
 // A small modal panel with a wrapped text and one or two buttons. While shown
 // it holds the application's capture and focus, so the stylus reaches nothing
 // else. It never hides itself: the owner's handler of the chosen event does.
@@ -34,7 +43,17 @@ public:
         KIND_OK_CANCEL = 0x102,
     };
 
-    HRESULT Create(CBitmapFont* font, CImage* buttonPicture, std::uint32_t kind);
+    using Labels = MessageBoxLabels;
+
+    HRESULT Create(CBitmapFont* font, CImage* buttonPicture, std::uint32_t kind, const Labels& labels = {});
+    // The names of the keys that answer (Enter the first button, Escape the
+    // last of two), shown on the buttons in `font` while the keyboard is in
+    // use: from the box's showing, or its first key, on.
+    void SetKeyHints(CBitmapFont* font, const CString& enter, const CString& escape) {
+        m_hintFont = font;
+        m_enterName = enter;
+        m_escapeName = escape;
+    }
     // Wraps the text again; no repaint of its own (the box is normally hidden).
     HRESULT SetText(const CString& text);
     const CString& GetText() const { return m_text; }
@@ -67,7 +86,7 @@ private:
     // The kind's buttons, left to right, with their labels and forwarders.
     struct Choice {
         CButton* button;
-        const char16_t* label;
+        const CString* label;
         HRESULT (CMessageBox::*forward)(CWidget*);
     };
     struct ChoiceList {
@@ -78,8 +97,11 @@ private:
     };
     ChoiceList Choices();
     HRESULT Wrap();
+    HRESULT ShowKeyHints(bool show);
     // Where the lines go: inside the margins and above the buttons, never under them.
     Rect TextArea(std::int32_t width, std::int32_t height) const;
+    // The lines' part of the text area: inside the backing's padding.
+    Rect LinesArea(const Rect& textArea) const;
     std::int32_t ButtonHeight() const;
     bool HasButtons() const { return m_kind >= KIND_OK && m_kind <= KIND_OK_CANCEL; }
     HRESULT OnYesClicked(CWidget*) { return Fire(EVT_YES); }
@@ -88,7 +110,11 @@ private:
     HRESULT OnCancelClicked(CWidget*) { return Fire(EVT_CANCEL); }
 
     std::uint32_t m_kind = KIND_OK;
+    Labels m_labels;
     CCountedPtr<CBitmapFont> m_font;
+    CCountedPtr<CBitmapFont> m_hintFont;
+    CString m_enterName;
+    CString m_escapeName;
     CCountedPtr<CImage> m_buttonPicture;
     CString m_text;
     std::vector<CString> m_lines;

@@ -25,7 +25,7 @@ struct CellPair {
 constexpr std::size_t HANDHELD_PAIRS = 101;
 
 constexpr auto BuildCellTable() {
-    std::array<CellPair, HANDHELD_PAIRS + 28> table{};
+    std::array<CellPair, HANDHELD_PAIRS + 41> table{};
     std::size_t n = 0;
     const auto range = [&](char16_t first, char16_t last, std::uint32_t cell) {
         for (char16_t c = first; c <= last; ++c)
@@ -51,8 +51,15 @@ constexpr auto BuildCellTable() {
         134);
     // Á Í Ó Ú Ñ ¿ ¡ « »
     letters(u"\u00C1\u00CD\u00D3\u00DA\u00D1\u00BF\u00A1\u00AB\u00BB", 151);
-    table[n++] = {0x2011, 176};        // the no-break hyphen, which a wrap keeps
-    table[n++] = {0x2014, 190};        // the dash
+    table[n++] = {0x2011, 176}; // the no-break hyphen, which a wrap keeps
+    table[n++] = {0x2014, 190}; // the dash
+    // „ “ ” ‘ ’ … – in the cells of control codes 1 to 7, which no text shows,
+    // and € and © in those of 11 and 12
+    letters(u"\u201E\u201C\u201D\u2018\u2019\u2026\u2013", 1);
+    table[n++] = {0x20AC, 11};
+    table[n++] = {0x00A9, 12};
+    // the arrows ← → ↑ ↓ of the keys, in the cells of the page and scroll arrows
+    letters(u"\u2190\u2192\u2191\u2193", 16);
     table[n++] = {NO_BREAK_SPACE, 32}; // a space that a wrap keeps
     return n == table.size() ? table : decltype(table){};
 }

@@ -112,11 +112,21 @@ public:
             kill(m_pid, signal);
     }
     pid_t Pid() const { return m_pid; }
-    // With standard error through a pipe: reads it until text has come; false
-    // when the child closed it first or the time ran out.
-    bool WaitForStderr(const std::string& text, std::chrono::milliseconds timeout) {
+    // With standard error through a pipe: reads it until text has come (the
+    // given number of times); false when the child closed it first or the
+    // time ran out.
+    bool WaitForStderr(const std::string& text, std::chrono::milliseconds timeout, int times = 1) {
         const auto end = std::chrono::steady_clock::now() + timeout;
-        while (m_seen.find(text) == std::string::npos) {
+        const auto seen = [&] {
+            std::size_t at = 0;
+            for (int n = 0; n < times; ++n, at += text.size()) {
+                at = m_seen.find(text, at);
+                if (at == std::string::npos)
+                    return false;
+            }
+            return true;
+        };
+        while (!seen()) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             pollfd p{m_stderr, POLLIN, 0};

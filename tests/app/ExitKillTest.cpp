@@ -1,6 +1,7 @@
-// The program killed (SIGKILL) at 200 moments spread over its exit saves:
-// every stored file is always the complete old one or the complete new one,
-// and the next start leaves no temporary file behind.
+// The program killed (SIGKILL) at 200 moments spread over its saves, those
+// made as it is played and those at its exit: every stored file is always the
+// complete old one or the complete new one, and the next start leaves no
+// temporary file behind.
 #include "ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,8 @@ constexpr int KILLS = 200;
 constexpr int WORKERS = 8;
 const char* const STORED[] = {"config/jadewick/settings.conf", "data/jadewick/jwcestat.dat",
                               "data/jadewick/jwcescores.dat"};
-constexpr char SAVES_START[] = "Info: CGameApp::SaveAll started\n";
+// The first save: the new game, saved as it is played.
+constexpr char SAVES_START[] = "Info: CAutoSave: ";
 constexpr char SAVES_END[] = "Info: CGameApp::SaveAll ended\n";
 // New game in the menu of the 480 x 640 screen deals a game: the saved game and
 // the score table change; the settings are written in their own form.
@@ -131,7 +133,7 @@ TEST_F(ExitKillTest, EveryStoredFileIsTheOldOrTheNewOne) {
             {
                 HeadlessRun run(home, NEW_GAME, true);
                 if (!run.WaitFor(SAVES_START)) {
-                    fault = "the exit saves never started: " + run.Stderr().substr(0, 2000);
+                    fault = "the saves never started: " + run.Stderr().substr(0, 2000);
                 } else {
                     std::this_thread::sleep_for(std::chrono::nanoseconds(delay(random)));
                     run.Signal(SIGKILL);

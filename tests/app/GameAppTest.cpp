@@ -285,6 +285,41 @@ TEST_F(GameAppTest, RefusedStoredFilesAreKeptAside) {
     EXPECT_EQ(settings.Load(), S_OK);
 }
 
+// A player who played the built-in layout in German and starts in English
+// finds one record, under the English name, with the games of both.
+TEST_F(GameAppTest, TheBuiltInLayoutKeepsOneScoreRecordWhateverTheLanguage) {
+    state.SetLocale(nullptr, nullptr, "C");
+    UseFolder("languages", {"graph.dat", "snd.dat", "default.jwt"});
+    const std::string folder = home + "app-languages/";
+    fixtures::WriteFile(folder + "english.lng", "default_layout_name=Turtle\n");
+    fixtures::WriteFile(folder + "german.lng", "default_layout_name=Schildkr\u00f6te\n");
+    CScoreEntry game;
+    game.empty = false;
+    // A file's moves are real ones: inside the grid, of kinds 1 to 42.
+    game.moves.fill(
+        {TilePos::At(0, 0, 0), TileCell::WithKind(1), TilePos::At(2, 0, 0), TileCell::WithKind(1)});
+    game.playerName = u"Ute";
+    game.time = {0, 0, 3, 0};
+    CScoreTable stored;
+    stored.CountPlayed(u"Schildkr\u00f6te");
+    ASSERT_EQ(stored.AddScore(u"Schildkr\u00f6te", game), 0);
+    game.playerName = u"Tom";
+    game.time = {0, 0, 2, 0};
+    stored.CountPlayed(u"Turtle");
+    ASSERT_EQ(stored.AddScore(u"Turtle", game), 0);
+    fs::create_directories(home + "XDG_DATA_HOME/jadewick");
+    ASSERT_EQ(stored.SaveScores(CGameApp::GetScoreFilePath()), S_OK);
+    UseDpi(96);
+    ASSERT_EQ(app.CreateMainWindow({}, &screen), S_OK);
+    ASSERT_EQ(app.LoadData(), S_OK);
+    const CScoreTable& scores = app.GetBoard().Scores();
+    ASSERT_EQ(scores.RecordCount(), 1u);
+    const CLayoutScores* turtle = scores.Find(u"Turtle");
+    ASSERT_NE(turtle, nullptr);
+    EXPECT_EQ(turtle->entries[0].playerName, u"Tom");
+    EXPECT_EQ(turtle->entries[1].playerName, u"Ute");
+}
+
 // What a save killed half-way left beside the stored files goes at the next
 // start; the player's own copies beside them stay, and so does everything
 // beside the file a linked settings file leads to.

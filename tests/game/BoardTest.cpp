@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 using Tile = SavedGame::Tile;
@@ -557,6 +559,57 @@ TEST(WinnableDeals, UnprovenTriesKeepTheFirstDealWithAMove) {
     CRandom again(9);
     EXPECT_EQ(CBoard::DealNewGame(PyramidLayout(), again, true, untouched), E_FAIL);
     EXPECT_EQ(untouched.grid.At(0, 0, 0).Kind(), 3u) << "a failed deal leaves the grid alone";
+}
+
+} // namespace
+
+namespace {
+
+class RecordingChanges final : public IChangeSink {
+public:
+    void OnChanged(std::uint32_t parts) override { seen |= parts; }
+    std::uint32_t Take() { return std::exchange(seen, 0u); }
+    std::uint32_t seen = 0;
+};
+
+// Every change play makes to what the stored files hold is told, however it
+// comes about: the deal, a removal, its end as the fade's or a redo's, an
+// undo, the end of a game, the win offered and named; a tap that only
+// selects, loading and resetting are not.
+TEST_F(BoardTest, EveryChangeToTheStoredFilesIsTold) {
+    RecordingChanges changes;
+    board.SetChangeSink(&changes);
+    const TilePos d = TilePos::At(0, 4, 0);
+    Load({{A, 5}, {B, 5}, {C, 6}, {d, 6}});
+    board.Scores().CountPlayed(u"Classic");
+    board.Layout().name = u"Classic";
+    EXPECT_EQ(changes.Take(), CHANGED_SCORES) << "a game counted";
+    EXPECT_EQ(board.TapTile(A), TapOutcome::Selected);
+    EXPECT_EQ(changes.Take(), 0u) << "a selection is not stored";
+    EXPECT_EQ(board.TapTile(B), TapOutcome::Matched);
+    EXPECT_EQ(board.CompleteRemoval(hints), RemovalOutcome::Continues);
+    EXPECT_EQ(changes.Take(), CHANGED_GAME);
+    EXPECT_TRUE(board.Undo(hints));
+    EXPECT_EQ(changes.Take(), CHANGED_GAME);
+    EXPECT_EQ(board.Redo(hints), RemovalOutcome::Continues);
+    EXPECT_EQ(changes.Take(), CHANGED_GAME);
+    EXPECT_EQ(board.TapTile(C), TapOutcome::Selected);
+    EXPECT_EQ(board.TapTile(d), TapOutcome::Matched);
+    EXPECT_EQ(board.FinishRemoval(hints), RemovalOutcome::Won);
+    EXPECT_EQ(changes.Take(), CHANGED_GAME | CHANGED_SCORES) << "the win counted and offered";
+    const CLayoutScores* record = board.Scores().Find(u"Classic");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(board.Scores().SetScoreName(u"Classic", 0, u"Ann"), 1);
+    board.SetPlayerName(u"Ann");
+    EXPECT_EQ(changes.Take(), CHANGED_GAME | CHANGED_SCORES);
+
+    ASSERT_EQ(board.StartNewGame(BuiltInLayout(), u"*default*"), S_OK);
+    EXPECT_EQ(changes.Take(), CHANGED_GAME | CHANGED_SCORES) << "a deal, and a game counted";
+    board.ResetGameState();
+    Load({{A, 5}, {B, 5}, {Under, 1}, {Over, 1}});
+    EXPECT_EQ(changes.Take(), 0u) << "loading and resetting are not play";
+    EXPECT_EQ(RemovePair(A, B), RemovalOutcome::NoMoves);
+    EXPECT_EQ(changes.Take(), CHANGED_GAME);
 }
 
 } // namespace

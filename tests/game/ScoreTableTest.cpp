@@ -216,6 +216,37 @@ TEST_F(ScoreTableTest, DuplicateRecordsMergeWithTheLaterCounts) {
     EXPECT_EQ(Names(table.Record(0))[1], "early");
 }
 
+// The built-in layout's records under its names in other languages become
+// one record under the current name, merged as two records of one name are;
+// other layouts stay as they were, in their places.
+TEST_F(ScoreTableTest, NamesOfOneLayoutMergeIntoOneRecord) {
+    table.CountPlayed(u"Schildkr\u00f6te");
+    table.CountPlayed(u"Schildkr\u00f6te");
+    ASSERT_EQ(table.AddScore(u"Schildkr\u00f6te", Won(u"Ute", 100)), 0);
+    table.CountPlayed(u"Fortress");
+    ASSERT_EQ(table.AddScore(u"Fortress", Won(u"Fay", 70)), 0);
+    table.CountPlayed(u"Turtle");
+    ASSERT_EQ(table.CountWon(u"Turtle"), 0);
+    ASSERT_EQ(table.AddScore(u"Turtle", Won(u"Tom", 50)), 0);
+    const std::vector<CString> names{u"Turtle", u"Tortue", u"Schildkr\u00f6te"};
+    table.MergeNames(names, u"Turtle");
+    ASSERT_EQ(table.RecordCount(), 2u);
+    EXPECT_EQ(table.Record(0).layoutName, u"Turtle") << "in the place of the first of its records";
+    EXPECT_EQ(Names(table.Record(0)),
+              (std::vector<std::string>{"Tom", "Ute", "-", "-", "-", "-", "-", "-", "-", "-"}));
+    EXPECT_EQ(table.Record(0).played, 1u) << "the counts of the later record";
+    EXPECT_EQ(table.Record(0).won, 1u);
+    EXPECT_EQ(table.Record(1).layoutName, u"Fortress");
+    EXPECT_EQ(Names(table.Record(1))[0], "Fay");
+    EXPECT_EQ(table.Find(u"Schildkr\u00f6te"), nullptr);
+
+    // Shown in German next time: the one record takes that name.
+    table.MergeNames(names, u"Schildkr\u00f6te");
+    ASSERT_NE(table.Find(u"Schildkr\u00f6te"), nullptr);
+    EXPECT_EQ(Names(*table.Find(u"Schildkr\u00f6te"))[1], "Ute");
+    EXPECT_EQ(table.RecordCount(), 2u);
+}
+
 TEST_F(ScoreTableTest, DamagedFilesLeaveAnEmptyTable) {
     table.CountPlayed(u"Classic");
     ASSERT_EQ(table.AddScore(u"Classic", Won(u"a", 50)), 0);

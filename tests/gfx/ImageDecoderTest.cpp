@@ -59,6 +59,31 @@ TEST(PngDecode, ColourConversion) {
         EXPECT_EQ(pixels::At(picture, x, 0), expected[x]) << x;
 }
 
+// A shade between two 5-bit steps comes out as a pattern of the two steps
+// beside it whose mean is the shade (127 = 15.875 steps), so a gradient does
+// not band; a shade on a step (128) stays exactly that step. PNG and JPEG alike.
+TEST(PictureDecode, ShadesBetweenStepsAreDitheredAndStepsStayExact) {
+    for (const int format : {IMAGE_FORMAT_PNG, IMAGE_FORMAT_JPEG}) {
+        for (const int shade : {127, 128}) {
+            const std::string raw(8 * 8 * 3, static_cast<char>(shade));
+            const std::string file =
+                format == IMAGE_FORMAT_PNG ? fixtures::Png(8, 8, 2, 8, raw) : fixtures::Jpeg(8, 8, raw, 100);
+            CImage picture;
+            ASSERT_EQ(DecodeWhole(picture, file, format), S_OK);
+            int sum = 0, steps = 0;
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x) {
+                    const int red = pixels::At(picture, x, y) >> 10;
+                    sum += red;
+                    steps |= 1 << red;
+                }
+            }
+            EXPECT_EQ(sum * 8, shade * 64) << format << " " << shade;
+            EXPECT_EQ(steps, shade % 8 ? (1 << 15 | 1 << 16) : 1 << 16) << format << " " << shade;
+        }
+    }
+}
+
 TEST(PngDecode, AlphaIsKeptUnchanged) {
     std::string raw;
     const int alphas[] = {0, 1, 128, 254, 255};
@@ -166,7 +191,8 @@ TEST(PngDecode, HeaderRewindsAndDecodeStartsOver) {
     stream.Seek(5, 0);
     ASSERT_EQ(picture.AllocatePixels(3, 2), S_OK);
     EXPECT_EQ(Decode(picture, stream, *picture.Pixels()), S_OK);
-    EXPECT_EQ(pixels::At(picture, 2, 1), 0x3DEF);
+    // 0x7f lies between two 5-bit steps: the dither gives this pixel the upper one.
+    EXPECT_EQ(pixels::At(picture, 2, 1), 0x4210);
 }
 
 class JpegDecode : public ::testing::Test {

@@ -310,6 +310,16 @@ INSTANTIATE_TEST_SUITE_P(Devices, GameHitTest,
                                            DeviceCase{{480, 640, 192, 0}}, DeviceCase{{480, 640, 192, 270}}),
                          DeviceNamed());
 
+// The name's keyboard opens in the script of the player's language.
+TEST_F(GameModuleTest, TheKeyboardOpensInCyrillicForARussianPlayer) {
+    Deal();
+    EXPECT_EQ(Open()->GetKeyboard().GetLayout(), std::uint32_t(CKeyboard::LAYOUT_LATIN));
+    app->GetLanguage().LoadLanguageText("language_code=ru\n");
+    CKeyboard& keyboard = Open()->GetKeyboard();
+    EXPECT_EQ(keyboard.GetLayout(), std::uint32_t(CKeyboard::LAYOUT_CYRILLIC));
+    EXPECT_EQ(keyboard.CharOf(10), u'\u0439') << "the key of q gives й";
+}
+
 TEST_F(GameModuleTest, TapsSelectUnselectAndMatchOnlyWhatTheRulesAllow) {
     Deal();
     CGameModule* game = Open();

@@ -222,6 +222,40 @@ TEST_F(MenuModuleTest, NewGameAsksFirstWhileAGameIsInProgress) {
     EXPECT_EQ(commands.posted, (std::vector<std::uint32_t>{CMD_NEW_GAME}));
 }
 
+// The question's buttons speak the language file, the shipped German here, and
+// English with a file that lacks them; opened from the keyboard they name the
+// keys that answer them, from the stylus they do not.
+TEST_F(MenuModuleTest, QuestionButtonsComeFromTheLanguageFileAndNameTheirKeys) {
+    Play(app->GetBoard(), GAME_PLAYING);
+    CMenuModule* menu = Show<CMenuModule>();
+    CMessageBox* box = &menu->GetConfirmation();
+    EXPECT_EQ(box->GetYesButton().GetText(), CString(u"Yes"));
+    EXPECT_EQ(box->GetNoButton().GetText(), CString(u"No"));
+
+    ASSERT_EQ(app->GetLanguage().LoadLanguageFile(
+                  CString::FromUtf8(std::string(JW_PROGRAM_DIR) + "german.lng"), TextLayer::OVER_FALLBACK),
+              S_OK);
+    menu = Show<CMenuModule>();
+    box = &menu->GetConfirmation();
+    EXPECT_EQ(box->GetYesButton().GetText(), CString(u"Ja"));
+    EXPECT_EQ(box->GetNoButton().GetText(), CString(u"Nein"));
+    TapMiddle(menu->GetNewGameButton());
+    ASSERT_TRUE(Visible(*box));
+    EXPECT_TRUE(box->GetYesButton().GetKeyHint().IsEmpty()) << "asked by a tap";
+    TapMiddle(box->GetNoButton());
+
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+    ASSERT_EQ(menu->GetKeyFocus(), &menu->GetNewGameButton());
+    Key(VK_RETURN);
+    ASSERT_TRUE(Visible(*box));
+    EXPECT_EQ(box->GetYesButton().GetKeyHint(), CString(u"Enter"));
+    EXPECT_EQ(box->GetNoButton().GetKeyHint(), CString(u"Esc"));
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(Visible(*box));
+    EXPECT_TRUE(commands.posted.empty());
+}
+
 // The menu of the program itself: only Yes deals a new game.
 TEST_F(MenuModuleTest, OnlyYesReplacesTheGameInProgress) {
     Play(app->GetBoard(), GAME_PLAYING);

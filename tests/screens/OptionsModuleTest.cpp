@@ -10,6 +10,7 @@
 #include "ui/Text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 namespace {
@@ -62,6 +63,21 @@ protected:
         fixtures::WriteFile(s_dir + "alpha.jwl", LayoutFile("Alpha", "Ann"));
         fixtures::WriteFile(s_dir + "beta.jwl", LayoutFile("Beta", "Bo"));
         fixtures::WriteFile(s_dir + "broken.jwl", "<jw:layout");
+        // The last position given twice: read, but no game can be dealt on it.
+        std::string twice = LayoutFile("Twice", "Tess");
+        const TilePos first = BuiltInLayoutPositions()[0], last = BuiltInLayoutPositions()[143];
+        const auto tile = [](TilePos p) {
+            return "i=\"" + std::to_string(p.x) + "\" j=\"" + std::to_string(p.y) + "\" k=\"" +
+                   std::to_string(p.z) + "\"";
+        };
+        twice.replace(twice.find(tile(last)), tile(last).size(), tile(first));
+        fixtures::WriteFile(s_dir + "twice.jwl", twice);
+        // Previews that are data bombs: a gibibyte of image data each.
+        ASSERT_TRUE(fixtures::Zip(s_dir + "bombs.jwt", {{"tileset.ini", "text:Name=Bombs"},
+                                                        {"Horizontal/01.png", "bomb:36:48:1024"},
+                                                        {"Horizontal/tile.png", "bomb:44:56:1024"},
+                                                        {"Vertical/19.png", "bomb:48:36:1024"},
+                                                        {"Vertical/tile.png", "bomb:56:44:1024"}}));
     }
 
     void TearDown() override {
@@ -97,11 +113,16 @@ protected:
         EXPECT_NE(options, nullptr);
         return options;
     }
+    // The tile-set page's rows are read on a worker: this waits for them all.
     void GoToPage(COptionsModule* options, CPage& page) {
         CPagedView& view = options->GetPagedView();
         for (int i = 0; i < 3 && view.GetCurrentPage() != &page; ++i)
             TapMiddle(view.GetNextButton());
         ASSERT_EQ(view.GetCurrentPage(), &page);
+        if (&page == &options->GetTileSetPage()) {
+            ASSERT_GE(options->GetTileSetPage().WaitForEntries(), S_OK);
+            app->PumpReadyMessages();
+        }
     }
     // A tap on row r of the tile-set page, or in the band below the rows for r = 3.
     void TapRow(COptionsModule* options, int r) {
@@ -156,11 +177,13 @@ TEST_F(OptionsModuleTest, OpensOnTheGamePageWithTheSwitchesAsSet) {
     EXPECT_TRUE(game.GetStatusSwitch().IsChecked());
     EXPECT_FALSE(game.GetClosedTilesSwitch().IsChecked());
     EXPECT_TRUE(game.GetShadowsSwitch().IsChecked());
-    EXPECT_EQ(game.GetRotateRightButton().GetRect(), (Rect{30, 130, 60, 150}));
-    EXPECT_EQ(game.GetUprightButton().GetRect(), (Rect{70, 120, 90, 150}));
-    EXPECT_EQ(game.GetShadowsSwitch().GetRect(), (Rect{20, 245, 220, 265}));
+    EXPECT_EQ(game.GetRotateRightButton().GetRect(), (Rect{30, 126, 60, 146}));
+    EXPECT_EQ(game.GetUprightButton().GetRect(), (Rect{70, 116, 90, 146}));
+    EXPECT_EQ(game.GetShadowsSwitch().GetRect(), (Rect{20, 235, 220, 255}));
     EXPECT_FALSE(game.GetWinnableSwitch().IsChecked()) << "winnable deals start off";
-    EXPECT_EQ(game.GetWinnableSwitch().GetRect(), (Rect{20, 266, 220, 286}));
+    // Five switches 25 units apart, the last one clear of the page strip.
+    EXPECT_EQ(game.GetWinnableSwitch().GetRect(), (Rect{20, 260, 220, 280}));
+    EXPECT_LE(game.GetWinnableSwitch().GetRect().bottom + 6, game.GetRect().bottom);
 }
 
 TEST_F(OptionsModuleTest, SwitchesWriteTheSettingsAndTheSoundTapIsHeardOnlyWhenSwitchedOn) {
@@ -209,10 +232,10 @@ TEST_F(OptionsModuleTest, OrientationButtonsTurnTheScreen) {
     EXPECT_EQ(Settings().orientation, 90);
     EXPECT_EQ(options->GetPagedView().GetRect(), (Rect{90, 10, 310, 230}));
     EXPECT_EQ(options->GetBackButton().GetRect(), (Rect{10, 10, 80, 30}));
-    EXPECT_EQ(game.GetRotateRightButton().GetRect(), (Rect{110, 50, 140, 70}));
-    EXPECT_EQ(game.GetSoundSwitch().GetRect(), (Rect{100, 90, 300, 110}));
+    EXPECT_EQ(game.GetRotateRightButton().GetRect(), (Rect{110, 46, 140, 66}));
+    EXPECT_EQ(game.GetSoundSwitch().GetRect(), (Rect{100, 80, 300, 100}));
     Run(CMD_ORIENTATION_0);
-    EXPECT_EQ(game.GetSoundSwitch().GetRect(), (Rect{20, 170, 220, 190}));
+    EXPECT_EQ(game.GetSoundSwitch().GetRect(), (Rect{20, 160, 220, 180}));
 }
 
 // Up and Down: the layout before or after; the tile set above or below the
@@ -464,6 +487,33 @@ TEST_F(OptionsModuleTest, CurrentSetAtPositionFiveOpensOnTheThirdRowOpaque) {
     EXPECT_EQ(framed, (std::vector<bool>{false, false, true}));
 }
 
+// A row's tiles, texts and the chosen set's frame never touch, on either
+// screen: everything keeps 2 units inside the frame and apart, and the frame
+// keeps off the arrows at the page's right.
+TEST_F(OptionsModuleTest, TileSetRowsKeepTextPreviewsAndFrameApart) {
+    for (const std::int32_t dpi : {96, 192}) {
+        Restart({240 * dpi / 96, 320 * dpi / 96, dpi, 0});
+        const std::int32_t width = ScaleX(220), gap = ScaleX(2);
+        const CTileSetPage::RowLayout row = CTileSetPage::LayOutRow(width);
+        const Rect grown[] = {
+            {row.uprightTile.left - gap, row.uprightTile.top - gap, row.uprightTile.right + gap,
+             row.uprightTile.bottom + gap},
+            {row.lyingTile.left - gap, row.lyingTile.top - gap, row.lyingTile.right + gap,
+             row.lyingTile.bottom + gap},
+            {row.name.left - gap, row.name.top, row.name.right + gap, row.author.bottom},
+        };
+        for (int a = 0; a < 3; ++a) {
+            EXPECT_EQ(Intersect(grown[a], row.frame), grown[a]) << dpi << " dpi, inside the frame: " << a;
+            for (int b = a + 1; b < 3; ++b)
+                EXPECT_TRUE(Intersect(grown[a], grown[b]).IsEmpty()) << dpi << " dpi: " << a << " and " << b;
+        }
+        EXPECT_EQ(Intersect(row.uprightFace, row.uprightTile), row.uprightFace);
+        EXPECT_EQ(Intersect(row.lyingFace, row.lyingTile), row.lyingFace);
+        EXPECT_LT(row.frame.right, width - ScaleX(24)) << "the arrows";
+        EXPECT_LE(row.frame.bottom, ScaleY(CTileSetPage::ROW_HEIGHT)) << "within its row";
+    }
+}
+
 // The first row is placed by the set's place in the list, which leaves out
 // a package that cannot be read, not by its place in the catalogue.
 TEST_F(OptionsModuleTest, FirstRowCountsOnlyTheListedSets) {
@@ -534,21 +584,67 @@ TEST_F(OptionsModuleTest, ListIsReadAgainAfterThePageWasLeft) {
     TapMiddle(options->GetPagedView().GetNextButton());
     EXPECT_EQ(page.GetEntryCount(), 0u) << "let go when the page is left";
     TapMiddle(options->GetPagedView().GetPreviousButton());
+    ASSERT_GE(page.WaitForEntries(), S_OK);
     ASSERT_EQ(page.GetEntryCount(), 3u);
     EXPECT_EQ(page.GetEntry(2).name, CString(u"Set 3"));
 }
 
+// The tile-set page shows at once, saying that it reads, and its rows come
+// from a worker: a package of data bombs holds nothing up and is left out.
+TEST_F(OptionsModuleTest, TheTileSetPageShowsAtOnceAndItsRowsComeFromAWorker) {
+    UseTileSets({"bombs.jwt", "set-1.jwt", "set-2.jwt"});
+    StartWith("set-2.jwt");
+    COptionsModule* options = Open();
+    CTileSetPage& page = options->GetTileSetPage();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(options->GetPagedView().NextPage(), S_OK);
+    ASSERT_EQ(options->GetPagedView().GetCurrentPage(), &page);
+    EXPECT_TRUE(page.IsReading());
+    EXPECT_EQ(page.GetEntryCount(), 0u);
+    ASSERT_EQ(page.WaitForEntries(), S_OK);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_FALSE(page.IsReading());
+    ASSERT_EQ(page.GetEntryCount(), 2u);
+    EXPECT_EQ(page.GetEntry(0).name, CString(u"Set 1"));
+    EXPECT_EQ(page.GetEntry(1).path, File("set-2.jwt"));
+    // The worker's command finds everything taken.
+    app->PumpReadyMessages();
+    EXPECT_EQ(page.GetEntryCount(), 2u);
+    // Left while it reads: nothing of that read comes later.
+    ASSERT_EQ(options->GetPagedView().NextPage(), S_OK);
+    app->PumpReadyMessages();
+    EXPECT_EQ(page.GetEntryCount(), 0u);
+}
+
+// A layout that is read but cannot be dealt (a position given twice) says so
+// on the page, as one that cannot be read does, and is not chosen.
+TEST_F(OptionsModuleTest, ALayoutThatCannotBeDealtSaysSo) {
+    UseLayouts({"twice.jwl"});
+    StartWith("set-1.jwt");
+    Settings().layoutName = u"*default*";
+    COptionsModule* options = Open();
+    CLayoutPage& page = options->GetLayoutPage();
+    GoToPage(options, page);
+    TapMiddle(page.GetNextButton());
+    EXPECT_EQ(page.GetCurrentIndex(), 1u);
+    EXPECT_EQ(page.GetDescription().GetText(), CString(u"Twice\n\nThis layout cannot be dealt."));
+    EXPECT_EQ(Settings().layoutName, CString(u"*default*"));
+    EXPECT_GT(CountTiles(page.GetLayout().grid), 0) << "its preview shows";
+}
+
 // A pick that cannot be loaded as the screen closes gives way to the set in
-// use before: the setting returns to it, the settings are written and the
-// menu opens. After a turn that set is read again for the new orientation.
-TEST_F(OptionsModuleTest, PickThatCannotBeLoadedGivesWayToTheSetInUse) {
+// use before: the setting returns to it, and the screen stays with one box
+// that says so; the next leave writes the settings and opens the menu. After
+// a turn that set is read again for the new orientation, once.
+TEST_F(OptionsModuleTest, PickThatCannotBeLoadedGivesWayToTheSetInUseAndSaysSo) {
     const struct {
         bool turn;
         const char* pick;
+        const char* name;
         int loads;
     } cases[] = {
-        {false, "landscape-only.jwt", 1}, // portrait: its Vertical pictures are missing
-        {true, "portrait-only.jwt", 2},   // landscape: its Horizontal pictures are missing
+        {false, "landscape-only.jwt", "Landscape only", 1}, // portrait: its Vertical pictures are missing
+        {true, "portrait-only.jwt", "Portrait only", 2},    // landscape: its Horizontal pictures are missing
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pick);
@@ -560,14 +656,24 @@ TEST_F(OptionsModuleTest, PickThatCannotBeLoadedGivesWayToTheSetInUse) {
         GoToPage(options, options->GetTileSetPage());
         TapRow(options, 1);
         ASSERT_EQ(Settings().tilesetPath, File(c.pick));
-        ASSERT_EQ(Leave(), S_OK);
-        EXPECT_EQ(app->GetCurrentModule()->GetId(), MODULE_MENU);
+        EXPECT_TRUE(Failed(Leave()));
+        ASSERT_EQ(app->GetCurrentModule(), options) << "the screen stays";
+        EXPECT_TRUE(Visible(options->GetNotice()));
+        EXPECT_EQ(options->GetNotice().GetText(),
+                  CString::FromUtf8(std::string("The tile set ") + c.name +
+                                    " could not be loaded; the one in use stays."));
         EXPECT_EQ(Settings().tilesetPath, File("set-1.jwt"));
-        EXPECT_EQ(Stored().tilesetPath, File("set-1.jwt"));
         EXPECT_EQ(loads, c.loads);
         CGraphics& graphics = app->GetGraphics();
         EXPECT_TRUE(graphics.IsTileSetLoaded());
         EXPECT_EQ(graphics.GetTileGraphics().IsVertical(), !c.turn);
+
+        TapMiddle(options->GetNotice().GetOkButton());
+        EXPECT_FALSE(Visible(options->GetNotice()));
+        ASSERT_EQ(Leave(), S_OK);
+        EXPECT_EQ(app->GetCurrentModule()->GetId(), MODULE_MENU);
+        EXPECT_EQ(Stored().tilesetPath, File("set-1.jwt"));
+        EXPECT_EQ(loads, 0) << "the set in use is not read again";
         Run(CMD_ORIENTATION_0);
     }
 }

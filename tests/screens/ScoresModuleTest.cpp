@@ -136,21 +136,27 @@ TEST_F(ScoresModuleTest, TimesUseTheFormatOfTheirLargestUnit) {
             << CString(c.line).ToUtf8();
 }
 
-// The counts are unsigned: from 2^31 on they must not show as negative.
+// The counts are unsigned: from 2^31 on they must not show as negative; they
+// are written in the language's digits and forms.
 TEST_F(ScoresModuleTest, CountsShowAsUnsignedNumbers) {
     const struct {
-        const char16_t* format;
+        const char* texts;
+        std::int32_t id;
         std::uint32_t count;
         const char16_t* line;
     } cases[] = {
-        {u"Played %d", 0, u"Played 0"},
-        {u"Played %d", 0x7FFFFFFFu, u"Played 2147483647"},
-        {u"Played %d", 0x80000000u, u"Played 2147483648"},
-        {u"Won %d", 0xFFFFFFFFu, u"Won 4294967295"},
-        {u"Won %u", 0xFFFFFFFFu, u"Won 4294967295"},
+        {"lbl_layout_played=Played %d", LANG_LBL_LAYOUT_PLAYED, 0, u"Played 0"},
+        {"lbl_layout_played=Played %d", LANG_LBL_LAYOUT_PLAYED, 0x7FFFFFFFu, u"Played 2,147,483,647"},
+        {"lbl_layout_played=Played %d", LANG_LBL_LAYOUT_PLAYED, 0x80000000u, u"Played 2,147,483,648"},
+        {"lbl_layout_win=Won %d", LANG_LBL_LAYOUT_WIN, 0xFFFFFFFFu, u"Won 4,294,967,295"},
+        {"lbl_layout_win=Won %u", LANG_LBL_LAYOUT_WIN, 0xFFFFFFFFu, u"Won 4294967295"},
+        {"language_code=de\nlbl_layout_win=Gewonnen: %d", LANG_LBL_LAYOUT_WIN, 1234, u"Gewonnen: 1.234"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(CScoresModule::CountLine(c.format, c.count), CString(c.line)) << CString(c.line).ToUtf8();
+    for (const auto& c : cases) {
+        app->GetLanguage().LoadLanguageText(c.texts);
+        EXPECT_EQ(CScoresModule::CountLine(app->GetLanguage(), c.id, c.count), CString(c.line))
+            << CString(c.line).ToUtf8();
+    }
 }
 
 TEST_F(ScoresModuleTest, EmptyTableShowsOnlyTheBackground) {

@@ -19,6 +19,7 @@
 #include "support/CaseNames.h"
 #include "support/Fixtures.h"
 #include "support/ProgramState.h"
+#include "support/VirtualTime.h"
 #include "ui/CModule.h"
 
 #include <gtest/gtest.h>
@@ -313,13 +314,7 @@ protected:
     }
     // Lets ms of virtual time pass, delivering what falls due.
     void RunFor(std::uint64_t ms) {
-        const std::uint64_t end = NowMs() + ms;
-        for (;;) {
-            app->PumpReadyMessages();
-            if (NowMs() >= end)
-                return;
-            AdvanceVirtualClock(NowMs() + 1);
-        }
+        support::RunVirtualTime(ms, [this] { app->PumpReadyMessages(); });
     }
     // A key as the window sends it: the key, then the character it types.
     void Key(std::uint32_t key) {

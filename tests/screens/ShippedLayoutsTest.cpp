@@ -80,9 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{{800, 480, 192, 0}, false}, ScreenCase{{800, 480, 192, 90}, true},
                       ScreenCase{{320, 240, 96, 0}, true}, ScreenCase{{320, 240, 96, 270}, false}),
     [](const ::testing::TestParamInfo<ScreenCase>& param) {
-        const Device& d = param.param.device;
-        return std::to_string(d.width) + "x" + std::to_string(d.height) + "_" + std::to_string(d.dpi) +
-               "dpi_" + std::to_string(d.rotation) + (param.param.barOnTop ? "_bar_on_top" : "_bar_below");
+        return CaseName(param.param.device) + (param.param.barOnTop ? "_barOnTop" : "");
     });
 
 } // namespace

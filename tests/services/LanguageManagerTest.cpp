@@ -235,3 +235,95 @@ TEST_F(LanguageManagerTest, PlayerTextsAreSafeFormatStrings) {
 }
 
 } // namespace
+
+namespace {
+
+// The plural rule of the file's language code picks a counted text's form;
+// a form the file lacks falls back to the text itself.
+TEST_F(LanguageManagerTest, CountedTextsTakeTheFormOfTheLanguagesRule) {
+    struct Case {
+        const char* code;
+        std::int64_t count;
+        const char16_t* text;
+    } cases[] = {
+        {"en", 1, u"one"},   {"en", 0, u"other"}, {"en", 2, u"other"}, {"en", 21, u"other"},
+        {"fr", 0, u"one"},   {"fr", 1, u"one"},   {"fr", 2, u"other"}, {"ru", 1, u"one"},
+        {"ru", 21, u"one"},  {"ru", 11, u"many"}, {"ru", 3, u"few"},   {"ru", 24, u"few"},
+        {"ru", 12, u"many"}, {"ru", 5, u"many"},  {"ru", 0, u"many"},  {"ru", 111, u"many"},
+        {"de", 1, u"one"},   {"xx", 1, u"one"},   {"es", 0, u"other"},
+    };
+    for (const Case& c : cases) {
+        Load(std::string("language_code=") + c.code +
+             "\nstatus_undo_to_win=other\nstatus_undo_to_win_one=one\nstatus_undo_to_win_few=few\n"
+             "status_undo_to_win_many=many\n");
+        // A rule without a form of its own ("other" in Russian) has none to find.
+        EXPECT_EQ(language.GetCountedText(LANG_STATUS_UNDO_TO_WIN, c.count), c.text)
+            << c.code << " " << c.count;
+    }
+    Load("language_code=ru\nstatus_undo_to_win=ходов: %d\nstatus_undo_to_win_many=\n");
+    EXPECT_EQ(language.GetCountedText(LANG_STATUS_UNDO_TO_WIN, 5), u"ходов: %d") << "an empty form is none";
+}
+
+// Over English, a translation's counted text brings its own forms only: the
+// English ones would show through it.
+TEST_F(LanguageManagerTest, ATranslationsCountedTextKeepsNoEnglishForm) {
+    Load("tiles_left=%d tiles, %d hints\ntiles_left_one=%d tiles, %d hint\n"
+         "lbl_layout_win=Games won: %d\nlbl_layout_win_one=One game won\n");
+    EXPECT_EQ(
+        language.LoadLanguageFile(WriteFile("german.lng", "language_code=de\ntiles_left=%d Steine, %d Tipps\n"
+                                                          "lbl_layout_win_one=Ein Spiel gewonnen\n"),
+                                  TextLayer::OVER_FALLBACK),
+        S_OK);
+    EXPECT_EQ(language.GetCountedText(LANG_TILES_LEFT, 1), u"%d Steine, %d Tipps");
+    EXPECT_EQ(language.GetCountedText(LANG_LBL_LAYOUT_WIN, 1), u"Ein Spiel gewonnen");
+    EXPECT_EQ(language.GetCountedText(LANG_LBL_LAYOUT_WIN, 2), u"Games won: %d")
+        << "a text it lacks stays English";
+}
+
+// Numbers in the digits of the language: grouped by threes from four digits,
+// Spanish from five, with the language's sign.
+TEST_F(LanguageManagerTest, CountsAreWrittenInTheLanguagesDigits) {
+    struct Case {
+        const char* code;
+        std::int64_t number;
+        const char16_t* text;
+    } cases[] = {
+        {"en", 999, u"999"},
+        {"en", 1234, u"1,234"},
+        {"en", 1234567, u"1,234,567"},
+        {"de", 1234, u"1.234"},
+        {"es", 1234, u"1234"},
+        {"es", 12345, u"12.345"},
+        {"fr", 12345, u"12\u00A0345"},
+        {"ru", 1000, u"1\u00A0000"},
+        {"xx", 1000, u"1,000"},
+        {"en", -4321, u"-4,321"},
+        {"de", 0, u"0"},
+    };
+    for (const Case& c : cases) {
+        Load(std::string("language_code=") + c.code + "\n");
+        EXPECT_EQ(language.FormatNumber(c.number), c.text) << c.code << " " << c.number;
+    }
+    Load("language_code=de\nlbl_layout_played=Gespielt: %d (100 %%)\nlbl_layout_played_one=Ein Spiel\n");
+    EXPECT_EQ(language.FormatCount(LANG_LBL_LAYOUT_PLAYED, 12345), u"Gespielt: 12.345 (100 %)");
+    EXPECT_EQ(language.FormatCount(LANG_LBL_LAYOUT_PLAYED, 1), u"Ein Spiel");
+}
+
+// The message box's buttons, the key names and the credits come from the file,
+// with English where it has none; "btn_cancel", the handheld's own, has none
+// of its own but one the caller gives.
+TEST_F(LanguageManagerTest, BoxButtonsKeysAndCreditsFallBackToEnglish) {
+    EXPECT_EQ(language.GetVariableText(LANG_BTN_YES), u"Yes");
+    EXPECT_EQ(language.GetVariableText(LANG_BTN_NO), u"No");
+    EXPECT_EQ(language.GetVariableText(LANG_BTN_OK), u"Ok");
+    EXPECT_EQ(language.GetVariableText(LANG_KEY_ESCAPE), u"Esc");
+    EXPECT_EQ(language.GetVariableText(LANG_BTN_CANCEL), u"");
+    EXPECT_EQ(language.GetVariableText(LANG_BTN_CANCEL, u"Cancel"), u"Cancel");
+    EXPECT_NE(language.GetVariableText(LANG_ABOUT_CREDITS).Find(u"MIT"), CString::npos);
+    Load("btn_yes=Ja\nbtn_cancel=Abbrechen\nabout_credits=Zeile\\nZweite\n");
+    EXPECT_EQ(language.GetVariableText(LANG_BTN_YES), u"Ja");
+    EXPECT_EQ(language.GetVariableText(LANG_BTN_CANCEL, u"Cancel"), u"Abbrechen");
+    EXPECT_EQ(language.GetVariableText(LANG_ABOUT_CREDITS), u"Zeile\nZweite");
+}
+
+} // namespace

@@ -30,7 +30,7 @@ class ProgramState {
 public:
     static constexpr const char* USER_FOLDERS[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR",
                                                    "XDG_CACHE_HOME"};
-    static constexpr const char* LOCALE[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    static constexpr const char* LOCALE[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
 
     ProgramState() : m_profile(GetDeviceProfile()), m_appDirectory(GetAppDirectory()) {
         for (const char* name : USER_FOLDERS) {
@@ -79,8 +79,9 @@ public:
     }
 
     // The locale variables as a desktop sets them; nullptr unsets one.
-    void SetLocale(const char* lcAll, const char* lcMessages, const char* lang) {
-        const char* values[] = {lcAll, lcMessages, lang};
+    void SetLocale(const char* lcAll, const char* lcMessages, const char* lang,
+                   const char* language = nullptr) {
+        const char* values[] = {lcAll, lcMessages, lang, language};
         for (std::size_t i = 0; i < std::size(LOCALE); ++i) {
             if (values[i])
                 ::setenv(LOCALE[i], values[i], 1);

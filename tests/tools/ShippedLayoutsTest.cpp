@@ -9,11 +9,11 @@
 #include "game/CSolver.h"
 #include "game/GridRules.h"
 #include "game/LayoutFile.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -154,11 +154,8 @@ TEST_P(ShippedLayoutDeals, TheSolverWinsAtLeast95PercentOfSeeds1To200) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ShippedLayoutDeals, testing::ValuesIn(LayoutsToDeal()),
                          [](const testing::TestParamInfo<std::string>& param) {
-                             std::string name =
-                                 param.param.empty() ? "built_in" : fs::path(param.param).stem().string();
-                             for (char& c : name)
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
+                             return support::CaseName(
+                                 param.param.empty() ? "built_in" : fs::path(param.param).stem().string());
                          });
 
 } // namespace

@@ -107,11 +107,24 @@ BACKGROUNDS = ["bkg_intro.jpg", "bkg_menu.jpg", "bkg_game.jpg", "bkg_options.jpg
                "bkg_scores.jpg", "bkg_help.jpg"]
 
 
-def check_opaque(where, name, png):
-    # Buttons are copied into their controls without their alpha: a transparent
-    # pixel would show whatever colour it happens to hold.
-    if png and png.channels == 4 and any(a != 255 for row in png.alpha() for a in row):
-        fault("%s: %s has transparent pixels but is drawn opaque" % (where, name))
+CLEAR_CORNER = 64  # alpha from which a corner pixel would show as a speck
+
+
+def check_corners(where, name, png, columns, bottom=True):
+    """A rounded skin is drawn over what lies beneath its control: the corner
+    pixels of every column are clear, but for the faint edge of the rounding
+    (a tab's bottom corners are square)."""
+    if not png:
+        return
+    if png.channels != 4:
+        fault("%s: %s has no alpha channel for its rounded corners" % (where, name))
+        return
+    alpha, w = png.alpha(), png.width // columns
+    rows = [0, png.height - 1] if bottom else [0]
+    opaque = [(c, x, y) for c in range(columns) for x in (c * w, c * w + w - 1) for y in rows
+              if alpha[y][x] >= CLEAR_CORNER]
+    if opaque:
+        fault("%s: %s has opaque corner pixels (column, x, y) %s" % (where, name, opaque[:4]))
 
 
 def check_graph(program_dir):
@@ -122,15 +135,16 @@ def check_graph(program_dir):
         for name, (w, h, columns) in BUTTONS.items():
             png = png_member(z, name, archive)
             expect_size(archive, name, png, w * s * columns, h * s)
-            check_opaque(archive, name, png)
+            check_corners(archive, name, png, columns)
         # the message box button: as wide as the box's Yes/No buttons, which
         # the box lays out with unscaled margins
         png = png_member(z, "Common/button.png", archive)
         expect_size(archive, "Common/button.png", png, 4 * ((180 * s - 30) // 2), 20 * s)
-        check_opaque(archive, "Common/button.png", png)
+        check_corners(archive, "Common/button.png", png, 4)
         png = png_member(z, "Common/button_option_tab.png", archive)
         if png and (png.width % 4 or png.height != 20 * s):
             fault("%s: the option tab is %dx%d" % (archive, png.width, png.height))
+        check_corners(archive, "Common/button_option_tab.png", png, 4, bottom=False)
         for name in ("Common/font.png", "Common/font_small.png"):
             png = png_member(z, name, archive)
             if png and (png.channels != 4 or png.width % 16 or png.height % 16):
@@ -165,6 +179,9 @@ def check_graph(program_dir):
 ADDED_CELLS = dict(zip("ÜßÀÂÇÉÈÊËÎÏÔÙÛŒœ", range(134, 150)))
 ADDED_CELLS.update(zip("ÁÍÓÚÑ¿¡«»", range(151, 160)))
 ADDED_CELLS.update({"\u2011": 176, "\u2014": 190, "\u00a0": 32})
+ADDED_CELLS.update(zip("\u201e\u201c\u201d\u2018\u2019\u2026\u2013", range(1, 8)))
+ADDED_CELLS.update({"\u20ac": 11, "\u00a9": 12})
+ADDED_CELLS.update(zip("\u2190\u2192\u2191\u2193", range(16, 20)))
 
 
 def cell_of(c):
@@ -301,11 +318,52 @@ FORMATS = {
     "status_can_win": "", "status_undo_to_win_1": "", "status_undo_to_win": "d",
     "status_cannot_win": "", "status_win_unknown": "", "status_dealing": "",
     "help_keys": "", "replay_status": "sdds", "msg_layout_unreadable": "",
+    "btn_yes": "", "btn_no": "", "btn_ok": "", "key_enter": "", "key_escape": "", "about_credits": "",
+    "language_code": "",
+    "msg_reading_tilesets": "", "msg_layout_not_dealable": "", "msg_tileset_not_loaded": "s",
     "paused": "", "pause_go_on": "", "msg_restart_deal": "", "win_time": "s",
 }
 FORMATS.update({"win_place%d" % k: "ss" for k in range(1, 11)})
 FORMATS.update({"tile%d" % k: "" for k in range(1, 43)})
 FORMATS.update({"cookie%d" % k: "" for k in range(1, 65)})
+
+# Texts that take a count, and the forms a file may give them besides (the
+# plural rule of its language_code picks one); a form takes what its text takes.
+COUNTED = ["tiles_left", "n_matching_tiles", "lbl_layout_played", "lbl_layout_win", "msg_undo_to_win",
+           "status_undo_to_win"]
+FORMS = ["one", "few", "many"]
+FORM_FORMATS = {"%s_%s" % (name, form): FORMATS[name] for name in COUNTED for form in FORMS}
+LANGUAGE_CODES = ["en", "de", "fr", "es", "ru"]
+
+
+def plural_form(code, n):
+    """The form a count takes in the game's plural rules."""
+    n = abs(n)
+    if code in ("ru", "uk", "be"):
+        if n % 10 == 1 and n % 100 != 11:
+            return "one"
+        if 2 <= n % 10 <= 4 and not 12 <= n % 100 <= 14:
+            return "few"
+        return "many"
+    if code == "fr":
+        return "one" if n <= 1 else "other"
+    return "one" if n == 1 else "other"
+
+
+def counted_text(texts, name, n):
+    """The form of a counted text for n: its own text where the form has none."""
+    form = plural_form(texts.get("language_code", "en"), n)
+    return texts.get("%s_%s" % (name, form)) or texts.get(name, "")
+
+
+def format_number(code, n):
+    """A count in the language's digits, as the game writes it."""
+    separator, start = {"de": (".", 4), "es": (".", 5), "fr": ("\u00a0", 4),
+                        "ru": ("\u00a0", 4)}.get(code, (",", 4))
+    digits = str(abs(n))
+    if len(digits) >= start:
+        digits = "{:,}".format(abs(n)).replace(",", separator)
+    return ("-" if n < 0 else "") + digits
 
 CONVERSION = re.compile(r"%[-+ 0#]*(\d+|\*)?(\.(\d+|\*))?(h|l|ll|I64)?([diuxXsc%])")
 
@@ -349,10 +407,17 @@ def languages(program_dir):
 
 def shown_texts(program_dir, name):
     """The texts the screens show with one language file: a translation lies over
-    the English texts, and an empty text keeps the English one."""
+    the English texts, an empty text keeps the English one, and a counted text
+    it gives keeps none of the English forms."""
     texts = read_language(program_dir)
     if name != "english.lng":
-        texts.update({k: v for k, v in read_language(program_dir, name).items() if v})
+        own = {k: v for k, v in read_language(program_dir, name).items() if v}
+        for counted in COUNTED:
+            forms = ["%s_%s" % (counted, f) for f in FORMS]
+            if any(k in own for k in [counted] + forms):
+                for k in forms:
+                    texts.pop(k, None)
+        texts.update(own)
     return texts
 
 
@@ -378,9 +443,15 @@ def check_language(program_dir):
     for lng in languages(program_dir):
         texts = read_language(program_dir, lng)
         named = {k[len(LAYOUT_PREFIX):] for k, v in texts.items() if k.startswith(LAYOUT_PREFIX) and v}
-        for name in sorted(set(texts) - set(FORMATS)):
+        for name in sorted(set(texts) - set(FORMATS) - set(FORM_FORMATS)):
             if not name.startswith(LAYOUT_PREFIX):
                 fault("%s: unknown variable %s" % (lng, name))
+        for name in sorted(set(texts) & set(FORM_FORMATS)):
+            if texts[name] and conversions(texts[name]) != FORM_FORMATS[name]:
+                fault("%s: %s takes '%s', its text takes '%s'" % (lng, name, conversions(texts[name]),
+                                                                 FORM_FORMATS[name]))
+        if texts.get("language_code") not in LANGUAGE_CODES:
+            fault("%s: language_code %s is none of %s" % (lng, texts.get("language_code"), LANGUAGE_CODES))
         for name in sorted(named - shipped):
             fault("%s: names the layout %s, which is not shipped" % (lng, name))
         # every shipped layout in the language's own words, as the built-in one is
@@ -449,20 +520,30 @@ def sample(fmt, *args):
     return re.sub(r"%%", "%", fmt % args) if args else fmt
 
 
+def sample_count(texts, name, n, *before):
+    """A counted text for n as the game writes it: the form of n, its "%d" in
+    the language's digits (after the values before it)."""
+    text = counted_text(texts, name, n)
+    code = texts.get("language_code", "en")
+    return sample(text.replace("%d", "%s", len(before) + 1), *(tuple(str(b) for b in before) +
+                                                               (format_number(code, n),)))
+
+
+# Counts that show every form of a rule: 1 and 21 (one), 2 and 3 (few), 5 and
+# 12 (many, other), 0.
+FORM_SAMPLES = (0, 1, 2, 3, 5, 12, 21)
+
 # Room a centred label keeps free on each side of its button, and a left-aligned
 # one at its right end, in units: a label that touches the rim reads as cut off.
 MARGIN = 4
 
-# Labels the toolkit writes itself: the message box buttons and the fixed keys of
-# the on-screen keyboard, with the widths of their buttons in units (the message
-# box lays its buttons out with unscaled margins: (ScaleX(180) - 30) / 2 pixels).
-# The keys show the small font; the narrow ones keep one unit on each side.
-BOX_BUTTONS = ("Yes", "No", "Ok", "Cancel")
+# The fixed keys of the on-screen keyboard, with the widths of their buttons in
+# units: the toolkit's own labels, the same in every language. The keys show
+# the small font; the narrow ones keep one unit on each side.
 KEYS = (("Shft", 48), ("Cps", 32), ("Enter", 48))
 NARROW_KEYS = ("En", "Ru")
 KEY_CHARS = "1234567890-=qwertyuiop[]asdfghjkl;'zxcvbnm,.QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>" + \
     "йцукенгшщзхъфывапролджэячсмитьбюЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ"
-
 
 def glyph_rows(png_rows, font, cell):
     """First and one past the last row of a cell that holds an opaque pixel."""
@@ -508,96 +589,152 @@ def check_texts(program_dir):
             check_texts_of(program_dir, lng, shown_texts(program_dir, lng), archive, s, normal, small)
 
 
+def shown_layouts(program_dir, texts):
+    """The names and authors the layout page and the top scores show: the
+    built-in layout's, and those of the shipped files, in the language."""
+    names = [(texts.get("default_layout_name", ""), "")]
+    folder = os.path.join(program_dir, "layouts")
+    for f in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        try:
+            root = ET.parse(os.path.join(folder, f)).getroot()
+        except ET.ParseError:
+            continue
+        fields = {e.tag.split("}")[-1]: (e.text or "").strip() for e in root}
+        name = fields.get("name", "")
+        names.append((texts.get(LAYOUT_PREFIX + name.lower()) or name, fields.get("author", "")))
+    return names
+
+
 def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
+    where = "%s, %s" % (lng, archive)
 
     def fits(font, text, width, what):
         if font.measure(text) > width:
-            fault("%s, %s: '%s' (%s) is %d wide, more than %d" % (lng, archive, text, what,
-                                                              font.measure(text), width))
+            fault("%s: %s '%s' is %d wide, more than %d" % (where, what, text, font.measure(text), width))
 
     def centred(font, text, width_px, what, margin=MARGIN):
-        # the button's label box is its rectangle less one pixel each side
+        # a button's label box is its rectangle less one pixel each side
         fits(font, text, width_px - 2 - 2 * margin * s, what)
 
     def left(font, text, width_px, what):
         fits(font, text, width_px - MARGIN * s, what)
-    for name in ("btn_new_game", "btn_continue_game", "btn_options", "btn_scores", "btn_help",
-                 "btn_exit"):
-        centred(normal, texts.get(name, ""), 120 * s, "menu button")
-    centred(normal, texts.get("btn_back_menu", ""), 70 * s, "back button")
-    centred(normal, texts.get("btn_continue", ""), 100 * s, "continue button")
-    # the toolkit's own labels and the tile set names are the same in every language
-    own = lng == "english.lng"
-    for text in BOX_BUTTONS if own else ():
-        centred(normal, text, (180 * s - 30) // 2, "message box button")
-    for text, width in KEYS if own else ():
-        centred(small, text, width * s, "keyboard key")
-    for text in NARROW_KEYS + tuple(KEY_CHARS) if own else ():
-        centred(small, text, 16 * s, "keyboard key", 1)
+
+    def wrapped(font, text, width, rows, what):
+        """A text a view or box wraps: no word wider than the width (it would
+        be cut), and no more lines than the rows (when rows is given)."""
+        lines = font.wrap(text, width)
+        for line in lines:
+            if font.measure(line) > width:
+                fault("%s: %s has the word '%s', %d wide, more than %d" % (where, what, line,
+                                                                        font.measure(line), width))
+        if rows is not None and len(lines) > rows:
+            fault("%s: %s needs %d lines, %d fit" % (where, what, len(lines), rows))
+        return lines
+
+    def text(name):
+        return texts.get(name, "")
+
+    # the menu, the back buttons, the win's continue button
+    for name in ("btn_new_game", "btn_continue_game", "btn_options", "btn_scores", "btn_help", "btn_exit"):
+        centred(normal, text(name), 120 * s, "menu button %s" % name)
+    centred(normal, text("btn_back_menu"), 70 * s, "back button btn_back_menu")
+    centred(normal, text("btn_continue"), 100 * s, "continue button btn_continue")
+
+    # a question's two buttons (the box lays them out with unscaled margins),
+    # each with the key cap that names its key beside the label while the
+    # keyboard is in use: label, a gap of 4 units, the key in the small font
+    # padded by 2 units each side; a notice's one button a third of the box
+    two, one = (180 * s - 30) // 2, (180 * s - 20) // 3
+    for name, key in (("btn_yes", "key_enter"), ("btn_no", "key_escape")):
+        width = normal.measure(text(name)) + 4 * s + small.measure(text(key)) + 4 * s
+        if width > two - 2 - 2 * MARGIN * s:
+            fault("%s: question button %s with its key %s is %d wide, more than %d" %
+                  (where, name, key, width, two - 2 - 2 * MARGIN * s))
+    centred(normal, text("btn_ok"), one, "notice button btn_ok")
+
+    # the toolkit's own keyboard labels are the same in every language
+    if lng == "english.lng":
+        for label, width in KEYS:
+            centred(small, label, width * s, "keyboard key")
+        for label in NARROW_KEYS + tuple(KEY_CHARS):
+            centred(small, label, 16 * s, "keyboard key", 1)
+
+    # the paged views: titles between the 24-unit arrows; the game page
     for name in ("btn_game", "btn_layout", "btn_tileset", "btn_about", "btn_help"):
-        centred(normal, texts.get(name, ""), 220 * s - 48 * s, "page title")
+        centred(normal, text(name), 220 * s - 48 * s, "page title %s" % name)
     for name in ("chk_sound", "chk_status_on_top", "chk_hide_closed_tiles", "chk_tile_shadows",
                  "chk_winnable_deals"):
-        left(normal, texts.get(name, ""), 200 * s - 20 * s - 4, "check box")
-    left(normal, texts.get("lbl_screen_orientation", ""), 200 * s - 8 * s, "orientation label")
-    left(normal, texts.get("lbl_enter_name", ""), 200 * s, "name label")
-    # the status line of a portrait screen, the narrower one: W - 64 units, less 8 pixels
+        left(normal, text(name), 200 * s - 20 * s - 4, "check box %s" % name)
+    left(normal, text("lbl_screen_orientation"), 200 * s - 8 * s, "orientation label")
+    left(normal, text("lbl_enter_name"), 200 * s, "name label")
+
+    # the bar's status line of a portrait screen, the narrower one: W - 64
+    # units, less 8 pixels; the replay's bar is the game's
     status = (240 - 64) * s - 8
     for name, args in (("time_played_days", (99, 23, 59, 59)), ("time_played_hours", (23, 59, 59)),
-                       ("time_played_minutes", (59, 59)), ("tiles_left", (144, 36)),
-                       ("tile_is_blocked", ()), ("no_matching_tiles", ()), ("1_matching_tile", ()),
-                       ("n_matching_tiles", (3,)), ("status_solving", ()), ("status_can_win", ()),
-                       ("status_undo_to_win_1", ()), ("status_undo_to_win", (71,)),
-                       ("status_cannot_win", ()), ("status_win_unknown", ()), ("status_dealing", ())):
-        fits(normal, sample(texts.get(name, ""), *args), status, "status line")
+                       ("time_played_minutes", (59, 59)), ("tile_is_blocked", ()), ("no_matching_tiles", ()),
+                       ("1_matching_tile", ()), ("status_solving", ()), ("status_can_win", ()),
+                       ("status_undo_to_win_1", ()), ("status_cannot_win", ()), ("status_win_unknown", ())):
+        fits(normal, sample(text(name), *args), status, "status line %s" % name)
+    # tiles_left: the form of its hint count, at most the 36 classes of tiles
+    for n in FORM_SAMPLES + (36,):
+        fits(normal, sample_count(texts, "tiles_left", n, 144), status, "status line tiles_left")
+        if n >= 2:
+            fits(normal, sample_count(texts, "n_matching_tiles", min(n, 3)), status, "status line n_matching_tiles")
+            fits(normal, sample_count(texts, "status_undo_to_win", n + 50), status, "status line status_undo_to_win")
+            fits(normal, sample_count(texts, "status_undo_to_win", n), status, "status line status_undo_to_win")
+    fits(normal, sample(text("replay_status"), text("default_player_name"), 72, 72, "1:02:03"), status,
+         "status line replay_status")
     for k in range(1, 43):
-        fits(normal, texts.get("tile%d" % k, ""), status, "status line")
-    # a score line: time and name in the small font, 210 units
-    fits(small, sample(texts.get("time_days", ""), 9, 23, 59, 59) + " Maximilian B", 210 * s,
-         "score line")
-    # the score page's counts, and its title between the two 16-unit arrows
+        fits(normal, text("tile%d" % k), status, "status line tile%d" % k)
+
+    # the top scores, in the small font across 210 units: a score line, the
+    # counts, and the title between the two 16-unit arrows
+    fits(small, sample(text("time_days"), 9, 23, 59, 59) + " Maximilian B", 210 * s, "score line")
     for name in ("lbl_layout_played", "lbl_layout_win"):
-        fits(small, sample(texts.get(name, ""), 99999), 210 * s, "score count")
-    centred(small, sample(texts.get("lbl_layout_name", ""), texts.get("default_layout_name", "")),
-            210 * s - 2 * 16 * s, "score title")
-    # the shipped layouts' names: on the score page's title, and on one line of
-    # the layout page's description (the page less 5 units a side, wrapped 20
-    # pixels short of its width)
-    for name in layout_names(program_dir):
-        shown = texts.get(LAYOUT_PREFIX + name.lower()) or name
-        centred(small, sample(texts.get("lbl_layout_name", ""), shown), 210 * s - 2 * 16 * s, "score title")
-        fits(normal, shown, 210 * s - 20, "layout description")
+        for n in FORM_SAMPLES + (99999,):
+            fits(small, sample_count(texts, name, n), 210 * s, "score count %s" % name)
+    names = shown_layouts(program_dir, texts)
+    for name, _ in names:
+        centred(small, sample(text("lbl_layout_name"), name), 210 * s - 2 * 16 * s, "score title")
+
+    # the layout page: name, a blank line and author, wrapped in the view
+    # (the page less 5 units around and 25 below) 20 pixels short of its width
+    rows = ((196 - 10 - 25) * s) // normal.cell_h
+    for name, author in names:
+        wrapped(normal, name + "\n\n" + author, 210 * s - 20, rows, "layout page's '%s'" % name)
+
     # message boxes, 180 units wide: the lines on their backing from 4 pixels
-    # below the top, wrapped 4 units inside the backing's sides, and 10 pixels
-    # above the 20-unit buttons (10 above the bottom). A box grows upwards for
-    # its lines, at most to the top of the lowest screen, the landscape one of
-    # 240 units: its box of 100 units, centred there, ends 170 units down. The
-    # no-moves question carries the solver's sentence.
+    # below the top, 2 units of padding above and below them, wrapped 4 units
+    # inside the backing's sides, and 10 pixels above the 20-unit buttons (10
+    # above the bottom). A box grows upwards for its lines, at most to the top
+    # of the lowest screen, the landscape one of 240 units: its box of 100
+    # units, centred there, ends 170 units down. The no-moves question carries
+    # the solver's sentence.
     box_bottom = (240 * s + 100 * s) // 2
-    game_over = texts.get("msg_game_over", "")
-    for name, text in (("msg_start_new_game", texts.get("msg_start_new_game", "")),
-                       ("msg_no_deal", texts.get("msg_no_deal", "")),
-                       ("msg_undo_to_win_1", game_over + " " + texts.get("msg_undo_to_win_1", "")),
-                       ("msg_undo_to_win", game_over + " " + sample(texts.get("msg_undo_to_win", ""), 71)),
-                       ("msg_restart_deal", texts.get("msg_restart_deal", "")),
-                       # the pause: a box without buttons, the title, the time and how to go on
-                       ("paused", "\n\n".join((texts.get("paused", ""),
-                                               sample(texts.get("time_played_hours", ""), 23, 59, 59),
-                                               texts.get("pause_go_on", ""))))):
-        lines = normal.wrap(text, 180 * s - 10 - 8 * s)
-        needed = 4 + len(lines) * normal.cell_h + 10 + 20 * s + 10
+    game_over = text("msg_game_over")
+    boxes = [("msg_start_new_game", text("msg_start_new_game")), ("msg_no_deal", text("msg_no_deal")),
+             ("msg_layout_unreadable", text("msg_layout_unreadable")), ("status_dealing", text("status_dealing")),
+             ("msg_undo_to_win_1", game_over + " " + text("msg_undo_to_win_1")),
+             ("msg_restart_deal", text("msg_restart_deal")),
+             # the pause: a box without buttons, the title, the time and how to go on
+             ("paused", "\n\n".join((text("paused"), sample(text("time_played_hours"), 23, 59, 59),
+                                     text("pause_go_on"))))]
+    boxes += [("msg_undo_to_win", game_over + " " + sample_count(texts, "msg_undo_to_win", n))
+              for n in FORM_SAMPLES + (71,) if n >= 2]
+    for name, message in boxes:
+        lines = wrapped(normal, message, 180 * s - 10 - 8 * s, None, "message box %s" % name)
+        needed = 4 + 4 * s + len(lines) * normal.cell_h + 10 + 20 * s + 10
         if needed > box_bottom:
-            fault("%s, %s: %s needs a message box of %d pixels, %d fit" % (lng, archive, name,
-                                                                         needed, box_bottom))
-        for line in lines:
-            fits(normal, line, 180 * s - 8, "message box line")
-    # the tile-set list: name and author beside the previews, from 40 units
-    # to the page's right edge (220 units)
-    for package in tileset_packages(program_dir) if own else ():
+            fault("%s: message box %s needs %d pixels, %d fit" % (where, name, needed, box_bottom))
+
+    # the tile-set list: name and author beside the previews, from 70 units to
+    # the chosen frame's inner edge, clear of the arrows
+    for package in tileset_packages(program_dir) if lng == "english.lng" else ():
         z = open_zip(os.path.join(program_dir, package))
         keys = tileset_keys(z, package) if z else {}
         for key in ("name", "author"):
-            left(normal, keys.get(key, ""), 180 * s, "tile set " + key)
+            left(normal, keys.get(key, ""), (220 - 28 - 4 - 70) * s, "tile set %s" % key)
     # a won game's line above its fortune, in the normal font, wrapped 20
     # pixels short of the portrait screen less 20 units around: at most two
     # lines, with a time of hours and the built-in layout's name
@@ -615,19 +752,32 @@ def check_texts_of(program_dir, lng, texts, archive, s, normal, small):
     # pixels short of its width, read without scrolling
     fortune_rows = ((320 - 80) * s - win_rows * normal.cell_h - 6 * s) // small.cell_h
     for k in range(1, 65):
-        lines = small.wrap(texts.get("cookie%d" % k, ""), (240 - 40) * s - 20)
-        if len(lines) > fortune_rows:
-            fault("%s, %s: cookie%d needs %d lines, %d fit" % (lng, archive, k, len(lines), fortune_rows))
+        wrapped(small, text("cookie%d" % k), (240 - 40) * s - 20, fortune_rows, "fortune cookie%d" % k)
+
     # the help view: 210 x 186 units, wrapped 20 pixels short of its width,
     # the keys after the rules; a player scrolls it by lines, so it stays
     # within a few views
-    help_lines = small.wrap(texts.get("help", "") + "\n\n" + texts.get("help_keys", ""), 210 * s - 20)
+    help_lines = wrapped(small, text("help") + "\n\n" + text("help_keys"), 210 * s - 20, None, "the help")
     views = len(help_lines) / ((186 * s) // small.cell_h)
     if views > HELP_VIEWS:
-        fault("%s, %s: the help text fills %.1f views, more than %d" % (lng, archive, views, HELP_VIEWS))
+        fault("%s: the help text fills %.1f views, more than %d" % (where, views, HELP_VIEWS))
+
+    # the About page: the title view (two lines of the normal font, centred)
+    # and below it the credits, each line whole, none wrapped, in the views
+    # 210 units wide wrapped 20 pixels short
+    for line in ("Jadewick CE", text("version") + " 1.2.7"):
+        fits(normal, line, 210 * s - 20, "About title")
+    title_h = 2 * normal.cell_h + 10 * s
+    credits_rows = (196 * s - 10 * s - title_h) // small.cell_h
+    credits = text("about_credits").split("\n")
+    for line in credits:
+        fits(small, line, 210 * s - 20, "About credits line")
+    if len(credits) > credits_rows:
+        fault("%s: the About credits have %d lines, %d fit" % (where, len(credits), credits_rows))
 
 
-HELP_VIEWS = 5
+# The rules, every switch of the options and every key: a few views.
+HELP_VIEWS = 7
 
 
 # ---- sounds ----------------------------------------------------------------

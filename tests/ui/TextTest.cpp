@@ -113,7 +113,7 @@ TEST_F(TextTest, CharacterMapServesLatinWesternAndCyrillicAndShowsTheRestAsQuest
         {0x00F0, 63},
         {0x00F7, 63},
         {0x0084, 63},
-        {0x20AC, 63},
+        {0x20AD, 63},
         {0x00DE, 63},
         // the letters and signs of the translations, in cells the handheld left unused
         {0x00DC, 134},
@@ -127,6 +127,16 @@ TEST_F(TextTest, CharacterMapServesLatinWesternAndCyrillicAndShowsTheRestAsQuest
         {0x2011, 176},
         {0x2014, 190},
         {0x00A0, 32},
+        // quotes, ellipsis, dash, euro and copyright in the cells of control codes
+        {0x201E, 1},
+        {0x2019, 5},
+        {0x2026, 6},
+        {0x2013, 7},
+        {0x20AC, 11},
+        {0x00A9, 12},
+        // the arrow keys' arrows share the page and scroll arrows' cells
+        {0x2190, 16},
+        {0x2193, 19},
     };
     for (auto [code, cell] : cases)
         EXPECT_EQ(CellOf(code), cell) << std::hex << int(code);

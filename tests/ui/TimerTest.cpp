@@ -3,6 +3,7 @@
 #include "platform/CMessageQueue.h"
 #include "platform/Clock.h"
 #include "support/ProgramState.h"
+#include "support/VirtualTime.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +26,7 @@ protected:
         state.EmptyTimerTable<CTimer>();
         state.UseVirtualClock();
     }
-    void RunFor(std::uint64_t ms) {
-        const std::uint64_t end = NowMs() + ms;
-        Message m;
-        for (;;) {
-            while (CMessageQueue::Instance().Peek(m, true))
-                CMessageQueue::CallTimerProc(m);
-            if (NowMs() >= end)
-                return;
-            AdvanceVirtualClock(NowMs() + 1);
-        }
-    }
+    void RunFor(std::uint64_t ms) { support::RunVirtualTime(ms, support::DeliverTimers); }
 
     support::ProgramState state;
 };

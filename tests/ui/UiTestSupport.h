@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/headless/CHeadlessScreen.h"
 #include "support/ProgramState.h"
+#include "support/VirtualTime.h"
 #include "ui/CApplication.h"
 #include "ui/CControl.h"
 #include "ui/CTimer.h"
@@ -127,13 +128,7 @@ protected:
     void Pump() { app.PumpReadyMessages(); }
     // Lets ms milliseconds of virtual time pass, delivering what falls due.
     void RunFor(std::uint64_t ms) {
-        const std::uint64_t end = NowMs() + ms;
-        for (;;) {
-            Pump();
-            if (NowMs() >= end)
-                return;
-            AdvanceVirtualClock(NowMs() + 1);
-        }
+        support::RunVirtualTime(ms, [this] { Pump(); });
     }
 
     // A stylus event as the main window receives it (device and logical points agree).

@@ -390,15 +390,6 @@ HRESULT CGameApp::OnExit() {
     return STG_E_WRITEFAULT;
 }
 
-HRESULT CGameApp::FlushFrame() {
-    const HRESULT hr = CApplication::FlushFrame();
-    if (m_loadEnded && !m_soundPrepared) {
-        m_soundPrepared = true;
-        m_sound.PreparePlayer();
-    }
-    return hr;
-}
-
 HRESULT CGameApp::SetOrientation(std::int32_t angle) {
     if (CDisplay* display = GetDisplay()) {
         const HRESULT hr = display->SetRotation(angle);

@@ -124,27 +124,27 @@ std::optional<int> ReadCommandLine(int argc, const char* const* argv, ProgramOpt
     return std::nullopt;
 }
 
-// The screen and the wave player of the run: in memory (headless), or the
-// backend's window and audio. False when no window can be opened.
+// The screen and the wave player of the run: in memory with the recorder
+// (headless), or the backend's window and sound. False when no window can be opened.
 bool OpenBackend(const ProgramOptions& options, const WindowBackend& backend, const CString& programFolder,
-                 std::unique_ptr<IScreen>& screen, std::unique_ptr<IWavePlayer>& player,
-                 CHeadlessScreen*& headless) {
+                 std::unique_ptr<IScreen>& screen, CHeadlessScreen*& headless,
+                 std::unique_ptr<CWaveRecorder>& recorder, const WavePlayerOps*& sound) {
     if (options.headless) {
         auto inMemory = std::make_unique<CHeadlessScreen>();
         headless = inMemory.get();
         screen = std::move(inMemory);
-        player = std::make_unique<CWaveRecorder>();
+        recorder = std::make_unique<CWaveRecorder>();
+        sound = &recorder->Ops();
         return true;
     }
     CString reason;
-    if (!backend.init || !backend.init(reason)) {
+    if (!backend.init || !backend.init(options.windowSystem, reason)) {
         std::fprintf(stderr, "%s: cannot open a window: %s; use --headless to run without one\n", PROGRAM,
                      reason.ToUtf8().c_str());
         return false;
     }
     screen = backend.createScreen(options.zoom, programFolder);
-    if (backend.createWavePlayer)
-        player = backend.createWavePlayer();
+    sound = backend.wavePlayer;
     return true;
 }
 
@@ -196,7 +196,7 @@ int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) 
     std::atomic<RunStage> stage{RunStage::Starting};
     CScriptDriver script;
     std::unique_ptr<IScreen> screen;
-    std::unique_ptr<IWavePlayer> player;
+    std::unique_ptr<CWaveRecorder> recorder;
     std::optional<CGameApp> app;
     // First, before any thread: the signals then come only to the watch. Before
     // the window exists there is nothing to save and a signal ends the start;
@@ -222,13 +222,14 @@ int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) 
     const CString programFolder =
         options.appDir.empty() ? FindProgramFolder() : WithSlash(CString::FromUtf8(options.appDir));
     CHeadlessScreen* headless = nullptr;
-    if (!OpenBackend(options, backend, programFolder, screen, player, headless))
+    const WavePlayerOps* sound = nullptr;
+    if (!OpenBackend(options, backend, programFolder, screen, headless, recorder, sound))
         return EXIT_START_FAILED;
     const MessageBoxHandler messageBox = options.headless ? nullptr : backend.messageBox;
 
     // The entry sequence.
     TraceStart();
-    app.emplace(CGameApp::Setup{programFolder, player.get(), messageBox});
+    app.emplace(CGameApp::Setup{programFolder, sound, messageBox});
     if (options.headless)
         app->GetQueue().Clock().UseVirtual(true);
     if (options.seed)

@@ -6,20 +6,21 @@
 #include "platform/WavePlayer.h"
 
 #include <cstdint>
-
 #include <functional>
 #include <memory>
+#include <string>
 
 // What the program needs of a desktop window backend; the headless screen
 // needs none of this.
 struct WindowBackend {
-    // Starts the backend; false with a reason when there is no display.
-    std::function<bool(CString& reason)> init;
+    // Starts the backend ("x11", "sdl", or empty for the desktop's own);
+    // false with a reason when there is no display.
+    std::function<bool(const std::string& choice, CString& reason)> init;
     // The window's icon is looked for from the program folder.
     std::function<std::unique_ptr<IScreen>(std::int32_t zoom, const CString& programFolder)> createScreen;
     MessageBoxHandler messageBox = nullptr;
     // Null: no sound is heard.
-    std::function<std::unique_ptr<IWavePlayer>()> createWavePlayer;
+    const WavePlayerOps* wavePlayer = nullptr;
 };
 
 // Exit statuses of the program.

@@ -60,7 +60,7 @@ std::unique_ptr<IScreen> FrameScreen(bool& window) {
     CString reason;
     window = CSdlScreen::InitVideo(reason);
     if (window)
-        return std::make_unique<CSdlScreen>(1, bench::ProgramFolder());
+        return std::make_unique<CSdlScreen>(CWindowScreen::Setup{1, bench::ProgramFolder(), nullptr});
     return std::make_unique<CHeadlessScreen>();
 }
 

@@ -5,20 +5,34 @@
 
 // The platform's wave player: plays a complete WAV file image from memory,
 // asynchronously and without falling back to a default sound. A new sound ends
-// the one still playing. Each backend has one (SDL audio, or the recorder of
-// headless runs); the program makes it and the sound manager plays through it.
-class IWavePlayer {
-public:
-    virtual ~IWavePlayer() = default;
+// the one still playing. Each backend fills one table of operations (SDL audio,
+// or the recorder of headless runs); the program hands it to the game, whose
+// sound manager plays through it.
+struct WavePlayerOps {
+    const char* name;
     // Gets the audio device ready; false when there is none. Play opens it on
     // first use, so calling this is optional.
-    virtual bool Open() = 0;
+    bool (*open)(void* context);
     // Starts the sound and returns at once; the bytes stay valid while it plays
     // (the caller keeps them for the whole run). False when it cannot be played.
-    virtual bool Play(const std::uint8_t* data, std::size_t size) = 0;
+    bool (*play)(void* context, const std::uint8_t* data, std::size_t size);
     // Stops what plays and releases the device.
-    virtual void Close() = 0;
+    void (*close)(void* context);
     // Starts getting the device ready on a thread of its own and returns at
-    // once; a sound played meanwhile is not heard.
-    virtual void Prepare() {}
+    // once; a sound played meanwhile is not heard. Null: nothing to prepare.
+    void (*prepare)(void* context);
+    // What the operations are called with: the player's own state, if it has one.
+    void* context = nullptr;
 };
+
+// Hands the bytes to the player; false without one or when it refuses.
+inline bool PlayWave(const WavePlayerOps* player, const std::uint8_t* data, std::size_t size) {
+    return player && player->play && player->play(player->context, data, size);
+}
+
+// Asks the player to get its device ready in the background, so that the
+// first sound does not wait for it on the UI thread.
+inline void PrepareWavePlayer(const WavePlayerOps* player) {
+    if (player && player->prepare)
+        player->prepare(player->context);
+}

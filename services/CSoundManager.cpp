@@ -52,14 +52,9 @@ HRESULT CSoundManager::Play(std::int32_t id) {
         return E_FAIL;
     }
     Trace(u"Info: Sound Manager: Playing %s\n", entry->file);
-    if (!m_player || !m_player->Play(entry->data.data(), entry->data.size())) {
+    if (!PlayWave(m_player, entry->data.data(), entry->data.size())) {
         Trace(u"Error: Sound Manager: Couldn't play sound %s\n", entry->file);
         return E_FAIL;
     }
     return S_OK;
-}
-
-void CSoundManager::PreparePlayer() {
-    if (m_player)
-        m_player->Prepare();
 }

@@ -17,7 +17,8 @@
 // `sound` is off.
 class CSoundManager final : public ISoundSink {
 public:
-    CSoundManager(const CSettings& settings, IWavePlayer* player) : m_settings(settings), m_player(player) {}
+    CSoundManager(const CSettings& settings, const WavePlayerOps* player)
+        : m_settings(settings), m_player(player) {}
     CSoundManager(const CSoundManager&) = delete;
     CSoundManager& operator=(const CSoundManager&) = delete;
 
@@ -27,9 +28,6 @@ public:
     // S_OK when the sound started or sound is off; E_INVALIDARG for an id not in
     // the table; E_FAIL when the sound could not be read or the player refused it.
     HRESULT Play(std::int32_t id) override;
-    // Lets the player get its device ready in the background, so that the
-    // first sound does not wait for it on the UI thread.
-    void PreparePlayer();
 
 private:
     struct Entry {
@@ -39,7 +37,7 @@ private:
     };
 
     const CSettings& m_settings;
-    IWavePlayer* m_player;
+    const WavePlayerOps* m_player;
     CArchive m_archive;
     std::vector<Entry> m_table;
 };

@@ -3,14 +3,15 @@
 #include <iterator>
 #include <new>
 
-bool CWaveRecorder::Play(const std::uint8_t* data, std::size_t size) {
-    std::lock_guard lock(m_mutex);
-    if (m_refusing || !data)
+bool CWaveRecorder::Play(void* self, const std::uint8_t* data, std::size_t size) {
+    auto* recorder = static_cast<CWaveRecorder*>(self);
+    std::lock_guard lock(recorder->m_mutex);
+    if (recorder->m_refusing || !data)
         return false;
-    if (m_played.size() == KEPT)
-        m_played.pop_front();
+    if (recorder->m_played.size() == KEPT)
+        recorder->m_played.pop_front();
     try {
-        m_played.emplace_back(data, data + size);
+        recorder->m_played.emplace_back(data, data + size);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -7,24 +7,28 @@
 
 struct SDL_Thread;
 
-// The wave player of the window build: SDL2 audio. The WAV bytes are parsed
+// The wave player of the SDL module: SDL2 audio. The WAV bytes are parsed
 // from memory, converted to the device's format and queued after clearing what
 // still plays. Without an audio device every sound fails and the game goes on silently.
-class CSdlWavePlayer final : public IWavePlayer {
+class CSdlWavePlayer {
 public:
     CSdlWavePlayer() = default;
-    ~CSdlWavePlayer() override;
+    // A program that ends without closing the player still waits for its opening.
+    ~CSdlWavePlayer();
     CSdlWavePlayer(const CSdlWavePlayer&) = delete;
     CSdlWavePlayer& operator=(const CSdlWavePlayer&) = delete;
 
-    bool Open() override;
-    bool Play(const std::uint8_t* data, std::size_t size) override;
-    void Close() override;
+    // The table to play through; it refers to this object.
+    const WavePlayerOps& Ops() const { return m_ops; }
+
+    bool Open();
+    bool Play(const std::uint8_t* data, std::size_t size);
+    void Close();
     // Opening the device can take from milliseconds to a tenth of a second (a
     // sound server to reach, a driver that fails slowly) and holds the lock
     // throughout, so it runs on a thread of its own: an SDL thread, so that
     // what SDL keeps per thread (its error text) goes with it.
-    void Prepare() override;
+    void Prepare();
 
 private:
     bool OpenLocked();
@@ -37,6 +41,14 @@ private:
         int frequency = 0;
     };
 
+    WavePlayerOps m_ops{"sdl",
+                        [](void* self) { return static_cast<CSdlWavePlayer*>(self)->Open(); },
+                        [](void* self, const std::uint8_t* data, std::size_t size) {
+                            return static_cast<CSdlWavePlayer*>(self)->Play(data, size);
+                        },
+                        [](void* self) { static_cast<CSdlWavePlayer*>(self)->Close(); },
+                        [](void* self) { static_cast<CSdlWavePlayer*>(self)->Prepare(); },
+                        this};
     std::mutex m_mutex;
     std::uint32_t m_device = 0;
     Format m_format;

@@ -52,7 +52,7 @@ protected:
 
     static constexpr int W = 48, H = 64;
     CMessageQueue queue;
-    CSdlScreen screen{2};
+    CSdlScreen screen{CWindowScreen::Setup{2, CString(), nullptr}};
     std::vector<std::uint32_t> bits;
 };
 

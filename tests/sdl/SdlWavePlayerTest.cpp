@@ -34,7 +34,7 @@ TEST_F(SdlWavePlayerTest, PlaysWaveFilesFromMemory) {
     ASSERT_TRUE(player.Open());
     const std::string a = Wav(22050, 2000), b = Wav(44100, 100);
     EXPECT_TRUE(player.Play(reinterpret_cast<const std::uint8_t*>(a.data()), a.size()));
-    EXPECT_TRUE(player.Play(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()));
+    EXPECT_TRUE(PlayWave(&player.Ops(), reinterpret_cast<const std::uint8_t*>(b.data()), b.size()));
 }
 
 // Prepared, the device opens on a thread of its own: a sound played meanwhile

@@ -31,7 +31,7 @@ protected:
     std::string m_dir;
     CSettings m_settings{CString()};
     CWaveRecorder m_player;
-    CSoundManager m_manager{m_settings, &m_player};
+    CSoundManager m_manager{m_settings, &m_player.Ops()};
 };
 
 TEST_F(SoundManagerTest, FirstRequestReadsTheArchiveLaterOnesPlayFromMemory) {

@@ -63,6 +63,25 @@ wait_until() {
   done
   return 1
 }
+# Waits up to five seconds for the window to have the size $1 x $2 on the X server.
+wait_size() {
+  for _ in $(seq 50); do
+    geometry
+    [[ "$w $h" == "$1 $2" ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Waits up to five seconds for the picture's box on a screenshot ($1) to be $2;
+# box is the last one seen.
+wait_box() {
+  for _ in $(seq 25); do
+    box=$(picture_box "$1")
+    [[ "$box" == "$2" ]] && return 0
+    sleep 0.2
+  done
+  return 1
+}
 # Help on the menu, then back with Escape; $1 is the count of Help clicks by then.
 press_help() {
   local menu
@@ -85,20 +104,17 @@ geometry
 zoom=$((dw / lw < dh / lh ? dw / lw : dh / lh))
 [[ "$w $h" == "$((lw * zoom)) $((lh * zoom))" ]] ||
   fail "the first window is ${w}x${h}, not the ${lw}x${lh} screen at zoom $zoom"
-box=$(picture_box first)
-[[ "$box" == "${w}x${h}+0+0" ]] || fail "the picture is $box in the ${w}x${h} window"
+wait_box first "${w}x${h}+0+0" || fail "the picture is $box in the ${w}x${h} window"
 echo "first start on $desktop: ${w}x${h} at $x,$y"
 press_help 1 "at the first size"
 
 # 2. Resized.
 xdotool windowmove "$window" 0 0
 xdotool windowsize "$window" $rw $rh
-sleep 0.8
-geometry
-[[ "$w $h" == "$rw $rh" ]] || fail "the window did not take ${rw}x${rh} (${w}x${h})"
+wait_size $rw $rh || fail "the window did not take ${rw}x${rh} (${w}x${h})"
 read -r left top pw2 ph2 < <(picture_place "$lw" "$lh")
-box=$(picture_box resized)
-[[ "$box" == "${pw2}x${ph2}+${left}+${top}" ]] || fail "resized, the picture is $box, not ${pw2}x${ph2}+${left}+${top}"
+wait_box resized "${pw2}x${ph2}+${left}+${top}" ||
+  fail "resized, the picture is $box, not ${pw2}x${ph2}+${left}+${top}"
 ((pw2 == rw || ph2 == rh)) || fail "the picture ${pw2}x${ph2} fills neither side"
 echo "resized to ${rw}x${rh}: the picture is $box"
 press_help 2 "resized"
@@ -108,9 +124,8 @@ xdotool key --window "$window" F11
 sleep 0.8
 press_help 3 "after F11"
 xdotool key --window "$window" F11
+wait_size $rw $rh || fail "back from full screen the window is ${w}x${h}, not ${rw}x${rh}"
 sleep 0.8
-geometry
-[[ "$w $h" == "$rw $rh" ]] || fail "back from full screen the window is ${w}x${h}, not ${rw}x${rh}"
 press_help 4 "back from full screen"
 stop
 

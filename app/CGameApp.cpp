@@ -10,7 +10,6 @@
 #include "platform/Memory.h"
 #include "platform/MessageBox.h"
 #include "platform/Trace.h"
-#include "platform/WavePlayer.h"
 #include "screens/CScreenModule.h"
 #include "services/LanguageChoice.h"
 #include "ui/CModule.h"
@@ -374,15 +373,6 @@ HRESULT CGameApp::OnExit() {
     Trace(u"Error: CGameApp::OnExit: %s", text);
     ShowMessageBox(text, u"Error", MB_ICONERROR);
     return STG_E_WRITEFAULT;
-}
-
-HRESULT CGameApp::FlushFrame() {
-    const HRESULT hr = CApplication::FlushFrame();
-    if (m_loadEnded && !m_soundPrepared) {
-        m_soundPrepared = true;
-        PrepareWavePlayer();
-    }
-    return hr;
 }
 
 HRESULT CGameApp::SetOrientation(std::int32_t angle) {

@@ -50,10 +50,6 @@ public:
     HRESULT OnExit() override;
     HRESULT OnSize(std::int32_t width, std::int32_t height, std::int32_t requestedRotation) override;
     HRESULT OnCommand(CCommand* command) override;
-    // The frame; the first one once loading has ended also gets the sound
-    // device ready, off the UI thread.
-    HRESULT FlushFrame() override;
-
     HRESULT CheckMemory();
     HRESULT CheckInstallation();
     HRESULT LoadData();
@@ -137,7 +133,6 @@ private:
     // Filled before and during loading; shown once loading has ended.
     std::vector<Notice> m_startNotices;
     std::atomic<bool> m_loadEnded{false};
-    bool m_soundPrepared = false;
     std::vector<Notice> m_saveFailures;
     HRESULT m_fatalStatus = S_OK;
     CSignalWatch* m_signals = nullptr;

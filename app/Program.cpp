@@ -163,7 +163,7 @@ int RunProgram(int argc, const char* const* argv, const WindowBackend& backend) 
         InstallWavePlayer(&wave_recorder::Player());
     } else {
         CString reason;
-        if (!backend.init || !backend.init(reason)) {
+        if (!backend.init || !backend.init(options.windowSystem, reason)) {
             std::fprintf(stderr, "%s: cannot open a window: %s; use --headless to run without one\n",
                          program.c_str(), reason.ToUtf8().c_str());
             return EXIT_START_FAILED;

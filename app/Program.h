@@ -7,12 +7,14 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 // What the program needs of a desktop window backend; the headless screen
 // needs none of this.
 struct WindowBackend {
-    // Starts the backend; false with a reason when there is no display.
-    std::function<bool(CString& reason)> init;
+    // Starts the backend ("x11", "sdl", or empty for the desktop's own);
+    // false with a reason when there is no display.
+    std::function<bool(const std::string& choice, CString& reason)> init;
     std::function<std::unique_ptr<IScreen>(std::int32_t zoom)> createScreen;
     MessageBoxHandler messageBox = nullptr;
     const WavePlayerOps* wavePlayer = nullptr;

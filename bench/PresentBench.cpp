@@ -1,6 +1,6 @@
 #include "BenchSupport.h"
 
-#include "platform/sdl/CPictureScaler.h"
+#include "platform/CPictureScaler.h"
 
 #include <cstdint>
 #include <vector>

@@ -89,6 +89,12 @@ HRESULT ParseOptions(int argc, const char* const* argv, ProgramOptions& out, std
             if (!ParseNumber(value, 1, 16, n))
                 return bad("a whole number from 1 to 16");
             out.zoom = static_cast<std::int32_t>(n);
+        } else if (arg == "--window-system") {
+            if (!takeValue())
+                return E_INVALIDARG;
+            if (value != "x11" && value != "sdl")
+                return bad("x11 or sdl");
+            out.windowSystem = std::string(value);
         } else if (arg == "--seed") {
             if (!takeValue())
                 return E_INVALIDARG;
@@ -132,6 +138,9 @@ std::string OptionsHelpText(const std::string& program) {
            "                          else 0; 0 with --headless)\n"
            "  --zoom N                open the window N times the screen's size (default:\n"
            "                          the largest whole zoom that fits the desktop)\n"
+           "  --window-system x11|sdl the window's way to the desktop: x11 (Xlib), or sdl\n"
+           "                          (SDL, for Wayland without X11); default: x11 where\n"
+           "                          DISPLAY is set, else sdl\n"
            "  --seed N                seed the random generator with N instead of the time\n"
            "  --headless              no window and no audio device; runs on a virtual clock\n"
            "  --script FILE           drive the program from a script of user actions\n"

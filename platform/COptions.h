@@ -16,6 +16,8 @@ struct ProgramOptions {
     std::string script; // "-" for standard input
     std::string trace;  // "-" for standard error
     std::string appDir;
+    // The window system: "x11" (Xlib), "sdl", or empty for X11 where it is there, else SDL.
+    std::string windowSystem;
     bool help = false;
     bool version = false;
 };

@@ -11,15 +11,17 @@ struct WavePlayerOps {
     const char* name;
     // Gets the audio device ready; false when there is none. Play opens it on
     // first use, so calling this is optional.
-    bool (*open)();
+    bool (*open)(void* context);
     // Starts the sound and returns at once; the bytes stay valid while it plays
     // (the caller keeps them for the whole run). False when it cannot be played.
-    bool (*play)(const std::uint8_t* data, std::size_t size);
+    bool (*play)(void* context, const std::uint8_t* data, std::size_t size);
     // Stops what plays and releases the device.
-    void (*close)();
+    void (*close)(void* context);
     // Starts getting the device ready on a thread of its own and returns at
     // once; a sound played meanwhile is not heard. Null: nothing to prepare.
-    void (*prepare)();
+    void (*prepare)(void* context);
+    // What the operations are called with: the player's own state, if it has one.
+    void* context = nullptr;
 };
 
 // Makes ops the player of PlayWave (null: none, every sound fails). The caller

@@ -9,7 +9,7 @@ shift
 
 packages=(
   build-essential cmake ninja-build pkg-config python3 zip
-  zlib1g-dev libminizip-dev libjpeg-dev libpng-dev libexpat1-dev libsdl2-dev libdecor-0-0 libdecor-0-plugin-1-cairo libx11-dev
+  zlib1g-dev libminizip-dev libjpeg-dev libpng-dev libexpat1-dev libsdl2-dev libdecor-0-0 libdecor-0-plugin-1-cairo libx11-dev libxext-dev libxrandr-dev
   libcairo2-dev fonts-dejavu-core fonts-wqy-zenhei
   libgtest-dev libgmock-dev libbenchmark-dev clang
   xvfb xdotool imagemagick

@@ -6,8 +6,9 @@ usage: check_layers.py SOURCE_DIR LAYER=BELOW,...   (the layers from the bottom 
 
 A source folder may include its own headers and those of the layers it stands
 on, directly or through others.
-The window backends (platform/sdl, platform/headless) sit on platform/ and are
-chosen by the shell, so only app/ and the tests may include them. The data
+The window backends (platform/sdl, platform/x11, platform/headless) sit on
+platform/ and are chosen by the shell (the SDL one also uses the Xlib one's
+helpers under SDL's own X11 window), so only app/ and the tests may include them. The data
 generator (tools/) stands apart and shares platform/ only. Tests follow the
 folder they mirror, with the backends besides; the screens are tested in the
 real shell, and the tests of the installation data read it through everything.
@@ -19,7 +20,7 @@ import os
 import re
 import sys
 
-BACKENDS = ("platform/sdl", "platform/headless")
+BACKENDS = ("platform/sdl", "platform/x11", "platform/headless")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
@@ -48,6 +49,8 @@ def parse_graph(entries):
 
 def allowed(source, graph, test):
     """The folders that files of `source` may include."""
+    if source == "platform/sdl":
+        return {"platform", source, "platform/x11"}  # SDL's X11 driver shares Xlib's helpers
     if source in BACKENDS:
         return {"platform", source}
     if source == "tools":

@@ -27,6 +27,16 @@ if(TARGET jadewick)
   add_test(NAME RealWindow.ComposedText
            COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/scripts/window_compose_test.sh" "$<TARGET_FILE:jadewick>"
                    "${JW_TEST_SCRATCH}/window-compose")
+  # The same through SDL's window, the backend of desktops without X11.
+  add_test(NAME RealWindow.Sdl.StartClickShotAndClose
+           COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/scripts/real_window_test.sh" "$<TARGET_FILE:jadewick>"
+                   "${JW_TEST_SCRATCH}/real-window-sdl")
+  add_test(NAME RealWindow.Sdl.FitsResizesAndMapsClicks
+           COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/scripts/window_geometry_test.sh" "$<TARGET_FILE:jadewick>"
+                   "${JW_TEST_SCRATCH}/window-geometry-sdl")
+  set_tests_properties(RealWindow.Sdl.StartClickShotAndClose RealWindow.Sdl.FitsResizesAndMapsClicks PROPERTIES
+    SKIP_RETURN_CODE 77 TIMEOUT 180 RESOURCE_LOCK x_server
+    ENVIRONMENT "JW_WINDOW_SYSTEM=sdl;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/scripts/lsan-desktop.supp")
   # X and SDL keep a few allocations until the process ends; they are not ours.
   set_tests_properties(RealWindow.StartClickShotAndClose RealWindow.FitsResizesAndMapsClicks ${jw_fill_tests}
                        RealWindow.ComposedText PROPERTIES
@@ -52,6 +62,13 @@ if(TARGET jadewick)
       SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK x_server
       ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/scripts/lsan-desktop.supp")
   endforeach()
+  # SDL's window survives the server's end too.
+  add_test(NAME RealWindow.Sdl.DisplayLoss.server
+           COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/scripts/display_loss_test.sh" "$<TARGET_FILE:jadewick>"
+                   "${JW_TEST_SCRATCH}/display-loss-server-sdl" server)
+  set_tests_properties(RealWindow.Sdl.DisplayLoss.server PROPERTIES
+    SKIP_RETURN_CODE 77 TIMEOUT 120 RESOURCE_LOCK x_server
+    ENVIRONMENT "JW_WINDOW_SYSTEM=sdl;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/scripts/lsan-desktop.supp")
 endif()
 
 # The desktop's startup notification: the launch's id on the window, and the

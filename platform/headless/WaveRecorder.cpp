@@ -13,11 +13,11 @@ std::mutex g_mutex;
 std::deque<std::vector<std::uint8_t>> g_played;
 bool g_refusing = false;
 
-bool Open() {
+bool Open(void*) {
     return true;
 }
 
-bool Play(const std::uint8_t* data, std::size_t size) {
+bool Play(void*, const std::uint8_t* data, std::size_t size) {
     std::lock_guard lock(g_mutex);
     if (g_refusing || !data)
         return false;
@@ -31,7 +31,7 @@ bool Play(const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-void Close() {}
+void Close(void*) {}
 
 const WavePlayerOps OPS{"recorder", Open, Play, Close, nullptr};
 

@@ -1,125 +1,19 @@
 #pragma once
 
-#include "platform/CMessageQueue.h"
-#include "platform/IScreen.h"
-#include "platform/sdl/CPictureScaler.h"
-#include "platform/sdl/WindowFit.h"
+#include "platform/CWindowScreen.h"
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
-struct SDL_Window;
-struct SDL_Surface;
-struct SDL_Rect;
-union SDL_Event;
-
-// The device screen in a desktop window: the output image drawn upright into
-// the window's own pixels, as large as fits with its shape kept (pixel-exact
-// at whole multiples, sharp between them) and black bars beside it; only the
-// window pixels that show a changed rectangle are drawn and sent to the
-// window system. The window opens, once the first picture is ready, at the
-// largest whole zoom of the shape shown that fits the desktop; it can be
-// resized and maximised, and F11 toggles desktop full screen. Input becomes
-// window messages: the left button is the stylus (a press on the bars reaches
-// nothing), moves count only while it is held, typed text arrives as WM_CHAR.
-class CSdlScreen : public IScreen, public IEventPump {
+// The desktop window through SDL, and SDL's start and end around it.
+class CSdlScreen : public CWindowScreen {
 public:
     // zoom 0 picks the largest that fits the desktop.
     explicit CSdlScreen(std::int32_t zoom = 0);
-    ~CSdlScreen() override;
-    CSdlScreen(const CSdlScreen&) = delete;
-    CSdlScreen& operator=(const CSdlScreen&) = delete;
 
     // Starts SDL's video; false (with SDL's reason) when there is no display.
     static bool InitVideo(CString& reason);
     static void Shutdown();
 
-    HRESULT Open(const CString& title, std::int32_t width, std::int32_t height) override;
-    void Show() override;
-    void Close() override;
-    void SetRotation(std::int32_t effectiveRotation) override;
-    bool CopyRect(const OutputImage& image, const Rect& rect) override;
-    void Flip() override;
-    void Raise() override;
-    IEventPump* GetEventPump() override { return this; }
-    // The desktop's shape: wider than tall answers a quarter turn.
-    std::int32_t QuerySystemRotation() const override;
-    bool GetPlayerWindowSize(std::int32_t& width, std::int32_t& height) const override;
-    void RestorePlayerWindowSize(std::int32_t width, std::int32_t height) override;
-
-    void WaitEvents(std::int64_t timeoutMs) override;
-    void Wake() override;
-
-    // The window's picture as it was last shown, 0xRRGGBB per pixel.
-    bool ReadShownPixels(std::vector<std::uint32_t>& out, std::int32_t& width, std::int32_t& height) const;
-    // The window's size in pixels, as the window system has it.
-    void GetWindowPixelSize(std::int32_t& width, std::int32_t& height) const;
-
     // The SDL box for start-up messages.
     static void ShowBox(const CString& text, const CString& caption, std::uint32_t flags);
-
-private:
-    void HandleEvent(const SDL_Event& e);
-    // Posts a stylus message (or the wheel's) for a window point; false when
-    // the point lies beside the picture (a press there reaches nothing).
-    bool PostStylus(std::uint32_t message, std::int32_t wx, std::int32_t wy, bool clampToPicture,
-                    std::uintptr_t wParam = 0);
-    // Gives the window the windowed size in the shape of the current rotation,
-    // fully on the desktop, about the centre of the given place (null: where it is).
-    void ApplyWindowedShape(const Rect* around = nullptr);
-    // An event that cannot be posted is lost; the trace says so.
-    static void Post(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
-    void ToggleFullScreen();
-    void LoadIcon();
-    // The window's real size in window coordinates: under X the window system
-    // is asked, since SDL reports full screen as done even when no window
-    // manager carried it out.
-    void RealWindowSize(int& width, int& height) const;
-    // Window pixels per window coordinate.
-    double PixelRatio() const;
-    // The upright picture's place in the window, in pixels, within a surface of the limits.
-    Rect Picture(std::int32_t limitWidth = INT32_MAX, std::int32_t limitHeight = INT32_MAX) const;
-    // Sizes, places and maps the window, in the shape it shows now.
-    void ShowNow();
-    // The pixels to draw into: the window's, or a copy of them where the
-    // window's format is not 0x00RRGGBB. A new window size repaints it all.
-    std::uint32_t* Target(const OutputImage& image, std::int32_t& pitch);
-    // The window's place on the desktop, as SDL has it.
-    Rect WindowPlace() const;
-    bool IsQuarter() const;
-
-    std::int32_t m_requestedZoom;
-    std::int32_t m_width = 0;
-    std::int32_t m_height = 0;
-    std::int32_t m_rotation = 0;
-    bool m_fullScreen = false;
-    bool m_stylusDown = false;
-    // Windowed sizes in the device's own shape: now, and as the window opened.
-    std::int32_t m_windowedWidth = 0;
-    std::int32_t m_windowedHeight = 0;
-    std::int32_t m_openedWidth = 0;
-    std::int32_t m_openedHeight = 0;
-    // Where the window was before full screen, to come back there.
-    Rect m_beforeFullScreen;
-    SDL_Window* m_window = nullptr;
-    // The window is mapped with its first picture, in its final shape.
-    bool m_showPending = false;
-    bool m_mapped = false;
-    bool m_restored = false;
-    // The window's surface as last drawn (SDL owns it), and where the picture lies in it.
-    SDL_Surface* m_surface = nullptr;
-    std::int32_t m_surfaceWidth = 0;
-    std::int32_t m_surfaceHeight = 0;
-    bool m_placeStale = true;
-    struct SurfaceFree {
-        void operator()(SDL_Surface* s) const;
-    };
-    std::unique_ptr<SDL_Surface, SurfaceFree> m_staging;
-    CPictureScaler m_scaler;
-    std::vector<Rect> m_updates;
-    bool m_updateAll = false;
-    std::uint32_t m_wakeEvent = 0;
-    // On X11: the wake of the wait (an eventfd), in place of SDL's wake event.
-    int m_wakeFd = -1;
 };

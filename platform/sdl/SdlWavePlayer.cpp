@@ -26,6 +26,8 @@ bool OpenLocked() {
         return true;
     if (g_openFailed)
         return false;
+    // The program's own signal watch ends it through the exit path.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         g_openFailed = true;
         return false;
@@ -46,7 +48,7 @@ bool OpenLocked() {
     return true;
 }
 
-bool Open() {
+bool Open(void*) {
     std::lock_guard lock(g_mutex);
     return OpenLocked();
 }
@@ -69,20 +71,20 @@ struct Opener {
     }
 } g_opener;
 
-void Prepare() {
+void Prepare(void*) {
     std::lock_guard lock(g_mutex);
     if (g_device || g_openFailed || g_opener.joinable())
         return;
     // Without a thread the first sound opens it.
     g_opener.thread = SDL_CreateThread(
         [](void*) -> int {
-            (void)Open();
+            (void)Open(nullptr);
             return 0;
         },
         "jw-audio-open", nullptr);
 }
 
-bool Play(const std::uint8_t* data, std::size_t size) {
+bool Play(void*, const std::uint8_t* data, std::size_t size) {
     // While the device is being opened the sound is dropped, not waited for.
     std::unique_lock lock(g_mutex, std::try_to_lock);
     if (!lock.owns_lock() || !data || size == 0 || size > INT_MAX || !OpenLocked())
@@ -121,7 +123,7 @@ bool Play(const std::uint8_t* data, std::size_t size) {
     return SDL_QueueAudio(g_device, samples, bytes) == 0;
 }
 
-void Close() {
+void Close(void*) {
     if (g_opener.joinable())
         g_opener.join();
     std::lock_guard lock(g_mutex);

@@ -2,13 +2,12 @@
 
 #include "platform/Trace.h"
 #include "platform/sdl/X11Connection.h"
+#include "platform/x11/StartupMessage.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #if defined(JW_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
@@ -32,43 +31,6 @@ const std::string& StartupId() {
 }
 
 #ifdef JW_STARTUP_X11
-// The message that ends a launch, its value quoted as the protocol quotes.
-std::string RemoveMessage(const std::string& id) {
-    std::string quoted;
-    for (char c : id) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-    }
-    return "remove: ID=\"" + quoted + "\"";
-}
-
-// Sends a message to every client that listens on the root window, in the
-// protocol's pieces of 20 bytes, the last one ending with the zero byte. The
-// pieces carry a window of their own, by which listeners put them together.
-void Broadcast(Display* display, const std::string& message) {
-    const Window root = DefaultRootWindow(display);
-    XSetWindowAttributes attributes{};
-    attributes.override_redirect = True;
-    const Window sender = XCreateWindow(display, root, -100, -100, 1, 1, 0, CopyFromParent, InputOnly,
-                                        CopyFromParent, CWOverrideRedirect, &attributes);
-    const Atom begin = XInternAtom(display, "_NET_STARTUP_INFO_BEGIN", False);
-    const Atom more = XInternAtom(display, "_NET_STARTUP_INFO", False);
-    const std::size_t total = message.size() + 1;
-    for (std::size_t at = 0; at < total; at += 20) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.display = display;
-        event.xclient.window = sender;
-        event.xclient.message_type = at == 0 ? begin : more;
-        event.xclient.format = 8;
-        std::memcpy(event.xclient.data.b, message.c_str() + at, std::min<std::size_t>(20, total - at));
-        XSendEvent(display, root, False, PropertyChangeMask, &event);
-    }
-    XDestroyWindow(display, sender);
-    XFlush(display);
-}
-
 // The window's display and id when it lives on X11.
 bool X11Window(SDL_Window* window, Display*& display, Window& id) {
     SDL_SysWMinfo info;
@@ -113,7 +75,7 @@ void CompleteStartup(SDL_Window* window) {
         EndStartup(); // a window elsewhere (Wayland): the launch ends all the same
         return;
     }
-    Broadcast(display, RemoveMessage(id));
+    x11::SendLaunchEnd(display, id);
     g_id.clear();
     Trace(u"Info: Startup notification %s ended\n", id);
 #else
@@ -131,7 +93,7 @@ void EndStartup() {
     if (IsConnectionLost())
         return;
     if (Display* display = XOpenDisplay(nullptr)) {
-        Broadcast(display, RemoveMessage(id));
+        x11::SendLaunchEnd(display, id);
         XCloseDisplay(display);
     }
 #endif

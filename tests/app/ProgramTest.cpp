@@ -18,8 +18,9 @@ TEST(ProgramTest, HelpVersionAndBadOptions) {
     {
         ChildProcess p(s + "help/", {"--help"});
         EXPECT_EQ(p.Wait(), 0);
-        for (const char* option : {"--device", "--depth", "--system-rotation", "--zoom", "--seed",
-                                   "--headless", "--script", "--trace", "--app-dir", "--version"})
+        for (const char* option :
+             {"--device", "--depth", "--system-rotation", "--zoom", "--seed", "--headless", "--script",
+              "--trace", "--app-dir", "--window-system", "--version"})
             EXPECT_NE(p.Stdout().find(option), std::string::npos) << option;
     }
     {
@@ -35,6 +36,7 @@ TEST(ProgramTest, HelpVersionAndBadOptions) {
         {{"--device", "480x640"}, "bad value '480x640' for --device"},
         {{"--depth=15"}, "bad value '15' for --depth"},
         {{"--seed"}, "--seed needs a value"},
+        {{"--window-system", "wayland"}, "bad value 'wayland' for --window-system (expected x11 or sdl)"},
         {{"--seed", "0"}, "bad value '0' for --seed (expected a whole number from 1 to 4294967295; 0 would"},
         {{"--headless", "--script", "/nonexistent/script"}, "cannot read the script"},
         // Neither an endless device nor a folder is a script.

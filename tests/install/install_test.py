@@ -119,10 +119,10 @@ def check_stage(build_dir, source_dir):
     if not os.path.islink(command) or os.readlink(command) != "../lib/jadewick/jadewick":
         fault("usr/bin/jadewick is not the relative link ../lib/jadewick/jadewick")
     program_dir = os.path.join(usr, "lib", "jadewick")
-    if sorted(os.listdir(program_dir)) != ["jadewick"]:
-        fault("usr/lib/jadewick/ holds more than the program: %s" % sorted(os.listdir(program_dir)))
-    elif not is_elf(os.path.join(program_dir, "jadewick")):
-        fault("usr/lib/jadewick/jadewick is not a program")
+    if sorted(os.listdir(program_dir)) != ["jadewick", "jadewick-sdl.so"]:
+        fault("usr/lib/jadewick/ holds more than the program and its SDL module: %s" % sorted(os.listdir(program_dir)))
+    elif not is_elf(os.path.join(program_dir, "jadewick")) or not is_elf(os.path.join(program_dir, "jadewick-sdl.so")):
+        fault("usr/lib/jadewick/jadewick or jadewick-sdl.so is not a program file")
     if sorted(os.listdir(os.path.join(usr, "lib"))) != ["jadewick"]:
         fault("usr/lib/ holds more than the program's folder: %s" % sorted(os.listdir(os.path.join(usr, "lib"))))
 
@@ -134,7 +134,7 @@ def check_stage(build_dir, source_dir):
     share = ["applications/%s.desktop" % APP_ID, "metainfo/%s.metainfo.xml" % APP_ID, "man/man6/jadewick.6"]
     share += ["icons/hicolor/%dx%d/apps/%s.png" % (n, n, APP_ID) for n in ICON_SIZES]
     share += ["icons/hicolor/scalable/apps/%s.svg" % APP_ID, "icons/hicolor/symbolic/apps/%s-symbolic.svg" % APP_ID]
-    expected = {"usr/bin/jadewick", "usr/lib/jadewick/jadewick"}
+    expected = {"usr/bin/jadewick", "usr/lib/jadewick/jadewick", "usr/lib/jadewick/jadewick-sdl.so"}
     expected |= {"usr/share/jadewick/" + name for name in wanted}
     expected |= {"usr/share/" + name for name in share}
     for name in sorted(expected - set(files)):

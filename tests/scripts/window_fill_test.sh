@@ -33,7 +33,7 @@ fi
 
 start() {
   : >"$scratch/trace.log"
-  "$program" --device "$device" "$@" --trace "$scratch/trace.log" >"$scratch/stdout.log" 2>"$scratch/stderr.log" &
+  "${game_command[@]}" --device "$device" "$@" --trace "$scratch/trace.log" >"$scratch/stdout.log" 2>"$scratch/stderr.log" &
   game=$!
   window=
   for _ in $(seq 200); do

@@ -21,7 +21,7 @@ start_xvfb 1024x768
 window=
 start() {
   : >"$scratch/trace.log"
-  "$program" "$@" --trace "$scratch/trace.log" >"$scratch/stdout.log" 2>"$scratch/stderr.log" &
+  "${game_command[@]}" "$@" --trace "$scratch/trace.log" >"$scratch/stdout.log" 2>"$scratch/stderr.log" &
   game=$!
   window=
   for _ in $(seq 200); do

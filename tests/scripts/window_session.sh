@@ -1,5 +1,7 @@
 # Sourced by the real-window tests: the user's folders, an Xvfb display and
-# the game in a window on it. The sourcing script sets program and scratch.
+# the game in a window on it. The sourcing script sets program and scratch;
+# JW_WINDOW_SYSTEM (x11 or sdl) picks the game's window backend, the
+# desktop's own when unset.
 
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; [[ -f "$scratch/trace.log" ]] && tail -n 20 "$scratch/trace.log"; exit 1; }
@@ -86,10 +88,13 @@ end_xvfb() {
   return 0
 }
 
+# The game's command, on the backend of the run.
+game_command=("$program" ${JW_WINDOW_SYSTEM:+--window-system "$JW_WINDOW_SYSTEM"})
+
 # Starts the game at zoom 1 with its trace in $scratch/trace.log and the
 # arguments given; game is its process, window its window once it shows.
 start_game() {
-  "$program" --zoom 1 --trace "$scratch/trace.log" "$@" >"$scratch/stdout.log" 2>"$scratch/stderr.log" &
+  "${game_command[@]}" --zoom 1 --trace "$scratch/trace.log" "$@" >"$scratch/stdout.log" 2>"$scratch/stderr.log" &
   game=$!
   window=
   for _ in $(seq 200); do
@@ -99,6 +104,12 @@ start_game() {
     sleep 0.1
   done
   [[ -n "$window" ]] || fail "no window"
+  local driver
+  driver=$(grep -m1 "^Info: Video driver:" "$scratch/trace.log")
+  case ${JW_WINDOW_SYSTEM:-x11} in
+    x11) [[ "$driver" == *"(Xlib"* ]] || fail "not Xlib's window: $driver" ;;
+    sdl) [[ -n "$driver" && "$driver" != *"(Xlib"* ]] || fail "not SDL's window: $driver" ;;
+  esac
 }
 
 # Waits up to $2 tenths of a second for the trace to hold $1.

@@ -27,15 +27,15 @@ std::string Wav(int rate, int samples) {
 class SdlWavePlayerTest : public ::testing::Test {
 protected:
     void SetUp() override { ::setenv("SDL_AUDIODRIVER", "dummy", 1); }
-    void TearDown() override { SdlWavePlayer().close(); }
+    void TearDown() override { SdlWavePlayer().close(nullptr); }
 };
 
 TEST_F(SdlWavePlayerTest, PlaysWaveFilesFromMemory) {
     const WavePlayerOps& player = SdlWavePlayer();
-    ASSERT_TRUE(player.open());
+    ASSERT_TRUE(player.open(nullptr));
     const std::string a = Wav(22050, 2000), b = Wav(44100, 100);
-    EXPECT_TRUE(player.play(reinterpret_cast<const std::uint8_t*>(a.data()), a.size()));
-    EXPECT_TRUE(player.play(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()));
+    EXPECT_TRUE(player.play(nullptr, reinterpret_cast<const std::uint8_t*>(a.data()), a.size()));
+    EXPECT_TRUE(player.play(nullptr, reinterpret_cast<const std::uint8_t*>(b.data()), b.size()));
 }
 
 // Prepared, the device opens on a thread of its own: a sound played meanwhile
@@ -43,10 +43,12 @@ TEST_F(SdlWavePlayerTest, PlaysWaveFilesFromMemory) {
 TEST_F(SdlWavePlayerTest, APreparedDeviceOpensInTheBackground) {
     const WavePlayerOps& player = SdlWavePlayer();
     ASSERT_NE(player.prepare, nullptr);
-    player.prepare();
-    player.prepare(); // once is enough; a second call starts nothing
+    player.prepare(nullptr);
+    player.prepare(nullptr); // once is enough; a second call starts nothing
     const std::string a = Wav(22050, 100);
-    const auto play = [&] { return player.play(reinterpret_cast<const std::uint8_t*>(a.data()), a.size()); };
+    const auto play = [&] {
+        return player.play(nullptr, reinterpret_cast<const std::uint8_t*>(a.data()), a.size());
+    };
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!play() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -55,23 +57,23 @@ TEST_F(SdlWavePlayerTest, APreparedDeviceOpensInTheBackground) {
 
 // Closing while the device still opens waits for the opening, then closes.
 TEST_F(SdlWavePlayerTest, CloseRightAfterPrepare) {
-    SdlWavePlayer().prepare();
-    SdlWavePlayer().close();
-    EXPECT_TRUE(SdlWavePlayer().open());
+    SdlWavePlayer().prepare(nullptr);
+    SdlWavePlayer().close(nullptr);
+    EXPECT_TRUE(SdlWavePlayer().open(nullptr));
 }
 
 TEST_F(SdlWavePlayerTest, RefusesWhatIsNotAWave) {
     const WavePlayerOps& player = SdlWavePlayer();
     const std::string junk = "RIFF-tap", cut = Wav(22050, 2000).substr(0, 30);
-    EXPECT_FALSE(player.play(reinterpret_cast<const std::uint8_t*>(junk.data()), junk.size()));
-    EXPECT_FALSE(player.play(reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size()));
-    EXPECT_FALSE(player.play(nullptr, 0));
+    EXPECT_FALSE(player.play(nullptr, reinterpret_cast<const std::uint8_t*>(junk.data()), junk.size()));
+    EXPECT_FALSE(player.play(nullptr, reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size()));
+    EXPECT_FALSE(player.play(nullptr, nullptr, 0));
 }
 
 TEST_F(SdlWavePlayerTest, NoDeviceMeansFailure) {
     ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     const std::string a = Wav(22050, 100);
-    EXPECT_FALSE(SdlWavePlayer().play(reinterpret_cast<const std::uint8_t*>(a.data()), a.size()));
+    EXPECT_FALSE(SdlWavePlayer().play(nullptr, reinterpret_cast<const std::uint8_t*>(a.data()), a.size()));
 }
 
 } // namespace

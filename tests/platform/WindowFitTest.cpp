@@ -1,4 +1,4 @@
-#include "platform/sdl/WindowFit.h"
+#include "platform/WindowFit.h"
 
 #include <gtest/gtest.h>
 

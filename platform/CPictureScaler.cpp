@@ -1,4 +1,4 @@
-#include "platform/sdl/CPictureScaler.h"
+#include "platform/CPictureScaler.h"
 
 #include "platform/Rotation.h"
 

@@ -129,9 +129,11 @@ constexpr ExtraText EXTRA_TEXTS[] = {
     {u"key_enter", LANG_KEY_ENTER, u"Enter"},
     {u"key_escape", LANG_KEY_ESCAPE, u"Esc"},
     {u"about_credits", LANG_ABOUT_CREDITS,
-     u"(c) 2026 The Jadewick CE developers, MIT License\n"
+     u"\u00A9 2026 The Jadewick CE developers\n"
+     u"Released under the MIT License:\n"
      u"opensource.org/license/mit\n"
-     u"Thanks to SDL, zlib, libjpeg, libpng, expat, cairo, DejaVu and WenQuanYi"},
+     u"Thanks to SDL, zlib, libjpeg, libpng,\n"
+     u"expat, cairo, DejaVu and WenQuanYi"},
     {u"language_code", LANG_LANGUAGE_CODE, u"en"},
 };
 
